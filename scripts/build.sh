@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Ombra into build/ (or $OMBRA_BUILD_DIR).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
+TYPE="${OMBRA_BUILD_TYPE:-RelWithDebInfo}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="$TYPE" ${OMBRA_CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" "$@"
