@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// One channel fade of a layer: from startValue up to targetValue over fadeInMs,
+// held for holdMs, back to startValue over fadeOutMs. Values are on a 16-bit
+// scale (coarse * 256 + fine).
+struct DmxEnvelope
+{
+    int32_t fadeInMs = 0;
+    int32_t holdMs = 0;
+    int32_t fadeOutMs = 0;
+    int16_t channel = 0;
+    int16_t fineChannel = -1;
+    int32_t startValue = 0;
+    int32_t targetValue = 0;
+    uint64_t elapsedUs = 0;
+    bool frozen = false;
+    bool holdTarget = false;
+
+    int64_t elapsedMs() const { return (int64_t)(elapsedUs / 1000); }
+
+    // The envelope's value at its elapsed time.
+    int32_t presentValue() const;
+
+    // Whether the elapsed time has reached the end of the fade-out.
+    bool isOver() const { return elapsedMs() >= (int64_t)fadeInMs + holdMs + fadeOutMs; }
+
+    // Fades from where it stands back to its start over its own fade-out; an
+    // envelope already fading out is left alone.
+    void retarget();
+};
