@@ -14,7 +14,9 @@ public:
 
     void insert(unsigned channel)
     {
-        if (channel < capacity)
+        // Tested first: on the frame path the channel is nearly always in the set
+        // already, and skipping the store keeps successive inserts independent.
+        if (channel < capacity && (words[channel >> 6] & bitOf(channel)) == 0)
             words[channel >> 6] |= bitOf(channel);
     }
     void erase(unsigned channel)

@@ -341,6 +341,9 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
     if (envelopes.empty())
         return;
 
+    // trunc(elapsed + advance) of an integer elapsed time is elapsed + trunc(advance).
+    const auto advance = (uint64_t)std::trunc(advanceUs);
+
     if (++envelopeStamp == 0)
     {
         envelopeWriteStamp.fill(0);
@@ -380,7 +383,7 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
 
         const bool over = e.isOver();
         if (!e.frozen)
-            e.elapsedUs = (uint64_t)std::trunc((double)e.elapsedUs + advanceUs);
+            e.elapsedUs += advance;
         if (!over)
         {
             if (kept != i)
