@@ -2,6 +2,7 @@
 
 #include "app/PromptService.h"
 #include "app/TermMsg.h"
+#include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
 #include "engine/LiveOutputLayer.h"
 #include "engine/WaveTables.h"
@@ -418,6 +419,17 @@ void DmxEngine::openArtnet(const DmxOutputRecord& record)
     TermMsg(artnet->describe(), false);
     artnet->open();
     artnetOutputs.push_back(std::move(artnet));
+}
+
+void DmxEngine::initialiseComms()
+{
+    // The one place the engine reads the show: the rows, then the work on them.
+    ThingModel things;
+    const auto outputRows = things.getThings("DmxOutput");
+    std::vector<juce::String> refreshRateRows;
+    if (!outputRows.empty())
+        refreshRateRows = things.getThings("DmxRefreshRate");
+    openOutputs(outputRows, refreshRateRows);
 }
 
 void DmxEngine::openOutputs(const std::vector<juce::String>& outputRows,
