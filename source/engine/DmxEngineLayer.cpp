@@ -394,10 +394,18 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
         envelopeStamp = 1;
     }
 
+    // Locals: the byte stores into values may alias any member, which would make
+    // the compiler reload these on every envelope.
+    const uint32_t stamp = envelopeStamp;
+    uint8_t* const vals = values.data();
+    uint32_t* const written = envelopeWriteStamp.data();
+    DmxEnvelope* const list = envelopes.data();
+    const size_t count = envelopes.size();
+
     size_t kept = 0;
-    for (size_t i = 0; i < envelopes.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        DmxEnvelope& e = envelopes[i];
+        DmxEnvelope& e = list[i];
         const auto ch = (size_t)e.channel;
         const bool hasFine = e.fineChannel != -1;
         const auto fine = (size_t)e.fineChannel;
@@ -407,22 +415,22 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
             activeChannels.insert((unsigned)fine);
 
         const int32_t v = e.presentValue();
-        if (envelopeWriteStamp[ch] == envelopeStamp)
+        if (written[ch] == stamp)
         {
             // A later envelope on the same channel adds its change from its start:
             // an old cue's fade-out and a new cue's fade-in sum to a cross-fade.
-            const int32_t current = values[ch] * 256 + (hasFine ? values[fine] : 0);
+            const int32_t current = vals[ch] * 256 + (hasFine ? vals[fine] : 0);
             const int32_t w = std::clamp(v + current - e.startValue, 0, 0xffff);
-            values[ch] = (uint8_t)(w / 256);
+            vals[ch] = (uint8_t)(w / 256);
             if (hasFine)
-                values[fine] = (uint8_t)(w & 0xff);
+                vals[fine] = (uint8_t)(w & 0xff);
         }
         else
         {
-            values[ch] = (uint8_t)(std::clamp(v, 0, 0xffff) / 256);
+            vals[ch] = (uint8_t)(std::clamp(v, 0, 0xffff) / 256);
             if (hasFine)
-                values[fine] = (uint8_t)(v & 0xff);
-            envelopeWriteStamp[ch] = envelopeStamp;
+                vals[fine] = (uint8_t)(v & 0xff);
+            written[ch] = stamp;
         }
 
         const bool over = e.isOver();
@@ -431,11 +439,11 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
         if (!over)
         {
             if (kept != i)
-                envelopes[kept] = e;
+                list[kept] = e;
             ++kept;
         }
     }
-    if (kept != envelopes.size())
+    if (kept != count)
     {
         envelopes.resize(kept);
         envelopeIndexValid = false; // indexed again when an envelope is next added
