@@ -98,6 +98,7 @@ const char* CppSQLite3Exception::errorCodeAsString(int errorCode)
 
 sqlite3_stmt* CppSQLite3StatementCache::take(const char* sql)
 {
+    const std::lock_guard<std::mutex> guard(lock);
     const auto it = idle.find(sql);
     if (it == idle.end())
         return nullptr;
@@ -106,20 +107,27 @@ sqlite3_stmt* CppSQLite3StatementCache::take(const char* sql)
     return statement;
 }
 
-void CppSQLite3StatementCache::giveBack(sqlite3_stmt* statement)
+void CppSQLite3StatementCache::giveBack(sqlite3_stmt* statement, sqlite3* connection)
 {
-    sqlite3_reset(statement); // an earlier step error is of no interest here
-    sqlite3_clear_bindings(statement);
-    const char* sql = sqlite3_sql(statement);
-    if (sql == nullptr || idle.size() >= maxStatements || !idle.emplace(sql, statement).second)
-        sqlite3_finalize(statement);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (connection == handle && handle != nullptr && idle.size() < maxStatements)
+    {
+        sqlite3_reset(statement); // an earlier step error is of no interest here
+        sqlite3_clear_bindings(statement);
+        const char* sql = sqlite3_sql(statement);
+        if (sql != nullptr && idle.emplace(sql, statement).second)
+            return;
+    }
+    sqlite3_finalize(statement); // a failing finalize is of no interest here
 }
 
-void CppSQLite3StatementCache::clear()
+void CppSQLite3StatementCache::detach()
 {
+    const std::lock_guard<std::mutex> guard(lock);
     for (auto& entry : idle)
         sqlite3_finalize(entry.second);
     idle.clear();
+    handle = nullptr;
 }
 
 // --- CppSQLite3Query -------------------------------------------------------------
@@ -174,9 +182,8 @@ void CppSQLite3Query::finalize()
     if (statement != nullptr && ownsStatement)
     {
         // Back to the cache of the connection it was made on, if that is still open.
-        const auto statementCache = cache.lock();
-        if (statementCache != nullptr && statementCache->handle == db)
-            statementCache->giveBack(statement);
+        if (const auto statementCache = cache.lock())
+            statementCache->giveBack(statement, db);
         else
             sqlite3_finalize(statement); // a failing finalize is of no interest here
     }
@@ -325,8 +332,7 @@ void CppSQLite3DB::close()
 {
     if (cache != nullptr)
     {
-        cache->clear();
-        cache->handle = nullptr; // queries still out finalize their own statements
+        cache->detach(); // queries still out finalize their own statements
         cache.reset();
     }
     if (handle != nullptr)

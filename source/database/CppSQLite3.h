@@ -3,6 +3,7 @@
 #include "database/DbValue.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -11,22 +12,24 @@ struct sqlite3_stmt;
 
 // Compiled statements of one connection kept for the next call with the same SQL
 // text (with bound values the texts are a small fixed set). A statement is out of
-// the cache while a query uses it.
+// the cache while a query uses it. Guarded, as queries may end on another thread.
 class CppSQLite3StatementCache
 {
 public:
     explicit CppSQLite3StatementCache(sqlite3* connection) : handle(connection) {}
-    ~CppSQLite3StatementCache() { clear(); }
+    ~CppSQLite3StatementCache() { detach(); }
 
     sqlite3_stmt* take(const char* sql);
-    // Resets the statement and keeps it, or finalizes it when the cache is full.
-    void giveBack(sqlite3_stmt* statement);
-    void clear();
-
-    sqlite3* handle;
+    // Resets the statement and keeps it; finalizes it when the cache is full or no
+    // longer belongs to that connection.
+    void giveBack(sqlite3_stmt* statement, sqlite3* connection);
+    // Finalizes every kept statement and forgets the connection (it is closing).
+    void detach();
 
 private:
     static constexpr size_t maxStatements = 256;
+    std::mutex lock;
+    sqlite3* handle;
     std::unordered_map<std::string, sqlite3_stmt*> idle;
 };
 
