@@ -1,4 +1,5 @@
 #include "database/CppSQLite3.h"
+#include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -27,8 +28,7 @@ class WrapperTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ombra-wrapper-test", "", false);
+        folder = uniqueTempFolder("ombra-wrapper-test");
         ASSERT_TRUE(folder.createDirectory());
         path = folder.getChildFile("w.db").getFullPathName().toStdString();
         db.open(path.c_str());

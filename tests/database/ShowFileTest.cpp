@@ -10,8 +10,7 @@ class ShowFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ombra-showfile-test", "", false);
+        folder = uniqueTempFolder("ombra-showfile-test");
         ASSERT_TRUE(folder.createDirectory());
         show = folder.getChildFile("Show.omb");
         library = folder.getChildFile("Fixtures.omb");

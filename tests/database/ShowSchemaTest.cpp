@@ -332,8 +332,7 @@ TEST(ShowSchemaCreate, UnopenableFileShowsTheBoxAndLeavesTheFlagClear)
 TEST(ShowSchemaCreate, AFailedScriptLeavesNoHalfShow)
 {
     ScriptedPrompts prompts;
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("ombra-schema-test", "", false);
+    const auto folder = uniqueTempFolder("ombra-schema-test");
     ASSERT_TRUE(folder.createDirectory());
     const auto file = folder.getChildFile("Half.omb");
     {
