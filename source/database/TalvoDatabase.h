@@ -55,6 +55,9 @@ private:
     void statementFailed();
 
     int transactionDepth = 0;
+    bool transactionLost() const;
+
     bool transactionFailed = false;
+    bool transactionBegun = false;
     bool lastStatementFailed = false;
 };
