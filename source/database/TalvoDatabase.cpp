@@ -93,11 +93,11 @@ void TalvoDatabase::startTransaction()
 
 bool TalvoDatabase::endTransaction()
 {
+    if (transactionDepth <= 0)
+        return false; // unbalanced call: nothing is open
     const int oldDepth = transactionDepth--;
     if (oldDepth > 1)
         return !transactionFailed;
-    if (transactionDepth < 0)
-        transactionDepth = 0; // unbalanced call: nothing was open
 
     bool committed = false;
     if (transactionBegun && !db.inTransaction())

@@ -252,6 +252,11 @@ TEST_F(ShowDbTest, TransactionWithoutConnectionShowsOneBoxAndFails)
     EXPECT_FALSE(db->endTransaction());
     EXPECT_EQ(db->getHoldCount(), 0);
     EXPECT_EQ(prompts.count(), 1u);
+
+    // An end without a start does nothing.
+    EXPECT_FALSE(db->endTransaction());
+    EXPECT_EQ(db->getTransactionDepth(), 0);
+    EXPECT_EQ(prompts.count(), 1u);
 }
 
 TEST_F(ShowDbTest, NothingLandsAfterSqliteRolledTheTransactionBackItself)
