@@ -1,5 +1,6 @@
 #include "scripting/ScriptShowData.h"
 
+#include "database/GroupModel.h"
 #include "database/PatchedFixtureModel.h"
 #include "database/TalvoDatabase.h"
 

@@ -1,0 +1,3 @@
+#include "database/LookModel.h"
+
+LookModel::LookModel(int lookId) : DbModel(lookId, "Looks", "LookID") {}
