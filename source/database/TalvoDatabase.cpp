@@ -1,0 +1,148 @@
+#include "database/TalvoDatabase.h"
+
+#include "app/PromptService.h"
+
+JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
+
+TalvoDatabase::TalvoDatabase()
+{
+    db.setBusyTimeout(60000);
+}
+
+TalvoDatabase::~TalvoDatabase()
+{
+    db.close();
+    isOpen = false;
+    clearSingletonInstance();
+}
+
+void TalvoDatabase::showError(const CppSQLite3Exception& error)
+{
+    PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()),
+                               error.errorMessage());
+}
+
+void TalvoDatabase::statementFailed()
+{
+    lastStatementFailed = true;
+    if (transactionDepth > 0)
+        transactionFailed = true;
+}
+
+CppSQLite3Query TalvoDatabase::execQuery(const juce::String& sql, const DbParams& params)
+{
+    CppSQLite3Query result;
+    try
+    {
+        result = db.execQuery(sql.toRawUTF8(), params);
+        lastStatementFailed = false;
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        statementFailed();
+        showError(error);
+    }
+    return result;
+}
+
+bool TalvoDatabase::execDML(const juce::String& sql)
+{
+    try
+    {
+        db.execDML(sql.toRawUTF8());
+        lastStatementFailed = false;
+        return true;
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        statementFailed();
+        showError(error);
+    }
+    return false;
+}
+
+void TalvoDatabase::startTransaction()
+{
+    const int oldDepth = transactionDepth++;
+    if (oldDepth > 0)
+        return;
+    transactionFailed = false;
+    holdNotifications();
+    execQuery("BEGIN TRANSACTION");
+}
+
+bool TalvoDatabase::endTransaction()
+{
+    const int oldDepth = transactionDepth--;
+    if (oldDepth > 1)
+        return !transactionFailed;
+    if (transactionDepth < 0)
+        transactionDepth = 0; // unbalanced call: nothing was open
+
+    bool committed = false;
+    if (!transactionFailed)
+    {
+        execQuery("COMMIT");
+        committed = !lastStatementFailed;
+    }
+    // A failed statement (or a failed commit) must not leave half a change behind.
+    if (!committed && db.inTransaction())
+    {
+        try
+        {
+            db.execDML("ROLLBACK");
+        }
+        catch (const CppSQLite3Exception& error)
+        {
+            showError(error);
+        }
+    }
+    transactionFailed = false;
+    releaseNotifications();
+    return committed;
+}
+
+void TalvoDatabase::holdNotifications()
+{
+    raiseHold();
+}
+
+void TalvoDatabase::releaseNotifications()
+{
+    lowerHold();
+}
+
+int TalvoDatabase::lastInsertId()
+{
+    if (lastStatementFailed || !db.isConnected())
+        return 0;
+    return static_cast<int>(db.lastRowId());
+}
+
+std::vector<int> TalvoDatabase::getIdList(const juce::String& sql, const DbParams& params)
+{
+    std::vector<int> ids;
+    CppSQLite3Query q = execQuery(sql, params);
+    try
+    {
+        while (!q.eof())
+        {
+            ids.push_back(q.getIntField(0));
+            q.nextRow();
+        }
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        statementFailed();
+        showError(error);
+    }
+    return ids;
+}
+
+std::vector<PatchedFixtureModel> TalvoDatabase::getPatchedFixtures(const juce::String& orderColumn)
+{
+    std::vector<PatchedFixtureModel> fixtures;
+    for (int id : getIdList("SELECT PatchedFixtureID FROM PatchedFixtures ORDER BY " + orderColumn))
+        fixtures.emplace_back(id);
+    return fixtures;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "database/CppSQLite3.h"
+#include "database/DbObservable.h"
+#include "database/PatchedFixtureModel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The open show: one SQLite connection (the fixture library attached as "Fixtures"),
+// every statement of the program, nested transactions and the change channel.
+// Used on the message thread, and on worker threads only while it waits for them.
+class TalvoDatabase : public DbObservable
+{
+public:
+    TalvoDatabase();
+    ~TalvoDatabase() override;
+
+    JUCE_DECLARE_SINGLETON(TalvoDatabase, false)
+
+    // Runs one statement with its `?` values bound. A failure is shown in the error
+    // box and gives an empty query (eof, no columns); inside a transaction it also
+    // makes the transaction roll back.
+    CppSQLite3Query execQuery(const juce::String& sql, const DbParams& params = {});
+    // Runs a script of statements without values. False (after the error box) on failure.
+    bool execDML(const juce::String& sql);
+
+    void startTransaction();
+    // Closes one level. The outermost level commits, or rolls back when a statement
+    // failed inside; false on rollback or a failed commit.
+    bool endTransaction();
+
+    void holdNotifications();
+    void releaseNotifications();
+
+    // Key of the row the last statement inserted; 0 when that statement failed.
+    int lastInsertId();
+
+    // The first column of every row as an integer (NULL gives 0), in row order: the
+    // list readers of the row models. A failure gives the rows read so far.
+    std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
+
+    std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
+
+    int getTransactionDepth() const { return transactionDepth; }
+
+    CppSQLite3DB db;
+    bool isOpen = false;
+
+private:
+    void showError(const CppSQLite3Exception& error);
+    void statementFailed();
+
+    int transactionDepth = 0;
+    bool transactionFailed = false;
+    bool lastStatementFailed = false;
+};
