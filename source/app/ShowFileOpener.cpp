@@ -4,6 +4,8 @@
 #include "app/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TermMsg.h"
+#include "database/CppSQLite3.h"
+#include "database/ShowSchema.h"
 
 #include <sqlite3.h>
 
@@ -30,19 +32,38 @@ Connection openConnection(const juce::File& file, int flags, int& rc)
     return Connection(raw);
 }
 
+// Named and worded as the show database's own error boxes.
 ShowFileOpener::Outcome failure(sqlite3* db, int rc)
 {
+    const int code = rc & 0xff;
+    const CppSQLite3Exception error(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     ShowFileOpener::Outcome out;
     out.ok = false;
-    out.errorCode = rc;
-    out.errorName = ShowFileOpener::errorCodeName(rc);
-    out.errorMessage =
-        db != nullptr ? juce::String::fromUTF8(sqlite3_errmsg(db)) : juce::String(sqlite3_errstr(rc));
+    out.errorCode = code;
+    out.errorName = CppSQLite3Exception::errorCodeAsString(code);
+    out.errorMessage = juce::String::fromUTF8(error.errorMessage());
     return out;
 }
 
-// The declaration of a table exactly as a new show creates it.
-juce::String newShowTableDeclaration(const juce::String& table);
+// The declaration of a table exactly as a new show creates it, taken from the
+// new-show script run in memory.
+juce::String newShowTableDeclaration(const juce::String& table)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(":memory:", &raw);
+    Connection db(raw);
+    juce::String sql;
+    if (sqlite3_exec(db.get(), ShowSchema::NewShowScript, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sql;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT sql FROM sqlite_master WHERE type='table' AND name=?", -1, &s,
+                       nullptr);
+    Statement query(s);
+    sqlite3_bind_text(query.get(), 1, table.toRawUTF8(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(query.get()) == SQLITE_ROW)
+        sql = juce::String::fromUTF8((const char*)sqlite3_column_text(query.get(), 0));
+    return sql;
+}
 
 void showDatabaseError(const ShowFileOpener::Outcome& o)
 {
@@ -56,72 +77,6 @@ void refuse(ShowOpenHost& host)
     host.setWindowTitle(TRANS("No show loaded"));
 }
 } // namespace
-
-juce::String ShowFileOpener::errorCodeName(int code)
-{
-    switch (code & 0xff)
-    {
-    case SQLITE_OK:
-        return "SQLITE_OK";
-    case SQLITE_ERROR:
-        return "SQLITE_ERROR";
-    case SQLITE_INTERNAL:
-        return "SQLITE_INTERNAL";
-    case SQLITE_PERM:
-        return "SQLITE_PERM";
-    case SQLITE_ABORT:
-        return "SQLITE_ABORT";
-    case SQLITE_BUSY:
-        return "SQLITE_BUSY";
-    case SQLITE_LOCKED:
-        return "SQLITE_LOCKED";
-    case SQLITE_NOMEM:
-        return "SQLITE_NOMEM";
-    case SQLITE_READONLY:
-        return "SQLITE_READONLY";
-    case SQLITE_INTERRUPT:
-        return "SQLITE_INTERRUPT";
-    case SQLITE_IOERR:
-        return "SQLITE_IOERR";
-    case SQLITE_CORRUPT:
-        return "SQLITE_CORRUPT";
-    case SQLITE_NOTFOUND:
-        return "SQLITE_NOTFOUND";
-    case SQLITE_FULL:
-        return "SQLITE_FULL";
-    case SQLITE_CANTOPEN:
-        return "SQLITE_CANTOPEN";
-    case SQLITE_PROTOCOL:
-        return "SQLITE_PROTOCOL";
-    case SQLITE_EMPTY:
-        return "SQLITE_EMPTY";
-    case SQLITE_SCHEMA:
-        return "SQLITE_SCHEMA";
-    case SQLITE_TOOBIG:
-        return "SQLITE_TOOBIG";
-    case SQLITE_CONSTRAINT:
-        return "SQLITE_CONSTRAINT";
-    case SQLITE_MISMATCH:
-        return "SQLITE_MISMATCH";
-    case SQLITE_MISUSE:
-        return "SQLITE_MISUSE";
-    case SQLITE_NOLFS:
-        return "SQLITE_NOLFS";
-    case SQLITE_AUTH:
-        return "SQLITE_AUTH";
-    case SQLITE_FORMAT:
-        return "SQLITE_FORMAT";
-    case SQLITE_RANGE:
-        return "SQLITE_RANGE";
-    case SQLITE_ROW:
-        return "SQLITE_ROW";
-    case SQLITE_DONE:
-        return "SQLITE_DONE";
-    default:
-        break;
-    }
-    return "UNKNOWN_ERROR";
-}
 
 ShowFileOpener::Probe ShowFileOpener::probe(const juce::File& file)
 {
@@ -437,35 +392,3 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
     host.startShow();
     return true;
 }
-
-namespace
-{
-juce::String newShowTableDeclaration(const juce::String& table)
-{
-    // Replaced by the new-show script's own declarations once it is available.
-    if (table == "CuesHavePalettes")
-        return "CREATE TABLE CuesHavePalettes (UniqueID integer PRIMARY KEY AUTOINCREMENT NOT NULL DEFAULT "
-               "0, "
-               "CueLookID integer NOT NULL, PaletteLookID integer NOT NULL, GroupID integer, SortOrder "
-               "integer NOT "
-               "NULL DEFAULT -1, FOREIGN KEY (GroupID) REFERENCES Groups (GroupID) ON DELETE NO ACTION ON "
-               "UPDATE NO "
-               "ACTION, FOREIGN KEY (CueLookID) REFERENCES Looks (LookID) ON DELETE NO ACTION ON UPDATE NO "
-               "ACTION, "
-               "FOREIGN KEY (PaletteLookID) REFERENCES Looks (LookID) ON DELETE NO ACTION ON UPDATE NO "
-               "ACTION)";
-    if (table == "Things")
-        return "CREATE TABLE Things (ThingID integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name varchar(50) "
-               "NOT NULL, "
-               "Identifier integer NOT NULL DEFAULT -1, Value varchar(500))";
-    if (table == "SnapshotElements")
-        return "CREATE TABLE SnapshotElements (SnapshotElementID integer PRIMARY KEY AUTOINCREMENT NOT NULL "
-               "UNIQUE, "
-               "SnapshotID integer, ShowControlID integer NOT NULL, Value float(50) NOT NULL DEFAULT 0, "
-               "FOREIGN KEY "
-               "(ShowControlID) REFERENCES ShowControls (ShowControlID) ON DELETE CASCADE ON UPDATE CASCADE, "
-               "FOREIGN "
-               "KEY (SnapshotID) REFERENCES Snapshots (SnapshotID) ON DELETE CASCADE ON UPDATE CASCADE)";
-    return {};
-}
-} // namespace

@@ -83,7 +83,4 @@ public:
     // The whole open sequence: confirm, locate, check, upgrade, open, bring the
     // program onto the show. True when the show is open.
     static bool open(juce::File file, ShowOpenHost& host);
-
-    // The SQLite error code names of the show database's boxes.
-    static juce::String errorCodeName(int code);
 };
