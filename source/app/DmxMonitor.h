@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MonitorFeed.h"
+#include "engine/MonitorFeed.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -50,13 +50,17 @@ bool HtmlHelpWindow::show(juce::Component*, const juce::String& page, int, int, 
     }
 
     const auto address = addressFor(page, folder);
-    const auto launcher = launcherSlot() ? launcherSlot() : Launcher(launchSystemBrowser);
-    if (!launcher(address))
+    if (!openInBrowser(address))
     {
         TermMsg(TRANS("Error: [Help] Could not open '$1' in the web browser").replace("$1", address));
         return false;
     }
     return true;
+}
+
+bool HtmlHelpWindow::openInBrowser(const juce::String& address)
+{
+    return launcherSlot() ? launcherSlot()(address) : launchSystemBrowser(address);
 }
 
 void HtmlHelpWindow::setLauncher(Launcher launcher)

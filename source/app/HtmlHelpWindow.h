@@ -27,6 +27,10 @@ public:
     // The Help folder of the support folder.
     static juce::File helpFolder();
 
+    // Opens a page, document or web address with the desktop's default
+    // application (xdg-open, no shell in between).
+    static bool openInBrowser(const juce::String& address);
+
     // Replaces the browser start (tests); null restores xdg-open.
     static void setLauncher(Launcher launcher);
 

@@ -1,4 +1,4 @@
-#include "app/MonitorFeed.h"
+#include "engine/MonitorFeed.h"
 
 MonitorFeed& MonitorFeed::instance()
 {
