@@ -1,0 +1,3 @@
+#include "database/EventMappingModel.h"
+
+EventMappingModel::EventMappingModel(int rowId) : DbModel(rowId, "EventMappings", "EventMappingID") {}
