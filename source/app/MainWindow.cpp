@@ -216,7 +216,16 @@ void MainWindow::openWindow(WindowSlot& slot, Slot index)
     }
     *slot.pointer = factory();
     if (*slot.pointer == nullptr)
+    {
         switchOff(*slot.button);
+        return;
+    }
+    if (index == showControlSlot)
+    {
+        // The previous Show Control window is gone, so its look can go too.
+        showControlLookAndFeel = std::make_unique<ShowControlLookAndFeel>();
+        (*slot.pointer)->setLookAndFeel(showControlLookAndFeel.get());
+    }
 }
 
 void MainWindow::showWindowDestroyed(SnapWindow* window)

@@ -2,6 +2,7 @@
 
 #include "app/ColouredBox.h"
 #include "app/SnapWindow.h"
+#include "app/TalvoLookAndFeel.h"
 
 #include <array>
 #include <functional>
@@ -76,4 +77,6 @@ private:
     juce::Component* buttonBar = nullptr;
     ColouredBox* contentBox = nullptr;
     std::array<WindowSlot, numSlots> slots;
+    // The Show Control window's own look; lives while that window may use it.
+    std::unique_ptr<ShowControlLookAndFeel> showControlLookAndFeel;
 };

@@ -130,6 +130,9 @@ void SnapWindow::loadWindowBounds(bool useDefault)
         area = userAreaProvider();
     else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         area = display->userArea;
+    else if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        area = juce::Desktop::getInstance().getDisplays().displays.getReference(0).userArea; // none flagged
+                                                                                             // as main
 
     const auto saved = positionStore.read ? positionStore.read(positionSettingName) : juce::String();
     if (useDefault || saved.isEmpty())

@@ -203,6 +203,7 @@ TEST_F(MainWindowTest, PatchWindowExclusionRules)
     // Show control asks before it stops a playing show; "No" keeps it.
     mainWindow->toggleWindow(9);
     ASSERT_NE(showControlWindow, nullptr);
+    EXPECT_NE(dynamic_cast<ShowControlLookAndFeel*>(&showControlWindow->getLookAndFeel()), nullptr);
     layers = 2;
     prompts.clear();
     prompts.queueAnswer(1);
