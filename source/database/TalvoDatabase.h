@@ -1,7 +1,11 @@
 #pragma once
 
 #include "database/CppSQLite3.h"
+#include "database/CuelistModel.h"
 #include "database/DbObservable.h"
+#include "database/EventMappingModel.h"
+#include "database/GroupModel.h"
+#include "database/LookModel.h"
 #include "database/PatchedFixtureModel.h"
 
 #include <juce_core/juce_core.h>
@@ -36,12 +40,23 @@ public:
 
     // Key of the row the last statement inserted; 0 when that statement failed.
     int lastInsertId();
+    // Whether the last statement run through execQuery or execDML succeeded.
+    bool lastStatementSucceeded() const { return !lastStatementFailed; }
 
     // The first column of every row as an integer (NULL gives 0), in row order: the
     // list readers of the row models. A failure gives the rows read so far.
     std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
 
     std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
+
+    // The show's lists in their numbered order. Temporary editing copies and private
+    // groups are never listed; a failed query gives an empty list after the error box.
+    std::vector<CuelistModel> getCueLists();
+    std::vector<LookModel> getLooks();
+    std::vector<LookModel> getPalettes();
+    std::vector<GroupModel> getGroups();
+    // By source code, then event text.
+    std::vector<EventMappingModel> getEventMappings();
 
     int getTransactionDepth() const { return transactionDepth; }
 
@@ -53,6 +68,9 @@ private:
     void statementFailed();
 
     int transactionDepth = 0;
+    bool transactionLost() const;
+
     bool transactionFailed = false;
+    bool transactionBegun = false;
     bool lastStatementFailed = false;
 };
