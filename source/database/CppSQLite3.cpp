@@ -94,13 +94,51 @@ const char* CppSQLite3Exception::errorCodeAsString(int errorCode)
     return "UNKNOWN_ERROR";
 }
 
+// --- CppSQLite3StatementCache -----------------------------------------------------
+
+sqlite3_stmt* CppSQLite3StatementCache::take(const char* sql)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto it = idle.find(sql);
+    if (it == idle.end())
+        return nullptr;
+    sqlite3_stmt* statement = it->second;
+    idle.erase(it);
+    return statement;
+}
+
+void CppSQLite3StatementCache::giveBack(sqlite3_stmt* statement, sqlite3* connection)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    if (connection == handle && handle != nullptr && idle.size() < maxStatements)
+    {
+        sqlite3_reset(statement); // an earlier step error is of no interest here
+        sqlite3_clear_bindings(statement);
+        const char* sql = sqlite3_sql(statement);
+        if (sql != nullptr && idle.emplace(sql, statement).second)
+            return;
+    }
+    sqlite3_finalize(statement); // a failing finalize is of no interest here
+}
+
+void CppSQLite3StatementCache::detach()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    for (auto& entry : idle)
+        sqlite3_finalize(entry.second);
+    idle.clear();
+    handle = nullptr;
+}
+
 // --- CppSQLite3Query -------------------------------------------------------------
 
 CppSQLite3Query::CppSQLite3Query() = default;
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* database, sqlite3_stmt* stmt, bool eof, bool owns)
+CppSQLite3Query::CppSQLite3Query(sqlite3* database, sqlite3_stmt* stmt, bool eof, bool owns,
+                                 std::weak_ptr<CppSQLite3StatementCache> statementCache)
     : db(database), statement(stmt), atEnd(eof),
-      columnCount(stmt != nullptr ? sqlite3_column_count(stmt) : 0), ownsStatement(owns)
+      columnCount(stmt != nullptr ? sqlite3_column_count(stmt) : 0), ownsStatement(owns),
+      cache(std::move(statementCache))
 {
 }
 
@@ -131,6 +169,8 @@ void CppSQLite3Query::takeFrom(CppSQLite3Query& other)
     atEnd = other.atEnd;
     columnCount = other.columnCount;
     ownsStatement = other.ownsStatement;
+    cache = std::move(other.cache);
+    other.cache.reset();
     other.statement = nullptr;
     other.atEnd = true;
     other.columnCount = 0;
@@ -140,7 +180,14 @@ void CppSQLite3Query::takeFrom(CppSQLite3Query& other)
 void CppSQLite3Query::finalize()
 {
     if (statement != nullptr && ownsStatement)
-        sqlite3_finalize(statement); // a failing finalize is of no interest here
+    {
+        // Back to the cache of the connection it was made on, if that is still open.
+        if (const auto statementCache = cache.lock())
+            statementCache->giveBack(statement, db);
+        else
+            sqlite3_finalize(statement); // a failing finalize is of no interest here
+    }
+    cache.reset();
     statement = nullptr;
     ownsStatement = false;
     atEnd = true;
@@ -179,6 +226,7 @@ void CppSQLite3Query::nextRow()
     const int finalizeCode = sqlite3_finalize(statement);
     statement = nullptr;
     ownsStatement = false;
+    cache.reset();
     atEnd = true;
     columnCount = 0;
     raise(finalizeCode, db != nullptr ? sqlite3_errmsg(db) : "");
@@ -276,11 +324,17 @@ void CppSQLite3DB::open(const char* path)
         throw error;
     }
     handle = opened;
+    cache = std::make_shared<CppSQLite3StatementCache>(handle);
     setBusyTimeout(busyTimeoutMs);
 }
 
 void CppSQLite3DB::close()
 {
+    if (cache != nullptr)
+    {
+        cache->detach(); // queries still out finalize their own statements
+        cache.reset();
+    }
     if (handle != nullptr)
     {
         sqlite3_close_v2(handle);
@@ -297,10 +351,13 @@ void CppSQLite3DB::checkDB() const
 CppSQLite3Query CppSQLite3DB::execQuery(const char* sql, const DbParams& params)
 {
     checkDB();
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK)
-        raise(rc, sqlite3_errmsg(handle));
+    sqlite3_stmt* statement = cache->take(sql);
+    if (statement == nullptr)
+    {
+        const int rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK)
+            raise(rc, sqlite3_errmsg(handle));
+    }
     if (statement == nullptr) // only blanks or a comment: nothing to run
         return CppSQLite3Query(handle, nullptr, true);
 
@@ -314,9 +371,9 @@ CppSQLite3Query CppSQLite3DB::execQuery(const char* sql, const DbParams& params)
 
     const int step = sqlite3_step(statement);
     if (step == SQLITE_ROW)
-        return CppSQLite3Query(handle, statement, false);
+        return CppSQLite3Query(handle, statement, false, true, cache);
     if (step == SQLITE_DONE)
-        return CppSQLite3Query(handle, statement, true);
+        return CppSQLite3Query(handle, statement, true, true, cache);
     const int finalizeCode = sqlite3_finalize(statement);
     raise(finalizeCode, sqlite3_errmsg(handle));
 }

@@ -2,8 +2,36 @@
 
 #include "database/DbValue.h"
 
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
 struct sqlite3;
 struct sqlite3_stmt;
+
+// Compiled statements of one connection kept for the next call with the same SQL
+// text (with bound values the texts are a small fixed set). A statement is out of
+// the cache while a query uses it. Guarded, as queries may end on another thread.
+class CppSQLite3StatementCache
+{
+public:
+    explicit CppSQLite3StatementCache(sqlite3* connection) : handle(connection) {}
+    ~CppSQLite3StatementCache() { detach(); }
+
+    sqlite3_stmt* take(const char* sql);
+    // Resets the statement and keeps it; finalizes it when the cache is full or no
+    // longer belongs to that connection.
+    void giveBack(sqlite3_stmt* statement, sqlite3* connection);
+    // Finalizes every kept statement and forgets the connection (it is closing).
+    void detach();
+
+private:
+    static constexpr size_t maxStatements = 256;
+    std::mutex lock;
+    sqlite3* handle;
+    std::unordered_map<std::string, sqlite3_stmt*> idle;
+};
 
 // Every failure of the wrapper. The code is an SQLite primary result code, or
 // CPPSQLITE_ERROR (1000) for what the wrapper detects itself; the message is always
@@ -34,7 +62,8 @@ class CppSQLite3Query
 {
 public:
     CppSQLite3Query();
-    CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof, bool ownsStatement = true);
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof, bool ownsStatement = true,
+                    std::weak_ptr<CppSQLite3StatementCache> cache = {});
     CppSQLite3Query(const CppSQLite3Query& other);
     CppSQLite3Query& operator=(const CppSQLite3Query& other);
     virtual ~CppSQLite3Query();
@@ -71,6 +100,7 @@ private:
     bool atEnd = true;
     int columnCount = 0;
     bool ownsStatement = false;
+    std::weak_ptr<CppSQLite3StatementCache> cache;
 };
 
 // One SQLite connection.
@@ -107,6 +137,7 @@ private:
 
     sqlite3* handle = nullptr;
     int busyTimeoutMs = 60000;
+    std::shared_ptr<CppSQLite3StatementCache> cache;
 };
 
 // Makes text safe inside a single-quoted SQL literal: every ' is doubled, then every

@@ -217,7 +217,11 @@ bool ShowSchema::createNewShow(const juce::File& file)
                                    error.errorMessage());
         return false;
     }
-    const bool created = database->execDML(NewShowScript);
+    // One transaction: a new show is created whole or not at all (and with one
+    // sync of the file instead of one per statement).
+    database->startTransaction();
+    database->execDML(NewShowScript);
+    const bool created = database->endTransaction();
     database->isOpen = true;
     return created;
 }

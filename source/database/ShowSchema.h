@@ -11,7 +11,7 @@ constexpr int currentSchemaVersion = 11;
 extern const char* const NewShowScript;
 
 // Makes the file the show database's connection (closing any other), runs the
-// new-show script on it and sets the open flag. An open failure is shown in the
+// new-show script on it in one transaction and sets the open flag. An open failure is shown in the
 // error box and leaves the flag clear. False when the file could not be opened or
 // the script failed (its error box has been shown).
 bool createNewShow(const juce::File& file);

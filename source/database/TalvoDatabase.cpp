@@ -29,9 +29,22 @@ void TalvoDatabase::statementFailed()
         transactionFailed = true;
 }
 
+// After some errors (an interrupt, a full disk) SQLite rolls the transaction back by
+// itself; statements that followed would then be committed one by one. They are
+// not run: the failed transaction ends in a rollback anyway.
+bool TalvoDatabase::transactionLost() const
+{
+    return transactionDepth > 0 && transactionBegun && !db.inTransaction();
+}
+
 CppSQLite3Query TalvoDatabase::execQuery(const juce::String& sql, const DbParams& params)
 {
     CppSQLite3Query result;
+    if (transactionLost())
+    {
+        statementFailed();
+        return result;
+    }
     try
     {
         result = db.execQuery(sql.toRawUTF8(), params);
@@ -47,6 +60,11 @@ CppSQLite3Query TalvoDatabase::execQuery(const juce::String& sql, const DbParams
 
 bool TalvoDatabase::execDML(const juce::String& sql)
 {
+    if (transactionLost())
+    {
+        statementFailed();
+        return false;
+    }
     try
     {
         db.execDML(sql.toRawUTF8());
@@ -67,19 +85,24 @@ void TalvoDatabase::startTransaction()
     if (oldDepth > 0)
         return;
     transactionFailed = false;
+    transactionBegun = false;
     holdNotifications();
     execQuery("BEGIN TRANSACTION");
+    transactionBegun = !lastStatementFailed;
 }
 
 bool TalvoDatabase::endTransaction()
 {
+    if (transactionDepth <= 0)
+        return false; // unbalanced call: nothing is open
     const int oldDepth = transactionDepth--;
     if (oldDepth > 1)
         return !transactionFailed;
-    if (transactionDepth < 0)
-        transactionDepth = 0; // unbalanced call: nothing was open
 
     bool committed = false;
+    if (transactionBegun && !db.inTransaction())
+        transactionFailed = true; // SQLite rolled it back itself
+    transactionBegun = false;
     if (!transactionFailed)
     {
         execQuery("COMMIT");

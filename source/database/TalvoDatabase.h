@@ -40,6 +40,8 @@ public:
 
     // Key of the row the last statement inserted; 0 when that statement failed.
     int lastInsertId();
+    // Whether the last statement run through execQuery or execDML succeeded.
+    bool lastStatementSucceeded() const { return !lastStatementFailed; }
 
     // The first column of every row as an integer (NULL gives 0), in row order: the
     // list readers of the row models. A failure gives the rows read so far.
@@ -66,6 +68,9 @@ private:
     void statementFailed();
 
     int transactionDepth = 0;
+    bool transactionLost() const;
+
     bool transactionFailed = false;
+    bool transactionBegun = false;
     bool lastStatementFailed = false;
 };

@@ -1,4 +1,5 @@
 #include "database/CppSQLite3.h"
+#include "DbTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -27,8 +28,7 @@ class WrapperTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ombra-wrapper-test", "", false);
+        folder = uniqueTempFolder("ombra-wrapper-test");
         ASSERT_TRUE(folder.createDirectory());
         path = folder.getChildFile("w.db").getFullPathName().toStdString();
         db.open(path.c_str());
@@ -165,8 +165,33 @@ TEST_F(WrapperTest, CopyingAQueryMovesItsStatement)
         third = db.execQuery("SELECT name FROM T WHERE id = 1"); // finalizes the old statement
         EXPECT_STREQ(third.getStringField(0), "one");
     }
-    // Every statement was finalized exactly once: none is left on the connection.
-    EXPECT_EQ(sqlite3_next_stmt(db.getHandle(), nullptr), nullptr);
+    // Every statement was released exactly once: none is left running (kept ones
+    // wait reset in the cache; a double finalize would crash the sanitizer builds).
+    for (auto* s = sqlite3_next_stmt(db.getHandle(), nullptr); s != nullptr;
+         s = sqlite3_next_stmt(db.getHandle(), s))
+        EXPECT_EQ(sqlite3_stmt_busy(s), 0);
+}
+
+TEST_F(WrapperTest, SameStatementTwiceAtOnceAndAfterReopen)
+{
+    const char* sql = "SELECT id FROM T WHERE id >= ? ORDER BY id";
+    int pairs = 0;
+    for (auto outer = db.execQuery(sql, {1}); !outer.eof(); outer.nextRow())
+        for (auto inner = db.execQuery(sql, {outer.getIntField(0)}); !inner.eof(); inner.nextRow())
+            ++pairs;
+    EXPECT_EQ(pairs, 3); // (1,1) (1,2) (2,2)
+
+    // The cached statement sees new values and new rows.
+    db.execQuery("INSERT INTO T (id) VALUES (3)");
+    EXPECT_EQ(db.execQuery(sql, {3}).getIntField(0), 3);
+
+    // A query that outlives its connection still cleans up after itself.
+    auto leftover = db.execQuery(sql, {1});
+    db.close();
+    db.open(path.c_str());
+    EXPECT_EQ(db.execQuery(sql, {2}).getIntField(0), 2);
+    leftover = CppSQLite3Query();
+    EXPECT_EQ(db.execScalar("SELECT count(*) FROM T"), 3);
 }
 
 TEST_F(WrapperTest, ValuesAreBoundNotPasted)

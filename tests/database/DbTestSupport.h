@@ -12,6 +12,14 @@
 #include <string>
 #include <vector>
 
+// A folder name no other test process can pick at the same time (ctest runs the
+// tests in parallel processes).
+inline juce::File uniqueTempFolder(const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory)
+        .getChildFile(prefix + "-" + juce::Uuid().toString());
+}
+
 // A new show in a temporary folder, open on the show database (foreign keys on),
 // with scripted prompts. The database object is deleted afterwards so that every
 // test starts with a fresh one.
@@ -20,8 +28,7 @@ class ShowDbTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ombra-db-test", "", false);
+        folder = uniqueTempFolder("ombra-db-test");
         ASSERT_TRUE(folder.createDirectory());
         showFile = folder.getChildFile("Test.omb");
         db = TalvoDatabase::getInstance();
@@ -117,8 +124,7 @@ private:
     {
         if (!juce::File("/usr/bin/localedef").existsAsFile() || std::getenv("LOCPATH") != nullptr)
             return;
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ombra-locale", "", false);
+        folder = uniqueTempFolder("ombra-locale");
         folder.createDirectory();
         const auto source = folder.getChildFile("comma.src");
         source.replaceWithText("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"

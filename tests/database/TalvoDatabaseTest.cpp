@@ -252,4 +252,42 @@ TEST_F(ShowDbTest, TransactionWithoutConnectionShowsOneBoxAndFails)
     EXPECT_FALSE(db->endTransaction());
     EXPECT_EQ(db->getHoldCount(), 0);
     EXPECT_EQ(prompts.count(), 1u);
+
+    // An end without a start does nothing.
+    EXPECT_FALSE(db->endTransaction());
+    EXPECT_EQ(db->getTransactionDepth(), 0);
+    EXPECT_EQ(prompts.count(), 1u);
+}
+
+TEST_F(ShowDbTest, NothingLandsAfterSqliteRolledTheTransactionBackItself)
+{
+    db->startTransaction();
+    PatchedFixtureModel first;
+    first.createPatchedFixture(-1, 0, 0, 1, "first");
+    ASSERT_GT(first.id, 0);
+
+    // An interrupted write inside a transaction makes SQLite roll it all back.
+    sqlite3_progress_handler(
+        db->db.getHandle(), 1, [](void*) { return 1; }, nullptr);
+    PatchedFixtureModel interrupted;
+    interrupted.createPatchedFixture(-1, 0, 1, 2, "interrupted");
+    sqlite3_progress_handler(db->db.getHandle(), 0, nullptr, nullptr);
+    EXPECT_EQ(interrupted.id, 0);
+    EXPECT_FALSE(db->db.inTransaction());
+
+    // Later writes of the same transaction would otherwise be committed one by one.
+    PatchedFixtureModel later;
+    later.createPatchedFixture(-1, 0, 2, 3, "later");
+    EXPECT_EQ(later.id, 0);
+    EXPECT_FALSE(db->endTransaction());
+
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 0);
+    ASSERT_EQ(prompts.count(), 1u); // the interrupt; the skipped statements show nothing
+    EXPECT_EQ(prompts.requests()[0].title, "SQLITE_INTERRUPT");
+
+    // The next transaction works normally.
+    db->startTransaction();
+    later.createPatchedFixture(-1, 0, 2, 3, "later");
+    EXPECT_TRUE(db->endTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 1);
 }
