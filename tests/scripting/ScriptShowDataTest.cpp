@@ -115,6 +115,9 @@ TEST_F(ScriptShowDataTest, NoOpenShowGivesNoDevices)
 {
     const int group = createGroup({5});
     EXPECT_EQ(ScriptShowData::groupDeviceNumbers(group), (std::vector<unsigned>{5}));
+    const int groups = count("SELECT COUNT(*) FROM Groups");
+    EXPECT_TRUE(ScriptShowData::groupDeviceNumbers(-1).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Groups"), groups) << "no group is created for -1";
     db->isOpen = false;
     EXPECT_TRUE(ScriptShowData::groupDeviceNumbers(group).empty());
     EXPECT_FALSE(ScriptShowData::deviceHasDimmer(5));
