@@ -3,6 +3,7 @@
 #include "database/GroupModel.h"
 #include "database/PatchedFixtureModel.h"
 #include "database/TalvoDatabase.h"
+#include "fixtures/FdModels.h"
 
 namespace
 {
@@ -16,14 +17,10 @@ TalvoDatabase* openShow()
 
 std::vector<unsigned> ScriptShowData::groupDeviceNumbers(int groupId)
 {
-    std::vector<unsigned> numbers;
-    auto* database = openShow();
-    if (database == nullptr)
-        return numbers;
-    for (int number : database->getIdList(
-             "SELECT DeviceNumber FROM GroupDevices WHERE GroupID=? ORDER BY OrderInGroup", {groupId}))
-        numbers.push_back((unsigned)number);
-    return numbers;
+    // No group id below 1 names a row, and -1 would make GroupModel insert one.
+    if (groupId < 1 || openShow() == nullptr)
+        return {};
+    return GroupModel(groupId).getGroupDeviceNumbers();
 }
 
 bool ScriptShowData::deviceHasDimmer(int deviceNumber)
@@ -35,11 +32,9 @@ bool ScriptShowData::deviceHasDimmer(int deviceNumber)
     fixture.getFromDeviceNumber(deviceNumber);
     if (fixture.id == 0)
         return false;
-    // The generic dimmer (mode -1) has no library channels, so it counts as having none.
-    const int modeId = fixture.getIntField("FixtureModeID");
-    return database
-               ->execQuery(
-                   "SELECT COUNT(*) FROM FdChannels WHERE FixtureModeID=? AND (Category=7 OR Name='Dimmer')",
-                   {modeId})
-               .getIntField(0) > 0;
+    // The generic dimmer (mode -1) has one channel without a library row: no dimmer here.
+    for (auto& channel : FdFixtureModeModel(fixture.getIntField("FixtureModeID")).getChannels())
+        if (channel.getIntField("Category") == 7 || channel.getStringField("Name") == "Dimmer")
+            return true;
+    return false;
 }

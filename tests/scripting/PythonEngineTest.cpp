@@ -171,6 +171,20 @@ TEST_F(PythonEngineTest, RunawayScriptIsInterruptedAndTheEngineStaysUsable)
     EXPECT_FALSE(engine.queryFlag.load());
 }
 
+TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)
+{
+    auto& engine = folder.start();
+    folder.write("/Forever.py", "import _DmxApi\n_DmxApi.TalvoWrite('looping')\nwhile True:\n    pass\n");
+    takePendingConsoleText();
+    engine.runScriptPhaseOne("/Forever.py", nullptr);
+    for (int i = 0; i < 500 && !takePendingConsoleText().contains("looping"); ++i)
+        juce::Thread::sleep(2);
+    const auto started = std::chrono::steady_clock::now();
+    folder.engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_EQ(PythonEngine::running(), nullptr);
+}
+
 TEST_F(PythonEngineTest, UnloadAndFilterRules)
 {
     auto& engine = folder.start();

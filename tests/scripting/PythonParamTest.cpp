@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "database/DbTestSupport.h"
 #include "scripting/PythonParam.h"
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -95,15 +95,13 @@ TEST(PythonParamFloat, ParsesLeadingNumberAndRefusesNonFinite)
 
 TEST(PythonParamFloat, TextDoesNotDependOnTheCLocale)
 {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    CommaDecimalLocale comma;
+    if (!comma.ok())
+        GTEST_SKIP() << "no locale with a decimal comma";
     PythonParamFloat p("f", "", 0, 1, 0.75f, false);
     EXPECT_EQ(p.getValue(), "0.75");
     p.setValue("1.25");
     EXPECT_EQ(p.value, 1.25f);
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    if (!switched)
-        GTEST_SKIP() << "no German locale installed";
 }
 
 TEST(PythonParamRgb, ReadsComponentsUntilTheFirstMismatch)

@@ -115,9 +115,45 @@ TEST_F(ScriptShowDataTest, NoOpenShowGivesNoDevices)
 {
     const int group = createGroup({5});
     EXPECT_EQ(ScriptShowData::groupDeviceNumbers(group), (std::vector<unsigned>{5}));
+    const int groups = count("SELECT COUNT(*) FROM Groups");
+    EXPECT_TRUE(ScriptShowData::groupDeviceNumbers(-1).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Groups"), groups) << "no group is created for -1";
     db->isOpen = false;
     EXPECT_TRUE(ScriptShowData::groupDeviceNumbers(group).empty());
     EXPECT_FALSE(ScriptShowData::deviceHasDimmer(5));
     db->isOpen = true;
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptShowDataTest, ShippedStartupAndEffectScriptsRun)
+{
+    const juce::File shipped = juce::File(OMBRA_DATA_DIR).getChildFile("Macros");
+    ASSERT_TRUE(shipped.getChildFile("System/Startup.py")
+                    .copyFileTo(folder.macros.getChildFile("System/Startup.py")));
+    folder.macros.getChildFile("Colour").createDirectory();
+    ASSERT_TRUE(shipped.getChildFile("Colour/Dimmer and Colour.py")
+                    .copyFileTo(folder.macros.getChildFile("Colour/Dimmer and Colour.py")));
+
+    const int group = createGroup({1, 3});
+    auto& engine = folder.start();
+    auto source = std::make_unique<TableDeviceSource>();
+    auto* devices = source.get();
+    engine.setDeviceSource(std::move(source));
+    int layerStandIn = 0;
+    auto* layer = reinterpret_cast<DmxEngineLayer*>(&layerStandIn);
+    engine.loadScript(0, "/Colour/Dimmer and Colour.py", group, layer);
+    EXPECT_FALSE(engine.queryFlag.load());
+    ASSERT_EQ(engine.params.size(), 3u);
+    juce::StringArray texts;
+    for (auto& p : engine.params)
+        texts.add(p->getValue());
+    EXPECT_EQ(texts, juce::StringArray({"", "1", "255:255:255"}));
+
+    engine.runScript(0, {"", "0.5", "10:20:30"}, group, layer, {});
+    for (unsigned number : {1u, 3u})
+        EXPECT_EQ(devices->made[number]->log, juce::StringArray({"set 0 single 127"})) << number;
+    EXPECT_FALSE(takePendingConsoleText().contains("Error"));
 }
 } // namespace
