@@ -31,6 +31,9 @@ juce::Image makeSplashImage(const juce::File& file);
 
 // A second launch's command line: surrounding quotes go, the rest is a show path.
 juce::File showFileFromCommandLine(const juce::String& commandLine);
+
+// Hands a second launch's show path to the main window; dropped without one.
+void openFromCommandLine(const juce::String& commandLine);
 } // namespace AppShell
 
 class TalvoProApp : public juce::JUCEApplication, public juce::MenuBarModel
