@@ -1,0 +1,96 @@
+#include "engine/DmxEngine.h"
+#include "engine/EngineLocks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Eight patched universes: dimmer, colour, position and gobo channels in turn.
+ChannelTables patchedTables()
+{
+    ChannelTables t;
+    const int categories[] = {7, 2, 1, 3};
+    for (unsigned ch = 0; ch < ChannelTables::numChannels; ++ch)
+    {
+        t.category[ch] = categories[ch % 4];
+        t.defaultValue[ch] = t.heldValue[ch] = (uint8_t)(ch % 4 == 2 ? 128 : 0);
+    }
+    return t;
+}
+
+struct Rig
+{
+    Rig()
+    {
+        engine.setChannelTables(patchedTables());
+        engine.setFixturesReady(true);
+    }
+    ~Rig()
+    {
+        for (auto& layer : layers)
+            engine.removeLayer(layer.get());
+    }
+    DmxEngineLayer& addLayer()
+    {
+        layers.push_back(std::make_unique<DmxEngineLayer>(&engine));
+        auto& layer = *layers.back();
+        layer.inactive = false;
+        engine.addLayer(&layer);
+        return layer;
+    }
+    DmxEngine engine;
+    std::vector<std::unique_ptr<DmxEngineLayer>> layers;
+};
+} // namespace
+
+// One frame: 32 layers, each driving all 4096 channels, a quarter of them with
+// oscillators; a few additive and blend layers among them.
+static void BM_CalculateFrame32FullLayers(benchmark::State& state)
+{
+    Rig rig;
+    for (int l = 0; l < 32; ++l)
+    {
+        auto& layer = rig.addLayer();
+        layer.additive = (l % 8 == 3);
+        layer.blend = (l % 8 == 5);
+        layer.level = layer.blend ? 0x8000 : 0xffff;
+        for (unsigned ch = 0; ch < 4096; ++ch)
+            layer.setChannelVal(ch / 512, ch % 512, (unsigned char)((ch * 13 + (unsigned)l * 7) & 0xff));
+        for (unsigned ch = 0; ch < 4096; ch += 4)
+            layer.oscChannel(ch / 512, ch % 512 + (unsigned)(l % 4), (DmxOscWaveForm)(ch % 5),
+                             500 + (unsigned)l * 10, (unsigned short)(ch * 16), 600, 3000);
+    }
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto _ : state)
+        rig.engine.stepFrame();
+    state.counters["budget_ms"] = 1.25;
+}
+BENCHMARK(BM_CalculateFrame32FullLayers)->Unit(benchmark::kMicrosecond);
+
+// One layer on all 4096 channels: static values (range 0), or a cue cross-fading
+// every channel (range 1: an old cue's fade-out under a new cue's fade-in, 8192
+// envelopes running).
+static void BM_CrossFadeAllChannels(benchmark::State& state)
+{
+    Rig rig;
+    auto& layer = rig.addLayer();
+    const bool fading = state.range(0) != 0;
+    for (unsigned ch = 0; ch < 4096; ++ch)
+    {
+        if (fading)
+        {
+            layer.channelEnvelope8b(ch, (unsigned char)(ch & 0xff), 0, 0, 1000, 0);
+            layer.channelEnvelope8b(ch, (unsigned char)(255 - (ch & 0xff)), 1000000000, 0, 1000, 0);
+        }
+        else
+            layer.setChannelVal(ch / 512, ch % 512, (unsigned char)(ch & 0xff));
+    }
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto _ : state)
+        rig.engine.stepFrame();
+    state.counters["envelopes"] = (double)layer.envelopes.size();
+}
+BENCHMARK(BM_CrossFadeAllChannels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,289 @@
+#include "app/AppCommands.h"
+
+#include "app/AppDescription.h"
+#include "app/PromptService.h"
+#include "app/RecentShows.h"
+
+const char* AppCommands::productPageAddress = "https://ombra.example/releases";
+
+AppCommands::AppCommands(Host& h, juce::ApplicationCommandManager& manager) : host(h), commandManager(manager)
+{
+}
+
+void AppCommands::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    for (int id = newShow; id <= resetWindowLayout; ++id)
+        commands.add(id);
+}
+
+void AppCommands::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    const auto category = TRANS("General");
+    auto set = [&](const char* name, const char* description)
+    { info.setInfo(TRANS(name), TRANS(description), category, 0); };
+    switch (id)
+    {
+    case newShow:
+        set("New show...", "Creates an empty show.");
+        break;
+    case openShow:
+        set("Open show...", "Opens an existing show.");
+        break;
+    case closeShow:
+        set("Close show...", "Closes the current show.");
+        break;
+    case saveShowAs:
+        set("Save show as...", "Saves the current show into a new file.");
+        break;
+    case standaloneMode:
+        set("DMX USB LINK Mk2 standalone mode...", "Manage standalone feature of LINK Mk2 hardware");
+        break;
+    case preferences:
+        set("Preferences...", "Edit program preferences.");
+        break;
+    case exitProgram:
+        set("Exit...", "Exit the program.");
+        break;
+    case readManual:
+        set("Read the Ombra manual...", "Read the Ombra manual");
+        break;
+    case checkForRelease:
+        set("Check for new software release...",
+            "Check if a newer version of Ombra is available for download");
+        break;
+    case about:
+        set("About...", "Display info about Ombra");
+        break;
+    case resetWindowLayout:
+        set("Reset window layout...", "Position all windows to their default location");
+        info.addDefaultKeypress('r', juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier);
+        break;
+    default:
+        break;
+    }
+}
+
+bool AppCommands::confirmClosingShow()
+{
+    if (!host.showIsPlaying())
+        return true;
+    PromptRequest r;
+    r.title = TRANS("Really close OMBRA show?");
+    r.text =
+        TRANS("Do you really want to close the current show? This will stop all active cues & cuelists!");
+    r.buttons = {TRANS("Yes"), TRANS("No")};
+    r.icon = PromptRequest::Icon::warning;
+    return PromptService::show(r) == 0;
+}
+
+bool AppCommands::perform(const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+    case newShow:
+        doNewShow();
+        break;
+    case openShow:
+        ShowFileOpener::open({}, host);
+        break;
+    case closeShow:
+        if (confirmClosingShow())
+        {
+            host.closeAllDocuments();
+            host.setWindowTitle(TRANS("No show loaded"));
+        }
+        break;
+    case saveShowAs:
+        doSaveShowAs();
+        break;
+    case standaloneMode:
+        if (host.showIsOpen())
+            host.showStandaloneWindow();
+        else
+            PromptService::showMessage(
+                TRANS("No show found!"),
+                TRANS("Open or create a show first (from the File menu), or drag a show file "
+                      "onto the main window."));
+        break;
+    case preferences:
+        host.doPreferences();
+        break;
+    case exitProgram:
+        host.quit();
+        break;
+    case readManual:
+        if (host.manualFile().existsAsFile())
+            host.openWithSystem(host.manualFile().getFullPathName());
+        break;
+    case checkForRelease:
+    {
+        PromptRequest r;
+        r.title = TRANS("Ombra web site");
+        r.text = TRANS("Please visit the TORVEX Ombra product page to check for new software releases.");
+        r.buttons = {TRANS("Open in browser"), TRANS("Cancel")};
+        r.icon = PromptRequest::Icon::question;
+        if (PromptService::show(r) == 0)
+            host.openWithSystem(productPageAddress);
+        break;
+    }
+    case about:
+        PromptService::showMessage(getAppDescription(),
+                                   TRANS("Ombra lighting control. All rights reserved."));
+        break;
+    case resetWindowLayout:
+        host.doResetWindows();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void AppCommands::doNewShow()
+{
+    if (!confirmClosingShow())
+        return;
+    host.closeAllDocuments();
+
+    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    const auto dir = host.getSetting("fileChooserDir");
+    if (juce::File::isAbsolutePath(dir))
+        folder = juce::File(dir).isDirectory() ? juce::File(dir) : juce::File(dir).getParentDirectory();
+    auto suggestion = folder.getChildFile("Show-Name.omb");
+
+    for (;;)
+    {
+        auto chosen = host.chooseFileToSave(TRANS("Save the new show..."), suggestion, false);
+        if (chosen == juce::File())
+            return;
+        host.setSetting("fileChooserDir", chosen.getParentDirectory().getFullPathName());
+        if (chosen.getFileExtension() != ".omb")
+            chosen = juce::File(chosen.getFullPathName() + ".omb");
+        suggestion = chosen;
+
+        if (chosen.existsAsFile())
+        {
+            PromptService::showMessage(TRANS("Error"),
+                                       TRANS("That show file already exists. Please try a different name"));
+            continue;
+        }
+        if (!chosen.create())
+        {
+            PromptService::showMessage(TRANS("Error"),
+                                       TRANS("Failed saving file! Please try choosing a different location"));
+            continue;
+        }
+        host.createShowDatabase(chosen);
+        ShowFileOpener::open(chosen, host);
+        return;
+    }
+}
+
+void AppCommands::doSaveShowAs()
+{
+    const juce::String current = host.getCurrentShowPath();
+    const juce::File currentFile = juce::File::isAbsolutePath(current) ? juce::File(current) : juce::File();
+    auto initial = currentFile == juce::File()
+                       ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                       : currentFile;
+    for (;;)
+    {
+        const auto chosen = host.chooseFileToSave(TRANS("Save show as..."), initial, true);
+        if (chosen == juce::File())
+            return;
+        initial = chosen;
+        if (chosen.getFileExtension() != ".omb")
+        {
+            PromptService::showMessage(TRANS("Error"),
+                                       TRANS("Ombra filenames must end with '.omb'. Please try again"),
+                                       PromptRequest::Icon::warning);
+            continue;
+        }
+        const auto copied = currentFile == juce::File() ? ShowFileOpener::Outcome{false, 0, {}, {}}
+                                                        : ShowFileOpener::copyShow(currentFile, chosen);
+        if (!copied.ok)
+        {
+            PromptService::showMessage(
+                TRANS("Error"),
+                TRANS("Failed creating the new show file! Please try choosing a different location"),
+                PromptRequest::Icon::warning);
+            continue;
+        }
+        host.setSetting("fileChooserDir", chosen.getParentDirectory().getFullPathName());
+        ShowFileOpener::open(chosen, host);
+        return;
+    }
+}
+
+juce::StringArray AppCommands::getMenuBarNames()
+{
+    return {TRANS("File"), TRANS("Help")};
+}
+
+juce::PopupMenu AppCommands::getMenuForIndex(int index, const juce::String&)
+{
+    juce::PopupMenu menu;
+    if (index == 0)
+    {
+        menu.addCommandItem(&commandManager, newShow);
+        menu.addCommandItem(&commandManager, openShow);
+        menu.addCommandItem(&commandManager, saveShowAs);
+        menu.addCommandItem(&commandManager, closeShow);
+        juce::PopupMenu recent;
+        RecentShows::addToMenu(recent, host.getSetting("recentShows"));
+        menu.addSubMenu(TRANS("Open recent show"), recent);
+        menu.addSeparator();
+        menu.addCommandItem(&commandManager, preferences);
+        menu.addSeparator();
+        menu.addCommandItem(&commandManager, standaloneMode);
+        menu.addSeparator();
+        menu.addCommandItem(&commandManager, exitProgram);
+    }
+    else if (index == 1)
+    {
+        menu.addCommandItem(&commandManager, checkForRelease);
+        menu.addCommandItem(&commandManager, resetWindowLayout);
+        juce::PopupMenu languages;
+        const auto setting = host.getSetting("language");
+        languages.addItem(englishItem, "English", true, setting.isEmpty() || setting == "English");
+        const auto files = host.getLanguageFiles();
+        for (int i = 0; i < files.size(); ++i)
+        {
+            const auto name = files[i].getFileNameWithoutExtension();
+            if (name != "master")
+                languages.addItem(firstLanguageItem + i, name, true, name == setting);
+        }
+        menu.addSubMenu(TRANS("Language"), languages);
+        menu.addCommandItem(&commandManager, readManual);
+        menu.addCommandItem(&commandManager, about);
+    }
+    return menu;
+}
+
+void AppCommands::menuItemSelected(int id, int)
+{
+    if (id >= firstRecentShowItem && id < 200)
+    {
+        ShowFileOpener::open(RecentShows::fileForMenuItem(host.getSetting("recentShows"), id), host);
+    }
+    else if (id == englishItem)
+    {
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+        host.setSetting("language", "English");
+        host.languageChanged();
+    }
+    else if (id > englishItem && id < 1200)
+    {
+        const auto files = host.getLanguageFiles();
+        const int index = id - firstLanguageItem;
+        const auto file = index < files.size() ? files[index] : juce::File();
+        const auto name = file.getFileNameWithoutExtension();
+        if (name != "English")
+            juce::LocalisedStrings::setCurrentMappings(
+                new juce::LocalisedStrings(file.loadFileAsString(), false));
+        else
+            juce::LocalisedStrings::setCurrentMappings(nullptr);
+        host.setSetting("language", name);
+        host.languageChanged();
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The recent-shows list as stored under "recentShows": full paths joined with
+// "\n", newest first, at most 10, no duplicates.
+namespace RecentShows
+{
+constexpr int maxEntries = 10;
+constexpr int firstMenuItemId = 100;
+
+juce::StringArray parse(const juce::String& stored);
+// The stored text after opening path: moved (or added) to the front.
+juce::String withShowAtFront(const juce::String& stored, const juce::String& path);
+// One item per existing file, id firstMenuItemId + its index in the list.
+void addToMenu(juce::PopupMenu& menu, const juce::String& stored);
+// Entry of a menu item id; an empty file when there is none.
+juce::File fileForMenuItem(const juce::String& stored, int menuItemId);
+} // namespace RecentShows

@@ -1,0 +1,394 @@
+#include "app/ShowFileOpener.h"
+
+#include "app/AppDescription.h"
+#include "app/PromptService.h"
+#include "app/RecentShows.h"
+#include "app/TermMsg.h"
+#include "database/CppSQLite3.h"
+#include "database/ShowSchema.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace
+{
+struct SqliteCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, SqliteCloser>;
+
+struct StatementFinaliser
+{
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinaliser>;
+
+Connection openConnection(const juce::File& file, int flags, int& rc)
+{
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(file.getFullPathName().toRawUTF8(), &raw, flags, nullptr);
+    return Connection(raw);
+}
+
+// Named and worded as the show database's own error boxes.
+ShowFileOpener::Outcome failure(sqlite3* db, int rc)
+{
+    const int code = rc & 0xff;
+    const CppSQLite3Exception error(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    ShowFileOpener::Outcome out;
+    out.ok = false;
+    out.errorCode = code;
+    out.errorName = CppSQLite3Exception::errorCodeAsString(code);
+    out.errorMessage = juce::String::fromUTF8(error.errorMessage());
+    return out;
+}
+
+// The declaration of a table exactly as a new show creates it, taken from the
+// new-show script run in memory.
+juce::String newShowTableDeclaration(const juce::String& table)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open(":memory:", &raw);
+    Connection db(raw);
+    juce::String sql;
+    if (sqlite3_exec(db.get(), ShowSchema::NewShowScript, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sql;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT sql FROM sqlite_master WHERE type='table' AND name=?", -1, &s,
+                       nullptr);
+    Statement query(s);
+    sqlite3_bind_text(query.get(), 1, table.toRawUTF8(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(query.get()) == SQLITE_ROW)
+        sql = juce::String::fromUTF8((const char*)sqlite3_column_text(query.get(), 0));
+    return sql;
+}
+
+void showDatabaseError(const ShowFileOpener::Outcome& o)
+{
+    PromptService::showMessage(o.errorName, o.errorMessage);
+}
+
+void refuse(ShowOpenHost& host)
+{
+    // A refused file leaves no show behind, and no title of one.
+    host.closeAllDocuments();
+    host.setWindowTitle(TRANS("No show loaded"));
+}
+} // namespace
+
+ShowFileOpener::Probe ShowFileOpener::probe(const juce::File& file)
+{
+    Probe out;
+    int rc = SQLITE_OK;
+    auto db = openConnection(file, SQLITE_OPEN_READONLY, rc);
+    auto fail = [&](int code)
+    {
+        const auto o = failure(db.get(), code);
+        out.kind = Probe::Kind::sqliteError;
+        out.errorCode = o.errorCode;
+        out.errorName = o.errorName;
+        out.errorMessage = o.errorMessage;
+        return out;
+    };
+    if (rc != SQLITE_OK)
+        return fail(rc);
+
+    sqlite3_stmt* raw = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "select count(*) from sqlite_master where type='table' and name=?", -1,
+                            &raw, nullptr);
+    Statement count(raw);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    sqlite3_bind_text(count.get(), 1, "PatchedFixtures", -1, SQLITE_STATIC);
+    rc = sqlite3_step(count.get());
+    if (rc != SQLITE_ROW)
+        return fail(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+    if (sqlite3_column_int(count.get(), 0) == 0)
+    {
+        out.kind = Probe::Kind::notAShow;
+        return out;
+    }
+
+    out.kind = Probe::Kind::show;
+    raw = nullptr;
+    // Without a Things table there is no version: the file is an invalid show.
+    if (sqlite3_prepare_v2(db.get(), "SELECT Value FROM Things WHERE Name=? ORDER BY ThingID LIMIT 1", -1,
+                           &raw, nullptr) != SQLITE_OK)
+        return out;
+    Statement version(raw);
+    sqlite3_bind_text(version.get(), 1, "SchemaVersion", -1, SQLITE_STATIC);
+    if (sqlite3_step(version.get()) == SQLITE_ROW)
+        out.schemaVersion =
+            juce::String::fromUTF8((const char*)sqlite3_column_text(version.get(), 0)).trim().getIntValue();
+    return out;
+}
+
+juce::StringArray ShowFileOpener::upgradeStatements(int fromVersion)
+{
+    juce::StringArray s;
+    if (fromVersion <= 6)
+        s.add(
+            "ALTER TABLE CuesHavePalettes ADD COLUMN GroupID integer REFERENCES Groups(GroupID) ON DELETE NO "
+            "ACTION ON UPDATE NO ACTION");
+    if (fromVersion <= 7)
+    {
+        s.add("ALTER TABLE CuesHavePalettes RENAME TO CuesHavePalettesV7");
+        s.add(newShowTableDeclaration("CuesHavePalettes"));
+        s.add("INSERT INTO CuesHavePalettes (CueLookID,PaletteLookID,GroupID) SELECT "
+              "CueLookID,PaletteLookID,GroupID "
+              "FROM CuesHavePalettesV7");
+        s.add("DROP TABLE CuesHavePalettesV7");
+        s.add("ALTER TABLE Things RENAME TO ThingsV7");
+        s.add(newShowTableDeclaration("Things"));
+        s.add("INSERT INTO Things (ThingID,Identifier,Name,Value) SELECT ThingID,Identifier,Name,Value FROM "
+              "ThingsV7");
+        s.add("DROP TABLE ThingsV7");
+        s.add("ALTER TABLE Tweaks ADD COLUMN SortOrder integer NOT NULL DEFAULT 0");
+    }
+    if (fromVersion <= 8)
+        s.add(newShowTableDeclaration("SnapshotElements") + ";" +
+              "CREATE TABLE Snapshots (SnapshotID integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE, Name "
+              "varchar(50) NOT NULL)");
+    if (fromVersion <= 9)
+    {
+        s.add("ALTER TABLE Snapshots ADD COLUMN PositionInGrid integer NOT NULL DEFAULT 0");
+        s.add("ALTER TABLE Triggers ADD COLUMN SnapshotID integer NOT NULL DEFAULT 0");
+    }
+    if (fromVersion <= 10)
+    {
+        s.add("ALTER TABLE ShowControls ADD COLUMN Momentary integer NOT NULL DEFAULT 0");
+        s.add("ALTER TABLE ShowControls ADD COLUMN Override integer NOT NULL DEFAULT 0");
+    }
+    return s;
+}
+
+ShowFileOpener::Outcome ShowFileOpener::upgrade(const juce::File& show, int fromVersion)
+{
+    int rc = SQLITE_OK;
+    auto db = openConnection(show, SQLITE_OPEN_READWRITE, rc);
+    if (rc != SQLITE_OK)
+        return failure(db.get(), rc);
+    if (fromVersion < oldestUpgradableVersion || fromVersion >= currentSchemaVersion)
+        return failure(db.get(), SQLITE_MISUSE);
+
+    if ((rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failure(db.get(), rc);
+
+    auto statements = upgradeStatements(fromVersion);
+    statements.add("UPDATE Things SET Value=" + juce::String(currentSchemaVersion) +
+                   " WHERE Name='SchemaVersion'");
+    for (const auto& sql : statements)
+    {
+        if ((rc = sqlite3_exec(db.get(), sql.toRawUTF8(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+        {
+            const auto out = failure(db.get(), rc);
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return out;
+        }
+    }
+    if ((rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    {
+        const auto out = failure(db.get(), rc);
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return out;
+    }
+    return {};
+}
+
+juce::File ShowFileOpener::backupFileFor(const juce::File& show)
+{
+    const auto base = show.getFullPathName() + ".backup";
+    juce::File candidate(base);
+    for (int n = 2; candidate.exists(); ++n)
+        candidate = juce::File(base + "-" + juce::String(n));
+    return candidate;
+}
+
+ShowFileOpener::Outcome ShowFileOpener::copyShow(const juce::File& source, const juce::File& target)
+{
+    if (source == target)
+        return {};
+
+    int rc = SQLITE_OK;
+    auto from = openConnection(source, SQLITE_OPEN_READONLY, rc);
+    if (rc != SQLITE_OK)
+        return failure(from.get(), rc);
+
+    // Write beside the target and move it into place, so a failed copy leaves
+    // whatever the target was.
+    const auto temp = target.getSiblingFile("." + target.getFileName() + ".partial");
+    temp.deleteFile();
+    Outcome out;
+    {
+        auto to = openConnection(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
+        if (rc != SQLITE_OK)
+            out = failure(to.get(), rc);
+        else if (auto* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main"))
+        {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                out = failure(to.get(), rc);
+        }
+        else
+            out = failure(to.get(), sqlite3_errcode(to.get()));
+    }
+    if (out.ok && !temp.moveFileTo(target))
+        out = failure(nullptr, SQLITE_CANTOPEN);
+    if (!out.ok)
+        temp.deleteFile();
+    return out;
+}
+
+bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
+{
+    // 1. A show that is playing is closed only when the user agrees.
+    if (host.showIsPlaying())
+    {
+        PromptRequest r;
+        r.title = TRANS("Close current OMBRA show?");
+        r.text =
+            TRANS("Do you really want to close the current show? This will stop all active cues & cuelists!");
+        r.buttons = {TRANS("Yes"), TRANS("No")};
+        r.icon = PromptRequest::Icon::warning;
+        if (PromptService::show(r) != 0)
+            return false;
+    }
+
+    // 2. Locate the file, asking for it when it is missing.
+    const bool named = file != juce::File();
+    if (!named || !file.existsAsFile())
+    {
+        if (named)
+            PromptService::showMessage(
+                TRANS("Show file not found"),
+                file.getFullPathName() + "\n\n" +
+                    TRANS("The show file could not be found. Please locate the file in the next window..."));
+        const auto dir = host.getSetting("fileChooserDir");
+        const auto start = juce::File::isAbsolutePath(dir)
+                               ? juce::File(dir)
+                               : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+        const auto chosen = host.chooseShowFile(start);
+        if (chosen == juce::File())
+            return false;
+        file = chosen;
+        host.setSetting("fileChooserDir", file.getParentDirectory().getFullPathName());
+    }
+
+    // 3. No show opens without the fixture library.
+    const auto library = host.fixtureLibraryFile();
+    if (!library.existsAsFile())
+    {
+        PromptService::showMessage(
+            TRANS("Error"),
+            TRANS(
+                "The 'Fixtures.omb' fixture library file must be in the same folder as the Ombra program."));
+        return false;
+    }
+
+    // 4. From here on the previous show is gone.
+    host.closeAllDocuments();
+    host.setCurrentShowPath(file.getFullPathName());
+    const auto path = file.getFullPathName();
+
+    for (;;)
+    {
+        // 5.-8. Validate and read the version without writing to the file.
+        const auto p = probe(file);
+        if (p.kind != Probe::Kind::show)
+        {
+            if (p.kind == Probe::Kind::sqliteError)
+                PromptService::showMessage(p.errorName, p.errorMessage);
+            PromptService::showMessage(TRANS("Error"),
+                                       TRANS(file.getFileName() + " is not a valid Ombra show file."));
+            refuse(host);
+            return false;
+        }
+        if (p.schemaVersion == -1)
+        {
+            PromptService::showMessage(TRANS("Invalid show file"),
+                                       path + "\n\n" +
+                                           TRANS("There is a problem with this show file. Please contact ") +
+                                           supportAddress() + TRANS(" for assistance."));
+            refuse(host);
+            return false;
+        }
+        if (p.schemaVersion > currentSchemaVersion)
+        {
+            PromptService::showMessage(TRANS("Incompatible show file"),
+                                       path + "\n\n" +
+                                           TRANS("This show was created with an newer version of Ombra. "
+                                                 "Before you can open it, you must "
+                                                 "download and run the latest Ombra installer."));
+            refuse(host);
+            return false;
+        }
+        if (p.schemaVersion == currentSchemaVersion)
+            break;
+
+        // 9. Upgrade, after asking and after a backup copy.
+        PromptRequest ask;
+        ask.title = TRANS("Upgrade show");
+        ask.text =
+            path + "\n\n" +
+            TRANS(
+                "This show was created with an old version of Ombra.\nDo you want to upgrade it to work with "
+                "this version?\n\nNote: You should backup the show file before upgrading.\nOnce upgraded, "
+                "the show will not load into older versions of Ombra.");
+        ask.buttons = {TRANS("Upgrade Show"), TRANS("Cancel")};
+        if (PromptService::show(ask) != 0)
+        {
+            refuse(host);
+            return false;
+        }
+        if (p.schemaVersion < oldestUpgradableVersion)
+        {
+            PromptService::showMessage(
+                TRANS("Cannot upgrade beta show"),
+                TRANS("This show was created with a beta version of Ombra, and cannot be upgraded."));
+            refuse(host);
+            return false;
+        }
+
+        const auto backup = backupFileFor(file);
+        TermMsg(TRANS("Backing up original show file to '$1'").replace("$1", backup.getFullPathName()));
+        if (!file.copyFileTo(backup))
+        {
+            TermMsg(TRANS("Error: Could not back up the show file to '$1'; the show was not upgraded")
+                        .replace("$1", backup.getFullPathName()));
+            PromptService::showMessage(
+                TRANS("Error"), TRANS("The show file could not be backed up, so it was not upgraded:") +
+                                    "\n\n" + backup.getFullPathName());
+            refuse(host);
+            return false;
+        }
+
+        const auto upgraded = upgrade(file, p.schemaVersion);
+        if (!upgraded.ok)
+        {
+            showDatabaseError(upgraded);
+            TermMsg(TRANS("Error: Upgrading show file '$1' failed; the file was left as it was")
+                        .replace("$1", path));
+            refuse(host);
+            return false;
+        }
+        TermMsg(TRANS("Upgraded show file '$1' to work with this release of Ombra").replace("$1", path));
+    }
+
+    // Open it for real: foreign keys, temporary copies, the library.
+    if (!host.openShowDatabase(file, library))
+    {
+        refuse(host);
+        return false;
+    }
+
+    // 10. Bring the program onto the show.
+    host.loadShowIntoSystem();
+    host.setSetting("lastShow", path);
+    host.setSetting("recentShows", RecentShows::withShowAtFront(host.getSetting("recentShows"), path));
+    host.setWindowTitle(getAppDescription() + " | " + file.getFileNameWithoutExtension());
+    host.startShow();
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "database/AttributeValueModel.h"
+
+AttributeValueModel::AttributeValueModel(int rowId) : DbModel(rowId, "AttributeValues", "AttrValueID") {}

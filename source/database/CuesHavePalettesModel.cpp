@@ -1,0 +1,3 @@
+#include "database/CuesHavePalettesModel.h"
+
+CuesHavePalettesModel::CuesHavePalettesModel(int rowId) : DbModel(rowId, "CuesHavePalettes", "UniqueID") {}

@@ -1,0 +1,71 @@
+#include "database/DbModel.h"
+
+#include "app/TermMsg.h"
+#include "database/TalvoDatabase.h"
+
+#include <cmath>
+
+DbModel::DbModel(int rowId, juce::String tableName, juce::String keyColumnName)
+    : id(rowId), table(std::move(tableName)), keyColumn(std::move(keyColumnName))
+{
+}
+
+juce::String DbModel::selectColumnSql(const juce::String& column) const
+{
+    return "SELECT " + column + " FROM " + table + " WHERE " + keyColumn + " = ?";
+}
+
+int DbModel::getIntField(const juce::String& column) const
+{
+    return TalvoDatabase::getInstance()->execQuery(selectColumnSql(column), {id}).getIntField(0);
+}
+
+float DbModel::getFloatField(const juce::String& column) const
+{
+    return static_cast<float>(
+        TalvoDatabase::getInstance()->execQuery(selectColumnSql(column), {id}).getFloatField(0));
+}
+
+juce::String DbModel::getStringField(const juce::String& column) const
+{
+    const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(selectColumnSql(column), {id});
+    return juce::String::fromUTF8(q.getStringField(0));
+}
+
+void DbModel::writeColumn(const juce::String& column, const DbValue& value)
+{
+    TalvoDatabase::getInstance()->execQuery(
+        "UPDATE " + table + " SET " + column + "=? WHERE " + keyColumn + "=?", {value, id});
+}
+
+void DbModel::reportChange(DbChangeType type) const
+{
+    TalvoDatabase::getInstance()->notifyObs(table.toRawUTF8(), id, type);
+}
+
+void DbModel::setIntField(const juce::String& column, int value, DbChangeType)
+{
+    writeColumn(column, value);
+    reportChange(dbChangeComplete);
+}
+
+void DbModel::setFloatField(const juce::String& column, float value, DbChangeType type)
+{
+    if (!std::isfinite(value))
+        TermMsg("Refused a non-finite value for " + table + "." + column);
+    else
+        writeColumn(column, std::round(static_cast<double>(value) * 1.0e6) / 1.0e6);
+    reportChange(type);
+}
+
+void DbModel::setStringField(const juce::String& column, const juce::String& text, DbChangeType)
+{
+    writeColumn(column, text);
+    reportChange(dbChangeComplete);
+}
+
+void DbModel::setFieldNull(const juce::String& column, DbChangeType)
+{
+    writeColumn(column, nullptr);
+    reportChange(dbChangeComplete);
+}

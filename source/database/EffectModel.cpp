@@ -1,0 +1,3 @@
+#include "database/EffectModel.h"
+
+EffectModel::EffectModel(int rowId) : DbModel(rowId, "Effects", "EffectID") {}

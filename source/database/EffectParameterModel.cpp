@@ -1,0 +1,6 @@
+#include "database/EffectParameterModel.h"
+
+EffectParameterModel::EffectParameterModel(int rowId)
+    : DbModel(rowId, "EffectParameters", "EffectParameterID")
+{
+}

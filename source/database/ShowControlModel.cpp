@@ -1,0 +1,3 @@
+#include "database/ShowControlModel.h"
+
+ShowControlModel::ShowControlModel(int rowId) : DbModel(rowId, "ShowControls", "ShowControlID") {}

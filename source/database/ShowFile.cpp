@@ -1,0 +1,67 @@
+#include "database/ShowFile.h"
+
+#include "app/PromptService.h"
+#include "database/CuelistModel.h"
+#include "database/LookModel.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+
+namespace
+{
+std::vector<int> readIds(CppSQLite3DB& db, const char* sql)
+{
+    std::vector<int> ids;
+    for (auto q = db.execQuery(sql); !q.eof(); q.nextRow())
+        ids.push_back(q.getIntField(0));
+    return ids;
+}
+} // namespace
+
+ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File& fixtureLibrary)
+{
+    OpenResult result;
+    if (!fixtureLibrary.existsAsFile())
+    {
+        result.status = OpenResult::Status::libraryMissing;
+        return result;
+    }
+
+    auto* database = TalvoDatabase::getInstance();
+    database->db.close();
+    database->isOpen = false;
+    try
+    {
+        database->db.open(show.getFullPathName().toRawUTF8());
+        if (database->db.execScalar("select count(*) from sqlite_master where type='table' and name=?",
+                                    {"PatchedFixtures"}) == 0)
+            return result;
+        database->db.execDML("PRAGMA foreign_keys = ON;");
+
+        // Every list is read whole before the first deletion.
+        for (int lookId : readIds(database->db, "SELECT LookID FROM Looks WHERE IsTemp=1 ORDER BY Number"))
+            LookModel(lookId).deleteLook();
+        for (int cuelistId :
+             readIds(database->db, "SELECT CuelistID FROM Cuelists WHERE IsTemp=1 ORDER BY Number"))
+            CuelistModel(cuelistId).deleteCuelist();
+        database->isOpen = true;
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()),
+                                   error.errorMessage());
+        database->isOpen = false;
+        return result;
+    }
+
+    database->execQuery("ATTACH DATABASE ? AS Fixtures", {fixtureLibrary.getFullPathName()});
+    result.status = OpenResult::Status::opened;
+    result.schemaVersion = ThingModel().getIntThing("SchemaVersion", -1);
+    return result;
+}
+
+void ShowFile::closeShow()
+{
+    auto* database = TalvoDatabase::getInstance();
+    database->db.close();
+    database->isOpen = false;
+}

@@ -1,0 +1,6 @@
+#include "database/SnapshotElementModel.h"
+
+SnapshotElementModel::SnapshotElementModel(int rowId)
+    : DbModel(rowId, "SnapshotElements", "SnapshotElementID")
+{
+}

@@ -1,0 +1,3 @@
+#include "database/SnapshotModel.h"
+
+SnapshotModel::SnapshotModel(int rowId) : DbModel(rowId, "Snapshots", "SnapshotID") {}

@@ -1,0 +1,204 @@
+#include "database/TalvoDatabase.h"
+
+#include "app/PromptService.h"
+
+JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
+
+TalvoDatabase::TalvoDatabase()
+{
+    db.setBusyTimeout(60000);
+}
+
+TalvoDatabase::~TalvoDatabase()
+{
+    db.close();
+    isOpen = false;
+    clearSingletonInstance();
+}
+
+void TalvoDatabase::showError(const CppSQLite3Exception& error)
+{
+    PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()),
+                               error.errorMessage());
+}
+
+void TalvoDatabase::statementFailed()
+{
+    lastStatementFailed = true;
+    if (transactionDepth > 0)
+        transactionFailed = true;
+}
+
+// After some errors (an interrupt, a full disk) SQLite rolls the transaction back by
+// itself; statements that followed would then be committed one by one. They are
+// not run: the failed transaction ends in a rollback anyway.
+bool TalvoDatabase::transactionLost() const
+{
+    return transactionDepth > 0 && transactionBegun && !db.inTransaction();
+}
+
+CppSQLite3Query TalvoDatabase::execQuery(const juce::String& sql, const DbParams& params)
+{
+    CppSQLite3Query result;
+    if (transactionLost())
+    {
+        statementFailed();
+        return result;
+    }
+    try
+    {
+        result = db.execQuery(sql.toRawUTF8(), params);
+        lastStatementFailed = false;
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        statementFailed();
+        showError(error);
+    }
+    return result;
+}
+
+bool TalvoDatabase::execDML(const juce::String& sql)
+{
+    if (transactionLost())
+    {
+        statementFailed();
+        return false;
+    }
+    try
+    {
+        db.execDML(sql.toRawUTF8());
+        lastStatementFailed = false;
+        return true;
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        statementFailed();
+        showError(error);
+    }
+    return false;
+}
+
+void TalvoDatabase::startTransaction()
+{
+    const int oldDepth = transactionDepth++;
+    if (oldDepth > 0)
+        return;
+    transactionFailed = false;
+    transactionBegun = false;
+    holdNotifications();
+    execQuery("BEGIN TRANSACTION");
+    transactionBegun = !lastStatementFailed;
+}
+
+bool TalvoDatabase::endTransaction()
+{
+    if (transactionDepth <= 0)
+        return false; // unbalanced call: nothing is open
+    const int oldDepth = transactionDepth--;
+    if (oldDepth > 1)
+        return !transactionFailed;
+
+    bool committed = false;
+    if (transactionBegun && !db.inTransaction())
+        transactionFailed = true; // SQLite rolled it back itself
+    transactionBegun = false;
+    if (!transactionFailed)
+    {
+        execQuery("COMMIT");
+        committed = !lastStatementFailed;
+    }
+    // A failed statement (or a failed commit) must not leave half a change behind.
+    if (!committed && db.inTransaction())
+    {
+        try
+        {
+            db.execDML("ROLLBACK");
+        }
+        catch (const CppSQLite3Exception& error)
+        {
+            showError(error);
+        }
+    }
+    transactionFailed = false;
+    releaseNotifications();
+    return committed;
+}
+
+void TalvoDatabase::holdNotifications()
+{
+    raiseHold();
+}
+
+void TalvoDatabase::releaseNotifications()
+{
+    lowerHold();
+}
+
+int TalvoDatabase::lastInsertId()
+{
+    if (lastStatementFailed || !db.isConnected())
+        return 0;
+    return static_cast<int>(db.lastRowId());
+}
+
+std::vector<int> TalvoDatabase::getIdList(const juce::String& sql, const DbParams& params)
+{
+    std::vector<int> ids;
+    CppSQLite3Query q = execQuery(sql, params);
+    try
+    {
+        while (!q.eof())
+        {
+            ids.push_back(q.getIntField(0));
+            q.nextRow();
+        }
+    }
+    catch (const CppSQLite3Exception& error)
+    {
+        statementFailed();
+        showError(error);
+    }
+    return ids;
+}
+
+std::vector<PatchedFixtureModel> TalvoDatabase::getPatchedFixtures(const juce::String& orderColumn)
+{
+    std::vector<PatchedFixtureModel> fixtures;
+    for (int id : getIdList("SELECT PatchedFixtureID FROM PatchedFixtures ORDER BY " + orderColumn))
+        fixtures.emplace_back(id);
+    return fixtures;
+}
+
+namespace
+{
+template <class Model> std::vector<Model> modelsOf(const std::vector<int>& ids)
+{
+    return std::vector<Model>(ids.begin(), ids.end());
+}
+} // namespace
+
+std::vector<CuelistModel> TalvoDatabase::getCueLists()
+{
+    return modelsOf<CuelistModel>(getIdList("SELECT CuelistID FROM Cuelists WHERE IsTemp=0 ORDER BY Number"));
+}
+
+std::vector<LookModel> TalvoDatabase::getLooks()
+{
+    return modelsOf<LookModel>(getIdList("SELECT LookID FROM Looks WHERE IsPalette=0 AND IsTemp=0 ORDER BY Number"));
+}
+
+std::vector<LookModel> TalvoDatabase::getPalettes()
+{
+    return modelsOf<LookModel>(getIdList("SELECT LookID FROM Looks WHERE IsPalette=1 AND IsTemp=0 ORDER BY Number"));
+}
+
+std::vector<GroupModel> TalvoDatabase::getGroups()
+{
+    return modelsOf<GroupModel>(getIdList("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number"));
+}
+
+std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
+{
+    return modelsOf<EventMappingModel>(getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
+}

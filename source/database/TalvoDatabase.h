@@ -1,0 +1,76 @@
+#pragma once
+
+#include "database/CppSQLite3.h"
+#include "database/CuelistModel.h"
+#include "database/DbObservable.h"
+#include "database/EventMappingModel.h"
+#include "database/GroupModel.h"
+#include "database/LookModel.h"
+#include "database/PatchedFixtureModel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The open show: one SQLite connection (the fixture library attached as "Fixtures"),
+// every statement of the program, nested transactions and the change channel.
+// Used on the message thread, and on worker threads only while it waits for them.
+class TalvoDatabase : public DbObservable
+{
+public:
+    TalvoDatabase();
+    ~TalvoDatabase() override;
+
+    JUCE_DECLARE_SINGLETON(TalvoDatabase, false)
+
+    // Runs one statement with its `?` values bound. A failure is shown in the error
+    // box and gives an empty query (eof, no columns); inside a transaction it also
+    // makes the transaction roll back.
+    CppSQLite3Query execQuery(const juce::String& sql, const DbParams& params = {});
+    // Runs a script of statements without values. False (after the error box) on failure.
+    bool execDML(const juce::String& sql);
+
+    void startTransaction();
+    // Closes one level. The outermost level commits, or rolls back when a statement
+    // failed inside; false on rollback or a failed commit.
+    bool endTransaction();
+
+    void holdNotifications();
+    void releaseNotifications();
+
+    // Key of the row the last statement inserted; 0 when that statement failed.
+    int lastInsertId();
+    // Whether the last statement run through execQuery or execDML succeeded.
+    bool lastStatementSucceeded() const { return !lastStatementFailed; }
+
+    // The first column of every row as an integer (NULL gives 0), in row order: the
+    // list readers of the row models. A failure gives the rows read so far.
+    std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
+
+    std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
+
+    // The show's lists in their numbered order. Temporary editing copies and private
+    // groups are never listed; a failed query gives an empty list after the error box.
+    std::vector<CuelistModel> getCueLists();
+    std::vector<LookModel> getLooks();
+    std::vector<LookModel> getPalettes();
+    std::vector<GroupModel> getGroups();
+    // By source code, then event text.
+    std::vector<EventMappingModel> getEventMappings();
+
+    int getTransactionDepth() const { return transactionDepth; }
+
+    CppSQLite3DB db;
+    bool isOpen = false;
+
+private:
+    void showError(const CppSQLite3Exception& error);
+    void statementFailed();
+
+    int transactionDepth = 0;
+    bool transactionLost() const;
+
+    bool transactionFailed = false;
+    bool transactionBegun = false;
+    bool lastStatementFailed = false;
+};

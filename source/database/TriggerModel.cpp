@@ -1,0 +1,3 @@
+#include "database/TriggerModel.h"
+
+TriggerModel::TriggerModel(int rowId) : DbModel(rowId, "Triggers", "TriggerID") {}

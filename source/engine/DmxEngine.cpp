@@ -1,0 +1,476 @@
+#include "engine/DmxEngine.h"
+
+#include "app/PromptService.h"
+#include "app/TermMsg.h"
+#include "database/ThingModel.h"
+#include "engine/EngineLocks.h"
+#include "engine/LiveOutputLayer.h"
+#include "engine/WaveTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+std::mutex instanceMutex;
+DmxEngine* theInstance = nullptr;
+
+bool isIntensityCategory(int32_t category)
+{
+    return category == 2 || category == 7;
+}
+
+juce::String rateText(double rate)
+{
+    if (rate == std::floor(rate))
+        return juce::String((int)rate);
+    return juce::String(rate);
+}
+} // namespace
+
+DmxEngine* DmxEngine::instance()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (theInstance == nullptr)
+    {
+        theInstance = new DmxEngine();
+        theInstance->startThread();
+    }
+    return theInstance;
+}
+
+void DmxEngine::deleteInstance()
+{
+    DmxEngine* engine;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex);
+        engine = theInstance;
+        theInstance = nullptr;
+    }
+    delete engine;
+}
+
+DmxEngine::DmxEngine(std::shared_ptr<FrameClock> frameClock)
+    : juce::Thread("TalvoEngine"),
+      clock(frameClock ? std::move(frameClock) : std::make_shared<SteadyFrameClock>())
+{
+    WaveTables::get();
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        tables = ChannelTables();
+        intensity.fill(0);
+        overrideValue.fill(-1);
+    }
+    liveOutput = std::make_unique<LiveOutputLayer>(this);
+}
+
+DmxEngine::~DmxEngine()
+{
+    // The thread uses the outputs and the tables until it has stopped, so it stops
+    // before anything it uses is deleted.
+    stopThread(5000);
+    killComms();
+    liveOutput.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers
+
+void DmxEngine::addLayer(DmxEngineLayer* layer)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    layers.push_back(layer);
+}
+
+void DmxEngine::removeLayer(DmxEngineLayer* layer)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    const auto it = std::find(layers.begin(), layers.end(), layer);
+    if (it != layers.end())
+        layers.erase(it);
+}
+
+void DmxEngine::increaseLayerPriority(DmxEngineLayer* layer)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    layers.push_back(layer);
+    removeLayer(layer);
+}
+
+std::vector<DmxEngineLayer*> DmxEngine::getLayers() const
+{
+    const juce::ScopedLock sl(engineCritSect);
+    return {layers.begin(), layers.end()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merge
+
+void DmxEngine::calculateFrame()
+{
+    computeFrame(false);
+}
+
+void DmxEngine::stepFrame()
+{
+    computeFrame(true);
+}
+
+void DmxEngine::computeFrame(bool advanceLayers)
+{
+    const juce::ScopedLock sl(engineCritSect);
+
+    // A layer that resets itself during its frame step asks for a frame while this
+    // one is being computed; the passes still to come read its new values, so a
+    // nested computation would only tick layers again and invert and scale a
+    // finished frame a second time.
+    if (frameDepth > 0)
+        return;
+    ++frameDepth;
+    struct DepthGuard
+    {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    } depthGuard{frameDepth};
+
+    outFrame.fill(0);
+    touched.fill(0);
+    if (!areFixturesReady())
+        return;
+
+    passLayers.assign(layers.begin(), layers.end());
+    const bool rendering = renderMode.load();
+
+    // Pass 1: tick, and add the additive layers' intensities.
+    for (auto* layer : passLayers)
+    {
+        if (advanceLayers)
+            layer->tick(rendering);
+        if (!layer->additive || layer->inactive || layer->paused)
+            continue;
+        layer->activeChannels.forEach(
+            [&](unsigned ch)
+            {
+                if (intensity[ch] == 0)
+                    return;
+                const int sum = outFrame[ch] + layer->mergeValue(ch, true);
+                outFrame[ch] = (uint8_t)std::min(255, sum);
+                touched[ch] = 1;
+            });
+    }
+
+    // Pass 2: highest takes precedence on intensity, the topmost layer elsewhere.
+    for (auto* layer : passLayers)
+    {
+        if (layer->inactive || layer->paused || layer->blend)
+            continue;
+        const bool additive = layer->additive;
+        layer->activeChannels.forEach(
+            [&](unsigned ch)
+            {
+                if (intensity[ch] != 0)
+                {
+                    if (additive)
+                        return;
+                    const int e = layer->mergeValue(ch, true);
+                    if (e >= outFrame[ch])
+                    {
+                        outFrame[ch] = (uint8_t)e;
+                        touched[ch] = 1;
+                    }
+                }
+                else
+                {
+                    outFrame[ch] = (uint8_t)layer->mergeValue(ch, false);
+                    touched[ch] = 1;
+                }
+            });
+    }
+
+    // Pass 3: blend layers cross-fade over what lies beneath; layers faded to 0 retire.
+    for (auto* layer : passLayers)
+    {
+        if (!layer->inactive && !layer->paused && layer->blend)
+        {
+            const int64_t rest = DmxEngineLayer::fullLevel - layer->level;
+            layer->activeChannels.forEach(
+                [&](unsigned ch)
+                {
+                    const int64_t e = layer->mergeValue(ch, intensity[ch] != 0);
+                    const int64_t v = e + outFrame[ch] * rest / DmxEngineLayer::fullLevel;
+                    outFrame[ch] = (uint8_t)std::clamp<int64_t>(v, 0, 255);
+                    touched[ch] = 1;
+                });
+        }
+        if (layer->autoFade == nullptr && layer->level == 0)
+            layer->inactive = true;
+    }
+
+    // Final pass: inversion, held values, grand master, direct control.
+    const int gm = getGrandMaster();
+    for (unsigned ch = 0; ch < numChannels; ++ch)
+    {
+        int v = outFrame[ch];
+        if (tables.invert[ch] != 0)
+            v = 255 - v;
+        if (touched[ch] != 0)
+            tables.heldValue[ch] = (uint8_t)v;
+        else
+            v = tables.heldValue[ch];
+        if (intensity[ch] != 0)
+            v = v * gm / 255;
+        if (overrideValue[ch] >= 0)
+            v = overrideValue[ch];
+        outFrame[ch] = (uint8_t)v;
+    }
+}
+
+std::array<uint8_t, DmxEngine::numChannels> DmxEngine::getOutFrame() const
+{
+    const juce::ScopedLock sl(engineCritSect);
+    return outFrame;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channel tables
+
+void DmxEngine::setChannelTables(const ChannelTables& newTables)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    tables = newTables;
+    for (unsigned ch = 0; ch < numChannels; ++ch)
+        intensity[ch] = isIntensityCategory(tables.category[ch]) ? 1 : 0;
+}
+
+ChannelTables DmxEngine::getChannelTables() const
+{
+    const juce::ScopedLock sl(engineCritSect);
+    return tables;
+}
+
+int DmxEngine::getChannelCategory(unsigned int channel) const
+{
+    if (channel >= numChannels)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    return tables.category[channel];
+}
+
+int DmxEngine::getChannelSubcategory(unsigned int channel) const
+{
+    if (channel >= numChannels)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    return tables.subcategory[channel];
+}
+
+uint8_t DmxEngine::getDefaultValue(unsigned int channel) const
+{
+    if (channel >= numChannels)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    return tables.defaultValue[channel];
+}
+
+uint8_t DmxEngine::getHeldValue(unsigned int channel) const
+{
+    if (channel >= numChannels)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    return tables.heldValue[channel];
+}
+
+bool DmxEngine::isInverted(unsigned int channel) const
+{
+    if (channel >= numChannels)
+        return false;
+    const juce::ScopedLock sl(engineCritSect);
+    return tables.invert[channel] != 0;
+}
+
+void DmxEngine::resetHeldValues()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    tables.heldValue = tables.defaultValue;
+}
+
+void DmxEngine::setOverrideValue(unsigned int channel, int value)
+{
+    if (channel >= numChannels)
+        return;
+    const juce::ScopedLock sl(engineCritSect);
+    overrideValue[channel] = value < 0 ? -1 : std::min(value, 255);
+}
+
+int DmxEngine::getOverrideValue(unsigned int channel) const
+{
+    if (channel >= numChannels)
+        return -1;
+    const juce::ScopedLock sl(engineCritSect);
+    return overrideValue[channel];
+}
+
+void DmxEngine::clearOverrides()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    overrideValue.fill(-1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame rate
+
+double DmxEngine::getEngineFreq() const
+{
+    const juce::ScopedLock rl(rateCritSect);
+    return engineFreq;
+}
+
+void DmxEngine::setEngineFreq(double framesPerSecond)
+{
+    if (!std::isfinite(framesPerSecond))
+        return;
+    const juce::ScopedLock rl(rateCritSect);
+    if (framesPerSecond != engineFreq)
+    {
+        newEngineFreq = false;
+        engineFreq = std::clamp(framesPerSecond, 1.0, 40.0);
+    }
+}
+
+bool DmxEngine::isEngineFreqApplied() const
+{
+    const juce::ScopedLock rl(rateCritSect);
+    return newEngineFreq;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void DmxEngine::run()
+{
+    TermMsg(TRANS("[DMX engine] Started!"), false);
+    FrameTimer timer;
+    timer.rebase(clock->nowUs(), 24.0);
+    while (!threadShouldExit())
+        runFrameIteration(timer);
+}
+
+void DmxEngine::runFrameIteration(FrameTimer& timer)
+{
+    juce::String rateLine;
+    {
+        const juce::ScopedLock rl(rateCritSect);
+        if (!newEngineFreq)
+        {
+            timer.rebase(clock->nowUs(), engineFreq);
+            newEngineFreq = true;
+            rateLine = TRANS("[DMX engine] DMX frame rate = ") + rateText(engineFreq) +
+                       TRANS(" (defined in File>Preferences)");
+        }
+    }
+    if (rateLine.isNotEmpty())
+        TermMsg(rateLine, false);
+
+    const bool rendering = isRenderMode();
+    const int64_t deadline = rendering ? 0 : timer.nextDeadline();
+
+    // The time stamp the USB interfaces' MIDI input will carry.
+    [[maybe_unused]] const int64_t frameTimeUs = clock->nowUs();
+
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        computeFrame(true);
+        sendFrame = outFrame;
+    }
+
+    sendOutputs(sendFrame.data(), rendering);
+    ++framesRun;
+
+    // While rendering for the standalone box the next frame follows at once.
+    if (rendering)
+        return;
+    clock->sleepUntil(deadline, [this] { return threadShouldExit(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outputs
+
+void DmxEngine::sendOutputs(const uint8_t* frame, bool rendering)
+{
+    const juce::ScopedLock ol(outputsCritSect);
+    // The USB interfaces' MIDI and footswitch input is polled here, every frame.
+    if (rendering)
+        return;
+    for (auto& artnet : artnetOutputs)
+        artnet->sendFrame(frame);
+    // Then each connected USB interface gets its copy of the frame.
+}
+
+void DmxEngine::killComms()
+{
+    const juce::ScopedLock ol(outputsCritSect);
+    artnetOutputs.clear();
+}
+
+void DmxEngine::openArtnet(const DmxOutputRecord& record)
+{
+    auto artnet = std::make_unique<ArtnetComms>(record);
+    TermMsg(artnet->describe(), false);
+    artnet->open();
+    artnetOutputs.push_back(std::move(artnet));
+}
+
+void DmxEngine::initialiseComms()
+{
+    // The one place the engine reads the show: the rows, then the work on them.
+    ThingModel things;
+    const auto outputRows = things.getThings("DmxOutput");
+    std::vector<juce::String> refreshRateRows;
+    if (!outputRows.empty())
+        refreshRateRows = things.getThings("DmxRefreshRate");
+    openOutputs(outputRows, refreshRateRows);
+}
+
+void DmxEngine::openOutputs(const std::vector<juce::String>& outputRows,
+                            const std::vector<juce::String>& refreshRateRows)
+{
+    killComms();
+
+    if (outputRows.empty())
+    {
+        PromptService::showMessage(
+            TRANS("No hardware configured"),
+            TRANS(
+                "No DMX output connections are defined for this show - no DMX data will be transmitted! Open "
+                "the Preferences window, and define at least one Art-Net or USB DMX Link output."),
+            PromptRequest::Icon::none);
+        return;
+    }
+
+    for (const auto& row : outputRows)
+    {
+        const DmxOutputRecord record = DmxOutputRecord::read(row);
+        if (record.kind == DmxOutputRecord::Kind::artnet && record.isUsable())
+        {
+            const juce::ScopedLock ol(outputsCritSect);
+            openArtnet(record);
+        }
+        // LINK and LINK2 rows become USB interface drivers once those exist.
+    }
+
+    applyRefreshRate(refreshRateRows);
+}
+
+void DmxEngine::applyRefreshRate(const std::vector<juce::String>& refreshRateRows)
+{
+    double rate = getEngineFreq();
+    if (!refreshRateRows.empty())
+    {
+        int thingId = 0;
+        int* ints[] = {&thingId};
+        double* doubles[] = {&rate};
+        scanRecordFields(refreshRateRows.front(), "%d|%f", ints, doubles);
+    }
+    setEngineFreq(rate);
+}

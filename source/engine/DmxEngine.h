@@ -1,0 +1,166 @@
+#pragma once
+
+#include "engine/ArtnetComms.h"
+#include "engine/DmxEngineLayer.h"
+#include "engine/FrameClock.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class LiveOutputLayer;
+
+// The patched channels as the fixture proxy factory describes them.
+struct ChannelTables
+{
+    static constexpr unsigned numChannels = 4096;
+
+    std::array<int32_t, numChannels> category{};    // channel category, 0 when unpatched
+    std::array<int32_t, numChannels> subcategory{}; // role within an attribute (1 pan, 2 tilt, 3/4 fine)
+    std::array<uint8_t, numChannels> defaultValue{};
+    std::array<uint8_t, numChannels> heldValue{};
+    std::array<uint8_t, numChannels> invert{}; // 1: the channel's output is inverted
+};
+
+// The engine: merges its layers into 4096 output values at the frame rate on its
+// own thread ("TalvoEngine") and sends every frame to the Art-Net nodes of the show.
+//
+// Channel tables, for the fixture proxy factory (the engine thread never sees a
+// half-filled table):
+//   1. setFixturesReady(false)      - from now on frames are all zero; atomic.
+//   2. build a ChannelTables from scratch (all zeros, then every attribute's
+//      category, subcategory, default = held value, inversion) without any lock;
+//   3. setChannelTables(tables)     - copies the finished set in under engineCritSect;
+//   4. setFixturesReady(true).
+//   Reading one entry (getChannelCategory, getDefaultValue, ...) takes engineCritSect
+//   itself; a caller that reads many entries may hold the lock around them.
+// Park/unpark: setOverrideValue / clearOverrides. Output reset: resetHeldValues.
+class DmxEngine : public juce::Thread
+{
+public:
+    static constexpr unsigned numChannels = 4096;
+
+    // The process-wide engine, created with its thread running on first use.
+    static DmxEngine* instance();
+    // Stops the thread and deletes the engine (at shutdown).
+    static void deleteInstance();
+
+    // An engine of its own with the given clock (the steady clock when none);
+    // its thread is started with startThread(). The program uses instance().
+    explicit DmxEngine(std::shared_ptr<FrameClock> clock = {});
+    ~DmxEngine() override;
+
+    // Layer order: front is the bottom, back the top. The layers are not owned.
+    void addLayer(DmxEngineLayer* layer);
+    void removeLayer(DmxEngineLayer* layer);
+    void increaseLayerPriority(DmxEngineLayer* layer);
+    std::vector<DmxEngineLayer*> getLayers() const;
+
+    // Recomputes the frame from the layers as they stand, without advancing them;
+    // from any thread. Called during a frame computation (a layer reset inside its
+    // frame step) it does nothing: the frame under way already includes the change.
+    void calculateFrame();
+
+    // One frame of the frame loop: ticks every layer once, then merges. The engine
+    // thread calls it each frame; tests and benchmarks may call it while the
+    // thread is not running.
+    void stepFrame();
+
+    // Output connections, from the open show's "DmxOutput" rows (message thread).
+    void initialiseComms();
+    void killComms();
+    // What initialiseComms does with the rows it read ("ThingID|Value" texts).
+    void openOutputs(const std::vector<juce::String>& outputRows,
+                     const std::vector<juce::String>& refreshRateRows);
+    // The Art-Net connections; the caller holds outputsCritSect.
+    const std::vector<std::unique_ptr<ArtnetComms>>& getArtnetOutputs() const { return artnetOutputs; }
+
+    // Frame rate (guarded by rateCritSect). Setting a different rate clamps it to
+    // 1..40 and makes the frame loop re-base its deadlines.
+    double getEngineFreq() const;
+    void setEngineFreq(double framesPerSecond);
+    bool isEngineFreqApplied() const;
+
+    int getGrandMaster() const { return grandMaster.load(std::memory_order_relaxed); }
+    void setGrandMaster(int value) { grandMaster.store(juce::jlimit(0, 255, value)); }
+    int32_t getMasterSpeed() const { return masterSpeed.load(std::memory_order_relaxed); }
+    void setMasterSpeed(int32_t value) { masterSpeed.store(juce::jlimit(1000, 40000, (int)value)); }
+
+    bool isRenderMode() const { return renderMode.load(); }
+    void setRenderMode(bool rendering) { renderMode.store(rendering); }
+
+    // Channel tables (see above).
+    void setFixturesReady(bool ready) { fixturesReady.store(ready, std::memory_order_release); }
+    bool areFixturesReady() const { return fixturesReady.load(std::memory_order_acquire); }
+    void setChannelTables(const ChannelTables& tables);
+    ChannelTables getChannelTables() const;
+    int getChannelCategory(unsigned int channel) const;
+    int getChannelSubcategory(unsigned int channel) const;
+    uint8_t getDefaultValue(unsigned int channel) const;
+    uint8_t getHeldValue(unsigned int channel) const;
+    bool isInverted(unsigned int channel) const;
+    // Categories 2 (colour) and 7 (dimmer): highest takes precedence, scaled by
+    // levels and the grand master.
+    bool isIntensityChannel(unsigned int channel) const
+    {
+        return channel < numChannels && intensity[channel] != 0;
+    }
+    // Copies every default value into the held values.
+    void resetHeldValues();
+
+    // Direct control: 0..255 overrides the channel's output, -1 releases it.
+    void setOverrideValue(unsigned int channel, int value);
+    int getOverrideValue(unsigned int channel) const;
+    void clearOverrides();
+
+    // The last computed frame.
+    std::array<uint8_t, numChannels> getOutFrame() const;
+
+    LiveOutputLayer* getLiveOutput() const { return liveOutput.get(); }
+
+    // Frames the loop has completed (for tests).
+    int64_t getFramesRun() const { return framesRun.load(); }
+
+private:
+    void run() override;
+    void runFrameIteration(FrameTimer& timer);
+    void computeFrame(bool advanceLayers);
+    void sendOutputs(const uint8_t* frame, bool rendering);
+    void openArtnet(const DmxOutputRecord& record);
+    void applyRefreshRate(const std::vector<juce::String>& refreshRateRows);
+
+    std::shared_ptr<FrameClock> clock;
+
+    // Guarded by engineCritSect.
+    std::deque<DmxEngineLayer*> layers;
+    std::array<uint8_t, numChannels> outFrame{};
+    std::array<uint8_t, numChannels> touched{};
+    ChannelTables tables;
+    std::array<uint8_t, numChannels> intensity{};
+    std::array<int32_t, numChannels> overrideValue{};
+    std::vector<DmxEngineLayer*> passLayers; // the frame computation's copy of the list
+    int frameDepth = 0;
+
+    // Guarded by outputsCritSect.
+    std::vector<std::unique_ptr<ArtnetComms>> artnetOutputs;
+
+    // Guarded by rateCritSect.
+    double engineFreq = 24.0;
+    bool newEngineFreq = false;
+
+    std::atomic<int> grandMaster{255};
+    std::atomic<int32_t> masterSpeed{10000};
+    std::atomic<bool> renderMode{false};
+    std::atomic<bool> fixturesReady{false};
+    std::atomic<int64_t> framesRun{0};
+
+    // The engine thread's copy of each frame for its output step, taken under
+    // engineCritSect, so a recompute on another thread never races the sending.
+    std::array<uint8_t, numChannels> sendFrame{};
+
+    std::unique_ptr<LiveOutputLayer> liveOutput;
+};

@@ -1,0 +1,444 @@
+#include "engine/DmxEngineLayer.h"
+
+#include "engine/DmxEngine.h"
+#include "engine/EngineLocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
+{
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        postState(cuelistReset);
+        level = fullLevel;
+    }
+    clearAllChannels();
+    // Registering with the event handler (newest observer first) comes with the
+    // event handler itself.
+}
+
+DmxEngineLayer::~DmxEngineLayer()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    oscs.clear();
+    postState(cuelistLayerDestroyed);
+    autoFade.reset();
+}
+
+bool DmxEngineLayer::handleEvent(TalvoEvent*)
+{
+    return true;
+}
+
+void DmxEngineLayer::postState(CuelistState state, CuelistReason reason)
+{
+    postEngineChange(state, reason, (unsigned int)(cuelistTime / 1000));
+}
+
+bool DmxEngineLayer::isIntensity(unsigned int channel) const
+{
+    return engine != nullptr && engine->isIntensityChannel(channel);
+}
+
+bool DmxEngineLayer::isChannelActive(unsigned int channel)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    return activeChannels.contains(channel);
+}
+
+uint8_t DmxEngineLayer::getChannelVal(unsigned int channel)
+{
+    if (channel >= numChannels)
+        return 0;
+    int64_t l, v;
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        l = (blend || isIntensity(channel)) ? level : fullLevel;
+        v = values[channel];
+    }
+    return (uint8_t)std::clamp<int64_t>(v * l / fullLevel, 0, 255);
+}
+
+uint8_t DmxEngineLayer::getDynamicChannelVal(unsigned int channel)
+{
+    if (channel >= numChannels)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    return (uint8_t)mergeValue(channel, isIntensity(channel));
+}
+
+void DmxEngineLayer::setChannelVal(unsigned int universe, unsigned int channel, unsigned char value, bool)
+{
+    const uint64_t engineChannel = (uint64_t)universe * 512 + channel;
+    if (engineChannel >= numChannels)
+        return;
+    const juce::ScopedLock sl(engineCritSect);
+    values[(size_t)engineChannel] = value;
+    markAsActive((unsigned int)engineChannel);
+}
+
+void DmxEngineLayer::markAsActive(unsigned int channel)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    activeChannels.insert(channel);
+}
+
+void DmxEngineLayer::clearAllChannels()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    values.fill(0);
+    activeChannels.clear();
+    oscs.clear();
+}
+
+void DmxEngineLayer::setActiveChannelsToDefaultValues()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    oscs.clear();
+    cuelistState = cuelistReset;
+    postState(cuelistReset);
+    envelopes.clear();
+    if (engine != nullptr)
+    {
+        activeChannels.forEach([this](unsigned ch) { values[ch] = engine->getDefaultValue(ch); });
+        engine->calculateFrame();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Oscillators
+
+DmxOsc& DmxEngineLayer::oscFor(int32_t channel, bool& created)
+{
+    auto it = oscs.find(channel);
+    created = (it == oscs.end());
+    if (created)
+    {
+        it = oscs.emplace(channel, DmxOsc()).first;
+        it->second.step = DmxOsc::stepFor(1000, engine->getEngineFreq(), engine->getMasterSpeed());
+    }
+    return it->second;
+}
+
+void DmxEngineLayer::oscChannel(unsigned int universe, unsigned int channel, DmxOscWaveForm waveform,
+                                unsigned int rate, unsigned short phase, unsigned short amplitude,
+                                unsigned short width)
+{
+    oscChannel_16b(universe, channel, (unsigned int)-1, waveform, rate, phase, amplitude, width);
+}
+
+void DmxEngineLayer::oscChannel_16b(unsigned int universe, unsigned int channel, unsigned int fineChannel,
+                                    DmxOscWaveForm waveform, unsigned int rate, unsigned short phase,
+                                    unsigned short amplitude, unsigned short width)
+{
+    const uint64_t engineChannel = (uint64_t)universe * 512 + channel;
+    if (engineChannel >= numChannels || engine == nullptr)
+        return;
+
+    const juce::ScopedLock sl(engineCritSect);
+    bool created = false;
+    DmxOsc& osc = oscFor((int32_t)engineChannel, created);
+    if (created && fineChannel != (unsigned int)-1)
+    {
+        // A fine channel beyond the output range would be written every frame.
+        const uint64_t fine = (uint64_t)universe * 512 + fineChannel;
+        osc.fineChannel = fine < numChannels ? (int32_t)fine : -1;
+    }
+    osc.setWaveform(waveform);
+    if ((int32_t)phase != osc.oscPhase)
+    {
+        osc.shiftPosition((int32_t)phase - osc.oscPhase);
+        osc.oscPhase = phase;
+    }
+    if (rate != 0)
+    {
+        osc.rate = (int32_t)std::min<unsigned int>(rate, 0x7fffffff);
+        osc.step = DmxOsc::stepFor(osc.rate, engine->getEngineFreq(), engine->getMasterSpeed());
+    }
+    osc.amplitude = amplitude;
+    osc.setPulseWidth(width);
+}
+
+void DmxEngineLayer::addSnapshotOsc(const SnapshotOscEntry& entry)
+{
+    if (entry.channel < 0 || entry.channel >= (int32_t)numChannels || engine == nullptr)
+        return;
+
+    const juce::ScopedLock sl(engineCritSect);
+    oscs.erase(entry.channel);
+    bool created = false;
+    DmxOsc& osc = oscFor(entry.channel, created);
+    osc.setWaveform(entry.waveform);
+    if (entry.phase != osc.oscPhase)
+    {
+        osc.shiftPosition(entry.phase - osc.oscPhase);
+        osc.oscPhase = entry.phase;
+    }
+    if (entry.rate > 0)
+    {
+        osc.rate = entry.rate;
+        osc.step = DmxOsc::stepFor(osc.rate, engine->getEngineFreq(), engine->getMasterSpeed());
+    }
+    osc.amplitude = entry.amplitude;
+    osc.fineChannel =
+        (entry.fineChannel >= 0 && entry.fineChannel < (int32_t)numChannels) ? entry.fineChannel : -1;
+    osc.setPulseWidth(entry.pulseWidth);
+}
+
+void DmxEngineLayer::restartOscs()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto& [channel, osc] : oscs)
+    {
+        int32_t p = DmxOsc::phaseShift(osc.layerPhaseShift) + DmxOsc::phaseShift(osc.oscPhase);
+        p %= DmxOsc::positionsPerPeriod;
+        if (p < 0)
+            p += DmxOsc::positionsPerPeriod;
+        osc.position = p;
+    }
+}
+
+void DmxEngineLayer::setLayerSpeed(float speed)
+{
+    if (!std::isfinite(speed))
+        return;
+    const juce::ScopedLock sl(engineCritSect);
+    layerSpeed = speed;
+    if (engine == nullptr)
+        return;
+    const double freq = engine->getEngineFreq();
+    const int32_t masterSpeed = engine->getMasterSpeed();
+    for (auto& [channel, osc] : oscs)
+        if (osc.rate != 0)
+            osc.step = DmxOsc::stepFor(osc.rate, freq, masterSpeed, layerSpeed);
+}
+
+void DmxEngineLayer::setLayerPhase(float phase)
+{
+    if (std::isnan(phase))
+        return;
+    const juce::ScopedLock sl(engineCritSect);
+    layerPhase = phase;
+    int32_t p;
+    if (phase < 0.0f)
+        p = 0;
+    else if (phase > 1.0f)
+        p = 0xffff;
+    else
+        p = (int32_t)(phase * (float)0xffff);
+    for (auto& [channel, osc] : oscs)
+    {
+        osc.shiftPosition(p - osc.layerPhaseShift);
+        osc.layerPhaseShift = p;
+    }
+}
+
+void DmxEngineLayer::stepOscillators()
+{
+    for (auto& [channel, osc] : oscs)
+    {
+        const int16_t c = osc.advance();
+        oscOffsets[(size_t)channel] = (int16_t)(c >> 8);
+        activeChannels.insert((unsigned)channel);
+        if (osc.fineChannel != -1)
+        {
+            values[(size_t)osc.fineChannel] = 0;
+            oscOffsets[(size_t)osc.fineChannel] = (int16_t)(c & 0xff);
+            activeChannels.insert((unsigned)osc.fineChannel);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Envelopes
+
+void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineChannel,
+                                        unsigned char coarseValue, unsigned char fineValue, int fadeInMs,
+                                        int holdMs, int fadeOutMs, unsigned long long startUs)
+{
+    const bool hasFine = fineChannel != (unsigned int)-1;
+    if (channel >= numChannels || (hasFine && fineChannel >= numChannels) || engine == nullptr)
+        return;
+
+    const juce::ScopedLock sl(engineCritSect);
+    const int16_t fine = hasFine ? (int16_t)fineChannel : (int16_t)-1;
+    for (auto& e : envelopes)
+        if (e.channel == (int16_t)channel && e.fineChannel == fine)
+            e.fadeOutMs = fadeInMs;
+
+    DmxEnvelope e;
+    e.channel = (int16_t)channel;
+    e.fineChannel = fine;
+    e.startValue =
+        engine->getDefaultValue(channel) * 256 + (hasFine ? engine->getDefaultValue(fineChannel) : 0);
+    e.targetValue = coarseValue * 256 + (hasFine ? fineValue : 0);
+    e.fadeInMs = fadeInMs;
+    e.holdMs = holdMs;
+    e.holdTarget = fadeOutMs < 0;
+    e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
+    e.elapsedUs = startUs;
+    e.frozen = cuelistState == cuelistPaused;
+    envelopes.push_back(e);
+}
+
+void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs,
+                                       int fadeOutMs, unsigned long long startUs)
+{
+    if (channel >= numChannels || engine == nullptr)
+        return;
+
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto& e : envelopes)
+        if (e.channel == (int16_t)channel)
+            e.fadeOutMs = fadeInMs;
+
+    DmxEnvelope e;
+    e.channel = (int16_t)channel;
+    e.fineChannel = -1;
+    e.startValue = engine->getDefaultValue(channel) * 256;
+    e.targetValue = value * 256;
+    e.fadeInMs = fadeInMs;
+    e.holdMs = holdMs;
+    e.holdTarget = fadeOutMs < 0;
+    e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
+    e.elapsedUs = startUs;
+    e.frozen = cuelistState == cuelistPaused;
+    envelopes.push_back(e);
+}
+
+void DmxEngineLayer::retargetEnvelopes()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto& e : envelopes)
+        e.retarget();
+}
+
+void DmxEngineLayer::freezeAllEnvelopes()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto& e : envelopes)
+        e.frozen = true;
+}
+
+void DmxEngineLayer::freezeEnvelopesUpTo(int64_t limitMs)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto& e : envelopes)
+        if (e.elapsedMs() <= limitMs)
+            e.frozen = true;
+}
+
+void DmxEngineLayer::unfreezeAllEnvelopes()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto& e : envelopes)
+        e.frozen = false;
+}
+
+void DmxEngineLayer::stepEnvelopes(double advanceUs)
+{
+    if (envelopes.empty())
+        return;
+
+    // trunc(elapsed + advance) of an integer elapsed time is elapsed + trunc(advance).
+    const auto advance = (uint64_t)std::trunc(advanceUs);
+
+    if (++envelopeStamp == 0)
+    {
+        envelopeWriteStamp.fill(0);
+        envelopeStamp = 1;
+    }
+
+    size_t kept = 0;
+    for (size_t i = 0; i < envelopes.size(); ++i)
+    {
+        DmxEnvelope& e = envelopes[i];
+        const auto ch = (size_t)e.channel;
+        const bool hasFine = e.fineChannel != -1;
+        const auto fine = (size_t)e.fineChannel;
+
+        activeChannels.insert((unsigned)ch);
+        if (hasFine)
+            activeChannels.insert((unsigned)fine);
+
+        const int32_t v = e.presentValue();
+        if (envelopeWriteStamp[ch] == envelopeStamp)
+        {
+            // A later envelope on the same channel adds its change from its start:
+            // an old cue's fade-out and a new cue's fade-in sum to a cross-fade.
+            const int32_t current = values[ch] * 256 + (hasFine ? values[fine] : 0);
+            const int32_t w = std::clamp(v + current - e.startValue, 0, 0xffff);
+            values[ch] = (uint8_t)(w / 256);
+            if (hasFine)
+                values[fine] = (uint8_t)(w & 0xff);
+        }
+        else
+        {
+            values[ch] = (uint8_t)(std::clamp(v, 0, 0xffff) / 256);
+            if (hasFine)
+                values[fine] = (uint8_t)(v & 0xff);
+            envelopeWriteStamp[ch] = envelopeStamp;
+        }
+
+        const bool over = e.isOver();
+        if (!e.frozen)
+            e.elapsedUs += advance;
+        if (!over)
+        {
+            if (kept != i)
+                envelopes[kept] = e;
+            ++kept;
+        }
+    }
+    envelopes.resize(kept);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame step
+
+void DmxEngineLayer::stepLevelFade(double advanceMs)
+{
+    if (autoFade == nullptr)
+        return;
+    autoFade->elapsedMs = (int64_t)std::trunc((double)autoFade->elapsedMs + advanceMs);
+    level = (int32_t)autoFade->value();
+    if (autoFade->elapsedMs >= autoFade->durationMs)
+        autoFade.reset();
+}
+
+void DmxEngineLayer::tick(bool rendering)
+{
+    juce::ignoreUnused(rendering);
+    if (engine == nullptr)
+        return;
+
+    // Frame time at the master speed (41666 us at 24 frames per second and 100 %).
+    const double freq = engine->getEngineFreq();
+    const double masterSpeed = engine->getMasterSpeed();
+    const double frameUs = masterSpeed * 10000.0 / (freq * 100.0);
+    const auto frameTimeUs = (int64_t)std::floor(frameUs);
+    juce::ignoreUnused(frameTimeUs);
+
+    const juce::ScopedLock sl(engineCritSect);
+    if (inactive)
+        return;
+
+    std::fill(oscOffsets.begin(), oscOffsets.end(), (int16_t)0);
+
+    // Cuelist sequencing (cue loading, trigger waits, the end of the cuelist) is
+    // the next step here, with `rendering` and `frameTimeUs`.
+
+    stepOscillators();
+    stepLevelFade(masterSpeed * 10.0 / (freq * 100.0));
+    stepEnvelopes(frameUs);
+
+    // An ended or stopped cuelist returns its channels to their defaults once
+    // nothing moves any more; this recomputes the frame from inside the engine's
+    // own computation.
+    if ((cuelistState == cuelistEndReached || cuelistState == cuelistStopped) && autoFade == nullptr &&
+        envelopes.empty())
+        setActiveChannelsToDefaultValues();
+
+    // Then the advance of the cuelist time by `frameTimeUs`.
+}

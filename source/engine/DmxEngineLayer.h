@@ -1,0 +1,144 @@
+#pragma once
+
+#include "engine/ChannelSet.h"
+#include "engine/DmxEnvelope.h"
+#include "engine/DmxOsc.h"
+#include "engine/EngineObservable.h"
+#include "engine/PlaybackRecords.h"
+#include "remote/TalvoEventObserver.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class DmxEngine;
+
+// The running fade of a layer's level.
+struct LayerFade
+{
+    int64_t fromLevel = 0;
+    int64_t toLevel = 0;
+    int64_t durationMs = 0;
+    int64_t elapsedMs = 0;
+
+    int64_t value() const
+    {
+        if (durationMs == 0 || elapsedMs >= durationMs)
+            return toLevel;
+        return fromLevel + (toLevel - fromLevel) * elapsedMs / durationMs;
+    }
+};
+
+// One source of DMX values that the engine merges: engine channels 0..4095 with a
+// static value, a per-frame oscillator offset and the set of channels it drives.
+// The owner adds it to the engine, removes it before deleting it, and every access
+// from any thread happens under engineCritSect; the members are public for that
+// reason and are only touched with the lock held.
+class DmxEngineLayer : public EngineObservable, public TalvoEventObserver
+{
+public:
+    static constexpr unsigned numChannels = 4096;
+    static constexpr int32_t fullLevel = 0xffff;
+
+    explicit DmxEngineLayer(DmxEngine* engine);
+    ~DmxEngineLayer() override;
+
+    DmxEngineLayer(const DmxEngineLayer&) = delete;
+    DmxEngineLayer& operator=(const DmxEngineLayer&) = delete;
+
+    // Cue triggers are matched here once cuelist playback is built; until then
+    // every event is passed on.
+    bool handleEvent(TalvoEvent* event) override;
+
+    virtual bool isChannelActive(unsigned int channel);
+    // The static value scaled by the level (for intensity channels or blend layers).
+    virtual uint8_t getChannelVal(unsigned int channel);
+    // Static value plus oscillator offset, scaled alike: what the merge uses.
+    virtual uint8_t getDynamicChannelVal(unsigned int channel);
+
+    // Universe and channel count from 0; the channel may run past 511.
+    void setChannelVal(unsigned int universe, unsigned int channel, unsigned char value, bool unused = false);
+    void markAsActive(unsigned int channel);
+    void clearAllChannels();
+    // Returns every driven channel to its default, stops all movement, posts state 0
+    // and has the engine recompute the frame.
+    void setActiveChannelsToDefaultValues();
+
+    // Oscillators.
+    void oscChannel(unsigned int universe, unsigned int channel, DmxOscWaveForm waveform, unsigned int rate,
+                    unsigned short phase, unsigned short amplitude, unsigned short width);
+    void oscChannel_16b(unsigned int universe, unsigned int channel, unsigned int fineChannel,
+                        DmxOscWaveForm waveform, unsigned int rate, unsigned short phase,
+                        unsigned short amplitude, unsigned short width);
+    // A fresh oscillator from a loaded look, replacing any on the entry's channel.
+    void addSnapshotOsc(const SnapshotOscEntry& entry);
+    void restartOscs();
+    void setLayerSpeed(float speed);
+    void setLayerPhase(float phase);
+
+    // Envelopes.
+    void channelEnvelope16b(unsigned int channel, unsigned int fineChannel, unsigned char coarseValue,
+                            unsigned char fineValue, int fadeInMs, int holdMs, int fadeOutMs,
+                            unsigned long long startUs);
+    // The cue loader's 8-bit envelope; an envelope already on the channel fades out
+    // in step with this one's fade-in.
+    void channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs, int fadeOutMs,
+                           unsigned long long startUs);
+    void retargetEnvelopes();
+    void freezeAllEnvelopes();
+    // Freezes the envelopes whose elapsed time is at most limitMs.
+    void freezeEnvelopesUpTo(int64_t limitMs);
+    void unfreezeAllEnvelopes();
+
+    // The frame step, called once per frame by the engine's merge.
+    void tick(bool rendering);
+
+    // The merge's reading of a channel: getDynamicChannelVal's arithmetic without
+    // taking the lock, which the merge already holds.
+    int mergeValue(unsigned int channel, bool intensity) const
+    {
+        const int64_t l = (blend || intensity) ? level : fullLevel;
+        const int64_t v = values[channel] * l / fullLevel + oscOffsets[channel] * l / fullLevel;
+        return v < 0 ? 0 : (v > 255 ? 255 : (int)v);
+    }
+
+    std::array<uint8_t, numChannels> values{};
+    std::array<int16_t, numChannels> oscOffsets{};
+    ChannelSet activeChannels;
+    SnapshotCuelist cuelist;
+    std::map<int32_t, DmxOsc> oscs;
+    std::unique_ptr<LayerFade> autoFade;
+    std::vector<DmxEnvelope> envelopes;
+    int32_t level = fullLevel;
+    CuelistState cuelistState = cuelistReset;
+    int32_t currentCue = 0;
+    int32_t nextCue = 0;
+    std::vector<int64_t> cueStartTimes;
+    int64_t cuelistTime = 0;
+    int64_t cueCountdown = 0;
+    bool inactive = true;
+    bool paused = false;
+    bool additive = false;
+    bool blend = false;
+    bool triggerReceived = false;
+    float layerSpeed = 1.0f;
+    float layerPhase = 0.0f;
+    DmxEngine* engine = nullptr;
+
+protected:
+    void postState(CuelistState state, CuelistReason reason = cuelistReasonNone);
+
+private:
+    bool isIntensity(unsigned int channel) const;
+    DmxOsc& oscFor(int32_t channel, bool& created);
+    void stepOscillators();
+    void stepLevelFade(double advanceMs);
+    void stepEnvelopes(double advanceUs);
+
+    // Marks which channels an envelope has written in the current step: a stamp
+    // per channel instead of a searched list keeps the step linear.
+    std::array<uint32_t, numChannels> envelopeWriteStamp{};
+    uint32_t envelopeStamp = 0;
+};

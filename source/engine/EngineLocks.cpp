@@ -1,0 +1,5 @@
+#include "engine/EngineLocks.h"
+
+juce::CriticalSection engineCritSect;
+juce::CriticalSection rateCritSect;
+juce::CriticalSection outputsCritSect;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct WingKeyData
+{
+    int32_t page = 0;
+    int32_t index = 0;
+    bool pressed = false;
+};
+
+struct WingFlashData
+{
+    int32_t page = 0;
+    int32_t index = 0;
+    bool pressed = false;
+};
+
+struct WingSliderData
+{
+    int32_t page = 0;
+    int32_t index = 0;
+    uint8_t value = 0;
+};
+
+struct WingEncoderData
+{
+    int32_t encoder = 0;
+};
+
+// One thing that happened on a control wing: a page change, a key, a fader, a
+// flash key or an encoder (kinds 0, 1, 2, 3, 7; 8 means nothing).
+class WingEvent
+{
+public:
+    WingEvent() = default;
+    WingEvent(const WingEvent&) = default;
+    WingEvent& operator=(const WingEvent&) = default;
+    virtual ~WingEvent() = default;
+
+    // How a received event matches a stored wing trigger: page changes by page,
+    // everything else by the (page, index) of its items; the wing type is ignored.
+    bool operator==(const WingEvent& other) const;
+    bool operator!=(const WingEvent& other) const { return !(*this == other); }
+
+    int32_t wingType = 0;
+    int32_t kind = 8;
+    int32_t page = 0;
+    std::vector<WingKeyData> keys;
+    std::vector<WingFlashData> flashes;
+    std::vector<WingSliderData> sliders;
+    std::vector<WingEncoderData> encoders;
+};

@@ -1,0 +1,309 @@
+#include "app/AppCommands.h"
+#include "ShowFileTestSupport.h"
+#include "app/AppDescription.h"
+#include "app/RecentShows.h"
+#include "support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace
+{
+// The commands' host over the fake show host: scripted choosers, a minimal
+// new-show database, and a record of the rest.
+class FakeCommandHost : public AppCommands::Host
+{
+public:
+    explicit FakeCommandHost(const juce::File& folder) : show(folder) {}
+
+    // ShowOpenHost, forwarded.
+    bool showIsPlaying() override { return show.showIsPlaying(); }
+    juce::File chooseShowFile(const juce::File& start) override { return show.chooseShowFile(start); }
+    juce::File fixtureLibraryFile() override { return show.fixtureLibraryFile(); }
+    void closeAllDocuments() override
+    {
+        show.closeAllDocuments();
+        open = false;
+    }
+    void setCurrentShowPath(const juce::String& p) override { show.setCurrentShowPath(p); }
+    bool openShowDatabase(const juce::File& f, const juce::File& l) override
+    {
+        open = show.openShowDatabase(f, l);
+        return open;
+    }
+    void loadShowIntoSystem() override { show.loadShowIntoSystem(); }
+    void setWindowTitle(const juce::String& t) override { show.setWindowTitle(t); }
+    void startShow() override { show.startShow(); }
+    juce::String getSetting(const juce::String& key) override { return show.getSetting(key); }
+    void setSetting(const juce::String& key, const juce::String& value) override
+    {
+        show.setSetting(key, value);
+    }
+
+    bool showIsOpen() override { return open; }
+    juce::String getCurrentShowPath() override { return show.currentShowPath; }
+    juce::File chooseFileToSave(const juce::String& title, const juce::File& initial, bool warn) override
+    {
+        saveChooser.add(title + "|" + initial.getFullPathName() + "|" + (warn ? "warn" : "nowarn"));
+        if (saveAnswers.empty())
+            return {};
+        const auto f = saveAnswers.front();
+        saveAnswers.pop_front();
+        return f;
+    }
+    void createShowDatabase(const juce::File& file) override
+    {
+        created.add(file.getFullPathName());
+        execOn(
+            file,
+            "CREATE TABLE PatchedFixtures (PatchedFixtureID integer PRIMARY KEY);"
+            "CREATE TABLE Things (ThingID integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name varchar(50) NOT "
+            "NULL, Identifier integer NOT NULL DEFAULT -1, Value varchar(500));"
+            "INSERT INTO Things VALUES (13025,'SchemaVersion',-1,'11');");
+    }
+    void showStandaloneWindow() override { calls.add("standalone"); }
+    void doPreferences() override { calls.add("preferences"); }
+    void quit() override { calls.add("quit"); }
+    void doResetWindows() override { calls.add("reset"); }
+    juce::Array<juce::File> getLanguageFiles() override { return languages; }
+    void languageChanged() override { calls.add("language"); }
+    bool openWithSystem(const juce::String& what) override
+    {
+        calls.add("system:" + what);
+        return true;
+    }
+    juce::File manualFile() override { return manual; }
+
+    FakeShowHost show;
+    bool open = false;
+    std::deque<juce::File> saveAnswers;
+    juce::StringArray saveChooser, created, calls;
+    juce::Array<juce::File> languages;
+    juce::File manual;
+};
+
+class AppCommandsTest : public ::testing::Test
+{
+protected:
+    juce::File file(const juce::String& name) const { return folder.getFile().getChildFile(name); }
+    bool invoke(int id) { return manager.invokeDirectly(id, false); }
+
+    TempFolder folder;
+    FakeCommandHost host{folder.getFile()};
+    juce::ApplicationCommandManager manager;
+    AppCommands commands{host, manager};
+
+    void SetUp() override
+    {
+        manager.registerAllCommandsForTarget(&commands);
+        manager.setFirstCommandTarget(&commands);
+    }
+};
+
+struct MenuEntry
+{
+    int id;
+    juce::String text;
+    bool ticked;
+    bool hasSubMenu;
+};
+
+std::vector<MenuEntry> entriesOf(const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> out;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (!item.isSeparator)
+            out.push_back({item.itemID, item.text, item.isTicked, item.subMenu != nullptr});
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(AppCommandsTest, ElevenCommandsOnlyResetHasAKey)
+{
+    juce::Array<juce::CommandID> ids;
+    commands.getAllCommands(ids);
+    ASSERT_EQ(ids.size(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(ids[i], 0x2000 + i);
+
+    for (auto id : ids)
+    {
+        const auto* info = manager.getCommandForID(id);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->categoryName, "General");
+        EXPECT_EQ(info->flags, 0);
+        if (id == AppCommands::resetWindowLayout)
+        {
+            ASSERT_EQ(info->defaultKeypresses.size(), 1);
+            EXPECT_EQ(info->defaultKeypresses[0],
+                      juce::KeyPress(
+                          'r', juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier, 0));
+        }
+        else
+            EXPECT_TRUE(info->defaultKeypresses.isEmpty()) << info->shortName;
+    }
+    EXPECT_EQ(manager.getNameOfCommand(AppCommands::newShow), "New show...");
+    EXPECT_EQ(manager.getDescriptionOfCommand(AppCommands::saveShowAs),
+              "Saves the current show into a new file.");
+
+    // Unknown ids are still reported as handled.
+    juce::ApplicationCommandTarget::InvocationInfo unknown(0x3000);
+    EXPECT_TRUE(commands.perform(unknown));
+    EXPECT_EQ(getAppDescription(), "Ombra | build 1.9.4");
+}
+
+TEST_F(AppCommandsTest, NewShowRefusesExistingNamesAndAddsTheExtension)
+{
+    ScriptedPrompts prompts;
+    file("Old.omb").create();
+    host.saveAnswers = {file("Old.omb"), file("Fresh.OMB")};
+    EXPECT_TRUE(invoke(AppCommands::newShow));
+
+    const auto made = file("Fresh.OMB.omb");
+    EXPECT_EQ(host.created, juce::StringArray(made.getFullPathName()));
+    EXPECT_EQ(host.show.opened, juce::StringArray(made.getFullPathName()));
+    EXPECT_EQ(host.show.settings["recentShows"], made.getFullPathName());
+    EXPECT_EQ(host.show.settings["fileChooserDir"], folder.getFile().getFullPathName());
+    EXPECT_EQ(host.show.title, "Ombra | build 1.9.4 | Fresh.OMB");
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].text, "That show file already exists. Please try a different name");
+    ASSERT_EQ(host.saveChooser.size(), 2);
+    EXPECT_TRUE(host.saveChooser[0].startsWith("Save the new show...|"));
+}
+
+TEST_F(AppCommandsTest, ClosingAPlayingShowAsksFirst)
+{
+    host.show.playing = true;
+    host.open = true;
+    {
+        ScriptedPrompts prompts(1); // "No"
+        invoke(AppCommands::closeShow);
+        invoke(AppCommands::newShow);
+        EXPECT_EQ(prompts.count(), 2u);
+        EXPECT_EQ(prompts.requests()[0].title, "Really close OMBRA show?");
+        EXPECT_EQ(host.show.closes, 0);
+        EXPECT_TRUE(host.saveChooser.isEmpty());
+    }
+    ScriptedPrompts prompts(0);
+    invoke(AppCommands::closeShow);
+    EXPECT_EQ(host.show.closes, 1);
+    EXPECT_EQ(host.show.title, "No show loaded");
+}
+
+TEST_F(AppCommandsTest, SaveShowAsChecksTheExtensionAndCopies)
+{
+    ScriptedPrompts prompts;
+    const auto original = file("Show.omb");
+    host.createShowDatabase(original);
+    execOn(original, "INSERT INTO Things (Name, Value) VALUES ('Marker', 'kept');");
+    host.show.currentShowPath = original.getFullPathName();
+
+    host.saveAnswers = {file("Copy.OMB"), file("Copy.txt"), file("Copy.omb")};
+    invoke(AppCommands::saveShowAs);
+    ASSERT_EQ(prompts.count(), 2u);
+    for (const auto& r : prompts.requests())
+        EXPECT_EQ(r.text, "Ombra filenames must end with '.omb'. Please try again");
+    EXPECT_EQ(queryColumn(file("Copy.omb"), "SELECT Value FROM Things WHERE Name='Marker'"),
+              juce::StringArray("kept"));
+    EXPECT_EQ(host.show.opened.strings.getLast(), file("Copy.omb").getFullPathName());
+    EXPECT_TRUE(host.saveChooser[0].endsWith("|warn"));
+
+    // With no show open the copy fails and the chooser comes back.
+    prompts.clear();
+    host.show.currentShowPath.clear();
+    host.saveAnswers = {file("Other.omb")};
+    invoke(AppCommands::saveShowAs);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].text,
+              "Failed creating the new show file! Please try choosing a different location");
+    EXPECT_FALSE(file("Other.omb").exists());
+}
+
+TEST_F(AppCommandsTest, SmallCommands)
+{
+    ScriptedPrompts prompts(0);
+    invoke(AppCommands::standaloneMode);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "No show found!");
+    host.open = true;
+    invoke(AppCommands::standaloneMode);
+
+    invoke(AppCommands::readManual); // missing manual: nothing
+    host.manual = file("ombra.pdf");
+    host.manual.create();
+    invoke(AppCommands::readManual);
+    invoke(AppCommands::preferences);
+    invoke(AppCommands::resetWindowLayout);
+    invoke(AppCommands::checkForRelease);
+    invoke(AppCommands::exitProgram);
+    const juce::StringArray expected{juce::String("standalone"),
+                                     "system:" + host.manual.getFullPathName(),
+                                     juce::String("preferences"),
+                                     juce::String("reset"),
+                                     juce::String("system:") + AppCommands::productPageAddress,
+                                     juce::String("quit")};
+    EXPECT_EQ(host.calls, expected);
+    invoke(AppCommands::about);
+    EXPECT_EQ(prompts.requests().back().title, "Ombra | build 1.9.4");
+}
+
+TEST_F(AppCommandsTest, Menus)
+{
+    EXPECT_EQ(commands.getMenuBarNames(), juce::StringArray({"File", "Help"}));
+    EXPECT_TRUE(entriesOf(commands.getMenuForIndex(2, "x")).empty());
+
+    auto fileMenu = entriesOf(commands.getMenuForIndex(0, "File"));
+    std::vector<int> ids;
+    for (auto& e : fileMenu)
+        ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<int>{0x2000, 0x2001, 0x2003, 0x2002, 0, 0x2005, 0x2004, 0x2006}));
+    EXPECT_TRUE(fileMenu[4].hasSubMenu);
+    EXPECT_EQ(fileMenu[4].text, "Open recent show");
+
+    for (auto name : {"Deutsch.language", "master.language", "Francais.language"})
+        host.languages.add(file(name));
+    host.show.settings["language"] = "Francais";
+    const auto help = commands.getMenuForIndex(1, "Help");
+    juce::PopupMenu::MenuItemIterator it(help);
+    std::vector<MenuEntry> languageItems;
+    while (it.next())
+        if (it.getItem().subMenu != nullptr)
+            languageItems = entriesOf(*it.getItem().subMenu);
+    ASSERT_EQ(languageItems.size(), 3u);
+    EXPECT_EQ(languageItems[0].id, 1000);
+    EXPECT_FALSE(languageItems[0].ticked);
+    EXPECT_EQ(languageItems[1].id, 1001);
+    EXPECT_EQ(languageItems[2].id, 1003);
+    EXPECT_TRUE(languageItems[2].ticked);
+
+    // Choosing a language stores its name; English drops the translation.
+    file("Deutsch.language").replaceWithText("language: Deutsch\n\n\"File\" = \"Datei\"\n");
+    commands.menuItemSelected(1001, 1);
+    EXPECT_EQ(host.show.settings["language"], "Deutsch");
+    EXPECT_EQ(TRANS("File"), "Datei");
+    commands.menuItemSelected(1000, 1);
+    EXPECT_EQ(host.show.settings["language"], "English");
+    EXPECT_EQ(TRANS("File"), "File");
+    EXPECT_EQ(host.calls, juce::StringArray({"language", "language"}));
+}
+
+TEST_F(AppCommandsTest, RecentShowItemOpensItsEntry)
+{
+    ScriptedPrompts prompts;
+    const auto a = file("A.omb"), b = file("B.omb");
+    host.createShowDatabase(a);
+    host.createShowDatabase(b);
+    host.show.settings["recentShows"] = b.getFullPathName() + "\n/gone/Missing.omb\n" + a.getFullPathName();
+
+    commands.menuItemSelected(102, 0);
+    EXPECT_EQ(host.show.opened, juce::StringArray(a.getFullPathName()));
+    EXPECT_EQ(RecentShows::parse(host.show.settings["recentShows"])[0], a.getFullPathName());
+
+    // A vanished entry hands an empty file on: the open asks for one.
+    commands.menuItemSelected(109, 0);
+    EXPECT_EQ(host.show.chooserStarts.size(), 1);
+}

@@ -1,0 +1,213 @@
+#include "app/ShowFileOpener.h"
+#include "ShowFileTestSupport.h"
+#include "app/RecentShows.h"
+#include "app/TermMsg.h"
+#include "support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* minimalShowTables =
+    "CREATE TABLE PatchedFixtures (PatchedFixtureID integer PRIMARY KEY AUTOINCREMENT UNIQUE);"
+    "CREATE TABLE Things (ThingID integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name "
+    "varchar(50) NOT NULL, Identifier integer NOT NULL DEFAULT -1, Value varchar(500));";
+
+class ShowFileOpenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { takePendingConsoleText(); }
+    juce::File file(const char* name) const { return folder.getFile().getChildFile(name); }
+
+    TempFolder folder;
+};
+} // namespace
+
+TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const juce::File&)> make;
+        juce::StringArray boxTitles; // in order
+        juce::String lastText;       // the last box's text contains this
+        int answer;                  // to the upgrade question, if any
+    };
+    const Case cases[] = {
+        {"empty.omb",
+         [](const juce::File& f) { f.create(); },
+         {"Error"},
+         "empty.omb is not a valid Ombra show file.",
+         0},
+        {"text.omb",
+         [](const juce::File& f)
+         { f.replaceWithText(juce::String::repeatedString("just some text\n", 100)); },
+         {"UNKNOWN_ERROR", "Error"},
+         "text.omb is not a valid Ombra show file.",
+         0},
+        {"other.omb",
+         [](const juce::File& f) { execOn(f, "CREATE TABLE Cues (CueID integer);"); },
+         {"Error"},
+         "other.omb is not a valid Ombra show file.",
+         0},
+        {"noversion.omb",
+         [](const juce::File& f) { execOn(f, minimalShowTables); },
+         {"Invalid show file"},
+         "There is a problem with this show file.",
+         0},
+        {"v5.omb",
+         [](const juce::File& f)
+         {
+             execOn(f, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
+                                                         "VALUES (13025,'SchemaVersion',-1,'5');");
+         },
+         {"Upgrade show", "Cannot upgrade beta show"},
+         "cannot be upgraded.",
+         0},
+        {"v8declined.omb",
+         [](const juce::File& f)
+         {
+             execOn(f, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
+                                                         "VALUES (13025,'SchemaVersion',-1,'8');");
+         },
+         {"Upgrade show"},
+         "This show was created with an old version of Ombra.",
+         1},
+        {"v12.omb",
+         [](const juce::File& f)
+         {
+             execOn(f, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
+                                                         "VALUES (13025,'SchemaVersion',-1,'12');");
+         },
+         {"Incompatible show file"},
+         "created with an newer version of Ombra",
+         0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto show = file(c.name);
+        c.make(show);
+        juce::MemoryBlock before;
+        ASSERT_TRUE(show.loadFileAsData(before));
+
+        ScriptedPrompts prompts;
+        prompts.queueAnswer(c.answer);
+        FakeShowHost host(folder.getFile());
+        EXPECT_FALSE(ShowFileOpener::open(show, host));
+
+        const auto boxes = prompts.requests();
+        ASSERT_EQ((int)boxes.size(), c.boxTitles.size());
+        for (int i = 0; i < c.boxTitles.size(); ++i)
+            EXPECT_EQ(boxes[(size_t)i].title, c.boxTitles[i]);
+        EXPECT_TRUE(boxes.back().text.contains(c.lastText)) << boxes.back().text;
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE(show.loadFileAsData(after));
+        EXPECT_TRUE(before == after);
+        EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
+        EXPECT_TRUE(host.opened.isEmpty());
+        EXPECT_EQ(host.title, "No show loaded");
+        EXPECT_TRUE(host.settings["recentShows"].isEmpty());
+    }
+}
+
+TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)
+{
+    const auto show = file("a.omb");
+    show.create();
+
+    struct Case
+    {
+        const char* what;
+        bool playing;
+        bool libraryPresent;
+        juce::File path;
+        juce::StringArray titles;
+    };
+    const Case cases[] = {
+        {"playing show kept", true, true, show, {"Close current OMBRA show?"}},
+        {"missing library", false, false, show, {"Error"}},
+        {"moved show, chooser cancelled", false, true, file("moved.omb"), {"Show file not found"}},
+        {"no file, chooser cancelled", false, true, juce::File(), {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts(1); // "No" to the closing question
+        FakeShowHost host(folder.getFile());
+        host.playing = c.playing;
+        if (!c.libraryPresent)
+            host.library.deleteFile();
+        EXPECT_FALSE(ShowFileOpener::open(c.path, host));
+        EXPECT_EQ(host.closes, 0);
+        EXPECT_EQ(host.title, "previous");
+        const auto boxes = prompts.requests();
+        ASSERT_EQ((int)boxes.size(), c.titles.size());
+        for (int i = 0; i < c.titles.size(); ++i)
+            EXPECT_EQ(boxes[(size_t)i].title, c.titles[i]);
+    }
+
+    ScriptedPrompts prompts;
+    FakeShowHost host(folder.getFile());
+    host.settings["fileChooserDir"] = folder.getFile().getFullPathName();
+    ShowFileOpener::open(file("moved.omb"), host);
+    EXPECT_EQ(prompts.requests()[0].text,
+              file("moved.omb").getFullPathName() +
+                  "\n\nThe show file could not be found. Please locate the file in the next window...");
+    EXPECT_EQ(host.chooserStarts, juce::StringArray(folder.getFile().getFullPathName()));
+}
+
+TEST_F(ShowFileOpenerTest, BackupNeverReplacesAnExistingOne)
+{
+    const auto show = file("Show.omb");
+    EXPECT_EQ(ShowFileOpener::backupFileFor(show).getFullPathName(), show.getFullPathName() + ".backup");
+    juce::File(show.getFullPathName() + ".backup").create();
+    EXPECT_EQ(ShowFileOpener::backupFileFor(show).getFullPathName(), show.getFullPathName() + ".backup-2");
+    juce::File(show.getFullPathName() + ".backup-2").create();
+    EXPECT_EQ(ShowFileOpener::backupFileFor(show).getFullPathName(), show.getFullPathName() + ".backup-3");
+}
+
+TEST(RecentShows, NewestFirstAtMostTenNoDuplicates)
+{
+    juce::String stored;
+    for (int i = 0; i < 11; ++i)
+        stored = RecentShows::withShowAtFront(stored, "/shows/" + juce::String(i) + ".omb");
+    auto list = RecentShows::parse(stored);
+    ASSERT_EQ(list.size(), 10);
+    EXPECT_EQ(list[0], "/shows/10.omb");
+    EXPECT_EQ(list[9], "/shows/1.omb");
+
+    stored = RecentShows::withShowAtFront(stored, "/shows/5.omb");
+    list = RecentShows::parse(stored);
+    EXPECT_EQ(list.size(), 10);
+    EXPECT_EQ(list[0], "/shows/5.omb");
+    EXPECT_EQ(list.indexOf("/shows/5.omb", false, 1), -1);
+
+    // Exact comparison: another case is another file.
+    list = RecentShows::parse(RecentShows::withShowAtFront("/a/X.omb", "/a/x.omb"));
+    EXPECT_EQ(list, juce::StringArray({"/a/x.omb", "/a/X.omb"}));
+}
+
+TEST(RecentShows, MenuLeavesOutMissingFilesButKeepsIds)
+{
+    juce::TemporaryFile a(".omb"), c(".omb");
+    ASSERT_TRUE(a.getFile().create());
+    ASSERT_TRUE(c.getFile().create());
+    const juce::String stored
+        (a.getFile().getFullPathName() + "\n/no/such/show.omb\n" + c.getFile().getFullPathName());
+    juce::PopupMenu menu;
+    RecentShows::addToMenu(menu, stored);
+    juce::Array<int> ids;
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        ids.add(it.getItem().itemID);
+        texts.add(it.getItem().text);
+    }
+    EXPECT_EQ(ids, juce::Array<int>({100, 102}));
+    EXPECT_EQ(texts[1], c.getFile().getFullPathName());
+    EXPECT_EQ(RecentShows::fileForMenuItem(stored, 102), c.getFile());
+    EXPECT_EQ(RecentShows::fileForMenuItem(stored, 105), juce::File());
+}

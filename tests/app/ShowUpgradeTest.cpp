@@ -1,0 +1,240 @@
+#include "ShowFileTestSupport.h"
+#include "app/ShowFileOpener.h"
+#include "app/TermMsg.h"
+#include "database/ShowSchema.h"
+#include "support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Rows every test show carries, so the upgrade can be seen to keep them.
+const char* sampleRows =
+    "INSERT INTO Looks (LookID, Name, IsPalette) VALUES (1,'Look',0),(2,'Palette',1),(3,'Pal2',1);"
+    "INSERT INTO Groups (GroupID, Name) VALUES (4,'G');"
+    "INSERT INTO CuesHavePalettes (UniqueID, CueLookID, PaletteLookID, GroupID, SortOrder) "
+    "VALUES (5,1,2,4,3),(9,1,3,NULL,1);"
+    "INSERT INTO Tweaks (TweakID, LookID, GroupID, SortOrder) VALUES (1,1,4,0);"
+    "INSERT INTO ShowControls (ShowControlID, Name) VALUES (1,'SC');"
+    "INSERT INTO Triggers (TriggerID, ShowControlID, Source, Params) VALUES (1,1,1,'x');"
+    "INSERT INTO Things (ThingID, Name, Identifier, Value) VALUES (20000,'WindowSnap',-1,'0');";
+
+// What each older version lacks, applied from version 10 downwards.
+juce::String downgradeTo(int version, bool keepTriggerSnapshot = false)
+{
+    juce::String sql;
+    if (version <= 10)
+        sql << "ALTER TABLE ShowControls DROP COLUMN Momentary; ALTER TABLE ShowControls DROP COLUMN "
+               "Override;";
+    if (version <= 9)
+    {
+        sql << "ALTER TABLE Snapshots DROP COLUMN PositionInGrid;";
+        if (!keepTriggerSnapshot)
+            sql << "ALTER TABLE Triggers DROP COLUMN SnapshotID;";
+    }
+    if (version <= 8)
+        sql << "DROP TABLE SnapshotElements; DROP TABLE Snapshots;";
+    if (version <= 7)
+        sql << "ALTER TABLE Tweaks DROP COLUMN SortOrder;"
+               "CREATE TABLE Old (UniqueID integer PRIMARY KEY NOT NULL, CueLookID integer NOT NULL, "
+               "PaletteLookID "
+               "integer NOT NULL, GroupID integer REFERENCES Groups(GroupID) ON DELETE NO ACTION ON UPDATE "
+               "NO ACTION);"
+               "INSERT INTO Old SELECT UniqueID, CueLookID, PaletteLookID, GroupID FROM CuesHavePalettes;"
+               "DROP TABLE CuesHavePalettes; ALTER TABLE Old RENAME TO CuesHavePalettes;"
+               "CREATE TABLE Old (ThingID integer PRIMARY KEY NOT NULL, Name varchar(50), Identifier "
+               "integer, Value "
+               "varchar(500));"
+               "INSERT INTO Old SELECT ThingID, Name, Identifier, Value FROM Things;"
+               "DROP TABLE Things; ALTER TABLE Old RENAME TO Things;";
+    if (version <= 6)
+        sql << "CREATE TABLE Old (UniqueID integer PRIMARY KEY NOT NULL, CueLookID integer NOT NULL, "
+               "PaletteLookID "
+               "integer NOT NULL);"
+               "INSERT INTO Old SELECT UniqueID, CueLookID, PaletteLookID FROM CuesHavePalettes;"
+               "DROP TABLE CuesHavePalettes; ALTER TABLE Old RENAME TO CuesHavePalettes;";
+    sql << "UPDATE Things SET Value='" << version << "' WHERE Name='SchemaVersion';";
+    return sql;
+}
+
+void makeShow(const juce::File& file, int version, bool keepTriggerSnapshot = false)
+{
+    execOn(file, ShowSchema::NewShowScript);
+    execOn(file, sampleRows);
+    if (version < 11)
+        execOn(file, downgradeTo(version, keepTriggerSnapshot));
+}
+
+// Every table with its columns (name, type, not-null, default, key) and
+// foreign keys, order-free: added columns stand at the end of their table.
+std::map<juce::String, juce::StringArray> schemaOf(const juce::File& file)
+{
+    std::map<juce::String, juce::StringArray> out;
+    for (const auto& table :
+         queryColumn(file, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))
+    {
+        auto columns = queryColumn(
+            file, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('" + table + "')");
+        columns.addArray(
+            queryColumn(file, "SELECT 'FK', \"table\", \"from\", \"to\", on_update, on_delete FROM "
+                              "pragma_foreign_key_list('" +
+                                  table + "')"));
+        for (auto& c : columns)
+            c = c.toLowerCase();
+        columns.sort(false);
+        out[table] = columns;
+    }
+    return out;
+}
+
+juce::String describe(const std::map<juce::String, juce::StringArray>& schema)
+{
+    juce::String out;
+    for (const auto& [table, columns] : schema)
+        out << table << ": " << columns.joinIntoString(", ") << "\n";
+    return out;
+}
+
+juce::String tableSql(const juce::File& file, const char* table)
+{
+    return queryColumn(file, juce::String("SELECT sql FROM sqlite_master WHERE name='") + table + "'")[0];
+}
+
+class ShowUpgradeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { takePendingConsoleText(); }
+    juce::File file(const juce::String& name) const { return folder.getFile().getChildFile(name); }
+    TempFolder folder;
+};
+} // namespace
+
+TEST_F(ShowUpgradeTest, EveryOldVersionReachesTheNewShowSchema)
+{
+    const auto reference = file("new.omb");
+    makeShow(reference, 11);
+    const auto newShow = schemaOf(reference);
+    ASSERT_EQ(newShow.size(), 19u);
+    // The one column an upgrade from 9 or older declares differently.
+    auto upgradedFrom9 = newShow;
+    upgradedFrom9["Triggers"].removeString("snapshotid|integer|0||0");
+    upgradedFrom9["Triggers"].add("snapshotid|integer|1|0|0");
+    upgradedFrom9["Triggers"].sort(false);
+
+    for (int version = 6; version <= 10; ++version)
+    {
+        SCOPED_TRACE(version);
+        const auto show = file("v" + juce::String(version) + ".omb");
+        makeShow(show, version);
+        ASSERT_NE(describe(schemaOf(show)), describe(schemaOf(reference)));
+        juce::MemoryBlock before;
+        ASSERT_TRUE(show.loadFileAsData(before));
+
+        ScriptedPrompts prompts(0); // "Upgrade Show"
+        FakeShowHost host(folder.getFile());
+        ASSERT_TRUE(ShowFileOpener::open(show, host));
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_EQ(prompts.requests()[0].title, "Upgrade show");
+        EXPECT_EQ(prompts.requests()[0].buttons, juce::StringArray({"Upgrade Show", "Cancel"}));
+
+        // The backup holds the file as it was, byte for byte.
+        const juce::File backup(show.getFullPathName() + ".backup");
+        juce::MemoryBlock saved;
+        ASSERT_TRUE(backup.loadFileAsData(saved));
+        EXPECT_TRUE(saved == before);
+        const auto console = takePendingConsoleText();
+        EXPECT_TRUE(console.contains("Backing up original show file to '" + backup.getFullPathName() + "'"));
+        EXPECT_TRUE(console.contains("Upgraded show file '" + show.getFullPathName() +
+                                     "' to work with this release of Ombra"));
+
+        EXPECT_EQ(describe(schemaOf(show)), describe(version <= 9 ? upgradedFrom9 : newShow));
+        for (auto table : {"CuesHavePalettes", "Things", "SnapshotElements"})
+            EXPECT_EQ(tableSql(show, table), tableSql(reference, table)) << table;
+        EXPECT_EQ(queryColumn(show, "SELECT Value FROM Things WHERE Name='SchemaVersion'"),
+                  juce::StringArray("11"));
+        EXPECT_EQ(queryColumn(show, "SELECT count(*) FROM EventMappings"), juce::StringArray("63"));
+        EXPECT_EQ(queryColumn(show, "SELECT ThingID FROM Things WHERE Name='WindowSnap'"),
+                  juce::StringArray("20000"));
+        const auto links = queryColumn(show, "SELECT UniqueID, CueLookID, PaletteLookID, GroupID, SortOrder "
+                                             "FROM CuesHavePalettes ORDER BY UniqueID");
+        if (version == 6)
+            EXPECT_EQ(links, juce::StringArray({"1|1|2||-1", "2|1|3||-1"}));
+        else if (version == 7)
+            EXPECT_EQ(links, juce::StringArray({"1|1|2|4|-1", "2|1|3||-1"}));
+        else
+            EXPECT_EQ(links, juce::StringArray({"5|1|2|4|3", "9|1|3||1"}));
+        EXPECT_EQ(host.opened, juce::StringArray(show.getFullPathName()));
+        EXPECT_EQ(host.title, "Ombra | build 1.9.4 | v" + juce::String(version));
+    }
+}
+
+TEST_F(ShowUpgradeTest, CurrentVersionOpensWithoutQuestionOrBackup)
+{
+    const auto show = file("Show.omb");
+    makeShow(show, 11);
+    ScriptedPrompts prompts;
+    FakeShowHost host(folder.getFile());
+    EXPECT_TRUE(ShowFileOpener::open(show, host));
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
+    EXPECT_EQ(host.settings["lastShow"], show.getFullPathName());
+}
+
+TEST_F(ShowUpgradeTest, FailedStepRollsBackAndRefusesTheFile)
+{
+    const auto show = file("Broken.omb");
+    // Version 9 whose Triggers already has the column step 9 adds.
+    makeShow(show, 9, true);
+    const juce::File oldBackup(show.getFullPathName() + ".backup");
+    oldBackup.replaceWithText("an older backup");
+    juce::MemoryBlock before;
+    ASSERT_TRUE(show.loadFileAsData(before));
+
+    ScriptedPrompts prompts(0);
+    FakeShowHost host(folder.getFile());
+    EXPECT_FALSE(ShowFileOpener::open(show, host));
+
+    const auto boxes = prompts.requests();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, "SQLITE_ERROR");
+    EXPECT_TRUE(boxes[1].text.contains("duplicate column")) << boxes[1].text;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE(show.loadFileAsData(after));
+    EXPECT_TRUE(before == after);
+    EXPECT_EQ(oldBackup.loadFileAsString(), "an older backup");
+    juce::MemoryBlock backup;
+    ASSERT_TRUE(juce::File(show.getFullPathName() + ".backup-2").loadFileAsData(backup));
+    EXPECT_TRUE(backup == before);
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_EQ(host.title, "No show loaded");
+    EXPECT_TRUE(takePendingConsoleText().contains("Error: Upgrading show file"));
+}
+
+TEST_F(ShowUpgradeTest, SaveAsCopyIsConsistentWhileTheShowIsInUse)
+{
+    const auto show = file("Live.omb");
+    makeShow(show, 11);
+    // A connection in the middle of a write: the copy holds only committed rows.
+    sqlite3* live = nullptr;
+    ASSERT_EQ(sqlite3_open(show.getFullPathName().toRawUTF8(), &live), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(live, "BEGIN; INSERT INTO Groups (Name) VALUES ('uncommitted');", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+
+    const auto copy = file("Copy.omb");
+    copy.replaceWithText("whatever was here");
+    const auto outcome = ShowFileOpener::copyShow(show, copy);
+    EXPECT_TRUE(outcome.ok) << outcome.errorMessage;
+    sqlite3_exec(live, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(live);
+
+    EXPECT_EQ(queryColumn(copy, "SELECT Name FROM Groups ORDER BY GroupID"), juce::StringArray("G"));
+    EXPECT_EQ(describe(schemaOf(copy)), describe(schemaOf(show)));
+    EXPECT_TRUE(ShowFileOpener::copyShow(show, show).ok);
+
+    // A target that cannot be written: failure, and nothing left behind.
+    const auto bad = file("no/such/folder/Copy.omb");
+    EXPECT_FALSE(ShowFileOpener::copyShow(show, bad).ok);
+    EXPECT_FALSE(bad.exists());
+}

@@ -1,0 +1,169 @@
+#include "DbTestSupport.h"
+
+#include "database/ShowFile.h"
+#include "database/ThingModel.h"
+
+namespace
+{
+class ShowFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = uniqueTempFolder("ombra-showfile-test");
+        ASSERT_TRUE(folder.createDirectory());
+        show = folder.getChildFile("Show.omb");
+        library = folder.getChildFile("Fixtures.omb");
+        CppSQLite3DB lib;
+        lib.open(library.getFullPathName().toRawUTF8());
+        lib.execDML("CREATE TABLE FdManufacturers (ManufacturerID integer PRIMARY KEY, Name text);"
+                    "INSERT INTO FdManufacturers VALUES (1, 'Maker');");
+        lib.close();
+        db = TalvoDatabase::getInstance();
+    }
+    void TearDown() override
+    {
+        TalvoDatabase::deleteInstance();
+        folder.deleteRecursively();
+    }
+
+    void makeShow(const juce::StringArray& extraSql = {})
+    {
+        ASSERT_TRUE(ShowSchema::createNewShow(show));
+        for (const auto& sql : extraSql)
+            db->execDML(sql);
+        ShowFile::closeShow();
+    }
+
+    juce::File folder, show, library;
+    TalvoDatabase* db = nullptr;
+    ScriptedPrompts prompts;
+};
+} // namespace
+
+TEST_F(ShowFileTest, OpensAShowAttachesTheLibraryAndReadsTheVersion)
+{
+    makeShow();
+    const auto result = ShowFile::openShow(show, library);
+    EXPECT_EQ(result.status, ShowFile::OpenResult::Status::opened);
+    EXPECT_EQ(result.schemaVersion, 11);
+    EXPECT_TRUE(db->isOpen);
+    EXPECT_EQ(db->execQuery("PRAGMA foreign_keys").getIntField(0), 1);
+    EXPECT_STREQ(db->execQuery("SELECT Name FROM FdManufacturers").getStringField(0), "Maker");
+    EXPECT_STREQ(db->execQuery("SELECT Name FROM Fixtures.FdManufacturers").getStringField(0), "Maker");
+    EXPECT_EQ(prompts.count(), 0u);
+
+    ShowFile::closeShow();
+    EXPECT_FALSE(db->isOpen);
+    EXPECT_FALSE(db->db.isConnected());
+}
+
+TEST_F(ShowFileTest, DeletesLeftoverTemporaryLooksAndCuelists)
+{
+    makeShow(
+        {"INSERT INTO Looks (LookID, Name, IsTemp) VALUES (1, 'kept', 0), (2, 'TEMP FOR EDITING', 1), "
+         "(3, 'TEMP FOR EDITING', 1)",
+         "INSERT INTO Groups (GroupID) VALUES (1)",
+         "INSERT INTO GroupDevices (GroupID, DeviceNumber) VALUES (1, 4)",
+         "INSERT INTO Tweaks (TweakID, LookID, GroupID) VALUES (1, 2, 1)",
+         "INSERT INTO AttributeValues (TweakID, Channel, Value) VALUES (1, 0, 9)",
+         "INSERT INTO Cuelists (CuelistID, Name, IsTemp) VALUES (1, 'kept', 0), (2, 'TEMP FOR EDITING', 1)",
+         "INSERT INTO Cues (CueID, CuelistID, LookID) VALUES (1, 1, 1), (2, 2, 1)",
+         "INSERT INTO Triggers (CueID, Source) VALUES (2, 1)",
+         "INSERT INTO AudioEvents (AudioEventID, CuelistID, Path) VALUES (1, 2, 'x.wav')"});
+    prompts.clear();
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    auto count = [this](const char* sql) { return db->execQuery(sql).getIntField(0); };
+    EXPECT_EQ(count("SELECT count(*) FROM Looks"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Tweaks"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM AttributeValues"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Groups"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Cues"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Triggers"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
+    EXPECT_EQ(prompts.count(), 0u);
+}
+
+TEST_F(ShowFileTest, RefusesWhatIsNotAShow)
+{
+    const struct
+    {
+        const char* label;
+        std::function<void(const juce::File&)> make;
+        size_t boxes;
+        const char* title;
+    } cases[] = {
+        {"empty file", [](const juce::File& f) { f.create(); }, 0, ""},
+        {"other database",
+         [](const juce::File& f)
+         {
+             CppSQLite3DB other;
+             other.open(f.getFullPathName().toRawUTF8());
+             other.execDML("CREATE TABLE Something (x integer);");
+         },
+         0, ""},
+        {"not SQLite",
+         [](const juce::File& f) { f.replaceWithText(juce::String::repeatedString("garbage ", 200)); }, 1,
+         "SQLITE_NOTADB"},
+        {"missing Looks table",
+         [](const juce::File& f)
+         {
+             CppSQLite3DB other;
+             other.open(f.getFullPathName().toRawUTF8());
+             other.execDML("CREATE TABLE PatchedFixtures (PatchedFixtureID integer);");
+         },
+         1, "SQLITE_ERROR"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        prompts.clear();
+        show.deleteFile();
+        c.make(show);
+        const auto result = ShowFile::openShow(show, library);
+        EXPECT_EQ(result.status, ShowFile::OpenResult::Status::notAShow);
+        EXPECT_FALSE(db->isOpen);
+        EXPECT_EQ(prompts.count(), c.boxes);
+        if (c.boxes == 1 && prompts.count() == 1)
+        {
+            const juce::String title = prompts.requests()[0].title;
+            // SQLite's code 26 has no name of its own.
+            EXPECT_TRUE(title == c.title ||
+                        (juce::String(c.title) == "SQLITE_NOTADB" && title == "UNKNOWN_ERROR"))
+                << title;
+        }
+        ShowFile::closeShow();
+    }
+}
+
+TEST_F(ShowFileTest, ReportsTheVersionItFinds)
+{
+    const struct
+    {
+        const char* sql;
+        int version;
+    } cases[] = {{"UPDATE Things SET Value='8' WHERE Name='SchemaVersion'", 8},
+                 {"UPDATE Things SET Value='12' WHERE Name='SchemaVersion'", 12},
+                 {"DELETE FROM Things WHERE Name='SchemaVersion'", -1}};
+    for (const auto& c : cases)
+    {
+        show.deleteFile();
+        makeShow({c.sql});
+        const auto result = ShowFile::openShow(show, library);
+        EXPECT_EQ(result.status, ShowFile::OpenResult::Status::opened) << c.sql;
+        EXPECT_EQ(result.schemaVersion, c.version) << c.sql;
+        ShowFile::closeShow();
+    }
+}
+
+TEST_F(ShowFileTest, MissingLibraryTouchesNothing)
+{
+    makeShow();
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    const auto result = ShowFile::openShow(folder.getChildFile("Other.omb"), folder.getChildFile("None.omb"));
+    EXPECT_EQ(result.status, ShowFile::OpenResult::Status::libraryMissing);
+    EXPECT_TRUE(db->isOpen); // the open show stays
+    EXPECT_FALSE(folder.getChildFile("None.omb").exists());
+    EXPECT_FALSE(folder.getChildFile("Other.omb").exists());
+}

@@ -1,0 +1,293 @@
+#include "DbTestSupport.h"
+
+#include "database/DbModel.h"
+#include "database/PatchedFixtureModel.h"
+#include "database/ThingModel.h"
+
+#include <sqlite3.h>
+
+TEST(TalvoDatabaseClosed, EveryStatementShowsTheNotOpenBox)
+{
+    ScriptedPrompts prompts;
+    auto* db = TalvoDatabase::getInstance();
+    EXPECT_FALSE(db->isOpen);
+
+    const auto q = db->execQuery("SELECT 1");
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.numFields(), 0);
+    EXPECT_EQ(q.getIntField(0), 0);
+    EXPECT_FALSE(db->execDML("DELETE FROM Things"));
+    EXPECT_EQ(db->lastInsertId(), 0);
+
+    const auto boxes = prompts.requests();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+    {
+        EXPECT_EQ(box.title, "CPPSQLITE_ERROR");
+        EXPECT_EQ(box.text, "CPPSQLITE_ERROR[1000]: Database not open");
+        EXPECT_EQ(box.icon, PromptRequest::Icon::none);
+    }
+    TalvoDatabase::deleteInstance();
+}
+
+TEST_F(ShowDbTest, SyntaxErrorShowsSqliteErrorBoxAndReadsAsNoRows)
+{
+    const auto q = db->execQuery("SELEC * FROM Cues");
+    EXPECT_TRUE(q.eof());
+    ASSERT_EQ(prompts.count(), 1u);
+    const auto box = prompts.requests()[0];
+    EXPECT_EQ(box.title, "SQLITE_ERROR");
+    EXPECT_EQ(box.text, "SQLITE_ERROR[1]: " + juce::String(sqlite3_errmsg(db->db.getHandle())));
+    EXPECT_TRUE(box.text.contains("syntax error"));
+
+    prompts.clear();
+    EXPECT_TRUE(db->execQuery("SELECT CueID FROM Cues").eof());
+    EXPECT_TRUE(db->getIdList("SELECT CueID FROM Cues").empty());
+    EXPECT_EQ(prompts.count(), 0u); // no rows is not an error
+}
+
+TEST_F(ShowDbTest, HostileTextIsStoredExactlyAndEveryTableSurvives)
+{
+    const juce::String hostile = "O'Brien\\Front'); DROP TABLE Cues;--";
+    const int tablesBefore = count("SELECT count(*) FROM sqlite_master WHERE type='table'");
+
+    PatchedFixtureModel fixture;
+    fixture.createPatchedFixture(-1, 0, 0, 1, hostile);
+    ASSERT_GT(fixture.id, 0);
+    EXPECT_EQ(fixture.getStringField("CustomName"), hostile);
+
+    fixture.setStringField("CustomName", hostile + "2", dbChangeComplete);
+    EXPECT_EQ(fixture.getStringField("CustomName"), hostile + "2");
+
+    ThingModel things;
+    things.saveThings(hostile, {hostile, "x"});
+    EXPECT_EQ(things.getThings(hostile).size(), 2u);
+    things.saveThingWithId(hostile, 3, hostile);
+    EXPECT_EQ(things.getThingWithId(hostile, 3), hostile);
+    things.setStringThing("Plain", hostile);
+    EXPECT_EQ(things.getStringThing("Plain", ""), hostile);
+
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type='table'"), tablesBefore);
+    EXPECT_EQ(count("SELECT count(*) FROM Cues"), 0);
+    EXPECT_EQ(prompts.count(), 0u);
+}
+
+// --- notification -------------------------------------------------------------
+
+TEST_F(ShowDbTest, OneNotificationPerTransactionAfterCommitNamingTheLastChange)
+{
+    PatchedFixtureModel a, b;
+    a.createPatchedFixture(-1, 0, 0, 1, "a");
+    b.createPatchedFixture(-1, 0, 1, 2, "b");
+
+    // A second connection sees the data only once it is committed.
+    CppSQLite3DB reader;
+    reader.open(showFile.getFullPathName().toRawUTF8());
+    RecordingObserver observer;
+    juce::String seenName;
+    observer.onChange = [&]
+    {
+        seenName = reader.execQuery("SELECT CustomName FROM PatchedFixtures WHERE PatchedFixtureID=?", {b.id})
+                       .getStringField(0);
+    };
+    db->addObs(&observer);
+
+    db->startTransaction();
+    a.setStringField("CustomName", "a2", dbChangeComplete);
+    db->startTransaction();
+    b.setStringField("CustomName", "b2", dbChangeComplete);
+    EXPECT_TRUE(db->endTransaction()); // inner level: nothing yet
+    EXPECT_TRUE(observer.changes.empty());
+    EXPECT_TRUE(db->db.inTransaction());
+    EXPECT_TRUE(db->endTransaction());
+
+    EXPECT_FALSE(db->db.inTransaction());
+    EXPECT_EQ(observer.changes, (std::vector<RecordedChange>{{"PatchedFixtures", b.id, dbChangeComplete}}));
+    EXPECT_EQ(seenName, "b2");
+    EXPECT_FALSE(db->isChangePending());
+    db->deleteObs(&observer);
+}
+
+TEST_F(ShowDbTest, HoldsCollapseAndDeliverOnceWhenTheLastIsReleased)
+{
+    RecordingObserver observer;
+    db->addObs(&observer);
+    DbModel row(5, "Cues", "CueID");
+
+    db->holdNotifications();
+    db->holdNotifications();
+    row.setIntField("NumberMajor", 1, dbChangeComplete);
+    db->releaseNotifications(); // 2 -> 1: nothing
+    EXPECT_TRUE(observer.changes.empty());
+    db->releaseNotifications();
+    EXPECT_EQ(observer.changes.size(), 1u);
+
+    // A hold taken around a transaction keeps the change until it is released.
+    observer.changes.clear();
+    db->holdNotifications();
+    db->startTransaction();
+    row.setIntField("NumberMajor", 2, dbChangeComplete);
+    EXPECT_TRUE(db->endTransaction());
+    EXPECT_TRUE(observer.changes.empty());
+    db->releaseNotifications();
+    EXPECT_EQ(observer.changes, (std::vector<RecordedChange>{{"Cues", 5, dbChangeComplete}}));
+
+    // Silent writers inside a transaction deliver nothing; extra releases stay at 0.
+    observer.changes.clear();
+    db->startTransaction();
+    ThingModel().setIntThing("Silent", 1);
+    EXPECT_TRUE(db->endTransaction());
+    db->releaseNotifications();
+    EXPECT_EQ(db->getHoldCount(), 0);
+    EXPECT_TRUE(observer.changes.empty());
+    db->deleteObs(&observer);
+
+    // Nobody listening and nothing held: nothing stays pending.
+    row.setIntField("NumberMajor", 3, dbChangeComplete);
+    EXPECT_FALSE(db->isChangePending());
+}
+
+TEST_F(ShowDbTest, ObserverListChangesDuringDelivery)
+{
+    RecordingObserver first, second, third, late;
+    DbModel row(1, "Looks", "LookID");
+
+    // Added twice: called twice; after one removal, once.
+    db->addObs(&first);
+    db->addObs(&first);
+    row.setIntField("Number", 1, dbChangeComplete);
+    EXPECT_EQ(first.changes.size(), 2u);
+    db->deleteObs(&first);
+    first.changes.clear();
+    row.setIntField("Number", 1, dbChangeComplete);
+    EXPECT_EQ(first.changes.size(), 1u);
+    db->deleteObs(&first);
+    db->deleteObs(&first); // not in the list: nothing happens
+
+    // One that removes itself does not make its neighbour be skipped; one removed
+    // by another is not called afterwards; one added meanwhile is called.
+    first.changes.clear();
+    db->addObs(&first);
+    db->addObs(&second);
+    db->addObs(&third);
+    first.onChange = [&] { db->deleteObs(&first); };
+    second.onChange = [&]
+    {
+        db->deleteObs(&third);
+        db->addObs(&late);
+    };
+    row.setIntField("Number", 2, dbChangeComplete);
+    EXPECT_EQ(first.changes.size(), 1u);
+    EXPECT_EQ(second.changes.size(), 1u);
+    EXPECT_TRUE(third.changes.empty());
+    EXPECT_EQ(late.changes.size(), 1u);
+
+    second.onChange = nullptr;
+    row.setIntField("Number", 3, dbChangeComplete);
+    EXPECT_EQ(first.changes.size(), 1u);
+    EXPECT_EQ(second.changes.size(), 2u);
+    EXPECT_EQ(late.changes.size(), 2u);
+    db->deleteObs(&second);
+    db->deleteObs(&late);
+    EXPECT_EQ(db->getNumObservers(), 0u);
+}
+
+// --- failures inside transactions -----------------------------------------------
+
+TEST_F(ShowDbTest, FailedStatementRollsTheWholeTransactionBack)
+{
+    PatchedFixtureModel existing;
+    existing.createPatchedFixture(-1, 0, 0, 1, "kept");
+    ASSERT_GT(existing.id, 0);
+    RecordingObserver observer;
+    db->addObs(&observer);
+
+    db->startTransaction();
+    PatchedFixtureModel added;
+    added.createPatchedFixture(-1, 0, 10, 2, "added");
+    EXPECT_GT(added.id, existing.id);
+    existing.setStringField("CustomName", "renamed", dbChangeComplete);
+    db->startTransaction();
+    PatchedFixtureModel clash;
+    clash.createPatchedFixture(-1, 0, 20, 1, "same device number");
+    EXPECT_EQ(clash.id, 0); // names no row, never the previous insert's
+    EXPECT_FALSE(db->endTransaction());
+    EXPECT_FALSE(db->endTransaction());
+
+    EXPECT_FALSE(db->db.inTransaction());
+    EXPECT_EQ(db->getTransactionDepth(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 1);
+    EXPECT_EQ(existing.getStringField("CustomName"), "kept");
+    // Observers still hear once, so that views re-read what is really there.
+    EXPECT_EQ(observer.changes.size(), 1u);
+    EXPECT_EQ(db->getHoldCount(), 0);
+
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "SQLITE_CONSTRAINT");
+
+    // The next transaction starts clean and commits.
+    db->startTransaction();
+    added.createPatchedFixture(-1, 0, 10, 2, "added");
+    EXPECT_TRUE(db->endTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 2);
+    db->deleteObs(&observer);
+}
+
+TEST_F(ShowDbTest, FailedInsertOutsideTransactionReportsNoId)
+{
+    PatchedFixtureModel first;
+    first.createPatchedFixture(-1, 0, 0, 7, "first");
+    ASSERT_GT(first.id, 0);
+    PatchedFixtureModel second(12345);
+    second.createPatchedFixture(-1, 0, 1, 7, "second");
+    EXPECT_EQ(second.id, 0);
+    EXPECT_EQ(db->lastInsertId(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 1);
+}
+
+TEST_F(ShowDbTest, TransactionWithoutConnectionShowsOneBoxAndFails)
+{
+    db->db.close();
+    db->startTransaction();
+    EXPECT_FALSE(db->endTransaction());
+    EXPECT_EQ(db->getHoldCount(), 0);
+    EXPECT_EQ(prompts.count(), 1u);
+
+    // An end without a start does nothing.
+    EXPECT_FALSE(db->endTransaction());
+    EXPECT_EQ(db->getTransactionDepth(), 0);
+    EXPECT_EQ(prompts.count(), 1u);
+}
+
+TEST_F(ShowDbTest, NothingLandsAfterSqliteRolledTheTransactionBackItself)
+{
+    db->startTransaction();
+    PatchedFixtureModel first;
+    first.createPatchedFixture(-1, 0, 0, 1, "first");
+    ASSERT_GT(first.id, 0);
+
+    // An interrupted write inside a transaction makes SQLite roll it all back.
+    sqlite3_progress_handler(
+        db->db.getHandle(), 1, [](void*) { return 1; }, nullptr);
+    PatchedFixtureModel interrupted;
+    interrupted.createPatchedFixture(-1, 0, 1, 2, "interrupted");
+    sqlite3_progress_handler(db->db.getHandle(), 0, nullptr, nullptr);
+    EXPECT_EQ(interrupted.id, 0);
+    EXPECT_FALSE(db->db.inTransaction());
+
+    // Later writes of the same transaction would otherwise be committed one by one.
+    PatchedFixtureModel later;
+    later.createPatchedFixture(-1, 0, 2, 3, "later");
+    EXPECT_EQ(later.id, 0);
+    EXPECT_FALSE(db->endTransaction());
+
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 0);
+    ASSERT_EQ(prompts.count(), 1u); // the interrupt; the skipped statements show nothing
+    EXPECT_EQ(prompts.requests()[0].title, "SQLITE_INTERRUPT");
+
+    // The next transaction works normally.
+    db->startTransaction();
+    later.createPatchedFixture(-1, 0, 2, 3, "later");
+    EXPECT_TRUE(db->endTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 1);
+}

@@ -1,0 +1,298 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+// A layer that plays, on an engine with no thread.
+struct PlayingLayer
+{
+    explicit PlayingLayer(const ChannelTables& t = ChannelTables()) : e(t), layer(&e.engine)
+    {
+        layer.inactive = false;
+    }
+    ReadyEngine e;
+    DmxEngineLayer layer;
+};
+} // namespace
+
+TEST(WaveTables, ShapeOfEachWaveform)
+{
+    const auto& t = WaveTables::get();
+    EXPECT_EQ(t.sine[0], 0);
+    EXPECT_EQ(t.sine[1999], 0);
+    EXPECT_GT(t.sine[500], 32760);
+    EXPECT_LT(t.sine[1500], -32760);
+    EXPECT_EQ(t.square[999], 32767);
+    EXPECT_EQ(t.square[1000], -32767);
+    EXPECT_EQ(t.triangle[0], 0);
+    EXPECT_EQ(t.triangle[500], 32767);
+    EXPECT_EQ(t.triangle[1500], -32767);
+    EXPECT_EQ(t.triangle[250], 32767 * 250 / 500);
+    EXPECT_EQ(t.sawUp[999], 32767 * 999 / 1000);
+    EXPECT_EQ(t.sawUp[1000], -32767);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(t.sawDown[(size_t)i], -t.sawUp[(size_t)i]);
+    EXPECT_EQ(&WaveTables::forWaveform(9), &t.sawDown);
+}
+
+TEST(DmxOscStep, FromRateFrameRateAndSpeeds)
+{
+    struct Case
+    {
+        int rate;
+        double fps;
+        int masterSpeed;
+        float layerSpeed;
+        int step;
+    };
+    const Case cases[] = {
+        {1000, 24, 10000, 1.0f, 83333},  {200, 24, 40000, 1.0f, 1666664}, {1000, 40, 10000, 1.0f, 50000},
+        {1000, 24, 10000, 2.0f, 166666}, {1000, 24, 5000, 1.0f, 41666},   {1000, 24, 10000, 0.5f, 41666},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        if (c.layerSpeed == 1.0f)
+            EXPECT_EQ(DmxOsc::stepFor(c.rate, c.fps, c.masterSpeed), c.step);
+        EXPECT_EQ(DmxOsc::stepFor(c.rate, c.fps, c.masterSpeed, c.layerSpeed), c.step);
+    }
+    // A period of 1 ms at 1 fps and 400 % stays inside 32 bits and moves nothing.
+    EXPECT_EQ(DmxOsc::stepFor(1, 1.0, 40000) % DmxOsc::positionsPerPeriod, 0);
+}
+
+TEST(Oscillators, SineSweepsOncePerSecondAroundTheStaticValue)
+{
+    PlayingLayer p;
+    p.layer.setChannelVal(0, 1, 128);
+    p.layer.oscChannel(0, 1, oscSine, 1000, 0, 1000, 5000);
+    int lowest = 255, highest = 0;
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        p.layer.tick(false);
+        const int v = p.layer.getDynamicChannelVal(1);
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, 255);
+    EXPECT_EQ(p.layer.oscs.at(1).position, 24 * 83333);
+}
+
+TEST(Oscillators, SquareWaveThresholdFromPulseWidth)
+{
+    struct Case
+    {
+        unsigned width;
+        int pulseWidth, threshold, highBelowEntry;
+    };
+    const Case cases[] = {
+        {2500, 2500, 500, 500}, {0, 1, 0, 0}, {20000, 9999, 1999, 1999}, {5000, 5000, 1000, 1000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        DmxOsc osc(oscSquare);
+        osc.amplitude = 1000;
+        osc.setPulseWidth(c.width);
+        EXPECT_EQ(osc.pulseWidth, c.pulseWidth);
+        EXPECT_EQ(osc.threshold, c.threshold);
+        osc.step = 0;
+        osc.position = c.highBelowEntry * 1000 - 1000;
+        if (c.highBelowEntry > 0)
+            EXPECT_EQ(osc.advance(), 32767);
+        osc.position = c.highBelowEntry * 1000;
+        EXPECT_EQ(osc.advance(), -32767);
+    }
+}
+
+TEST(Oscillators, OscChannelUpdatesAndPhases)
+{
+    PlayingLayer p;
+    p.layer.oscChannel(0, 3, oscTriangle, 500, 0x8000, 250, 5000);
+    DmxOsc& osc = p.layer.oscs.at(3);
+    EXPECT_EQ(osc.position, 1000000);
+    EXPECT_EQ(osc.rate, 500);
+    EXPECT_EQ(osc.step, DmxOsc::stepFor(500, 24, 10000));
+
+    // Rate 0 keeps the period; the waveform and amplitude change.
+    p.layer.oscChannel(0, 3, oscSawUp, 0, 0x8000, 900, 5000);
+    EXPECT_EQ(osc.rate, 500);
+    EXPECT_EQ(osc.waveform, oscSawUp);
+    EXPECT_EQ(osc.amplitude, 900);
+    EXPECT_EQ(osc.position, 1000000);
+
+    p.layer.setLayerPhase(0.0f);
+    p.layer.setLayerPhase(0.5f);
+    EXPECT_EQ(osc.position, 1999000);
+    EXPECT_EQ(osc.layerPhaseShift, 32767);
+    p.layer.setLayerPhase(2.0f); // acts as 1
+    EXPECT_EQ(osc.layerPhaseShift, 0xffff);
+    EXPECT_EQ(osc.position, 999000);
+
+    p.layer.restartOscs();
+    EXPECT_EQ(osc.position, (DmxOsc::phaseShift(0xffff) + DmxOsc::phaseShift(0x8000)) % 2000000);
+
+    // Beyond the output range nothing is created.
+    p.layer.oscChannel(8, 0, oscSine, 1000, 0, 100, 5000);
+    EXPECT_EQ(p.layer.oscs.size(), 1u);
+}
+
+TEST(Oscillators, LayerSpeedScalesStepsUntilTheNextRate)
+{
+    PlayingLayer p;
+    p.layer.oscChannel(0, 1, oscSine, 1000, 0, 100, 5000);
+    p.layer.oscChannel(0, 2, oscSine, 1000, 0, 100, 5000);
+    p.layer.setLayerSpeed(2.0f);
+    EXPECT_EQ(p.layer.oscs.at(1).step, 166666);
+    EXPECT_EQ(p.layer.oscs.at(2).step, 166666);
+    p.layer.oscChannel(0, 1, oscSine, 1000, 0, 100, 5000);
+    EXPECT_EQ(p.layer.oscs.at(1).step, 83333);
+
+    // Running backwards never reads outside the table.
+    p.layer.setLayerSpeed(-3.0f);
+    for (int i = 0; i < 50; ++i)
+        p.layer.tick(false);
+    EXPECT_GE(p.layer.oscs.at(2).position, 0);
+}
+
+TEST(Oscillators, SixteenBitPairForcesTheFineValue)
+{
+    PlayingLayer p;
+    p.layer.setChannelVal(0, 20, 100);
+    p.layer.setChannelVal(0, 21, 77);
+    p.layer.oscChannel_16b(0, 20, 21, oscSawUp, 1000, 0, 1000, 5000);
+    p.layer.tick(false);
+    const auto& osc = p.layer.oscs.at(20);
+    EXPECT_EQ(osc.fineChannel, 21);
+    const int c = 1000 * WaveTables::get().sawUp[(size_t)(osc.position / 1000)] / 1000;
+    EXPECT_EQ(p.layer.values[21], 0);
+    EXPECT_EQ(p.layer.oscOffsets[21], c & 0xff);
+    EXPECT_EQ(p.layer.oscOffsets[20], c >> 8);
+    EXPECT_TRUE(p.layer.isChannelActive(21));
+
+    // A fine channel past the output range is dropped, not written.
+    p.layer.oscChannel_16b(7, 500, 600, oscSine, 1000, 0, 1000, 5000);
+    EXPECT_EQ(p.layer.oscs.at(4084).fineChannel, -1);
+}
+
+TEST(Oscillators, SnapshotEntryReplacesAndLimits)
+{
+    PlayingLayer p;
+    p.layer.oscChannel(0, 5, oscSine, 300, 0x4000, 10, 5000);
+    SnapshotOscEntry entry{5, 6, oscSquare, 0, 0x8000, 700, 0};
+    p.layer.addSnapshotOsc(entry);
+    const auto& osc = p.layer.oscs.at(5);
+    EXPECT_EQ(osc.rate, 1000); // rate 0: the default period
+    EXPECT_EQ(osc.position, 1000000);
+    EXPECT_EQ(osc.layerPhaseShift, 0);
+    EXPECT_EQ(osc.fineChannel, 6);
+    EXPECT_EQ(osc.pulseWidth, 1);
+    EXPECT_EQ(osc.amplitude, 700);
+
+    p.layer.addSnapshotOsc({5000, -1, 0, 0, 0, 0, 0});
+    EXPECT_EQ(p.layer.oscs.size(), 1u);
+}
+
+TEST(Envelopes, PresentValueRules)
+{
+    struct Case
+    {
+        int in, hold, out;
+        bool holdTarget;
+        int64_t tMs;
+        int value;
+    };
+    // start 1000, target 3000
+    const Case cases[] = {
+        {1000, 500, 1000, false, 0, 1000},    {1000, 500, 1000, false, 500, 2000},
+        {1000, 500, 1000, false, 1000, 3000}, {1000, 500, 1000, false, 1500, 3000},
+        {1000, 500, 1000, false, 2000, 2000}, {1000, 500, 1000, false, 2500, 1000},
+        {1000, 500, 0, true, 9000, 3000},     {0, 0, 0, false, 0, 1000},
+        {0, 100, 0, false, 50, 3000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tMs);
+        DmxEnvelope e;
+        e.fadeInMs = c.in;
+        e.holdMs = c.hold;
+        e.fadeOutMs = c.out;
+        e.holdTarget = c.holdTarget;
+        e.startValue = 1000;
+        e.targetValue = 3000;
+        e.elapsedUs = (uint64_t)c.tMs * 1000;
+        EXPECT_EQ(e.presentValue(), c.value);
+    }
+}
+
+TEST(Envelopes, FadeInHeldTargetAndRemoval)
+{
+    PlayingLayer p;
+    p.layer.channelEnvelope8b(10, 255, 1000, 0, -1, 500000);
+    p.layer.tick(false);
+    EXPECT_EQ(p.layer.values[10], 127);
+    EXPECT_EQ(p.layer.envelopes.at(0).elapsedUs, 500000u + 41666u);
+
+    for (int i = 0; i < 13; ++i)
+        p.layer.tick(false);
+    EXPECT_EQ(p.layer.values[10], 255);
+    EXPECT_TRUE(p.layer.envelopes.empty());
+    p.layer.tick(false);
+    EXPECT_EQ(p.layer.values[10], 255);
+}
+
+TEST(Envelopes, SixteenBitEnvelopeWritesBothBytes)
+{
+    ChannelTables t;
+    t.defaultValue[30] = 1;
+    t.defaultValue[31] = 2;
+    PlayingLayer p(t);
+    p.layer.channelEnvelope16b(30, 31, 0x12, 0x34, 0, 1000, 0, 0);
+    EXPECT_EQ(p.layer.envelopes.at(0).startValue, 0x0102);
+    EXPECT_EQ(p.layer.envelopes.at(0).targetValue, 0x1234);
+    p.layer.tick(false);
+    EXPECT_EQ(p.layer.values[30], 0x12);
+    EXPECT_EQ(p.layer.values[31], 0x34);
+    EXPECT_TRUE(p.layer.isChannelActive(31));
+}
+
+TEST(Envelopes, NewFadeInOverAnOldFadeOutCrossFades)
+{
+    PlayingLayer p;
+    p.layer.channelEnvelope8b(10, 200, 0, 0, 5000, 500000);
+    p.layer.channelEnvelope8b(10, 100, 1000, 0, 0, 500000);
+    EXPECT_EQ(p.layer.envelopes.at(0).fadeOutMs, 1000);
+    p.layer.tick(false);
+    EXPECT_EQ(p.layer.values[10], 150);
+}
+
+TEST(Envelopes, FrozenWhilePausedAndRetargeted)
+{
+    PlayingLayer p;
+    p.layer.cuelistState = cuelistPaused;
+    p.layer.channelEnvelope8b(10, 255, 1000, 0, 1000, 0);
+    for (int i = 0; i < 5; ++i)
+        p.layer.tick(false);
+    EXPECT_EQ(p.layer.envelopes.at(0).elapsedUs, 0u);
+    EXPECT_EQ(p.layer.values[10], 0);
+
+    p.layer.unfreezeAllEnvelopes();
+    p.layer.envelopes[0].elapsedUs = 500000;
+    p.layer.retargetEnvelopes();
+    EXPECT_EQ(p.layer.envelopes[0].targetValue, 32640);
+    EXPECT_EQ(p.layer.envelopes[0].elapsedUs, 1000000u);
+    p.layer.tick(false);
+    EXPECT_EQ(p.layer.values[10], 127);
+
+    // An envelope already fading out keeps its course.
+    p.layer.envelopes[0].elapsedUs = 1500000;
+    p.layer.retargetEnvelopes();
+    EXPECT_EQ(p.layer.envelopes[0].elapsedUs, 1500000u);
+
+    p.layer.freezeEnvelopesUpTo(1499);
+    EXPECT_FALSE(p.layer.envelopes[0].frozen);
+    p.layer.freezeEnvelopesUpTo(1500);
+    EXPECT_TRUE(p.layer.envelopes[0].frozen);
+}

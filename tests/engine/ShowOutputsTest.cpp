@@ -1,0 +1,62 @@
+#include "../database/DbTestSupport.h"
+#include "EngineTestSupport.h"
+
+#include "app/TermMsg.h"
+
+// A real show file: its "DmxOutput" and "DmxRefreshRate" rows become the engine's
+// outputs and frame rate.
+class ShowOutputsTest : public ShowDbTest
+{
+};
+
+TEST_F(ShowOutputsTest, OutputRowsOfTheShowReachAListener)
+{
+    LoopbackListener listener;
+    ASSERT_TRUE(listener.isBound());
+    db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)",
+                  {"DmxOutput", "ARTNET|2|" + juce::String(listener.port()) + "|127.0.0.1|5|100"});
+    db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxOutput", "LINK|1|0"});
+    db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxRefreshRate", "33"});
+
+    auto clock = std::make_shared<SteppedClock>();
+    DmxEngine engine(clock);
+    engine.setFixturesReady(true);
+    takePendingConsoleText();
+    engine.initialiseComms();
+    EXPECT_EQ(takePendingConsoleText(), "Starting Art-Net (unicast universe 2 to node 127.0.0.1 port " +
+                                            juce::String(listener.port()) + ")\n");
+    EXPECT_EQ(engine.getEngineFreq(), 33.0);
+
+    DmxEngineLayer layer(&engine);
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        layer.inactive = false;
+    }
+    layer.setChannelVal(1, 9, 99);
+    engine.addLayer(&layer);
+    engine.startThread();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const auto p = listener.receive();
+        ASSERT_EQ(p.size(), 530u);
+        EXPECT_EQ(p[12], frame); // sequence
+        EXPECT_EQ(p[13], 5);     // physical
+        EXPECT_EQ(p[14] | (p[15] << 8), 101);
+        EXPECT_EQ(p[18 + 9], 99);
+        clock->allow(1);
+    }
+    engine.stopThread(2000);
+    engine.removeLayer(&layer);
+    EXPECT_EQ(prompts.count(), 0u);
+}
+
+TEST_F(ShowOutputsTest, NewShowHasNoOutputsAndSaysSo)
+{
+    DmxEngine engine;
+    engine.setEngineFreq(12);
+    db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxRefreshRate", "30"});
+    engine.initialiseComms();
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "No hardware configured");
+    EXPECT_EQ(engine.getEngineFreq(), 12.0); // the rate row is not read then
+}
