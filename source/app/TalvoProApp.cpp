@@ -14,11 +14,6 @@
 
 #include <iostream>
 
-juce::String getAppDescription()
-{
-    return "Ombra | " + juce::translate("build") + " 1.9.4";
-}
-
 juce::String getRightsLine()
 {
     return "(c) The Ombra developers";

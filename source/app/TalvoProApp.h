@@ -1,11 +1,9 @@
 #pragma once
 
+#include "app/AppDescription.h"
 #include "app/SingleInstance.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-// "Ombra | build 1.9.4", translated.
-juce::String getAppDescription();
 
 // The rights-holder line of the splash, the banner and the About box.
 juce::String getRightsLine();
