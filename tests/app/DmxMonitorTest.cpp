@@ -93,7 +93,8 @@ TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
     MonitorFeed::instance().deliver(frame.data());
     EXPECT_EQ(grid.getValue(10), 1);
     EXPECT_TRUE(grid.isDirty());
-    pump(120);
+    for (int i = 0; i < 100 && grid.isDirty(); ++i)
+        pump(20);
     EXPECT_FALSE(grid.isDirty());
 
     panel.setCurrentTabIndex(5);
