@@ -1,36 +1,10 @@
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "app/TalvoProApp.h"
+#include "app/X11Atoms.h"
 
 namespace
 {
-class PlaceholderWindow : public juce::DocumentWindow
-{
-public:
-    explicit PlaceholderWindow(const juce::String& title)
-        : juce::DocumentWindow(title, juce::Colours::darkgrey, juce::DocumentWindow::allButtons)
-    {
-        setUsingNativeTitleBar(true);
-        setResizable(true, false);
-        centreWithSize(800, 600);
-        setVisible(true);
-    }
-
-    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
-};
-
-class OmbraApplication : public juce::JUCEApplication
-{
-public:
-    const juce::String getApplicationName() override { return "Ombra"; }
-    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override { return false; }
-
-    void initialise(const juce::String&) override { window = std::make_unique<PlaceholderWindow>("Ombra"); }
-    void shutdown() override { window.reset(); }
-    void systemRequestedQuit() override { quit(); }
-
-private:
-    std::unique_ptr<PlaceholderWindow> window;
-};
+// Before JUCE opens its display, which happens ahead of the application object.
+const bool windowManagerAtomsReady = (ensureWindowManagerAtoms(), true);
 } // namespace
 
-START_JUCE_APPLICATION(OmbraApplication)
+START_JUCE_APPLICATION(TalvoProApp)

@@ -1,39 +1,96 @@
 #include "app/TermMsg.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
 #include <iostream>
 #include <mutex>
+#include <string>
 
 namespace
 {
-std::mutex& cliCritSect()
+// Guards all console text; recursive because a beep handler or stderr may log.
+std::recursive_mutex& cliCritSect()
 {
-    static std::mutex m;
+    static std::recursive_mutex m;
     return m;
 }
-juce::String& pendingText()
+
+struct ConsoleState
 {
-    static juce::String text;
-    return text;
+    std::string consoleText; // shown by the view
+    size_t viewLength = 0;   // bytes of consoleText the view already holds
+    bool replaceView = false;
+    bool consoleDirty = false;
+    bool attached = false;
+    std::string cliPendingText; // logged while no console exists
+    std::string takenText;      // since the last takePendingConsoleText()
+};
+
+ConsoleState& state()
+{
+    static ConsoleState s;
+    return s;
 }
-std::atomic<bool> consoleAttached{false};
+
+std::atomic<bool> echoToStderr{true};
+
 std::function<void()>& beepHandler()
 {
     static std::function<void()> handler;
     return handler;
 }
+
+// Drops the oldest whole lines once `text` passes the bound; true when it did.
+bool trimFront(std::string& text)
+{
+    if (text.size() <= ConsoleLog::trimAtBytes)
+        return false;
+    const size_t keepFrom = text.size() - ConsoleLog::keepBytes;
+    const size_t lineEnd = keepFrom == 0 ? std::string::npos : text.rfind('\n', keepFrom - 1);
+    text.erase(0, lineEnd == std::string::npos ? keepFrom : lineEnd + 1);
+    return true;
+}
+
+void playAlertSound()
+{
+    auto play = [] { juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound(); };
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+        play();
+    else if (mm != nullptr)
+        juce::MessageManager::callAsync(play);
+}
 } // namespace
 
 void TermMsg(const juce::String& text, bool beep)
 {
+    std::string line = text.toStdString();
+    line.push_back('\n');
+
     std::function<void()> beepNow;
     {
-        std::lock_guard<std::mutex> lock(cliCritSect());
-        pendingText() << text << "\n";
-        if (!consoleAttached.load())
-            std::cerr << text.toStdString() << std::endl;
+        std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+        auto& s = state();
+        if (s.attached)
+        {
+            s.consoleText += line;
+            s.consoleDirty = true;
+            if (trimFront(s.consoleText))
+                s.replaceView = true;
+        }
+        else
+        {
+            s.cliPendingText += line;
+            trimFront(s.cliPendingText);
+        }
+        s.takenText += line;
+        trimFront(s.takenText);
+
+        if (echoToStderr.load())
+            std::cerr << line << std::flush;
         if (beep)
-            beepNow = beepHandler();
+            beepNow = beepHandler() ? beepHandler() : playAlertSound;
     }
     if (beepNow)
         beepNow();
@@ -41,19 +98,83 @@ void TermMsg(const juce::String& text, bool beep)
 
 juce::String takePendingConsoleText()
 {
-    std::lock_guard<std::mutex> lock(cliCritSect());
-    juce::String out;
-    out.swapWith(pendingText());
-    return out;
+    std::string out;
+    {
+        std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+        out.swap(state().takenText);
+    }
+    return juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
 }
 
 void setConsoleAttached(bool attached)
 {
-    consoleAttached.store(attached);
+    echoToStderr.store(!attached);
 }
 
 void setTermMsgBeepHandler(std::function<void()> handler)
 {
-    std::lock_guard<std::mutex> lock(cliCritSect());
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
     beepHandler() = std::move(handler);
+}
+
+void ConsoleLog::attachConsole()
+{
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+    auto& s = state();
+    if (!s.cliPendingText.empty())
+    {
+        s.consoleText += s.cliPendingText;
+        s.cliPendingText.clear();
+        s.consoleDirty = true;
+        if (trimFront(s.consoleText))
+            s.replaceView = true;
+    }
+    // A new view starts empty: it gets the whole text on its first update.
+    s.replaceView = true;
+    s.consoleDirty = s.consoleDirty || !s.consoleText.empty();
+    s.attached = true;
+    echoToStderr.store(false);
+}
+
+void ConsoleLog::detachConsole()
+{
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+    state().attached = false;
+    echoToStderr.store(true);
+}
+
+bool ConsoleLog::isConsoleAttached()
+{
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+    return state().attached;
+}
+
+bool ConsoleLog::takeViewUpdate(ViewUpdate& update)
+{
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+    auto& s = state();
+    if (!s.consoleDirty)
+        return false;
+    update.replaceAll = s.replaceView || s.viewLength > s.consoleText.size();
+    const size_t from = update.replaceAll ? 0 : s.viewLength;
+    update.text =
+        juce::String::fromUTF8(s.consoleText.data() + from, static_cast<int>(s.consoleText.size() - from));
+    s.viewLength = s.consoleText.size();
+    s.replaceView = false;
+    s.consoleDirty = false;
+    return true;
+}
+
+juce::String ConsoleLog::consoleText()
+{
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+    const auto& t = state().consoleText;
+    return juce::String::fromUTF8(t.data(), static_cast<int>(t.size()));
+}
+
+void ConsoleLog::resetForTesting()
+{
+    std::lock_guard<std::recursive_mutex> lock(cliCritSect());
+    state() = ConsoleState();
+    echoToStderr.store(true);
 }

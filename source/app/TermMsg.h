@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // Appends a line to the console log. Callable from any thread.
 void TermMsg(const juce::String& text, bool beep = false);
 
@@ -13,3 +15,34 @@ void setConsoleAttached(bool attached);
 
 // Hook the look and feel installs to play its alert sound for beeping lines.
 void setTermMsgBeepHandler(std::function<void()> handler);
+
+// The console text shared between the logging threads and the console view,
+// guarded by cliCritSect. The text is bounded: once it passes trimAtBytes the
+// oldest whole lines go, keeping at least keepBytes of the newest.
+namespace ConsoleLog
+{
+constexpr size_t keepBytes = 1024 * 1024;
+constexpr size_t trimAtBytes = keepBytes + keepBytes / 2;
+
+// The console view exists: text logged so far moves into the console text, and
+// later lines go there. Detaching sends lines back to the pending buffer (never
+// shown) and to standard error.
+void attachConsole();
+void detachConsole();
+bool isConsoleAttached();
+
+// What the view must do to show the console text: replace its whole text, or
+// append `text`. False when nothing changed since the last call.
+struct ViewUpdate
+{
+    bool replaceAll = false;
+    juce::String text;
+};
+bool takeViewUpdate(ViewUpdate& update);
+
+// A copy of the whole console text (tests, diagnostics).
+juce::String consoleText();
+
+// Empties everything (tests only).
+void resetForTesting();
+} // namespace ConsoleLog

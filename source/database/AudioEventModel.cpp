@@ -1,8 +1,32 @@
 #include "database/AudioEventModel.h"
 
+#include "app/TermMsg.h"
 #include "database/TalvoDatabase.h"
 
-AudioEventModel::AudioEventModel(int rowId) : DbModel(rowId, "AudioEvents", "AudioEventID") {}
+#include <cmath>
+
+AudioEventModel::AudioEventModel(int eventId) : DbModel(eventId, "AudioEvents", "AudioEventID") {}
+
+void AudioEventModel::createAudioEvent(int cuelistId, const juce::String& path, float volume, int fadeInMs,
+                                       int fadeOutMs, int startTimeMs, int lengthMs)
+{
+    id = 0;
+    if (!std::isfinite(volume))
+    {
+        TermMsg("Refused a non-finite volume for " + path);
+        return;
+    }
+    auto* db = TalvoDatabase::getInstance();
+    // Six decimals, as the volume has always been stored.
+    db->execQuery(
+        "INSERT INTO AudioEvents(CuelistID, Path, Volume, FadeInMs, FadeOutMs, StartTimeMs, LengthMs) "
+        "VALUES(?,?,?,?,?,?,?)",
+        {cuelistId, path, std::round((double)volume * 1.0e6) / 1.0e6, fadeInMs, fadeOutMs, startTimeMs,
+         lengthMs});
+    id = db->lastInsertId();
+    if (id != 0)
+        reportChange(dbChangeComplete);
+}
 
 void AudioEventModel::deleteAudioEvent()
 {

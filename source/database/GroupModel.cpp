@@ -2,24 +2,136 @@
 
 #include "database/TalvoDatabase.h"
 
-GroupModel::GroupModel(int rowId) : DbModel(rowId, "Groups", "GroupID")
+namespace
 {
-    if (rowId != -1)
+void insertDevices(int groupId, const std::vector<unsigned>& deviceNumbers)
+{
+    auto* db = TalvoDatabase::getInstance();
+    for (size_t i = 0; i < deviceNumbers.size(); ++i)
+        db->execQuery("INSERT INTO GroupDevices(GroupID, DeviceNumber, OrderInGroup) VALUES(?,?,?)",
+                      {groupId, (juce::int64)deviceNumbers[i], (int)i});
+}
+} // namespace
+
+GroupModel::GroupModel(int groupId) : DbModel(groupId, "Groups", "GroupID")
+{
+    if (groupId != -1)
         return;
-    auto* database = TalvoDatabase::getInstance();
-    database->execQuery("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(0,'')");
-    id = database->lastInsertId();
-    reportChange(dbChangeComplete);
+    auto* db = TalvoDatabase::getInstance();
+    db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(0,'')");
+    id = db->lastInsertId();
+    if (id != 0)
+        reportChange(dbChangeComplete);
 }
 
-int GroupModel::getIsLibraryGroup()
+bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
+                             const std::vector<unsigned>& deviceNumbers, int number)
+{
+    auto* db = TalvoDatabase::getInstance();
+    if (number == -1)
+    {
+        number = 0;
+        for (const auto& group : db->getGroups())
+        {
+            const int n = group.getIntField("Number");
+            if (n >= number)
+                number = n + 1;
+        }
+    }
+    db->startTransaction();
+    db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name, Number, Folder) VALUES(?,?,?,?)",
+                  {isLibraryGroup ? 1 : 0, name, number, folder});
+    const int newId = db->lastInsertId();
+    if (newId != 0)
+        insertDevices(newId, deviceNumbers);
+    const bool ok = db->endTransaction() && newId != 0;
+    id = ok ? newId : 0;
+    if (ok && isLibraryGroup)
+        reportChange(dbChangeComplete);
+    return ok;
+}
+
+bool GroupModel::overwriteGroupDevices(const std::vector<unsigned>& deviceNumbers)
+{
+    auto* db = TalvoDatabase::getInstance();
+    db->startTransaction();
+    db->execQuery("DELETE FROM GroupDevices WHERE GroupID=?", {id});
+    insertDevices(id, deviceNumbers);
+    const bool ok = db->endTransaction();
+    if (ok)
+        reportChange(dbChangeComplete);
+    return ok;
+}
+
+bool GroupModel::deleteGroup()
+{
+    auto* db = TalvoDatabase::getInstance();
+    db->startTransaction();
+    db->execQuery("DELETE FROM GroupDevices WHERE GroupID=?", {id});
+    db->execQuery("DELETE FROM Groups WHERE GroupID=?", {id});
+    return db->endTransaction();
+}
+
+bool GroupModel::findGroupByName(const juce::String& name)
+{
+    const auto ids =
+        TalvoDatabase::getInstance()->getIdList("SELECT GroupID FROM Groups WHERE Name=?", {name});
+    if (ids.empty())
+        return false;
+    id = ids.front();
+    return true;
+}
+
+bool GroupModel::findGroupByNumber(int number)
+{
+    const auto ids = TalvoDatabase::getInstance()->getIdList(
+        "SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 AND Number=?", {number});
+    if (ids.empty())
+        return false;
+    id = ids.front();
+    return true;
+}
+
+int GroupModel::getIsLibraryGroup() const
 {
     return getIntField("IsLibraryGroup");
 }
 
-void GroupModel::deleteGroup()
+juce::String GroupModel::getName() const
 {
-    auto* database = TalvoDatabase::getInstance();
-    database->execQuery("DELETE FROM GroupDevices WHERE GroupID=?", {id});
-    database->execQuery("DELETE FROM Groups WHERE GroupID=?", {id});
+    return getStringField("Name");
+}
+
+std::vector<unsigned> GroupModel::getDeviceNumbers() const
+{
+    std::vector<unsigned> numbers;
+    for (int n : TalvoDatabase::getInstance()->getIdList(
+             "SELECT DeviceNumber FROM GroupDevices WHERE GroupID=? ORDER BY OrderInGroup", {id}))
+        numbers.push_back((unsigned)n);
+    return numbers;
+}
+
+juce::String GroupModel::getAsText() const
+{
+    if (getIsLibraryGroup() == 1)
+        return getName();
+    return formatDeviceNumbers(getGroupDeviceNumbers());
+}
+
+juce::String GroupModel::formatDeviceNumbers(const std::vector<unsigned>& numbers)
+{
+    juce::StringArray items;
+    size_t i = 0;
+    while (i < numbers.size())
+    {
+        size_t last = i;
+        while (last + 1 < numbers.size() && (juce::int64)numbers[last + 1] == (juce::int64)numbers[last] + 1)
+            ++last;
+        if (last > i)
+            items.add(juce::String(numbers[i]) + "/" + juce::String(numbers[last]));
+        else
+            items.add(juce::String(numbers[i]));
+        i = last + 1;
+    }
+    return items.joinIntoString(",");
 }

@@ -2,15 +2,39 @@
 
 #include "database/DbModel.h"
 
-// A device group: a library group, or the private group of one tweak.
+#include <vector>
+
+// One row of Groups: an ordered set of device numbers (its GroupDevices rows). Library
+// groups are named and numbered; private groups hold the devices of one tweak.
 class GroupModel : public DbModel
 {
 public:
-    // The id -1 inserts a new empty private group and names it (reported).
+    // Names the row; id -1 first inserts a new empty private group and names that.
     explicit GroupModel(int id = 0);
 
-    // 0 for NULL or a missing row.
-    int getIsLibraryGroup();
-    // Deletes the group's device rows, then its row; reports nothing.
-    void deleteGroup();
+    // Creates a group with its devices in one transaction; number -1 takes one above the
+    // highest library group number. False, with id 0 and nothing reported, when a
+    // statement failed (then nothing was stored).
+    bool createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
+                     const std::vector<unsigned>& deviceNumbers, int number);
+    // Replaces the device list in one transaction; on failure the old list stays.
+    bool overwriteGroupDevices(const std::vector<unsigned>& deviceNumbers);
+    // Deletes the devices, then the group, in one transaction: a group that a tweak or a
+    // palette link still uses is refused whole and keeps its devices.
+    bool deleteGroup();
+
+    // Point the model at the first group of that name (private groups too), or the
+    // library group of that number; false leaves the id as it was.
+    bool findGroupByName(const juce::String& name);
+    bool findGroupByNumber(int number);
+
+    int getIsLibraryGroup() const;
+    juce::String getName() const;
+    std::vector<unsigned> getDeviceNumbers() const;
+    std::vector<unsigned> getGroupDeviceNumbers() const { return getDeviceNumbers(); }
+    // A library group's name, else its device numbers: "1/3,5,7/8".
+    juce::String getAsText() const;
+
+    // Device numbers in order, runs of two or more consecutive numbers as "first/last".
+    static juce::String formatDeviceNumbers(const std::vector<unsigned>& deviceNumbers);
 };

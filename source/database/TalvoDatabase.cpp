@@ -169,3 +169,36 @@ std::vector<PatchedFixtureModel> TalvoDatabase::getPatchedFixtures(const juce::S
         fixtures.emplace_back(id);
     return fixtures;
 }
+
+namespace
+{
+template <class Model> std::vector<Model> modelsOf(const std::vector<int>& ids)
+{
+    return std::vector<Model>(ids.begin(), ids.end());
+}
+} // namespace
+
+std::vector<CuelistModel> TalvoDatabase::getCueLists()
+{
+    return modelsOf<CuelistModel>(getIdList("SELECT CuelistID FROM Cuelists WHERE IsTemp=0 ORDER BY Number"));
+}
+
+std::vector<LookModel> TalvoDatabase::getLooks()
+{
+    return modelsOf<LookModel>(getIdList("SELECT LookID FROM Looks WHERE IsPalette=0 AND IsTemp=0 ORDER BY Number"));
+}
+
+std::vector<LookModel> TalvoDatabase::getPalettes()
+{
+    return modelsOf<LookModel>(getIdList("SELECT LookID FROM Looks WHERE IsPalette=1 AND IsTemp=0 ORDER BY Number"));
+}
+
+std::vector<GroupModel> TalvoDatabase::getGroups()
+{
+    return modelsOf<GroupModel>(getIdList("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number"));
+}
+
+std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
+{
+    return modelsOf<EventMappingModel>(getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
+}

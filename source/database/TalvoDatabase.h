@@ -1,7 +1,11 @@
 #pragma once
 
 #include "database/CppSQLite3.h"
+#include "database/CuelistModel.h"
 #include "database/DbObservable.h"
+#include "database/EventMappingModel.h"
+#include "database/GroupModel.h"
+#include "database/LookModel.h"
 #include "database/PatchedFixtureModel.h"
 
 #include <juce_core/juce_core.h>
@@ -44,6 +48,15 @@ public:
     std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
 
     std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
+
+    // The show's lists in their numbered order. Temporary editing copies and private
+    // groups are never listed; a failed query gives an empty list after the error box.
+    std::vector<CuelistModel> getCueLists();
+    std::vector<LookModel> getLooks();
+    std::vector<LookModel> getPalettes();
+    std::vector<GroupModel> getGroups();
+    // By source code, then event text.
+    std::vector<EventMappingModel> getEventMappings();
 
     int getTransactionDepth() const { return transactionDepth; }
 

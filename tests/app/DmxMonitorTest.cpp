@@ -93,7 +93,8 @@ TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
     MonitorFeed::instance().deliver(frame.data());
     EXPECT_EQ(grid.getValue(10), 1);
     EXPECT_TRUE(grid.isDirty());
-    for (int i = 0; i < 100 && grid.isDirty(); ++i)
+    // The repaint timer runs on the message loop; allow a loaded machine some slack.
+    for (int waited = 0; grid.isDirty() && waited < 3000; waited += 20)
         pump(20);
     EXPECT_FALSE(grid.isDirty());
 

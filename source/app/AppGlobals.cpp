@@ -1,0 +1,4 @@
+#include "app/AppGlobals.h"
+
+MainWindow* mainWindow = nullptr;
+juce::ApplicationCommandManager* commandManager = nullptr;

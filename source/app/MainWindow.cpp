@@ -1,0 +1,334 @@
+#include "app/MainWindow.h"
+
+#include "app/AppGlobals.h"
+#include "app/ColourScheme.h"
+#include "app/PromptService.h"
+#include "app/ShellHooks.h"
+#include "app/StoredSettings.h"
+#include "app/TermMsg.h"
+#include "app/WindowPointers.h"
+#include "commandline/CliPanel.h"
+
+SnapWindow* libraryWindow = nullptr;
+SnapWindow* devicesWindow = nullptr;
+SnapWindow* programmerWindow = nullptr;
+SnapWindow* cuelistWindow = nullptr;
+SnapWindow* showControlWindow = nullptr;
+SnapWindow* monitorWindow = nullptr;
+SnapWindow* patchWindow = nullptr;
+
+std::array<MainWindow::WindowFactory, MainWindow::numSlots> MainWindow::windowFactories;
+
+namespace
+{
+const char* const buttonTexts[MainWindow::numSlots] = {
+    "Library", "Device Browser", "Programmer", "Cuelist", "Show Control", "DMX Output", "Patch Fixtures"};
+
+void switchOff(juce::Button& button)
+{
+    button.setToggleState(false, juce::dontSendNotification);
+}
+
+void deleteWindow(SnapWindow*& window)
+{
+    if (window == nullptr)
+        return;
+    auto* doomed = window;
+    window = nullptr;
+    delete doomed;
+}
+} // namespace
+
+MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
+{
+    setName("Ombra");
+
+    if (commandManager != nullptr)
+        if (auto* app = juce::JUCEApplication::getInstance())
+            commandManager->registerAllCommandsForTarget(app);
+
+    contentBox = new ColouredBox(darkerColour);
+    contentBox->setSize(100, 100);
+    buttonBar = new juce::Component();
+    contentBox->addAndMakeVisible(buttonBar);
+
+    slots = {{{&libraryButton, &libraryWindow, 3},
+              {&devicesButton, &devicesWindow, 4},
+              {&programmerButton, &programmerWindow, 5},
+              {&cuelistButton, &cuelistWindow, 6},
+              {&showControlButton, &showControlWindow, 9},
+              {&monitorButton, &monitorWindow, 8},
+              {&patchButton, &patchWindow, 7}}};
+    for (const Slot slot :
+         {patchSlot, programmerSlot, monitorSlot, librarySlot, devicesSlot, showControlSlot, cuelistSlot})
+    {
+        auto& button = *slots[slot].button;
+        button.setButtonText(juce::translate(buttonTexts[slot]));
+        button.setName(buttonTexts[slot]);
+        button.setClickingTogglesState(true);
+        button.addListener(this);
+        button.setEnabled(windowFactories[slot] != nullptr);
+        buttonBar->addAndMakeVisible(button);
+    }
+
+    // The panel takes over the text logged so far and starts its timer.
+    consolePanel = new CliPanel();
+    contentBox->addAndMakeVisible(consolePanel);
+    setContentOwned(contentBox, false);
+    setVisible(true);
+
+    const auto lastShow = settingsProps().getValue("lastShow");
+    if (lastShow.isNotEmpty())
+    {
+        const auto file = juce::File::isAbsolutePath(lastShow)
+                              ? juce::File(lastShow)
+                              : juce::File::getCurrentWorkingDirectory().getChildFile(lastShow);
+        doFileOpen(file);
+        TermMsg(juce::translate("Loaded last show: ") + file.getFullPathName());
+    }
+
+    if (auto& start = shellHooks().startWingDriver)
+        start();
+}
+
+MainWindow::~MainWindow()
+{
+    isClosing = true;
+    auto& hooks = shellHooks();
+    if (hooks.stopEngineThread)
+        hooks.stopEngineThread(3000);
+
+    for (auto& slot : slots)
+        slot.button->removeListener(this);
+
+    deleteWindow(patchWindow);
+    deleteWindow(showControlWindow);
+    deleteWindow(devicesWindow);
+    deleteWindow(libraryWindow);
+    deleteWindow(monitorWindow);
+    deleteWindow(programmerWindow);
+    deleteWindow(cuelistWindow);
+
+    // From here on lines logged by threads still running are not shown.
+    if (cliPanelPtr == consolePanel)
+    {
+        cliPanelPtr = nullptr;
+        ConsoleLog::detachConsole();
+    }
+
+    for (auto* step : {&hooks.freeDeviceIcons, &hooks.deleteHighlightLayer, &hooks.deletePythonEngine,
+                       &hooks.deleteDmxEngine, &hooks.deleteEventHandler, &hooks.deleteWingDriver,
+                       &hooks.deleteShowDatabase, &hooks.deleteFixtureProxyFactory, &hooks.deleteAudioEngine,
+                       &hooks.deleteOscSender})
+        if (*step)
+            (*step)();
+}
+
+juce::TextButton& MainWindow::getButton(Slot slot)
+{
+    return *slots[slot].button;
+}
+
+MainWindow::WindowSlot* MainWindow::findSlot(juce::Button* button)
+{
+    for (auto& slot : slots)
+        if (slot.button == button)
+            return &slot;
+    return nullptr;
+}
+
+void MainWindow::buttonClicked(juce::Button* button)
+{
+    if (!shellShowIsOpen())
+    {
+        PromptService::showMessage(juce::translate("No show found!"),
+                                   juce::translate("Open or create a show first (from the File menu), or "
+                                                   "drag a show file onto the main window."));
+        switchOff(*button);
+        return;
+    }
+
+    auto* slot = findSlot(button);
+    if (slot == nullptr)
+        return;
+    const auto index = static_cast<Slot>(slot - slots.data());
+
+    if (*slot->pointer != nullptr)
+        closeWindow(*slot, index);
+    else if (button->getToggleState())
+        openWindow(*slot, index);
+}
+
+void MainWindow::closeWindow(WindowSlot& slot, Slot index)
+{
+    if (index == programmerSlot && shellHooks().programmerSaveChanges &&
+        !shellHooks().programmerSaveChanges())
+    {
+        slot.button->setToggleState(true, juce::dontSendNotification);
+        return;
+    }
+    if (index == showControlSlot && shellEngineLayerCount() > 0)
+    {
+        PromptRequest ask;
+        ask.title = juce::translate("Really stop show?");
+        ask.text = juce::translate(
+            "Do you really want to close Show Control? This will stop all active cues & cuelists!");
+        ask.buttons = {juce::translate("Yes"), juce::translate("No")};
+        ask.icon = PromptRequest::Icon::warning;
+        if (PromptService::show(ask) != 0)
+        {
+            slot.button->setToggleState(true, juce::dontSendNotification);
+            return;
+        }
+    }
+    deleteWindow(*slot.pointer);
+}
+
+void MainWindow::openWindow(WindowSlot& slot, Slot index)
+{
+    if (index == patchSlot &&
+        (programmerWindow != nullptr || cuelistWindow != nullptr || showControlWindow != nullptr))
+    {
+        PromptService::showMessage(
+            juce::translate("Close windows first!"),
+            juce::translate("Please close programmer, cuelist editor & show control windows "
+                            "before opening the patch window."));
+        switchOff(*slot.button);
+        return;
+    }
+    if ((index == programmerSlot || index == cuelistSlot || index == showControlSlot) &&
+        patchWindow != nullptr)
+    {
+        const char* text =
+            index == programmerSlot ? "Please close the patch window before opening the programmer."
+            : index == cuelistSlot  ? "Please close the patch window before opening the cuelist editor."
+                                    : "Please close the patch window before opening show control.";
+        PromptService::showMessage(juce::translate("Close patch window first!"), juce::translate(text));
+        switchOff(*slot.button);
+        return;
+    }
+
+    auto& factory = windowFactories[index];
+    if (!factory)
+    {
+        switchOff(*slot.button);
+        return;
+    }
+    *slot.pointer = factory();
+    if (*slot.pointer == nullptr)
+    {
+        switchOff(*slot.button);
+        return;
+    }
+    if (index == showControlSlot)
+    {
+        // The previous Show Control window is gone, so its look can go too.
+        showControlLookAndFeel = std::make_unique<ShowControlLookAndFeel>();
+        (*slot.pointer)->setLookAndFeel(showControlLookAndFeel.get());
+    }
+}
+
+void MainWindow::showWindowDestroyed(SnapWindow* window)
+{
+    if (mainWindow == nullptr || mainWindow->isClosing || window == nullptr)
+        return;
+    for (auto& slot : mainWindow->slots)
+        if (*slot.pointer == window)
+        {
+            switchOff(*slot.button);
+            *slot.pointer = nullptr;
+        }
+}
+
+void MainWindow::toggleWindow(int action)
+{
+    for (auto& slot : slots)
+        if (slot.action == action)
+            slot.button->setToggleState(!slot.button->getToggleState(), juce::sendNotificationSync);
+}
+
+void MainWindow::doResetWindows()
+{
+    PromptRequest ask;
+    ask.title = juce::translate("Reset window layout");
+    ask.text = juce::translate(
+        "This will move all open windows to their default position on your primary display. Continue?");
+    ask.buttons = {juce::translate("Yes"), juce::translate("No")};
+    if (PromptService::show(ask) != 0)
+        return;
+    const auto windows = snapWindows; // a window may close while it moves
+    for (auto* window : windows)
+        if (snapWindows.contains(window))
+            window->loadWindowBounds(true);
+}
+
+bool MainWindow::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (path.endsWithIgnoreCase(".omb"))
+            return true;
+    return false;
+}
+
+void MainWindow::filesDropped(const juce::StringArray& files, int, int)
+{
+    for (int i = files.size(); --i >= 0;)
+    {
+        if (!files[i].endsWithIgnoreCase(".omb") || !juce::File::isAbsolutePath(files[i]))
+            continue;
+        if (doFileOpen(juce::File(files[i])))
+            break;
+    }
+}
+
+void MainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void MainWindow::resized()
+{
+    SnapWindow::resized();
+    auto* content = getContentComponent();
+    if (content == nullptr || buttonBar == nullptr)
+        return;
+    const int w = content->getWidth();
+    const int h = content->getHeight();
+    const int step = static_cast<int>(static_cast<unsigned>(w - 10) / 7u);
+    for (int i = 0; i < numSlots; ++i)
+        slots[(size_t)i].button->setBounds(10 + i * step, 10, step - 10, 30);
+    buttonBar->setBounds(0, 0, w, 40);
+    consolePanel->setBounds(0, 40, w, h - 40);
+}
+
+void MainWindow::lookAndFeelChanged()
+{
+    SnapWindow::lookAndFeelChanged();
+    if (contentBox != nullptr)
+    {
+        contentBox->colour = darkerColour;
+        contentBox->repaint();
+    }
+}
+
+bool MainWindow::doFileOpen(const juce::File& show)
+{
+    if (auto& open = shellHooks().openShow)
+    {
+        const bool opened = open(show);
+        if (opened)
+            currentShowPath = show.getFullPathName();
+        return opened;
+    }
+    TermMsg("[Show] " + juce::translate("Opening show files is not available yet: ") +
+            show.getFullPathName());
+    return false;
+}
+
+void MainWindow::closeAllDocuments()
+{
+    if (auto& close = shellHooks().closeAllDocuments)
+        close();
+    currentShowPath.clear();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/ColouredBox.h"
+#include "app/SnapWindow.h"
+#include "app/TalvoLookAndFeel.h"
+
+#include <array>
+#include <functional>
+
+class CliPanel;
+
+// The program's first window: seven window buttons over the console panel. Its
+// destructor is the shutdown order of the whole program.
+class MainWindow : public SnapWindow, public juce::FileDragAndDropTarget, public juce::Button::Listener
+{
+public:
+    // The window buttons in the order of their slots in the bar.
+    enum Slot
+    {
+        librarySlot = 0,
+        devicesSlot,
+        programmerSlot,
+        cuelistSlot,
+        showControlSlot,
+        monitorSlot,
+        patchSlot,
+        numSlots
+    };
+
+    MainWindow();
+    ~MainWindow() override;
+
+    void buttonClicked(juce::Button*) override;
+    void toggleWindow(int action);
+
+    static void doResetWindows();
+
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    void closeButtonPressed() override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+    bool doFileOpen(const juce::File& show);
+    void closeAllDocuments();
+
+    juce::TextButton& getButton(Slot slot);
+    CliPanel& getConsolePanel() { return *consolePanel; }
+
+    // Builds the window of a slot; empty while that window is not built yet, and its
+    // button is then present but switched off.
+    using WindowFactory = std::function<SnapWindow*()>;
+    static std::array<WindowFactory, numSlots> windowFactories;
+
+    // Called by a show window's destructor: unless the main window is closing, its
+    // button goes off without notification and its pointer becomes null.
+    static void showWindowDestroyed(SnapWindow* window);
+
+    bool isClosing = false;
+    juce::String currentShowPath;
+
+private:
+    struct WindowSlot
+    {
+        juce::TextButton* button;
+        SnapWindow** pointer;
+        int action;
+    };
+    WindowSlot* findSlot(juce::Button* button);
+    void openWindow(WindowSlot& slot, Slot index);
+    void closeWindow(WindowSlot& slot, Slot index);
+
+    juce::TextButton libraryButton, devicesButton, programmerButton, cuelistButton, showControlButton,
+        monitorButton, patchButton;
+    CliPanel* consolePanel = nullptr;
+    juce::Component* buttonBar = nullptr;
+    ColouredBox* contentBox = nullptr;
+    std::array<WindowSlot, numSlots> slots;
+    // The Show Control window's own look; lives while that window may use it.
+    std::unique_ptr<ShowControlLookAndFeel> showControlLookAndFeel;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// One running instance per program and user. The first instance holds a lock file
+// and listens on a user-only Unix-domain socket; a later launch sends its command
+// line there and exits. Messages are delivered on the message thread.
+class SingleInstance
+{
+public:
+    // `name` tells the programs apart ("ombra", "ombra-player"); `folder` holds the
+    // lock and socket (AppPaths::runtimeFolder() in the programs).
+    SingleInstance(juce::String name, juce::File folder);
+    ~SingleInstance();
+
+    // True when this process is now the running instance and listens for messages.
+    bool acquire(std::function<void(const juce::String&)> onMessage);
+
+    // Hands `message` to the running instance; false when none listens.
+    bool sendToRunningInstance(const juce::String& message) const;
+
+    juce::File socketFile() const { return folder.getChildFile(name + ".socket"); }
+    juce::File lockFile() const { return folder.getChildFile(name + ".lock"); }
+
+private:
+    void listen();
+
+    juce::String name;
+    juce::File folder;
+    int lockFd = -1;
+    int listenFd = -1;
+    std::atomic<bool> stopping{false};
+    std::thread listener;
+    std::function<void(const juce::String&)> callback;
+};

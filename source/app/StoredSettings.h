@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+// The per-user settings file, shared by ombra and ombra-player.
+class StoredSettings
+{
+public:
+    static constexpr int numSwatches = 24;
+
+    StoredSettings();
+    ~StoredSettings();
+
+    // Writes our own keys and the file, then loads it again.
+    void flush();
+
+    juce::PropertiesFile& getProps() { return *props; }
+
+    // Recent files (key "recentFiles"); nothing adds to it, it is kept for the file.
+    juce::RecentlyOpenedFilesList recentFiles;
+    // The colour picker swatches, keys "swatchColour0" .. "swatchColour23".
+    juce::Array<juce::Colour> swatchColours;
+
+    // Options of the settings file: XML, written 3 s after a change.
+    static juce::PropertiesFile::Options fileOptions();
+
+    // The end of the quit sequence: takes the object out of its holder, writes it
+    // and deletes it. Nothing may read or write a key afterwards (until a new one is
+    // created on the next use).
+    static void writeAndDelete();
+
+    JUCE_DECLARE_SINGLETON(StoredSettings, false)
+
+private:
+    std::unique_ptr<juce::PropertiesFile> props;
+};
+
+// Shorthand for the properties of the settings singleton.
+juce::PropertiesFile& settingsProps();

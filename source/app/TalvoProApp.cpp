@@ -1,0 +1,222 @@
+#include "app/TalvoProApp.h"
+
+#include "app/AppFonts.h"
+#include "app/AppGlobals.h"
+#include "app/AppPaths.h"
+#include "app/ColourScheme.h"
+#include "app/Languages.h"
+#include "app/MainWindow.h"
+#include "app/PromptService.h"
+#include "app/ShellHooks.h"
+#include "app/StoredSettings.h"
+#include "app/TalvoLookAndFeel.h"
+#include "app/TermMsg.h"
+
+#include <iostream>
+
+juce::String getAppDescription()
+{
+    return "Ombra | " + juce::translate("build") + " 1.9.4";
+}
+
+juce::String getRightsLine()
+{
+    return "(c) The Ombra developers";
+}
+
+juce::Image AppShell::makeSplashImage(const juce::File& file)
+{
+    auto image = juce::ImageCache::getFromFile(file);
+    if (!image.isValid())
+        return {};
+    image = image.createCopy(); // the cached original stays clean
+    juce::Graphics g(image);
+    g.setFont(AppFonts::arial(defFontSz));
+    g.setColour(juce::Colours::black);
+    const auto area = image.getBounds().reduced(10);
+    g.drawText(getAppDescription(), area, juce::Justification::topLeft, false);
+    g.drawText(getRightsLine(), area, juce::Justification::bottomRight, false);
+    return image;
+}
+
+juce::File AppShell::showFileFromCommandLine(const juce::String& commandLine)
+{
+    const auto path = commandLine.trim().unquoted();
+    if (path.isEmpty())
+        return {};
+    return juce::File::isAbsolutePath(path) ? juce::File(path)
+                                            : juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+
+void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
+{
+    AppPaths::populateSupportFolder();
+    StoredSettings::getInstance(); // loads the file before any key is read
+
+    if (showSplash)
+    {
+        const auto image = makeSplashImage(AppPaths::supportFolder().getChildFile("splash.png"));
+        if (image.isValid())
+        {
+            // Deletes itself once it has been shown for 2 s.
+            auto* splash = new juce::SplashScreen("Ombra", image, false);
+            splash->deleteAfterDelay(juce::RelativeTime::seconds(2.0), false);
+        }
+    }
+
+    TermMsg("********** " + getAppDescription());
+    TermMsg("********** " + getRightsLine());
+    TermMsg(" ");
+    TermMsg(juce::translate("Initialising application..."));
+
+    Languages::getInstance();
+    Languages::loadTranslation(settingsProps().getValue("language"));
+    Languages::initGUI();
+
+    loadLookAndFeel();
+
+    mainWindow = new MainWindow();
+
+    if (commandManager != nullptr)
+        mainWindow->addKeyListener(commandManager->getKeyMappings());
+    if (menuModel != nullptr)
+    {
+        if (commandManager != nullptr)
+            menuModel->setApplicationCommandManagerToWatch(commandManager);
+        mainWindow->setMenuBar(menuModel);
+    }
+
+    TermMsg(juce::translate("Ready!"));
+}
+
+bool AppShell::quitRequested()
+{
+    if (shellShowIsOpen() && shellEngineLayerCount() > 0)
+    {
+        PromptRequest ask;
+        ask.title = juce::translate("Really close OMBRA?");
+        ask.text =
+            juce::translate("Do you really want to close OMBRA? This will stop all active cues & cuelists!");
+        ask.buttons = {juce::translate("Yes"), juce::translate("No")};
+        ask.icon = PromptRequest::Icon::warning;
+        if (PromptService::show(ask) != 0)
+            return false;
+    }
+
+    if (mainWindow != nullptr)
+    {
+        mainWindow->closeAllDocuments();
+        auto* window = mainWindow;
+        delete window;
+        mainWindow = nullptr;
+    }
+
+    StoredSettings::writeAndDelete();
+    return true;
+}
+
+void AppShell::shutdown()
+{
+    if (mainWindow != nullptr)
+    {
+        mainWindow->setMenuBar(nullptr);
+        auto* window = mainWindow;
+        delete window;
+        mainWindow = nullptr;
+    }
+    deleteLookAndFeel();
+}
+
+TalvoProApp::TalvoProApp()
+{
+    mainWindow = nullptr;
+    commandManager = new juce::ApplicationCommandManager();
+}
+
+TalvoProApp::~TalvoProApp()
+{
+    delete commandManager;
+    commandManager = nullptr;
+}
+
+void TalvoProApp::initialise(const juce::String& commandLine)
+{
+    instance = std::make_unique<SingleInstance>("ombra", AppPaths::runtimeFolder());
+    if (!instance->acquire([this](const juce::String& message) { anotherInstanceStarted(message); }))
+    {
+        if (!instance->sendToRunningInstance(commandLine))
+            std::cerr << "Ombra is already running, but does not answer." << std::endl;
+        instance.reset();
+        quit();
+        return;
+    }
+    AppShell::startUp(this, true);
+}
+
+void TalvoProApp::shutdown()
+{
+    setApplicationCommandManagerToWatch(nullptr);
+    AppShell::shutdown();
+    instance.reset();
+}
+
+void TalvoProApp::anotherInstanceStarted(const juce::String& commandLine)
+{
+    if (mainWindow == nullptr)
+        return;
+    const auto file = AppShell::showFileFromCommandLine(commandLine);
+    if (file == juce::File())
+        return;
+    mainWindow->doFileOpen(file);
+}
+
+void TalvoProApp::systemRequestedQuit()
+{
+    if (AppShell::quitRequested())
+        quit();
+}
+
+void TalvoProApp::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray({exitCommand, resetWindowsCommand});
+}
+
+void TalvoProApp::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    const auto category = juce::translate("General");
+    if (commandID == exitCommand)
+        result.setInfo(juce::translate("Exit..."), juce::translate("Exit the program."), category, 0);
+    else if (commandID == resetWindowsCommand)
+    {
+        result.setInfo(juce::translate("Reset window layout..."),
+                       juce::translate("Position all windows to their default location"), category, 0);
+        result.addDefaultKeypress('r',
+                                  juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier);
+    }
+}
+
+bool TalvoProApp::perform(const InvocationInfo& info)
+{
+    if (info.commandID == exitCommand)
+        systemRequestedQuit();
+    else if (info.commandID == resetWindowsCommand)
+        MainWindow::doResetWindows();
+    return true;
+}
+
+juce::StringArray TalvoProApp::getMenuBarNames()
+{
+    return {juce::translate("File"), juce::translate("Help")};
+}
+
+juce::PopupMenu TalvoProApp::getMenuForIndex(int topLevelMenuIndex, const juce::String&)
+{
+    juce::PopupMenu menu;
+    if (topLevelMenuIndex == 0)
+        menu.addCommandItem(commandManager, exitCommand);
+    else if (topLevelMenuIndex == 1)
+        menu.addCommandItem(commandManager, resetWindowsCommand);
+    return menu;
+}
+
+void TalvoProApp::menuItemSelected(int, int) {}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/SingleInstance.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// "Ombra | build 1.9.4", translated.
+juce::String getAppDescription();
+
+// The rights-holder line of the splash, the banner and the About box.
+juce::String getRightsLine();
+
+// The start-up, quit and shutdown steps of the application object, callable
+// without a running JUCEApplication (tests drive them directly).
+namespace AppShell
+{
+// Start-up steps: support folder, splash, banner, translation, name tables, look
+// and feel, main window, menu bar, "Ready!".
+void startUp(juce::MenuBarModel* menuModel, bool showSplash);
+
+// The quit rule: asks while a show plays; true when the program may stop (main
+// window deleted and settings written), false when the user said "No".
+bool quitRequested();
+
+// After the message loop: menu bar gone, main window and look and feel deleted.
+void shutdown();
+
+// Draws the description and rights line onto the splash image; an invalid image
+// stays invalid.
+juce::Image makeSplashImage(const juce::File& file);
+
+// A second launch's command line: surrounding quotes go, the rest is a show path.
+juce::File showFileFromCommandLine(const juce::String& commandLine);
+} // namespace AppShell
+
+class TalvoProApp : public juce::JUCEApplication, public juce::MenuBarModel
+{
+public:
+    TalvoProApp();
+    ~TalvoProApp() override;
+
+    const juce::String getApplicationName() override { return "Ombra"; }
+    const juce::String getApplicationVersion() override { return "1.9.4"; }
+    // Linux has no working broadcast between instances: our own lock and socket
+    // (SingleInstance) keep one instance, so JUCE's own check stays off.
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void memoryWarningReceived() override {}
+    bool backButtonPressed() override { return false; }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform(const InvocationInfo& info) override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+
+    enum AppCommandId
+    {
+        exitCommand = 0x2006,
+        resetWindowsCommand = 0x200A
+    };
+
+private:
+    std::unique_ptr<SingleInstance> instance;
+};

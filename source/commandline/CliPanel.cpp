@@ -1,0 +1,87 @@
+#include "commandline/CliPanel.h"
+
+#include "app/AppFonts.h"
+#include "app/ColourScheme.h"
+#include "app/MainWindow.h"
+#include "app/TermMsg.h"
+
+CliPanel* cliPanelPtr = nullptr;
+
+CliPanel::CliPanel() : layoutButton(juce::translate("Default layout"))
+{
+    addAndMakeVisible(logView);
+
+    promptLabel.setFont(AppFonts::arial(defFontSz));
+    promptLabel.setMinimumHorizontalScale(1.0f);
+    promptLabel.setText(juce::translate("Press ESC to start command"), juce::dontSendNotification);
+    promptLabel.setColour(juce::Label::textColourId, textColour);
+    addAndMakeVisible(promptLabel);
+
+    layoutButton.addListener(this);
+    addAndMakeVisible(layoutButton);
+    helpButton.addListener(this);
+    helpButton.setEnabled(false); // the help window is not built yet
+    addAndMakeVisible(helpButton);
+
+    cmdText.setMultiLine(true, true);
+    cmdText.setFont(AppFonts::arial(defFontSz));
+    cmdText.setEnabled(false); // the command language is not built yet
+    addAndMakeVisible(cmdText);
+
+    ConsoleLog::attachConsole();
+    setVisible(true);
+    startTimer(50);
+    cliPanelPtr = this;
+}
+
+CliPanel::~CliPanel()
+{
+    stopTimer();
+    if (cliPanelPtr == this)
+    {
+        cliPanelPtr = nullptr;
+        ConsoleLog::detachConsole();
+    }
+}
+
+void CliPanel::resized()
+{
+    const int W = juce::jmax(0, getWidth() - 20);
+    const int H = juce::jmax(0, getHeight() - 20);
+    logView.setBounds(10, 10, W, juce::jmax(0, H - 45));
+
+    const int rowY = H - 25;
+    const int h = juce::jmin(30, W);
+    helpButton.setBounds(10 + W - h, rowY, h, 35);
+    const int r1 = juce::jmax(0, W - h - 10);
+    const int b = juce::jmin(80, r1);
+    layoutButton.setBounds(10 + r1 - b, rowY, b, 35);
+    const int r2 = juce::jmax(0, r1 - b - 10);
+    promptLabel.setBounds(10 + r2 - r2 / 2, rowY, r2 / 2, 35);
+    cmdText.setBounds(10, rowY, r2 - r2 / 2, 35);
+}
+
+void CliPanel::refreshLogView()
+{
+    ConsoleLog::ViewUpdate update;
+    if (!ConsoleLog::takeViewUpdate(update))
+        return;
+    // Appending keeps each tick's cost to the new text; the view follows the newest
+    // line however long the log is.
+    if (update.replaceAll)
+        logView.setText(update.text);
+    else
+        logView.appendText(update.text);
+    logView.scrollToEnd();
+}
+
+void CliPanel::timerCallback()
+{
+    refreshLogView();
+}
+
+void CliPanel::buttonClicked(juce::Button* button)
+{
+    if (button == &layoutButton)
+        MainWindow::doResetWindows();
+}

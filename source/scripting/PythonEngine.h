@@ -1,0 +1,127 @@
+#pragma once
+
+#include "scripting/PythonParam.h"
+#include "scripting/ScriptDevice.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class DmxEngineLayer;
+
+// Guards the script queue, the script context and the parameters. The script thread
+// holds it for each whole pass over its queue.
+extern juce::CriticalSection pythonCritSect;
+
+// Logs one line of script output to the console, without trailing line feeds,
+// after "[Python engine] ". Any thread; a null or empty text logs nothing.
+void TalvoWrite(const char* text);
+
+// The embedded Python interpreter and the thread ("TalvoPython") on which every script
+// runs. Callers on the message thread queue a script and wait until it has run.
+class PythonEngine : public juce::Thread
+{
+public:
+    // A script that runs longer than this is interrupted; callers stop waiting for it
+    // a little later, so a runaway script never hangs the program.
+    static constexpr int scriptTimeLimitMs = 3000;
+    static constexpr int callerGraceMs = 1000;
+
+    // Starts the thread and the interpreter. The Macros folder holds the effect scripts,
+    // "Python" (modules) and "System/Startup.py".
+    explicit PythonEngine(const juce::File& macrosFolder = defaultMacrosFolder());
+    ~PythonEngine() override;
+
+    // The process-wide engine, created on first use (stored in `pythonEngine`).
+    static PythonEngine* getInstance();
+    static void deleteInstance();
+
+    // "Macros" in the application-support folder.
+    static juce::File defaultMacrosFolder();
+
+    // Phase one: declares the script's parameters for a group and layer; returns when done.
+    void loadScript(int value, const juce::String& scriptName, int groupId, DmxEngineLayer* layer);
+    // Queues phase one without waiting.
+    void runScriptPhaseOne(const juce::String& scriptName, DmxEngineLayer* layer);
+    // Phase two: runs the loaded script with one value text per parameter; returns when done.
+    void runScript(int value, const juce::StringArray& paramValues, int groupId, DmxEngineLayer* layer,
+                   const std::vector<unsigned>& deviceFilter);
+    void unloadScript();
+
+    void addSwitch(const juce::String& name, const juce::StringArray& options, int value);
+    int getSwitchVal(const juce::String& name);
+
+    // The first parameter of that name and kind, or null.
+    template <class ParamType> ParamType* findParam(const juce::String& name) const
+    {
+        for (auto& p : params)
+            if (p->name == name)
+                if (auto* typed = dynamic_cast<ParamType*>(p.get()))
+                    return typed;
+        return nullptr;
+    }
+
+    // How device numbers become devices; without a source every device of a group has none.
+    void setDeviceSource(std::unique_ptr<ScriptDeviceSource> source);
+
+    // The engine whose interpreter is running (the one the script interface works on).
+    static PythonEngine* running();
+
+    // Set when phase one is queued, cleared by the script's QueryParamsComplete().
+    std::atomic<bool> queryFlag{false};
+
+    juce::StringArray scriptQueue;
+    const juce::String macrosFolder;
+    const juce::String& scriptFolder = macrosFolder;
+    juce::String scriptName;
+    juce::String scriptPath;
+    juce::String savedScriptName;
+    int groupId = 0;
+    int savedGroupId = 0;
+    DmxEngineLayer* targetLayer = nullptr;
+    DmxEngineLayer* savedLayer = nullptr;
+    std::vector<std::unique_ptr<PythonParam>> params;
+    // One entry per device of the group in group order; null where the device has no fixture.
+    std::vector<std::shared_ptr<ScriptDevice>> deviceProxies;
+    std::vector<std::shared_ptr<ScriptDevice>> savedDeviceProxies;
+    std::vector<unsigned> deviceFilter;
+    std::vector<unsigned> savedDeviceFilter;
+    int scriptValue = 0;
+    int savedScriptValue = 0;
+
+    void run() override;
+
+private:
+    bool waitForQueue();
+    void buildDeviceList();
+    bool lockWithinDeadline(juce::int64 deadlineMs);
+    bool resolveScript(const juce::String& name, juce::String& path) const;
+    void runQueuedScript(const juce::String& path);
+    void watchdogLoop();
+
+    std::unique_ptr<ScriptDeviceSource> deviceSource;
+
+    // Watchdog of the running script.
+    std::mutex runMutex;
+    std::condition_variable runChanged;
+    bool interpreterAlive = false;
+    bool watchdogBusy = false; // holds the interpreter lock to interrupt a run
+    bool watchdogExit = false;
+    bool interruptNow = false;
+    unsigned long scriptThreadId = 0;
+    juce::uint32 runId = 0;
+    juce::int64 runStartMs = 0;
+    bool runActive = false;
+    juce::String runPath;
+    std::thread watchdog;
+
+    JUCE_DECLARE_NON_COPYABLE(PythonEngine)
+};
+
+// The process-wide engine; null until first use.
+extern PythonEngine* pythonEngine;

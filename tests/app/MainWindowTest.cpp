@@ -1,0 +1,380 @@
+#include "app/MainWindow.h"
+#include "ShellTestSupport.h"
+#include "app/AppGlobals.h"
+#include "app/ShellHooks.h"
+#include "app/TalvoLookAndFeel.h"
+#include "app/TalvoProApp.h"
+#include "app/TermMsg.h"
+#include "app/WindowPointers.h"
+#include "commandline/CliPanel.h"
+#include "support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+std::vector<juce::String>* destroyedLog = nullptr;
+
+// A stand-in for a show window that is not built yet; it keeps the destructor
+// contract of the real ones.
+class FakeShowWindow : public SnapWindow
+{
+public:
+    explicit FakeShowWindow(SnapWindowType type, const juce::String& name) : SnapWindow(type, name) {}
+    ~FakeShowWindow() override
+    {
+        if (destroyedLog != nullptr)
+            destroyedLog->push_back(getName());
+        MainWindow::showWindowDestroyed(this);
+    }
+    void closeButtonPressed() override {}
+};
+
+const char* const slotNames[] = {"Library",      "Device Browser", "Programmer",    "Cuelist",
+                                 "Show Control", "DMX Output",     "Patch Fixtures"};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleLog::resetForTesting();
+        setConsoleAttached(true);
+        SnapWindow::userAreaProvider = [] { return juce::Rectangle<int>(0, 25, 1920, 1055); };
+    }
+    void TearDown() override
+    {
+        if (mainWindow != nullptr)
+            AppShell::quitRequested();
+        AppShell::shutdown();
+        shellHooks() = ShellHooks();
+        MainWindow::windowFactories = {};
+        SnapWindow::userAreaProvider = nullptr;
+        destroyedLog = nullptr;
+        ConsoleLog::resetForTesting();
+    }
+
+    void installFakeWindows()
+    {
+        const SnapWindowType types[] = {snapLibraryWindow, snapDeviceBrowser,     snapProgrammerWindow,
+                                        snapCuelistEditor, snapShowControlWindow, snapDmxOutputWindow,
+                                        snapPatchWindow};
+        for (int i = 0; i < MainWindow::numSlots; ++i)
+        {
+            const auto type = types[i];
+            const juce::String name = slotNames[i];
+            MainWindow::windowFactories[(size_t)i] = [type, name] { return new FakeShowWindow(type, name); };
+        }
+    }
+
+    static juce::TextButton& button(MainWindow::Slot slot) { return mainWindow->getButton(slot); }
+
+    TempShellHome home;
+};
+} // namespace
+
+TEST_F(MainWindowTest, StartUpConsoleOrderAndLayout)
+{
+    settingsProps().setValue("lastShow", "/shows/Last Show.omb");
+    AppShell::startUp(nullptr, false);
+    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_NE(cliPanelPtr, nullptr);
+    cliPanelPtr->refreshLogView();
+
+    const auto lines = juce::StringArray::fromLines(cliPanelPtr->logView.getText().trimEnd());
+    const juce::StringArray expected{"********** Ombra | build 1.9.4",
+                                     "********** " + getRightsLine(),
+                                     " ",
+                                     "Initialising application...",
+                                     "Language set to English",
+                                     "[Show] Opening show files is not available yet: /shows/Last Show.omb",
+                                     "Loaded last show: /shows/Last Show.omb",
+                                     "Ready!"};
+    EXPECT_EQ(lines, expected);
+
+    // Seven buttons in slot order; with a content width of 710 the step is 100.
+    EXPECT_EQ(mainWindow->getName(), "Ombra");
+    const int border = mainWindow->getWidth() - mainWindow->getContentComponent()->getWidth();
+    mainWindow->setSize(710 + border, 500);
+    ASSERT_EQ(mainWindow->getContentComponent()->getWidth(), 710);
+    for (int i = 0; i < MainWindow::numSlots; ++i)
+    {
+        auto& b = button(static_cast<MainWindow::Slot>(i));
+        EXPECT_EQ(b.getButtonText(), slotNames[i]);
+        EXPECT_EQ(b.getBounds(), juce::Rectangle<int>(10 + i * 100, 10, 90, 30)) << slotNames[i];
+        EXPECT_FALSE(b.getToggleState());
+        EXPECT_FALSE(b.isEnabled()) << "no window built yet for " << slotNames[i];
+    }
+    EXPECT_EQ(cliPanelPtr->getBounds(),
+              juce::Rectangle<int>(0, 40, 710, mainWindow->getContentComponent()->getHeight() - 40));
+    EXPECT_EQ(cliPanelPtr->promptLabel.getText(), "Press ESC to start command");
+    EXPECT_EQ(cliPanelPtr->layoutButton.getButtonText(), "Default layout");
+    EXPECT_EQ(cliPanelPtr->helpButton.getButtonText(), "?");
+    EXPECT_EQ(lf, &juce::LookAndFeel::getDefaultLookAndFeel());
+}
+
+TEST_F(MainWindowTest, NoShowFoundWithoutAnOpenShow)
+{
+    installFakeWindows();
+    AppShell::startUp(nullptr, false);
+    ScriptedPrompts prompts;
+    for (int action = 3; action <= 9; ++action)
+        mainWindow->toggleWindow(action);
+    ASSERT_EQ(prompts.count(), 7u);
+    EXPECT_EQ(prompts.requests()[0].title, "No show found!");
+    EXPECT_EQ(prompts.requests()[0].text,
+              "Open or create a show first (from the File menu), or drag a show file onto the main window.");
+    EXPECT_EQ(prompts.requests()[0].icon, PromptRequest::Icon::none);
+    for (int i = 0; i < MainWindow::numSlots; ++i)
+        EXPECT_FALSE(button(static_cast<MainWindow::Slot>(i)).getToggleState());
+    for (auto* w : {libraryWindow, devicesWindow, programmerWindow, cuelistWindow, showControlWindow,
+                    monitorWindow, patchWindow})
+        EXPECT_EQ(w, nullptr);
+}
+
+TEST_F(MainWindowTest, PatchWindowExclusionRules)
+{
+    installFakeWindows();
+    bool showOpen = true;
+    int layers = 0;
+    shellHooks().isShowOpen = [&] { return showOpen; };
+    shellHooks().engineLayerCount = [&] { return layers; };
+    AppShell::startUp(nullptr, false);
+    ScriptedPrompts prompts;
+
+    mainWindow->toggleWindow(5); // programmer
+    ASSERT_NE(programmerWindow, nullptr);
+    EXPECT_TRUE(button(MainWindow::programmerSlot).getToggleState());
+    EXPECT_TRUE(button(MainWindow::programmerSlot).isEnabled());
+
+    mainWindow->toggleWindow(7); // patch: refused while the programmer is open
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Close windows first!");
+    EXPECT_EQ(
+        prompts.requests()[0].text,
+        "Please close programmer, cuelist editor & show control windows before opening the patch window.");
+    EXPECT_EQ(patchWindow, nullptr);
+    EXPECT_FALSE(button(MainWindow::patchSlot).getToggleState());
+    EXPECT_NE(programmerWindow, nullptr);
+
+    mainWindow->toggleWindow(5); // closes the programmer
+    EXPECT_EQ(programmerWindow, nullptr);
+    mainWindow->toggleWindow(7);
+    ASSERT_NE(patchWindow, nullptr);
+
+    struct Refusal
+    {
+        int action;
+        MainWindow::Slot slot;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {5, MainWindow::programmerSlot, "Please close the patch window before opening the programmer."},
+        {6, MainWindow::cuelistSlot, "Please close the patch window before opening the cuelist editor."},
+        {9, MainWindow::showControlSlot, "Please close the patch window before opening show control."},
+    };
+    for (const auto& r : refusals)
+    {
+        prompts.clear();
+        mainWindow->toggleWindow(r.action);
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_EQ(prompts.requests()[0].title, "Close patch window first!");
+        EXPECT_EQ(prompts.requests()[0].text, r.text);
+        EXPECT_FALSE(button(r.slot).getToggleState());
+    }
+    EXPECT_EQ(programmerWindow, nullptr);
+    EXPECT_EQ(cuelistWindow, nullptr);
+    EXPECT_EQ(showControlWindow, nullptr);
+
+    // Windows without exclusions open beside the patch window.
+    mainWindow->toggleWindow(3);
+    mainWindow->toggleWindow(8);
+    EXPECT_NE(libraryWindow, nullptr);
+    EXPECT_NE(monitorWindow, nullptr);
+
+    // A window closed by itself switches its button off.
+    delete patchWindow;
+    EXPECT_EQ(patchWindow, nullptr);
+    EXPECT_FALSE(button(MainWindow::patchSlot).getToggleState());
+
+    // Show control asks before it stops a playing show; "No" keeps it.
+    mainWindow->toggleWindow(9);
+    ASSERT_NE(showControlWindow, nullptr);
+    EXPECT_NE(dynamic_cast<ShowControlLookAndFeel*>(&showControlWindow->getLookAndFeel()), nullptr);
+    layers = 2;
+    prompts.clear();
+    prompts.queueAnswer(1);
+    mainWindow->toggleWindow(9);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Really stop show?");
+    EXPECT_NE(showControlWindow, nullptr);
+    EXPECT_TRUE(button(MainWindow::showControlSlot).getToggleState());
+    layers = 0;
+    prompts.clear();
+    mainWindow->toggleWindow(9);
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_EQ(showControlWindow, nullptr);
+
+    // Actions outside 3..9 do nothing.
+    mainWindow->toggleWindow(10);
+    mainWindow->toggleWindow(2);
+    EXPECT_EQ(prompts.count(), 0u);
+}
+
+TEST_F(MainWindowTest, DroppedFilesAndSecondLaunch)
+{
+    std::vector<juce::String> opened;
+    const juce::String failing = "/shows/two.omb";
+    shellHooks().openShow = [&](const juce::File& f)
+    {
+        opened.push_back(f.getFullPathName());
+        return f.getFullPathName() != failing;
+    };
+    AppShell::startUp(nullptr, false);
+
+    EXPECT_FALSE(mainWindow->isInterestedInFileDrag({"/a/readme.txt", "/a/b.png"}));
+    EXPECT_TRUE(mainWindow->isInterestedInFileDrag({"/a/readme.txt", "/a/SHOW.OMB"}));
+
+    mainWindow->filesDropped({"/shows/one.omb", "/shows/notes.txt", "/shows/two.omb"}, 0, 0);
+    EXPECT_EQ(opened, (std::vector<juce::String>{"/shows/two.omb", "/shows/one.omb"}));
+    EXPECT_EQ(mainWindow->currentShowPath, "/shows/one.omb");
+
+    EXPECT_EQ(AppShell::showFileFromCommandLine("\"/shows/My Show.omb\""), juce::File("/shows/My Show.omb"));
+    EXPECT_EQ(AppShell::showFileFromCommandLine("  "), juce::File());
+}
+
+TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
+{
+    installFakeWindows();
+    std::vector<juce::String> order;
+    destroyedLog = &order;
+    bool showOpen = true;
+    int layers = 3;
+
+    // A stand-in engine thread that logs until it is stopped.
+    std::atomic<bool> engineRunning{true};
+    std::thread engine(
+        [&]
+        {
+            while (engineRunning)
+            {
+                TermMsg("[DMX engine] frame");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+    auto& hooks = shellHooks();
+    hooks.isShowOpen = [&] { return showOpen; };
+    hooks.engineLayerCount = [&] { return layers; };
+    hooks.closeAllDocuments = [&] { order.push_back("closeAllDocuments"); };
+    hooks.stopEngineThread = [&](int timeout)
+    {
+        order.push_back("stopEngineThread " + juce::String(timeout));
+        engineRunning = false;
+        engine.join();
+    };
+    auto record = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
+    hooks.freeDeviceIcons = record("freeDeviceIcons");
+    hooks.deleteHighlightLayer = record("deleteHighlightLayer");
+    hooks.deletePythonEngine = [&]
+    { order.push_back(cliPanelPtr == nullptr ? "deletePythonEngine (console gone)" : "deletePythonEngine"); };
+    hooks.deleteDmxEngine = record("deleteDmxEngine");
+    hooks.deleteEventHandler = record("deleteEventHandler");
+    hooks.deleteWingDriver = record("deleteWingDriver");
+    hooks.deleteShowDatabase = record("deleteShowDatabase");
+    hooks.deleteFixtureProxyFactory = record("deleteFixtureProxyFactory");
+    hooks.deleteAudioEngine = record("deleteAudioEngine");
+    hooks.deleteOscSender = record("deleteOscSender");
+
+    AppShell::startUp(nullptr, false);
+    // Every show window open at once (set directly: the buttons' rules would refuse some).
+    SnapWindow** pointers[] = {&libraryWindow,     &devicesWindow, &programmerWindow, &cuelistWindow,
+                               &showControlWindow, &monitorWindow, &patchWindow};
+    for (int i = 0; i < MainWindow::numSlots; ++i)
+        *pointers[i] = MainWindow::windowFactories[(size_t)i]();
+    settingsProps().setValue("recentShows", "/shows/a.omb");
+
+    ScriptedPrompts prompts;
+    prompts.queueAnswer(1); // "No"
+    EXPECT_FALSE(AppShell::quitRequested());
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Really close OMBRA?");
+    EXPECT_EQ(prompts.requests()[0].text,
+              "Do you really want to close OMBRA? This will stop all active cues & cuelists!");
+    EXPECT_EQ(prompts.requests()[0].buttons, juce::StringArray({"Yes", "No"}));
+    EXPECT_NE(mainWindow, nullptr);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(engineRunning);
+
+    EXPECT_TRUE(AppShell::quitRequested()); // "Yes"
+    EXPECT_EQ(mainWindow, nullptr);
+    const std::vector<juce::String> expected{"closeAllDocuments",
+                                             "stopEngineThread 3000",
+                                             "Patch Fixtures",
+                                             "Show Control",
+                                             "Device Browser",
+                                             "Library",
+                                             "DMX Output",
+                                             "Programmer",
+                                             "Cuelist",
+                                             "freeDeviceIcons",
+                                             "deleteHighlightLayer",
+                                             "deletePythonEngine (console gone)",
+                                             "deleteDmxEngine",
+                                             "deleteEventHandler",
+                                             "deleteWingDriver",
+                                             "deleteShowDatabase",
+                                             "deleteFixtureProxyFactory",
+                                             "deleteAudioEngine",
+                                             "deleteOscSender"};
+    EXPECT_EQ(order, expected);
+    for (auto* p : pointers)
+        EXPECT_EQ(*p, nullptr);
+
+    // The settings were written after everything else was gone.
+    EXPECT_EQ(StoredSettings::getInstanceWithoutCreating(), nullptr);
+    juce::PropertiesFile written(home.settingsFile(), StoredSettings::fileOptions());
+    EXPECT_EQ(written.getValue("recentShows"), "/shows/a.omb");
+    EXPECT_TRUE(written.containsKey("swatchColour23"));
+}
+
+TEST_F(MainWindowTest, QuitWithoutAPlayingShowAsksNothing)
+{
+    int layers = 0;
+    shellHooks().isShowOpen = [] { return true; };
+    shellHooks().engineLayerCount = [&] { return layers; };
+    AppShell::startUp(nullptr, false);
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(AppShell::quitRequested());
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_EQ(mainWindow, nullptr);
+
+    shellHooks().isShowOpen = [] { return false; };
+    layers = 5;
+    AppShell::startUp(nullptr, false);
+    EXPECT_TRUE(AppShell::quitRequested());
+    EXPECT_EQ(prompts.count(), 0u);
+}
+
+TEST_F(MainWindowTest, DefaultLayoutMovesEveryWindowOnYes)
+{
+    installFakeWindows();
+    AppShell::startUp(nullptr, false);
+    libraryWindow = MainWindow::windowFactories[MainWindow::librarySlot]();
+    mainWindow->setTopLeftPosition(400, 300);
+    libraryWindow->setTopLeftPosition(50, 60);
+
+    ScriptedPrompts prompts;
+    prompts.queueAnswer(1);
+    MainWindow::doResetWindows();
+    EXPECT_EQ(mainWindow->getPosition(), juce::Point<int>(400, 300));
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Reset window layout");
+
+    MainWindow::doResetWindows();
+    EXPECT_EQ(mainWindow->getBounds(), juce::Rectangle<int>(0, 25, 576, 316));
+    EXPECT_EQ(libraryWindow->getBounds(), juce::Rectangle<int>(1632, 25, 288, 1055));
+}

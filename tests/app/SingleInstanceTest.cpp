@@ -1,0 +1,43 @@
+#include "app/SingleInstance.h"
+#include "ShellTestSupport.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(SingleInstance, SecondLaunchHandsItsCommandLineToTheFirst)
+{
+    TempShellHome home;
+    const auto folder = home.root.getChildFile("run");
+    juce::StringArray received;
+    {
+        SingleInstance first("ombra", folder);
+        ASSERT_TRUE(first.acquire([&](const juce::String& m) { received.add(m); }));
+
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(first.socketFile().getFullPathName().toRawUTF8(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        SingleInstance second("ombra", folder);
+        EXPECT_FALSE(second.acquire([](const juce::String&) {}));
+        EXPECT_TRUE(second.sendToRunningInstance("\"/shows/My Show.omb\""));
+
+        // The player is a different program: it runs beside ombra.
+        SingleInstance player("ombra-player", folder);
+        EXPECT_TRUE(player.acquire([](const juce::String&) {}));
+
+        for (int i = 0; i < 100 && received.isEmpty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received[0], "\"/shows/My Show.omb\"");
+    }
+    // Nobody listens once the first has gone, and the next launch becomes the first.
+    SingleInstance later("ombra", folder);
+    EXPECT_FALSE(later.sendToRunningInstance("x"));
+    EXPECT_TRUE(later.acquire([](const juce::String&) {}));
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "ScriptTestSupport.h"
+
+#include <chrono>
+
+namespace
+{
+class PythonEngineTest : public ::testing::Test
+{
+protected:
+    ScriptTestFolder folder;
+};
+
+const char* twoPhaseScript = R"PY(
+import _DmxApi as d
+if d.QueryParams():
+    d.AddTitle("Look")
+    d.AddParam("Speed", "Hz", 0.0, 10.0, 2.5, True)
+    d.AddIntParam("Count", "", 0, 10, 3)
+    d.AddColourParam("Colour", 1, 2, 3)
+    d.AddSwitch2("Mode", "fast", "slow", 1)
+    d.QueryParamsComplete()
+else:
+    d.TalvoWrite("run %r %d %d:%d:%d %d" % (d.GetParamVal("Speed"), d.GetIntParamVal("Count"),
+                 d.GetColourParamRed("Colour"), d.GetColourParamGreen("Colour"),
+                 d.GetColourParamBlue("Colour"), d.GetSwitchVal("Mode")))
+)PY";
+
+TEST_F(PythonEngineTest, StartupScriptRunsFirstAndSharesTheMainNamespace)
+{
+    folder.write("/System/Startup.py", "import _DmxApi\nshared = 41\n_DmxApi.TalvoWrite('startup ran')\n");
+    auto& engine = folder.start();
+    EXPECT_EQ(engine.scriptFolder, folder.macros.getFullPathName());
+    // A script queued at once may run in the same first pass, just before the start-up script.
+    const auto first = folder.declare("pass\n");
+    EXPECT_TRUE(first.contains("[Python engine] Started!"));
+    EXPECT_TRUE(first.contains("[Python engine] startup ran"));
+    const auto log = folder.declare("import _DmxApi\n_DmxApi.TalvoWrite('shared %d' % (shared + 1))\n");
+    EXPECT_TRUE(log.contains("[Python engine] shared 42")) << log;
+}
+
+TEST_F(PythonEngineTest, DeclaresParametersThenRunsWithTheirValues)
+{
+    auto& engine = folder.start();
+    folder.declare(twoPhaseScript);
+    ASSERT_EQ(engine.params.size(), 5u);
+    EXPECT_FALSE(engine.queryFlag.load());
+    auto* speed = dynamic_cast<PythonParamFloat*>(engine.params[1].get());
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->flag, 1);
+    EXPECT_EQ(speed->label, "Hz");
+
+    struct Case
+    {
+        juce::StringArray values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"", "0.75", "7", "9:8:7", "0"}, "run 0.75 7 9:8:7 0"},
+        // Extra texts are ignored; missing ones leave the values as they were.
+        {{"", "1.5", "2", "4:5:6", "1", "surplus"}, "run 1.5 2 4:5:6 1"},
+        {{"", "3"}, "run 3.0 2 4:5:6 1"},
+    };
+    for (const auto& c : cases)
+    {
+        takePendingConsoleText();
+        engine.runScript(0, c.values, 0, nullptr, {});
+        EXPECT_TRUE(takePendingConsoleText().contains(c.expected)) << c.expected;
+    }
+    EXPECT_EQ(engine.params[3]->getValue(), "4:5:6");
+}
+
+TEST_F(PythonEngineTest, FailedDeclarationLeavesQueryFlagSetAndLogsTraceback)
+{
+    auto& engine = folder.start();
+    const auto log = folder.declare("import _DmxApi as d\nd.AddTitle('a')\n1/0\nd.QueryParamsComplete()\n");
+    EXPECT_TRUE(engine.queryFlag.load());
+    EXPECT_EQ(engine.params.size(), 1u);
+    EXPECT_TRUE(log.contains("[Python engine] Traceback (most recent call last):")) << log;
+    EXPECT_TRUE(log.contains("[Python engine] ZeroDivisionError: division by zero")) << log;
+
+    // The engine goes on with the next script.
+    folder.declare(twoPhaseScript);
+    EXPECT_FALSE(engine.queryFlag.load());
+}
+
+TEST_F(PythonEngineTest, ScriptOutputReachesTheConsoleLineByLine)
+{
+    folder.start();
+    const auto log = folder.declare("import sys\nprint('hello', 3)\nprint('oops', file=sys.stderr)\n"
+                                    "sys.stdout.write('partial')\n");
+    EXPECT_TRUE(log.contains("[Python engine] hello 3\n")) << log;
+    EXPECT_TRUE(log.contains("[Python engine] oops\n")) << log;
+    EXPECT_TRUE(log.contains("[Python engine] partial\n")) << log;
+}
+
+TEST_F(PythonEngineTest, SysExitEndsOnlyTheScript)
+{
+    auto& engine = folder.start();
+    const auto log = folder.declare("import sys, _DmxApi\n_DmxApi.TalvoWrite('before')\nsys.exit(3)\n");
+    EXPECT_TRUE(log.contains("before"));
+    folder.declare(twoPhaseScript);
+    EXPECT_EQ(engine.params.size(), 5u);
+}
+
+TEST_F(PythonEngineTest, SearchPathIsMacrosThenPythonAndNoBytecodeIsWritten)
+{
+    folder.write("/Python/helper_mod.py", "VALUE = 'from helper'\n");
+    folder.start();
+    const auto log = folder.declare("import sys, _DmxApi, helper_mod\n"
+                                    "_DmxApi.TalvoWrite('path0 ' + sys.path[0])\n"
+                                    "_DmxApi.TalvoWrite('path1 ' + sys.path[1])\n"
+                                    "_DmxApi.TalvoWrite(helper_mod.VALUE)\n"
+                                    "import json\n_DmxApi.TalvoWrite(json.dumps([1]))\n");
+    EXPECT_TRUE(log.contains("path0 " + folder.macros.getFullPathName() + "\n")) << log;
+    EXPECT_TRUE(log.contains("path1 " + folder.macros.getFullPathName() + "/Python\n")) << log;
+    EXPECT_TRUE(log.contains("from helper"));
+    EXPECT_TRUE(log.contains("[1]")) << "the standard library is reachable";
+    EXPECT_FALSE(folder.macros.getChildFile("Python/__pycache__").exists());
+}
+
+TEST_F(PythonEngineTest, ScriptNamesOutsideTheMacrosFolderAreRefused)
+{
+    const juce::File outside = folder.root.getChildFile("Outside.py");
+    outside.replaceWithText("import _DmxApi\n_DmxApi.TalvoWrite('outside ran')\n");
+    folder.macros.getChildFile("Link.py").createSymbolicLink(outside, true);
+    auto& engine = folder.start();
+    folder.declare(twoPhaseScript, "/Good.py");
+
+    const char* names[] = {"/../Outside.py", "/Link.py", "/Missing.py", "/System", "Good.py", "/"};
+    for (const char* name : names)
+    {
+        takePendingConsoleText();
+        engine.loadScript(0, name, 0, nullptr);
+        const auto log = takePendingConsoleText();
+        EXPECT_TRUE(
+            log.contains("Error: the script " + juce::String(name) + " is not a file in the Macros folder"))
+            << name << ": " << log;
+        EXPECT_FALSE(log.contains("outside ran")) << name;
+        EXPECT_TRUE(engine.queryFlag.load()) << name;
+        EXPECT_TRUE(engine.params.empty()) << name;
+
+        // Nothing is loaded, so phase two runs nothing (not the previous script).
+        engine.runScript(0, {}, 0, nullptr, {});
+        EXPECT_FALSE(takePendingConsoleText().contains("run ")) << name;
+    }
+
+    // An empty name changes nothing.
+    folder.declare(twoPhaseScript, "/Good.py");
+    takePendingConsoleText();
+    engine.loadScript(0, "", 0, nullptr);
+    EXPECT_EQ(engine.params.size(), 5u);
+    EXPECT_FALSE(takePendingConsoleText().contains("Error"));
+}
+
+TEST_F(PythonEngineTest, RunawayScriptIsInterruptedAndTheEngineStaysUsable)
+{
+    auto& engine = folder.start();
+    const auto started = std::chrono::steady_clock::now();
+    const auto log = folder.declare("while True:\n    pass\n", "/Forever.py");
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs));
+    EXPECT_LT(elapsed,
+              std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs + PythonEngine::callerGraceMs));
+    EXPECT_TRUE(log.contains("ran longer than")) << log;
+    EXPECT_TRUE(engine.queryFlag.load());
+
+    folder.declare(twoPhaseScript);
+    EXPECT_EQ(engine.params.size(), 5u);
+    EXPECT_FALSE(engine.queryFlag.load());
+}
+
+TEST_F(PythonEngineTest, UnloadAndFilterRules)
+{
+    auto& engine = folder.start();
+    folder.declare(twoPhaseScript);
+    engine.runScript(0, {}, 0, nullptr, {4, 5});
+    EXPECT_EQ(engine.deviceFilter, (std::vector<unsigned>{4, 5}));
+    folder.declare(twoPhaseScript);
+    EXPECT_EQ(engine.deviceFilter, (std::vector<unsigned>{4, 5})) << "phase one keeps the filter";
+    engine.runScript(0, {}, 0, nullptr, {});
+    EXPECT_TRUE(engine.deviceFilter.empty());
+
+    engine.unloadScript();
+    EXPECT_TRUE(engine.params.empty());
+    EXPECT_TRUE(engine.scriptName.isEmpty());
+    takePendingConsoleText();
+    engine.runScript(0, {"1"}, 0, nullptr, {});
+    EXPECT_FALSE(takePendingConsoleText().contains("run "));
+}
+
+TEST_F(PythonEngineTest, EngineCanBeDestroyedAndStartedAgain)
+{
+    folder.start();
+    folder.declare(twoPhaseScript);
+    const auto started = std::chrono::steady_clock::now();
+    folder.engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_EQ(PythonEngine::running(), nullptr);
+
+    auto& engine = folder.start();
+    folder.declare(twoPhaseScript);
+    EXPECT_EQ(engine.params.size(), 5u);
+}
+
+TEST(TalvoWrite, StripsTrailingLineFeedsAndSkipsEmptyText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"hello\n\n", "[Python engine] hello\n"},
+        {"a\nb\n", "[Python engine] a\nb\n"},
+        {"\n", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases)
+    {
+        takePendingConsoleText();
+        TalvoWrite(c.text);
+        EXPECT_EQ(takePendingConsoleText(), c.logged);
+    }
+}
+} // namespace

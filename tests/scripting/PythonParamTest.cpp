@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "scripting/PythonParam.h"
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct TextCase
+{
+    const char* text;
+    int expected;
+};
+
+TEST(PythonParamInt, ReadsLeadingIntegerAsAtoiDoes)
+{
+    const TextCase cases[] = {
+        {"42", 42},
+        {"-17", -17},
+        {"  +8", 8},
+        {"7 lamps", 7},
+        {"lamps", 0},
+        {"", 0},
+        {"3.9", 3},
+        {"99999999999", std::numeric_limits<int>::max()},
+        {"-99999999999", std::numeric_limits<int>::min()},
+    };
+    for (const auto& c : cases)
+    {
+        PythonParamInt p("n", "", 0, 10, 5);
+        p.setValue(c.text);
+        EXPECT_EQ(p.value, c.expected) << c.text;
+        PythonParamEnum e("s", {"a", "b"}, 1);
+        e.setValue(c.text);
+        EXPECT_EQ(e.value, c.expected) << c.text;
+    }
+}
+
+TEST(PythonParamInt, TextReadsBackAndSwitchKeepsIndexBeyondOptions)
+{
+    PythonParamInt p("n", "", 0, 10, -123);
+    EXPECT_EQ(p.getValue(), "-123");
+    PythonParamEnum e("s", {"a", "b"}, 0);
+    e.setValue(e.getValue());
+    EXPECT_EQ(e.value, 0);
+    e.setValue("9");
+    EXPECT_EQ(e.value, 9);
+    EXPECT_EQ(e.getValue(), "9");
+}
+
+TEST(PythonParamFloat, TextsAreShortAndReadBackExactly)
+{
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{0.5f, "0.5"}, {12.0f, "12"}, {1.0e6f, "1e+06"}, {-0.25f, "-0.25"}, {0.0f, "0"}};
+    for (const auto& c : cases)
+    {
+        PythonParamFloat p("f", "", 0, 1, c.value, false);
+        EXPECT_EQ(p.getValue(), c.text);
+    }
+
+    // Values that need more than six digits survive the round trip unchanged.
+    const float awkward[] = {0.1f, 1.0f / 3.0f, 123456.789f, 1.0e-7f, 3.4e38f, -2.5e-30f, 16777215.0f};
+    for (float v : awkward)
+    {
+        PythonParamFloat p("f", "", 0, 1, v, false);
+        PythonParamFloat q("f", "", 0, 1, 99.0f, false);
+        q.setValue(p.getValue());
+        EXPECT_EQ(q.value, v) << p.getValue();
+    }
+}
+
+TEST(PythonParamFloat, ParsesLeadingNumberAndRefusesNonFinite)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {{"", 0.0f},     {"abc", 0.0f},   {"  2.5xyz", 2.5f}, {"+1e2", 100.0f},
+                          {"-.5", -0.5f}, {"7.", 7.0f},    {"inf", 0.0f},      {"nan", 0.0f},
+                          {"1e39", 4.0f}, {"-1e39", 4.0f}, {"3e-2", 0.03f}};
+    for (const auto& c : cases)
+    {
+        PythonParamFloat p("f", "", 0, 1, 4.0f, false);
+        p.setValue(c.text);
+        EXPECT_EQ(p.value, c.expected) << c.text;
+    }
+}
+
+TEST(PythonParamFloat, TextDoesNotDependOnTheCLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    PythonParamFloat p("f", "", 0, 1, 0.75f, false);
+    EXPECT_EQ(p.getValue(), "0.75");
+    p.setValue("1.25");
+    EXPECT_EQ(p.value, 1.25f);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!switched)
+        GTEST_SKIP() << "no German locale installed";
+}
+
+TEST(PythonParamRgb, ReadsComponentsUntilTheFirstMismatch)
+{
+    struct Case
+    {
+        const char* text;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"10:20:30", 10, 20, 30}, {"10:20", 10, 20, 3}, {"x:1:2", 1, 2, 3},       {"", 1, 2, 3},
+        {" 5: 6:7", 5, 6, 7},     {"5 :6:7", 5, 2, 3},  {"-4:300:9", -4, 300, 9},
+    };
+    for (const auto& c : cases)
+    {
+        PythonParamRgb p("c", 1, 2, 3);
+        p.setValue(c.text);
+        EXPECT_EQ(p.red, c.r) << c.text;
+        EXPECT_EQ(p.green, c.g) << c.text;
+        EXPECT_EQ(p.blue, c.b) << c.text;
+    }
+    PythonParamRgb p("c", 255, 0, 128);
+    EXPECT_EQ(p.getValue(), "255:0:128");
+}
+
+TEST(PythonParamTitle, HasEmptyTextAndIgnoresValues)
+{
+    PythonParamTitle t("Heading");
+    t.setValue("12");
+    EXPECT_EQ(t.getValue(), "");
+    EXPECT_EQ(t.name, "Heading");
+}
+} // namespace
