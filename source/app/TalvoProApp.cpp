@@ -9,6 +9,7 @@
 #include "app/PromptService.h"
 #include "app/ShellHooks.h"
 #include "app/StoredSettings.h"
+#include "app/SubsystemHooks.h"
 #include "app/TalvoLookAndFeel.h"
 #include "app/TermMsg.h"
 
@@ -154,6 +155,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
+    installSubsystemHooks();
     AppShell::startUp(this, true);
 }
 

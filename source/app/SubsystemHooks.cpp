@@ -1,0 +1,31 @@
+#include "app/SubsystemHooks.h"
+
+#include "app/ShellHooks.h"
+#include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
+#include "scripting/PythonEngine.h"
+
+namespace
+{
+bool databaseIsOpen()
+{
+    auto* db = TalvoDatabase::getInstanceWithoutCreating();
+    return db != nullptr && db->isOpen;
+}
+} // namespace
+
+void installSubsystemHooks()
+{
+    auto& hooks = shellHooks();
+    hooks.isShowOpen = databaseIsOpen;
+    // Asked only while a show is open, and an open show has its engine running.
+    hooks.engineLayerCount = [] { return static_cast<int>(DmxEngine::instance()->getLayers().size()); };
+    hooks.stopEngineThread = [](int timeoutMs)
+    {
+        if (databaseIsOpen())
+            DmxEngine::instance()->stopThread(timeoutMs);
+    };
+    hooks.deletePythonEngine = [] { PythonEngine::deleteInstance(); };
+    hooks.deleteDmxEngine = [] { DmxEngine::deleteInstance(); }; // stops its thread first
+    hooks.deleteShowDatabase = [] { TalvoDatabase::deleteInstance(); };
+}
