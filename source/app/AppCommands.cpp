@@ -1,8 +1,8 @@
 #include "app/AppCommands.h"
 
-#include "app/AppDescription.h"
 #include "app/PromptService.h"
 #include "app/RecentShows.h"
+#include "app/TalvoProApp.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";
 
@@ -127,8 +127,7 @@ bool AppCommands::perform(const InvocationInfo& info)
         break;
     }
     case about:
-        PromptService::showMessage(getAppDescription(),
-                                   TRANS("Ombra lighting control. All rights reserved."));
+        PromptService::showMessage(getAppDescription(), getRightsLine());
         break;
     case resetWindowLayout:
         host.doResetWindows();

@@ -1,5 +1,8 @@
 #include "app/DmxMonitor.h"
 
+#include "app/ColourScheme.h"
+#include "app/MainWindow.h"
+
 namespace MonitorLayout
 {
 juce::Rectangle<float> cellBounds(int channel, float width, float height)
@@ -33,6 +36,7 @@ juce::String label(int channel, bool overridden)
 //==============================================================================
 MonitorGrid::MonitorGrid()
 {
+    colours = {darkestColour, darkerColour, lightestColour, complementColour, textColour};
     setOpaque(true);
     startTimer(50);
 }
@@ -102,6 +106,7 @@ void MonitorGrid::paint(juce::Graphics& g)
 //==============================================================================
 MonitorPanel::MonitorPanel() : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop)
 {
+    tabColour = lighterColour;
     grid = std::make_unique<MonitorGrid>();
     for (int i = 1; i <= 8; ++i)
         addTab(TRANS("Univ $1").replace("$1", juce::String(i)), tabColour, grid.get(), false);
@@ -123,6 +128,7 @@ void MonitorPanel::currentTabChanged(int index, const juce::String&)
 
 void MonitorPanel::lookAndFeelChanged()
 {
+    tabColour = lighterColour;
     for (int i = 0; i < getNumTabs(); ++i)
         if (getTabBackgroundColour(i) != tabColour)
             setTabBackgroundColour(i, tabColour);
@@ -130,16 +136,13 @@ void MonitorPanel::lookAndFeelChanged()
 }
 
 //==============================================================================
-DmxMonitor::DmxMonitor(DmxEngine* engine)
-    : juce::DocumentWindow(TRANS("DMX Output"), juce::Colours::black, juce::DocumentWindow::closeButton)
+DmxMonitor::DmxMonitor(DmxEngine* engine) : SnapWindow(snapDmxOutputWindow, TRANS("DMX Output"))
 {
     panel = new MonitorPanel();
     if (engine != nullptr)
         panel->getGrid().setOverrideReader([engine](int channel)
                                            { return engine->getOverrideValue((unsigned int)channel); });
     setContentOwned(panel, false);
-    setResizable(true, false);
-    centreWithSize(640, 600);
     setVisible(true);
     MonitorFeed::instance().attach(&panel->getGrid());
 }
@@ -148,6 +151,7 @@ DmxMonitor::~DmxMonitor()
 {
     // Before anything of the window goes: after this no frame reaches the grid.
     MonitorFeed::instance().detach(&panel->getGrid());
+    MainWindow::showWindowDestroyed(this);
     if (onDestroyed)
         onDestroyed();
     clearContentComponent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SnapWindow.h"
 #include "engine/DmxEngine.h"
 #include "engine/MonitorFeed.h"
 
@@ -83,7 +84,7 @@ private:
 
 // The "DMX Output" window. It attaches its grid to the engine's feed while it
 // lives and detaches it before anything of it is destroyed.
-class DmxMonitor : public juce::DocumentWindow
+class DmxMonitor : public SnapWindow
 {
 public:
     // Marks the channels this engine holds under direct control.

@@ -1,13 +1,6 @@
 #include "app/OmbraColourSelector.h"
 
-namespace
-{
-// Stand-in until the shared colour scheme is available here.
-juce::Colour backgroundColour()
-{
-    return juce::Colour(0xff2a2a2a);
-}
-} // namespace
+#include "app/ColourScheme.h"
 
 //==============================================================================
 OmbraColourComponentSlider::OmbraColourComponentSlider(const juce::String& name)
@@ -230,7 +223,7 @@ void OmbraColourSelector::update(bool notify)
 void OmbraColourSelector::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour(backgroundColour());
+    g.setColour(darkestColour);
     g.fillRoundedRectangle(bounds, 6.0f);
     g.setColour(juce::Colours::black);
     g.drawRoundedRectangle(bounds, 6.0f, 0.5f);

@@ -1,8 +1,8 @@
 #include "app/ShowFileOpener.h"
 
-#include "app/AppDescription.h"
 #include "app/PromptService.h"
 #include "app/RecentShows.h"
+#include "app/TalvoProApp.h"
 #include "app/TermMsg.h"
 #include "database/CppSQLite3.h"
 #include "database/ShowSchema.h"
@@ -311,7 +311,7 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
             PromptService::showMessage(TRANS("Invalid show file"),
                                        path + "\n\n" +
                                            TRANS("There is a problem with this show file. Please contact ") +
-                                           supportAddress() + TRANS(" for assistance."));
+                                           TRANS("the Ombra support team") + TRANS(" for assistance."));
             refuse(host);
             return false;
         }

@@ -1,5 +1,6 @@
 #include "app/TalvoProApp.h"
 
+#include "app/AppCommands.h"
 #include "app/AppFonts.h"
 #include "app/AppGlobals.h"
 #include "app/AppPaths.h"
@@ -8,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/PromptService.h"
 #include "app/ShellHooks.h"
+#include "app/ShowFileCommands.h"
 #include "app/StoredSettings.h"
 #include "app/SubsystemHooks.h"
 #include "app/TalvoLookAndFeel.h"
@@ -156,6 +158,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
         return;
     }
     installSubsystemHooks();
+    ShowFileCommands::install(*commandManager, [this] { systemRequestedQuit(); });
     AppShell::startUp(this, true);
 }
 
@@ -163,6 +166,7 @@ void TalvoProApp::shutdown()
 {
     setApplicationCommandManagerToWatch(nullptr);
     AppShell::shutdown();
+    ShowFileCommands::uninstall();
     instance.reset();
 }
 
@@ -179,11 +183,15 @@ void TalvoProApp::systemRequestedQuit()
 
 void TalvoProApp::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
+    if (auto* c = ShowFileCommands::commands())
+        return c->getAllCommands(commands);
     commands.addArray({exitCommand, resetWindowsCommand});
 }
 
 void TalvoProApp::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
+    if (auto* c = ShowFileCommands::commands())
+        return c->getCommandInfo(commandID, result);
     const auto category = juce::translate("General");
     if (commandID == exitCommand)
         result.setInfo(juce::translate("Exit..."), juce::translate("Exit the program."), category, 0);
@@ -198,6 +206,8 @@ void TalvoProApp::getCommandInfo(juce::CommandID commandID, juce::ApplicationCom
 
 bool TalvoProApp::perform(const InvocationInfo& info)
 {
+    if (auto* c = ShowFileCommands::commands())
+        return c->perform(info);
     if (info.commandID == exitCommand)
         systemRequestedQuit();
     else if (info.commandID == resetWindowsCommand)
@@ -210,8 +220,10 @@ juce::StringArray TalvoProApp::getMenuBarNames()
     return {juce::translate("File"), juce::translate("Help")};
 }
 
-juce::PopupMenu TalvoProApp::getMenuForIndex(int topLevelMenuIndex, const juce::String&)
+juce::PopupMenu TalvoProApp::getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName)
 {
+    if (auto* c = ShowFileCommands::commands())
+        return c->getMenuForIndex(topLevelMenuIndex, menuName);
     juce::PopupMenu menu;
     if (topLevelMenuIndex == 0)
         menu.addCommandItem(commandManager, exitCommand);
@@ -220,4 +232,8 @@ juce::PopupMenu TalvoProApp::getMenuForIndex(int topLevelMenuIndex, const juce::
     return menu;
 }
 
-void TalvoProApp::menuItemSelected(int, int) {}
+void TalvoProApp::menuItemSelected(int menuItemID, int topLevelMenuIndex)
+{
+    if (auto* c = ShowFileCommands::commands())
+        c->menuItemSelected(menuItemID, topLevelMenuIndex);
+}

@@ -1,6 +1,6 @@
 #include "app/AppCommands.h"
 #include "ShowFileTestSupport.h"
-#include "app/AppDescription.h"
+#include "app/TalvoProApp.h"
 #include "app/RecentShows.h"
 #include "support/ScriptedPrompts.h"
 

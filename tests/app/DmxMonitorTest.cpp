@@ -1,7 +1,5 @@
 #include "app/DmxMonitor.h"
 
-#include "support/XErrorTolerance.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,7 +74,6 @@ TEST(MonitorLayout, CellsBarsAndLabels)
 
 TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
 {
-    tolerateXErrorsLikeTheApp();
     auto* window = new DmxMonitor(nullptr);
     auto& panel = window->getPanel();
     auto& grid = panel.getGrid();
@@ -115,6 +112,7 @@ TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
 TEST(DmxMonitor, PaintsLevelsAndOverrides)
 {
     MonitorGrid grid;
+    grid.colours = MonitorGrid::Colours{}; // distinct, whatever the scheme
     grid.setBounds(0, 0, 800, 640);
     grid.setOverrideReader([](int channel) { return channel == 512 + 2 ? 100 : -1; });
     grid.setUniverseIndex(1);
@@ -137,7 +135,6 @@ TEST(DmxMonitor, PaintsLevelsAndOverrides)
 
 TEST(DmxMonitor, OpenAndCloseWhileFramesArrive)
 {
-    tolerateXErrorsLikeTheApp();
     FakeEngine engine;
     std::mt19937 random(7);
     int framesSeen = 0;
@@ -160,7 +157,6 @@ TEST(DmxMonitor, OpenAndCloseWhileFramesArrive)
 
 TEST(DmxMonitor, OpenAndCloseWhileTheEngineRunsAt40Fps)
 {
-    tolerateXErrorsLikeTheApp();
     DmxEngine engine;
     engine.setEngineFreq(40.0);
     engine.setOverrideValue(3, 200);

@@ -1,0 +1,68 @@
+#include "app/ShowFileCommands.h"
+
+#include "app/AppCommands.h"
+#include "app/AppGlobals.h"
+#include "app/AppPaths.h"
+#include "app/DmxMonitor.h"
+#include "app/Languages.h"
+#include "app/MainWindow.h"
+#include "app/ShellHooks.h"
+#include "app/ShowSession.h"
+#include "app/StoredSettings.h"
+#include "app/WindowPointers.h"
+
+namespace
+{
+std::unique_ptr<ShowSession> session;
+std::unique_ptr<AppCommands> installed;
+} // namespace
+
+AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager, std::function<void()> quit)
+{
+    session = std::make_unique<ShowSession>(settingsProps(), AppPaths::supportFolder());
+    auto& h = session->hooks;
+    h.engineHasLayers = [] { return shellEngineLayerCount() > 0; };
+    h.setWindowTitle = [](const juce::String& title)
+    {
+        if (mainWindow != nullptr)
+        {
+            mainWindow->setName(title);
+            mainWindow->repaint();
+        }
+    };
+    h.closeShowWindows = []
+    {
+        for (auto* pointer : {&patchWindow, &showControlWindow, &devicesWindow, &libraryWindow,
+                              &monitorWindow, &programmerWindow, &cuelistWindow})
+        {
+            // The window's destructor switches its button off.
+            delete *pointer;
+            *pointer = nullptr;
+        }
+    };
+    h.quit = std::move(quit);
+    h.doResetWindows = [] { MainWindow::doResetWindows(); };
+    h.getLanguageFiles = [] { return Languages::getLanguageFiles(); };
+    h.languageChanged = [] { Languages::initGUI(); };
+
+    shellHooks().openShow = [](const juce::File& file) { return session->doFileOpen(file); };
+    shellHooks().closeAllDocuments = [] { session->closeAllDocuments(); };
+    MainWindow::windowFactories[MainWindow::monitorSlot] = []() -> SnapWindow* { return new DmxMonitor(); };
+
+    installed = std::make_unique<AppCommands>(*session, manager);
+    return *installed;
+}
+
+AppCommands* ShowFileCommands::commands()
+{
+    return installed.get();
+}
+
+void ShowFileCommands::uninstall()
+{
+    shellHooks().openShow = nullptr;
+    shellHooks().closeAllDocuments = nullptr;
+    MainWindow::windowFactories[MainWindow::monitorSlot] = nullptr;
+    installed.reset();
+    session.reset();
+}
