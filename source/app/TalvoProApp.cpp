@@ -17,11 +17,6 @@
 
 #include <iostream>
 
-juce::String getRightsLine()
-{
-    return "(c) The Ombra developers";
-}
-
 juce::Image AppShell::makeSplashImage(const juce::File& file)
 {
     auto image = juce::ImageCache::getFromFile(file);

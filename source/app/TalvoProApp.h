@@ -5,9 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The rights-holder line of the splash, the banner and the About box.
-juce::String getRightsLine();
-
 // The start-up, quit and shutdown steps of the application object, callable
 // without a running JUCEApplication (tests drive them directly).
 namespace AppShell
