@@ -98,22 +98,29 @@ static void BM_CrossFadeAllChannels(benchmark::State& state)
 }
 BENCHMARK(BM_CrossFadeAllChannels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Loading a cue on all 4096 channels over a cue still fading on all of them: the
-// envelope creations of one cue change.
+// Loading a cue over a cue still fading on the same channels (range: how many):
+// the envelope creations of one cue change. Linear when the time per channel
+// stays flat as the range grows. The list's memory is taken beforehand, so the
+// figure is not the machine's page faults.
 static void BM_LoadCueOverRunningCue(benchmark::State& state)
 {
     Rig rig;
+    const auto channels = (unsigned)state.range(0);
     const juce::ScopedLock sl(engineCritSect);
     for (auto _ : state)
     {
         state.PauseTiming();
         auto layer = std::make_unique<DmxEngineLayer>(&rig.engine);
-        for (unsigned ch = 0; ch < 4096; ++ch)
+        layer->envelopes.reserve(2 * channels);
+        for (unsigned ch = 0; ch < channels; ++ch)
             layer->channelEnvelope8b(ch, 200, 1000, 0, 1000, 0);
         state.ResumeTiming();
-        for (unsigned ch = 0; ch < 4096; ++ch)
+        for (unsigned ch = 0; ch < channels; ++ch)
             layer->channelEnvelope8b(ch, 100, 1000, 0, 1000, 0);
-        benchmark::DoNotOptimize(layer->envelopes.data());
+        state.PauseTiming();
+        layer.reset();
+        state.ResumeTiming();
     }
+    state.SetItemsProcessed(state.iterations() * channels);
 }
-BENCHMARK(BM_LoadCueOverRunningCue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadCueOverRunningCue)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);

@@ -383,7 +383,7 @@ void DmxEngine::runFrameIteration(FrameTimer& timer)
         const juce::ScopedLock sl(engineCritSect);
         computeFrame(true);
         sendFrame = outFrame;
-        MonitorFeed::instance().deliver(outFrame.data());
+        MonitorFeed::instance().deliver(outFrame.data()); // the DMX output window, when open
     }
 
     sendOutputs(sendFrame.data(), rendering);

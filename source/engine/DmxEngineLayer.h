@@ -4,12 +4,12 @@
 #include "engine/DmxEnvelope.h"
 #include "engine/DmxOsc.h"
 #include "engine/EngineObservable.h"
+#include "engine/OscMap.h"
 #include "engine/PlaybackRecords.h"
 #include "remote/TalvoEventObserver.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -108,7 +108,7 @@ public:
     std::array<int16_t, numChannels> oscOffsets{};
     ChannelSet activeChannels;
     SnapshotCuelist cuelist;
-    std::map<int32_t, DmxOsc> oscs;
+    OscMap oscs;
     std::unique_ptr<LayerFade> autoFade;
     std::vector<DmxEnvelope> envelopes; // added through channelEnvelope8b / channelEnvelope16b
     int32_t level = fullLevel;

@@ -58,29 +58,6 @@ void DmxOsc::shiftPosition(int32_t phaseDelta)
     position = p;
 }
 
-int16_t DmxOsc::advance()
-{
-    int64_t p = (int64_t)position + step;
-    if (p > positionsPerPeriod - 1 || p < 0)
-    {
-        // A negative layer speed runs the wave backwards; never index before the table.
-        p %= positionsPerPeriod;
-        if (p < 0)
-            p += positionsPerPeriod;
-    }
-    position = (int32_t)p;
-
-    if (amplitude == 0)
-        return 0;
-    const int32_t i = position / 1000;
-    int32_t sample;
-    if (waveform == oscSquare)
-        sample = i < threshold ? 32767 : -32767;
-    else
-        sample = (*table)[(size_t)i];
-    return (int16_t)(amplitude * sample / 1000);
-}
-
 int32_t DmxOsc::stepFor(int32_t rateMs, double framesPerSecond, int32_t masterSpeed)
 {
     return reduceStep((int64_t)masterSpeed * baseStep(rateMs, framesPerSecond) / 10000);

@@ -2,6 +2,7 @@
 
 #include "engine/WaveTables.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One oscillator of a layer: swings a channel (or a coarse/fine pair) around its
@@ -34,7 +35,7 @@ struct DmxOsc
     void shiftPosition(int32_t phaseDelta);
 
     // Advances one frame and returns the signed 16-bit swing of this frame.
-    int16_t advance();
+    inline int16_t advance();
 
     // trunc(d * 2000 / 0xffff) * 1000 positions.
     static int32_t phaseShift(int32_t d);
@@ -46,3 +47,26 @@ struct DmxOsc
     // The same with the layer's speed factor applied on top.
     static int32_t stepFor(int32_t rateMs, double framesPerSecond, int32_t masterSpeed, float layerSpeed);
 };
+
+inline int16_t DmxOsc::advance()
+{
+    int64_t p = (int64_t)position + step;
+    if (p > positionsPerPeriod - 1 || p < 0)
+    {
+        // A negative layer speed runs the wave backwards; never index before the table.
+        p %= positionsPerPeriod;
+        if (p < 0)
+            p += positionsPerPeriod;
+    }
+    position = (int32_t)p;
+
+    if (amplitude == 0)
+        return 0;
+    const int32_t i = position / 1000;
+    int32_t sample;
+    if (waveform == oscSquare)
+        sample = i < threshold ? 32767 : -32767;
+    else
+        sample = (*table)[(std::size_t)i];
+    return (int16_t)(amplitude * sample / 1000);
+}

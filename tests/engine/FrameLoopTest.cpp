@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "app/TermMsg.h"
+#include "engine/MonitorFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +249,43 @@ TEST(FrameLoop, LayersChangeWhileTheEngineRuns)
     engine.removeLayer(&layer);
     engine.stopThread(2000);
     EXPECT_GT(engine.getFramesRun(), 2);
+}
+
+TEST(FrameLoop, EachFrameReachesTheMonitorFeed)
+{
+    struct Sink : MonitorFrameSink
+    {
+        void takeFrame(const juce::uint8* frame) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            last.assign(frame, frame + 4096);
+            ++frames;
+        }
+        std::mutex mutex;
+        std::vector<uint8_t> last;
+        int frames = 0;
+    } sink;
+
+    auto clock = std::make_shared<SteppedClock>();
+    DmxEngine engine(clock);
+    engine.setFixturesReady(true);
+    DmxEngineLayer layer(&engine);
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        layer.inactive = false;
+    }
+    layer.setChannelVal(3, 7, 123);
+    engine.addLayer(&layer);
+    MonitorFeed::instance().attach(&sink);
+    engine.startThread();
+    ASSERT_TRUE(clock->waitForSleeps(1));
+    MonitorFeed::instance().detach(&sink);
+    {
+        std::lock_guard<std::mutex> lock(sink.mutex);
+        EXPECT_EQ(sink.frames, 1);
+        ASSERT_EQ(sink.last.size(), 4096u);
+        EXPECT_EQ(sink.last[3 * 512 + 7], 123);
+    }
+    engine.stopThread(2000);
+    engine.removeLayer(&layer);
 }
