@@ -3,6 +3,7 @@
 
 #include "scripting/PythonEngine.h"
 
+#include "app/AppPaths.h"
 #include "app/TermMsg.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptShowData.h"
@@ -175,15 +176,7 @@ void PythonEngine::deleteInstance()
 
 juce::File PythonEngine::defaultMacrosFolder()
 {
-    const juce::String supportDir = juce::SystemStats::getEnvironmentVariable("OMBRA_SUPPORT_DIR", {});
-    if (supportDir.isNotEmpty())
-        return juce::File(supportDir).getChildFile("Macros");
-    juce::String dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    if (dataHome.isEmpty())
-        dataHome = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                       .getChildFile(".local/share")
-                       .getFullPathName();
-    return juce::File(dataHome).getChildFile("Ombra").getChildFile("Macros");
+    return AppPaths::supportFolder().getChildFile("Macros");
 }
 
 PythonEngine* PythonEngine::running()
