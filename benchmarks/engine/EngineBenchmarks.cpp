@@ -70,27 +70,50 @@ static void BM_CalculateFrame32FullLayers(benchmark::State& state)
 }
 BENCHMARK(BM_CalculateFrame32FullLayers)->Unit(benchmark::kMicrosecond);
 
-// One layer on all 4096 channels: static values (range 0), or a cue cross-fading
-// every channel (range 1: an old cue's fade-out under a new cue's fade-in, 8192
-// envelopes running).
+// One layer on all 4096 channels: static values (range 0), a cue snapped in and
+// holding (range 1: 4096 envelopes, none fading), or a cue cross-fading every
+// channel (range 2: an old cue's fade-out under a new cue's fade-in, 8192 envelopes).
 static void BM_CrossFadeAllChannels(benchmark::State& state)
 {
     Rig rig;
     auto& layer = rig.addLayer();
-    const bool fading = state.range(0) != 0;
+    const auto mode = state.range(0);
     for (unsigned ch = 0; ch < 4096; ++ch)
     {
-        if (fading)
-        {
-            layer.channelEnvelope8b(ch, (unsigned char)(ch & 0xff), 0, 0, 1000, 0);
-            layer.channelEnvelope8b(ch, (unsigned char)(255 - (ch & 0xff)), 1000000000, 0, 1000, 0);
-        }
+        const auto value = (unsigned char)(ch & 0xff);
+        if (mode == 0)
+            layer.setChannelVal(ch / 512, ch % 512, value);
+        else if (mode == 1)
+            layer.channelEnvelope8b(ch, value, 0, 1000000000, 0, 0);
         else
-            layer.setChannelVal(ch / 512, ch % 512, (unsigned char)(ch & 0xff));
+        {
+            layer.channelEnvelope8b(ch, value, 0, 0, 1000, 0);
+            layer.channelEnvelope8b(ch, (unsigned char)(255 - value), 1000000000, 0, 1000, 0);
+        }
     }
     const juce::ScopedLock sl(engineCritSect);
     for (auto _ : state)
         rig.engine.stepFrame();
     state.counters["envelopes"] = (double)layer.envelopes.size();
 }
-BENCHMARK(BM_CrossFadeAllChannels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFadeAllChannels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Loading a cue on all 4096 channels over a cue still fading on all of them: the
+// envelope creations of one cue change.
+static void BM_LoadCueOverRunningCue(benchmark::State& state)
+{
+    Rig rig;
+    const juce::ScopedLock sl(engineCritSect);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto layer = std::make_unique<DmxEngineLayer>(&rig.engine);
+        for (unsigned ch = 0; ch < 4096; ++ch)
+            layer->channelEnvelope8b(ch, 200, 1000, 0, 1000, 0);
+        state.ResumeTiming();
+        for (unsigned ch = 0; ch < 4096; ++ch)
+            layer->channelEnvelope8b(ch, 100, 1000, 0, 1000, 0);
+        benchmark::DoNotOptimize(layer->envelopes.data());
+    }
+}
+BENCHMARK(BM_LoadCueOverRunningCue)->Unit(benchmark::kMicrosecond);

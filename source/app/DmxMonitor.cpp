@@ -48,6 +48,7 @@ void MonitorGrid::takeFrame(const juce::uint8* frame)
     for (int i = 0; i < MonitorLayout::channels; ++i)
         values[(size_t)i].store(frame[offset + i], std::memory_order_relaxed);
     dirty.store(true);
+    ++framesTaken;
 }
 
 void MonitorGrid::timerCallback()
@@ -129,10 +130,13 @@ void MonitorPanel::lookAndFeelChanged()
 }
 
 //==============================================================================
-DmxMonitor::DmxMonitor()
+DmxMonitor::DmxMonitor(DmxEngine* engine)
     : juce::DocumentWindow(TRANS("DMX Output"), juce::Colours::black, juce::DocumentWindow::closeButton)
 {
     panel = new MonitorPanel();
+    if (engine != nullptr)
+        panel->getGrid().setOverrideReader([engine](int channel)
+                                           { return engine->getOverrideValue((unsigned int)channel); });
     setContentOwned(panel, false);
     setResizable(true, false);
     centreWithSize(640, 600);

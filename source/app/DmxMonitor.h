@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DmxEngine.h"
 #include "engine/MonitorFeed.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +40,7 @@ public:
         return values[(size_t)channel - 1].load(std::memory_order_relaxed);
     }
     bool isDirty() const { return dirty.load(); }
+    juce::int64 getFramesTaken() const { return framesTaken.load(); }
     void setOverrideReader(OverrideReader reader) { overrideOf = std::move(reader); }
 
     void resized() override;
@@ -59,6 +61,7 @@ private:
     std::array<std::atomic<juce::uint8>, MonitorLayout::channels> values{};
     std::atomic<bool> dirty{false};
     std::atomic<int> universeIndex{0};
+    std::atomic<juce::int64> framesTaken{0};
     OverrideReader overrideOf;
 };
 
@@ -83,7 +86,8 @@ private:
 class DmxMonitor : public juce::DocumentWindow
 {
 public:
-    DmxMonitor();
+    // Marks the channels this engine holds under direct control.
+    explicit DmxMonitor(DmxEngine* engine = DmxEngine::instance());
     ~DmxMonitor() override;
 
     void closeButtonPressed() override;

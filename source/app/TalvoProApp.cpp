@@ -43,6 +43,15 @@ juce::File AppShell::showFileFromCommandLine(const juce::String& commandLine)
                                             : juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
 
+void AppShell::openFromCommandLine(const juce::String& commandLine)
+{
+    if (mainWindow == nullptr)
+        return;
+    const auto file = showFileFromCommandLine(commandLine);
+    if (file != juce::File())
+        mainWindow->doFileOpen(file);
+}
+
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
 {
     AppPaths::populateSupportFolder();
@@ -157,12 +166,7 @@ void TalvoProApp::shutdown()
 
 void TalvoProApp::anotherInstanceStarted(const juce::String& commandLine)
 {
-    if (mainWindow == nullptr)
-        return;
-    const auto file = AppShell::showFileFromCommandLine(commandLine);
-    if (file == juce::File())
-        return;
-    mainWindow->doFileOpen(file);
+    AppShell::openFromCommandLine(commandLine);
 }
 
 void TalvoProApp::systemRequestedQuit()

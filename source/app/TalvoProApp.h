@@ -5,8 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// "Ombra | build 1.9.4", translated.
-
 // The rights-holder line of the splash, the banner and the About box.
 juce::String getRightsLine();
 
@@ -31,6 +29,9 @@ juce::Image makeSplashImage(const juce::File& file);
 
 // A second launch's command line: surrounding quotes go, the rest is a show path.
 juce::File showFileFromCommandLine(const juce::String& commandLine);
+
+// Hands a second launch's show path to the main window; dropped without one.
+void openFromCommandLine(const juce::String& commandLine);
 } // namespace AppShell
 
 class TalvoProApp : public juce::JUCEApplication, public juce::MenuBarModel

@@ -5,6 +5,7 @@
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
 #include "engine/LiveOutputLayer.h"
+#include "engine/MonitorFeed.h"
 #include "engine/WaveTables.h"
 
 #include <algorithm>
@@ -382,6 +383,7 @@ void DmxEngine::runFrameIteration(FrameTimer& timer)
         const juce::ScopedLock sl(engineCritSect);
         computeFrame(true);
         sendFrame = outFrame;
+        MonitorFeed::instance().deliver(outFrame.data());
     }
 
     sendOutputs(sendFrame.data(), rendering);

@@ -14,6 +14,7 @@ DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
         level = fullLevel;
     }
     clearAllChannels();
+    rebuildEnvelopeIndex();
     // Registering with the event handler (newest observer first) comes with the
     // event handler itself.
 }
@@ -99,6 +100,7 @@ void DmxEngineLayer::setActiveChannelsToDefaultValues()
     cuelistState = cuelistReset;
     postState(cuelistReset);
     envelopes.clear();
+    rebuildEnvelopeIndex();
     if (engine != nullptr)
     {
         activeChannels.forEach([this](unsigned ch) { values[ch] = engine->getDefaultValue(ch); });
@@ -263,9 +265,12 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
 
     const juce::ScopedLock sl(engineCritSect);
     const int16_t fine = hasFine ? (int16_t)fineChannel : (int16_t)-1;
-    for (auto& e : envelopes)
-        if (e.channel == (int16_t)channel && e.fineChannel == fine)
-            e.fadeOutMs = fadeInMs;
+    forEachEnvelopeOn(channel,
+                      [&](DmxEnvelope& e)
+                      {
+                          if (e.fineChannel == fine)
+                              e.fadeOutMs = fadeInMs;
+                      });
 
     DmxEnvelope e;
     e.channel = (int16_t)channel;
@@ -279,7 +284,7 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
     e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
     e.elapsedUs = startUs;
     e.frozen = cuelistState == cuelistPaused;
-    envelopes.push_back(e);
+    appendEnvelope(e);
 }
 
 void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs,
@@ -289,9 +294,7 @@ void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value
         return;
 
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        if (e.channel == (int16_t)channel)
-            e.fadeOutMs = fadeInMs;
+    forEachEnvelopeOn(channel, [&](DmxEnvelope& e) { e.fadeOutMs = fadeInMs; });
 
     DmxEnvelope e;
     e.channel = (int16_t)channel;
@@ -304,7 +307,48 @@ void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value
     e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
     e.elapsedUs = startUs;
     e.frozen = cuelistState == cuelistPaused;
+    appendEnvelope(e);
+}
+
+void DmxEngineLayer::rebuildEnvelopeIndex()
+{
+    envelopeIndexValid = true;
+    newestEnvelope.fill(-1);
+    previousOnChannel.resize(envelopes.size());
+    for (size_t i = 0; i < envelopes.size(); ++i)
+    {
+        const auto ch = (size_t)envelopes[i].channel;
+        previousOnChannel[i] = newestEnvelope[ch];
+        newestEnvelope[ch] = (int32_t)i;
+    }
+}
+
+template <typename F> void DmxEngineLayer::forEachEnvelopeOn(unsigned int channel, F&& f)
+{
+    if (!envelopeIndexValid || previousOnChannel.size() != envelopes.size())
+        rebuildEnvelopeIndex();
+    for (int32_t i = newestEnvelope[channel]; i >= 0; i = previousOnChannel[(size_t)i])
+    {
+        if ((size_t)i >= envelopes.size() || (unsigned)envelopes[(size_t)i].channel != channel)
+        {
+            // The list was rewritten from outside: index it again and start over.
+            rebuildEnvelopeIndex();
+            for (int32_t j = newestEnvelope[channel]; j >= 0; j = previousOnChannel[(size_t)j])
+                f(envelopes[(size_t)j]);
+            return;
+        }
+        f(envelopes[(size_t)i]);
+    }
+}
+
+void DmxEngineLayer::appendEnvelope(const DmxEnvelope& e)
+{
+    if (!envelopeIndexValid || previousOnChannel.size() != envelopes.size())
+        rebuildEnvelopeIndex();
+    const auto ch = (size_t)e.channel;
     envelopes.push_back(e);
+    previousOnChannel.push_back(newestEnvelope[ch]);
+    newestEnvelope[ch] = (int32_t)(envelopes.size() - 1);
 }
 
 void DmxEngineLayer::retargetEnvelopes()
@@ -350,10 +394,18 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
         envelopeStamp = 1;
     }
 
+    // Locals: the byte stores into values may alias any member, which would make
+    // the compiler reload these on every envelope.
+    const uint32_t stamp = envelopeStamp;
+    uint8_t* const vals = values.data();
+    uint32_t* const written = envelopeWriteStamp.data();
+    DmxEnvelope* const list = envelopes.data();
+    const size_t count = envelopes.size();
+
     size_t kept = 0;
-    for (size_t i = 0; i < envelopes.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        DmxEnvelope& e = envelopes[i];
+        DmxEnvelope& e = list[i];
         const auto ch = (size_t)e.channel;
         const bool hasFine = e.fineChannel != -1;
         const auto fine = (size_t)e.fineChannel;
@@ -363,22 +415,22 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
             activeChannels.insert((unsigned)fine);
 
         const int32_t v = e.presentValue();
-        if (envelopeWriteStamp[ch] == envelopeStamp)
+        if (written[ch] == stamp)
         {
             // A later envelope on the same channel adds its change from its start:
             // an old cue's fade-out and a new cue's fade-in sum to a cross-fade.
-            const int32_t current = values[ch] * 256 + (hasFine ? values[fine] : 0);
+            const int32_t current = vals[ch] * 256 + (hasFine ? vals[fine] : 0);
             const int32_t w = std::clamp(v + current - e.startValue, 0, 0xffff);
-            values[ch] = (uint8_t)(w / 256);
+            vals[ch] = (uint8_t)(w / 256);
             if (hasFine)
-                values[fine] = (uint8_t)(w & 0xff);
+                vals[fine] = (uint8_t)(w & 0xff);
         }
         else
         {
-            values[ch] = (uint8_t)(std::clamp(v, 0, 0xffff) / 256);
+            vals[ch] = (uint8_t)(std::clamp(v, 0, 0xffff) / 256);
             if (hasFine)
-                values[fine] = (uint8_t)(v & 0xff);
-            envelopeWriteStamp[ch] = envelopeStamp;
+                vals[fine] = (uint8_t)(v & 0xff);
+            written[ch] = stamp;
         }
 
         const bool over = e.isOver();
@@ -387,11 +439,15 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
         if (!over)
         {
             if (kept != i)
-                envelopes[kept] = e;
+                list[kept] = e;
             ++kept;
         }
     }
-    envelopes.resize(kept);
+    if (kept != count)
+    {
+        envelopes.resize(kept);
+        envelopeIndexValid = false; // indexed again when an envelope is next added
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -110,7 +110,7 @@ public:
     SnapshotCuelist cuelist;
     std::map<int32_t, DmxOsc> oscs;
     std::unique_ptr<LayerFade> autoFade;
-    std::vector<DmxEnvelope> envelopes;
+    std::vector<DmxEnvelope> envelopes; // added through channelEnvelope8b / channelEnvelope16b
     int32_t level = fullLevel;
     CuelistState cuelistState = cuelistReset;
     int32_t currentCue = 0;
@@ -141,4 +141,16 @@ private:
     // per channel instead of a searched list keeps the step linear.
     std::array<uint32_t, numChannels> envelopeWriteStamp{};
     uint32_t envelopeStamp = 0;
+
+    // The envelopes of each channel, newest first: newestEnvelope[channel] and then
+    // previousOnChannel[index] lead through them. A new envelope finds the ones on
+    // its channel without searching the list, so loading a cue over a running one
+    // stays linear in the number of channels. Rebuilt when needed after a step has
+    // removed envelopes, and when the list was changed from outside.
+    std::array<int32_t, numChannels> newestEnvelope{};
+    std::vector<int32_t> previousOnChannel;
+    bool envelopeIndexValid = false;
+    void rebuildEnvelopeIndex();
+    void appendEnvelope(const DmxEnvelope& e);
+    template <typename F> void forEachEnvelopeOn(unsigned int channel, F&& f);
 };

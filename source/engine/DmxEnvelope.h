@@ -31,20 +31,6 @@ struct DmxEnvelope
     void retarget();
 };
 
-namespace envelope_detail
-{
-// a / b truncated toward zero. Below 2^52 the division runs in double precision,
-// which gives the exact truncated quotient there and is several times faster than
-// a 64-bit integer division on the frame path.
-inline int64_t quotient(int64_t a, int64_t b)
-{
-    constexpr int64_t exactLimit = int64_t{1} << 52;
-    if (a > -exactLimit && a < exactLimit && b > -exactLimit && b < exactLimit)
-        return (int64_t)((double)a / (double)b);
-    return a / b;
-}
-} // namespace envelope_detail
-
 inline int32_t DmxEnvelope::presentValue() const
 {
     const int64_t t = elapsedMs();

@@ -77,7 +77,7 @@ TEST(MonitorLayout, CellsBarsAndLabels)
 TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
 {
     tolerateXErrorsLikeTheApp();
-    auto* window = new DmxMonitor();
+    auto* window = new DmxMonitor(nullptr);
     auto& panel = window->getPanel();
     auto& grid = panel.getGrid();
     ASSERT_EQ(panel.getNumTabs(), 8);
@@ -143,7 +143,7 @@ TEST(DmxMonitor, OpenAndCloseWhileFramesArrive)
     int framesSeen = 0;
     for (int i = 0; i < 200; ++i)
     {
-        auto* window = new DmxMonitor();
+        auto* window = new DmxMonitor(nullptr);
         window->getPanel().setCurrentTabIndex(i % 8);
         pump((int)(random() % 30));
         if (window->getPanel().getGrid().getValue(1) != 0)
@@ -155,5 +155,32 @@ TEST(DmxMonitor, OpenAndCloseWhileFramesArrive)
     }
     EXPECT_GT(engine.frames.load(), 40);
     EXPECT_GT(framesSeen, 20);
+    EXPECT_FALSE(MonitorFeed::instance().hasSink());
+}
+
+TEST(DmxMonitor, OpenAndCloseWhileTheEngineRunsAt40Fps)
+{
+    tolerateXErrorsLikeTheApp();
+    DmxEngine engine;
+    engine.setEngineFreq(40.0);
+    engine.setOverrideValue(3, 200);
+    engine.startThread();
+
+    std::mt19937 random(11);
+    juce::int64 framesTaken = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* window = new DmxMonitor(&engine);
+        window->getPanel().setCurrentTabIndex(i % 8);
+        pump((int)(random() % 30));
+        framesTaken += window->getPanel().getGrid().getFramesTaken();
+        if (i % 2 == 0)
+            window->closeButtonPressed();
+        else
+            delete window;
+    }
+    engine.stopThread(3000);
+    EXPECT_GT(engine.getFramesRun(), 40);
+    EXPECT_GT(framesTaken, 40);
     EXPECT_FALSE(MonitorFeed::instance().hasSink());
 }

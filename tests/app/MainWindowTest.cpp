@@ -242,8 +242,18 @@ TEST_F(MainWindowTest, DroppedFilesAndSecondLaunch)
     EXPECT_EQ(opened, (std::vector<juce::String>{"/shows/two.omb", "/shows/one.omb"}));
     EXPECT_EQ(mainWindow->currentShowPath, "/shows/one.omb");
 
-    EXPECT_EQ(AppShell::showFileFromCommandLine("\"/shows/My Show.omb\""), juce::File("/shows/My Show.omb"));
     EXPECT_EQ(AppShell::showFileFromCommandLine("  "), juce::File());
+
+    // A second launch's quoted path reaches doFileOpen without the quotes.
+    opened.clear();
+    AppShell::openFromCommandLine("\"/shows/My Show.omb\"");
+    EXPECT_EQ(opened, (std::vector<juce::String>{"/shows/My Show.omb"}));
+
+    // Without show files built yet, doFileOpen logs the path.
+    shellHooks().openShow = nullptr;
+    takePendingConsoleText();
+    AppShell::openFromCommandLine("/shows/Next.omb");
+    EXPECT_EQ(takePendingConsoleText(), "[Show] Opening show files is not available yet: /shows/Next.omb\n");
 }
 
 TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)

@@ -256,6 +256,13 @@ TEST(Envelopes, SixteenBitEnvelopeWritesBothBytes)
     EXPECT_EQ(p.layer.values[30], 0x12);
     EXPECT_EQ(p.layer.values[31], 0x34);
     EXPECT_TRUE(p.layer.isChannelActive(31));
+
+    // A new envelope on the same pair sets the old one's fade-out to its fade-in.
+    p.layer.channelEnvelope16b(30, 31, 0, 0, 700, 0, 0, 0);
+    EXPECT_EQ(p.layer.envelopes.at(0).fadeOutMs, 700);
+    // One on another pair leaves it alone.
+    p.layer.channelEnvelope16b(32, 33, 0, 0, 900, 0, 0, 0);
+    EXPECT_EQ(p.layer.envelopes.at(0).fadeOutMs, 700);
 }
 
 TEST(Envelopes, NewFadeInOverAnOldFadeOutCrossFades)
@@ -295,4 +302,27 @@ TEST(Envelopes, FrozenWhilePausedAndRetargeted)
     EXPECT_FALSE(p.layer.envelopes[0].frozen);
     p.layer.freezeEnvelopesUpTo(1500);
     EXPECT_TRUE(p.layer.envelopes[0].frozen);
+}
+
+TEST(Envelopes, NewEnvelopeFindsTheOldOnesOfItsChannelAfterRemovalsAndOutsideChanges)
+{
+    PlayingLayer p;
+    p.layer.channelEnvelope8b(1, 10, 0, 0, 0, 0);        // over after one step
+    p.layer.channelEnvelope8b(2, 20, 0, 100000, 500, 0); // long
+    p.layer.channelEnvelope8b(3, 30, 0, 100000, 500, 0);
+    p.layer.tick(false);
+    ASSERT_EQ(p.layer.envelopes.size(), 2u);
+
+    p.layer.channelEnvelope8b(3, 40, 250, 0, 0, 0);
+    EXPECT_EQ(p.layer.envelopes[0].fadeOutMs, 500); // channel 2 untouched
+    EXPECT_EQ(p.layer.envelopes[1].fadeOutMs, 250); // channel 3 follows the new fade-in
+
+    // The list rewritten directly by its owner: still found by channel.
+    p.layer.envelopes.erase(p.layer.envelopes.begin());
+    p.layer.channelEnvelope8b(3, 50, 125, 0, 0, 0);
+    EXPECT_EQ(p.layer.envelopes[0].fadeOutMs, 125);
+    EXPECT_EQ(p.layer.envelopes[1].fadeOutMs, 125);
+    p.layer.envelopes.clear();
+    p.layer.channelEnvelope8b(3, 60, 99, 0, 0, 0);
+    EXPECT_EQ(p.layer.envelopes.size(), 1u);
 }
