@@ -5,6 +5,7 @@
 
 #include "app/AppPaths.h"
 #include "app/TermMsg.h"
+#include "scripting/FixtureScriptDevice.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptShowData.h"
 
@@ -131,7 +132,8 @@ void TalvoWrite(const char* text)
 }
 
 PythonEngine::PythonEngine(const juce::File& folder)
-    : juce::Thread("TalvoPython"), macrosFolder(folder.getFullPathName())
+    : juce::Thread("TalvoPython"), macrosFolder(folder.getFullPathName()),
+      deviceSource(std::make_unique<FixtureScriptDeviceSource>())
 {
     watchdog = std::thread([this] { watchdogLoop(); });
     startThread();
