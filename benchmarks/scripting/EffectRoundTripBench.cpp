@@ -2,67 +2,40 @@
 
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
+#include "engine/DmxEngineLayer.h"
+#include "fixtures/FixtureProxy.h"
+#include "scripting/FixtureScriptDevice.h"
 #include "scripting/PythonEngine.h"
-
-#include <array>
 
 namespace
 {
-// Stands in for a fixture proxy until the engine layer exists: a dimmer and an RGB
-// attribute whose writes land in a plain channel array.
-class ArrayDevice : public ScriptDevice
+FixtureChannelRow row(const char* name, int number, int category, int subcategory)
 {
-public:
-    ArrayDevice(unsigned number, std::array<int, 4096>& out) : deviceNumber(number), channels(out)
-    {
-        ScriptAttribute dimmer;
-        dimmer.name = "Dimmer";
-        dimmer.category = 7;
-        dimmer.patched = true;
-        ScriptAttribute colour;
-        colour.kind = ScriptAttribute::Kind::rgb;
-        colour.name = "Colour";
-        colour.category = 2;
-        colour.patched = true;
-        colour.hasComponent[ScriptAttribute::red] = colour.hasComponent[ScriptAttribute::green] =
-            colour.hasComponent[ScriptAttribute::blue] = true;
-        attributes = {dimmer, colour};
-    }
+    FixtureChannelRow r;
+    r.channelName = name;
+    r.channelOffset = number - 1;
+    r.maxVal = 255;
+    r.isContinuous = 1;
+    r.category = category;
+    r.subcategory = subcategory;
+    return r;
+}
 
-    unsigned getDeviceNumber() const override { return deviceNumber; }
-    const std::vector<ScriptAttribute>& getAttributes() const override { return attributes; }
-    int getChannelVal(DmxEngineLayer*, int) override { return channels[base()]; }
-    void setChannelVal(DmxEngineLayer*, int, ScriptChannel, int value) override { channels[base()] = value; }
-    void getColour(DmxEngineLayer*, int, std::array<int, 8>& c) override
-    {
-        for (int i = 0; i < 3; ++i)
-            c[(size_t)i] = channels[base() + 1 + (size_t)i];
-    }
-    void setColour(DmxEngineLayer*, int, const std::array<int, 8>& c) override
-    {
-        for (int i = 0; i < 3; ++i)
-            channels[base() + 1 + (size_t)i] = c[(size_t)i];
-    }
-    void getPosFloat(DmxEngineLayer*, int, float&, float&) override {}
-    void setPosFloat(DmxEngineLayer*, int, float, float) override {}
-    void oscillate(DmxEngineLayer*, int, ScriptChannel, const ScriptOscillator&) override {}
-
-private:
-    size_t base() const { return (deviceNumber * 4) % 4096; }
-
-    unsigned deviceNumber;
-    std::array<int, 4096>& channels;
-    std::vector<ScriptAttribute> attributes;
-};
-
-class ArraySource : public ScriptDeviceSource
+// Real fixture proxies (dimmer and RGB, four channels each) in place of a patched show;
+// the factory lookup is the only step left out.
+class ProxySource : public ScriptDeviceSource
 {
 public:
     std::unique_ptr<ScriptDevice> deviceFor(unsigned number) override
     {
-        return std::make_unique<ArrayDevice>(number, channels);
+        const int start = (int)((number - 1) * 4);
+        proxies.push_back(std::make_unique<FixtureProxy>(
+            start / 512, start % 512, 1, "", (int)number,
+            std::vector<FixtureChannelRow>{row("Dim", 1, 7, 0), row("R", 2, 2, 1), row("G", 3, 2, 2),
+                                           row("B", 4, 2, 3)}));
+        return std::make_unique<FixtureScriptDevice>(*proxies.back());
     }
-    std::array<int, 4096> channels{};
+    std::vector<std::unique_ptr<FixtureProxy>> proxies;
 };
 
 // Declaration run plus value run of the shipped dimmer-and-colour effect on a group of
@@ -88,11 +61,9 @@ void BM_EffectRoundTrip100Devices(benchmark::State& state)
 
     {
         PythonEngine engine(macros);
-        auto source = std::make_unique<ArraySource>();
-        auto* channels = &source->channels;
-        engine.setDeviceSource(std::move(source));
-        int layerStandIn = 0;
-        auto* layer = reinterpret_cast<DmxEngineLayer*>(&layerStandIn);
+        engine.setDeviceSource(std::make_unique<ProxySource>());
+        DmxEngineLayer target(nullptr);
+        auto* layer = &target;
         int step = 0;
         for (auto _ : state)
         {
@@ -100,7 +71,7 @@ void BM_EffectRoundTrip100Devices(benchmark::State& state)
             const juce::String level(juce::String((step++ % 100) / 100.0f));
             engine.runScript(0, {"", level, "255:128:0"}, group, layer, {});
         }
-        if ((*channels)[4 + 2] != 128)
+        if (target.getChannelVal(2) != 128 || target.getChannelVal(99 * 4 + 3) != 0)
             state.SkipWithError("the effect did not write the colour");
     }
     TalvoDatabase::deleteInstance();

@@ -3,7 +3,9 @@
 
 #include "scripting/PythonEngine.h"
 
+#include "app/AppPaths.h"
 #include "app/TermMsg.h"
+#include "scripting/FixtureScriptDevice.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptShowData.h"
 
@@ -130,7 +132,8 @@ void TalvoWrite(const char* text)
 }
 
 PythonEngine::PythonEngine(const juce::File& folder)
-    : juce::Thread("TalvoPython"), macrosFolder(folder.getFullPathName())
+    : juce::Thread("TalvoPython"), macrosFolder(folder.getFullPathName()),
+      deviceSource(std::make_unique<FixtureScriptDeviceSource>())
 {
     watchdog = std::thread([this] { watchdogLoop(); });
     startThread();
@@ -175,15 +178,7 @@ void PythonEngine::deleteInstance()
 
 juce::File PythonEngine::defaultMacrosFolder()
 {
-    const juce::String supportDir = juce::SystemStats::getEnvironmentVariable("OMBRA_SUPPORT_DIR", {});
-    if (supportDir.isNotEmpty())
-        return juce::File(supportDir).getChildFile("Macros");
-    juce::String dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    if (dataHome.isEmpty())
-        dataHome = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                       .getChildFile(".local/share")
-                       .getFullPathName();
-    return juce::File(dataHome).getChildFile("Ombra").getChildFile("Macros");
+    return AppPaths::supportFolder().getChildFile("Macros");
 }
 
 PythonEngine* PythonEngine::running()

@@ -66,7 +66,7 @@ public:
         return nullptr;
     }
 
-    // How device numbers become devices; without a source every device of a group has none.
+    // How device numbers become devices; by default through the fixture proxies.
     void setDeviceSource(std::unique_ptr<ScriptDeviceSource> source);
 
     // The engine whose interpreter is running (the one the script interface works on).

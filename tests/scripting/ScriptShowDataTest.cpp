@@ -52,24 +52,33 @@ TEST_F(ScriptShowDataTest, ScriptsWorkOnTheGroupsDevicesInGroupOrder)
     auto source = std::make_unique<TableDeviceSource>();
     auto* devices = source.get();
     engine.setDeviceSource(std::move(source));
-    folder.write("/Dim.py", "import _DmxApi as d\n"
-                            "if d.QueryParams():\n"
-                            "    d.AddParam('Level', '', 0.0, 1.0, 1.0, False)\n"
-                            "    d.QueryParamsComplete()\n"
-                            "else:\n"
-                            "    d.TalvoWrite('devices %d' % d.GetNumSelDevices())\n"
-                            "    for i in range(d.GetNumSelDevices()):\n"
-                            "        d.SetDimmer(i, d.GetParamVal('Level') * (i + 1) / 3)\n");
+    folder.write("/Dim.py",
+                 "import _DmxApi as d\n"
+                 "if d.QueryParams():\n"
+                 "    d.AddParam('Level', '', 0.0, 1.0, 1.0, False)\n"
+                 "    d.AddAttributeMenu('Attribute', 0)\n"
+                 "    d.QueryParamsComplete()\n"
+                 "else:\n"
+                 "    d.TalvoWrite('devices %d' % d.GetNumSelDevices())\n"
+                 "    for i in range(d.GetNumSelDevices()):\n"
+                 "        d.SetDimmer(i, d.GetParamVal('Level') * (i + 1) / 3)\n"
+                 "    d.TalvoWrite('read %.3f %r' % (d.GetAttributeVal(2, 0), d.GetAttributeVal(1, 0)))\n");
     int layerStandIn = 0;
     auto* layer = reinterpret_cast<DmxEngineLayer*>(&layerStandIn);
     engine.loadScript(0, "/Dim.py", group, layer);
     EXPECT_EQ(devices->requested, (std::vector<unsigned>{3, 2, 1}));
     ASSERT_EQ(engine.deviceProxies.size(), 3u);
     EXPECT_EQ(engine.deviceProxies[1], nullptr);
+    ASSERT_EQ(engine.params.size(), 2u);
+    auto* menu = dynamic_cast<PythonParamEnum*>(engine.params[1].get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->options, juce::StringArray({"Dimmer"}));
 
     takePendingConsoleText();
     engine.runScript(0, {"0.9"}, group, layer, {});
-    EXPECT_TRUE(takePendingConsoleText().contains("devices 3"));
+    const auto log = takePendingConsoleText();
+    EXPECT_TRUE(log.contains("devices 3"));
+    EXPECT_TRUE(log.contains("read 0.898 0.0")) << log;
     EXPECT_EQ(devices->made[3]->log, juce::StringArray({"set 0 single 76"}));
     EXPECT_EQ(devices->made[1]->log, juce::StringArray({"set 0 single 229"}));
 
