@@ -1,5 +1,7 @@
 #include "app/AppPaths.h"
 
+#include "fixtures/StarterFixtureLibrary.h"
+
 #include "app/TermMsg.h"
 
 namespace
@@ -75,6 +77,9 @@ void AppPaths::populateSupportFolder()
         return;
     }
     copyMissingFiles(shippedDataFolder(), support);
+    // The starter fixture library is built from its shipped script; an existing
+    // library is the user's and is never replaced.
+    createStarterFixtureLibrary(support.getChildFile("Fixtures.omb"));
 }
 
 juce::File AppPaths::runtimeFolder()

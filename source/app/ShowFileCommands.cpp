@@ -10,6 +10,8 @@
 #include "app/ShowSession.h"
 #include "app/StoredSettings.h"
 #include "app/WindowPointers.h"
+#include "engine/DmxEngine.h"
+#include "fixtures/FixtureProxyFactory.h"
 
 namespace
 {
@@ -40,6 +42,9 @@ AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager,
             *pointer = nullptr;
         }
     };
+    h.dropFixtureProxies = [] { FixtureProxyFactory::deleteInstance(); };
+    h.loadShowIntoSystem = [] { FixtureProxyFactory::getInstance()->initialiseFactory(); };
+    h.startShow = [] { DmxEngine::instance()->initialiseComms(); };
     h.quit = std::move(quit);
     h.doResetWindows = [] { MainWindow::doResetWindows(); };
     h.getLanguageFiles = [] { return Languages::getLanguageFiles(); };

@@ -3,6 +3,7 @@
 #include "app/ShellHooks.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
+#include "fixtures/FixtureProxyFactory.h"
 #include "scripting/PythonEngine.h"
 
 namespace
@@ -28,4 +29,6 @@ void installSubsystemHooks()
     hooks.deletePythonEngine = [] { PythonEngine::deleteInstance(); };
     hooks.deleteDmxEngine = [] { DmxEngine::deleteInstance(); }; // stops its thread first
     hooks.deleteShowDatabase = [] { TalvoDatabase::deleteInstance(); };
+    // The engine is gone by now; the factory must not bring it back to lower its flag.
+    hooks.deleteFixtureProxyFactory = [] { FixtureProxyFactory::deleteInstance(false); };
 }

@@ -15,8 +15,14 @@ class TempShellHome
 public:
     TempShellHome()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("ombra-shell-test", "", false))
+                   .getNonexistentChildFile("ombra-shell-test-" +
+                                                juce::String(juce::Time::getHighResolutionTicks()) + "-" +
+                                                juce::String(juce::Random::getSystemRandom().nextInt64()),
+                                            "", false))
     {
+        // Test processes run in parallel: the name is unique per process, and
+        // creating it is the claim.
+        jassert(!root.exists());
         root.createDirectory();
         for (const char* name :
              {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "OMBRA_SUPPORT_DIR"})
