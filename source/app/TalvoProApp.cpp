@@ -155,6 +155,8 @@ void TalvoProApp::initialise(const juce::String& commandLine)
     installSubsystemHooks();
     ShowFileCommands::install(*commandManager, [this] { systemRequestedQuit(); });
     AppShell::startUp(this, true);
+    // A show named on the first launch's command line opens as a second launch's would.
+    AppShell::openFromCommandLine(commandLine);
 }
 
 void TalvoProApp::shutdown()
