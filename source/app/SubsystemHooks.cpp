@@ -1,9 +1,11 @@
 #include "app/SubsystemHooks.h"
 
 #include "app/ShellHooks.h"
+#include "app/StoredSettings.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/OnlineFixtureDb.h"
 #include "scripting/PythonEngine.h"
 
 namespace
@@ -17,6 +19,11 @@ bool databaseIsOpen()
 
 void installSubsystemHooks()
 {
+    // The online fixture library's address can be moved to another server.
+    const auto fixtureServer = settingsProps().getValue("fixtureServerUrl");
+    if (fixtureServer.isNotEmpty())
+        OnlineFixtureDb::setUrlBase(fixtureServer);
+
     auto& hooks = shellHooks();
     hooks.isShowOpen = databaseIsOpen;
     // Asked only while a show is open, and an open show has its engine running.
