@@ -71,6 +71,14 @@ TEST(AppPaths, SupportFolderGetsMissingFilesAndKeepsTheUsers)
     // The real shipped data reaches a new support folder.
     AppPaths::populateSupportFolder();
     EXPECT_TRUE(support.getChildFile("Languages/Deutsch.language").existsAsFile());
+
+    // A new user gets the starter fixture library, and a later start keeps the user's.
+    const auto library = support.getChildFile("Fixtures.omb");
+    ASSERT_TRUE(library.existsAsFile());
+    EXPECT_GT(library.getSize(), 0);
+    library.replaceWithText("user's library");
+    AppPaths::populateSupportFolder();
+    EXPECT_EQ(library.loadFileAsString(), "user's library");
 }
 
 TEST(StoredSettings, FirstFlushWritesDefaultsInThePropertiesXmlFormat)
