@@ -1,4 +1,9 @@
+#include "app/AppPaths.h"
+#include "app/SingleInstance.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
 
 namespace
 {
@@ -22,13 +27,32 @@ class OmbraPlayerApplication : public juce::JUCEApplication
 public:
     const juce::String getApplicationName() override { return "Ombra Player"; }
     const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // JUCE's own check does nothing on Linux; SingleInstance does the job.
+    bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise(const juce::String&) override { window = std::make_unique<PlaceholderWindow>("Ombra Player"); }
-    void shutdown() override { window.reset(); }
+    void initialise(const juce::String& commandLine) override
+    {
+        instance = std::make_unique<SingleInstance>("ombra-player", AppPaths::runtimeFolder());
+        if (!instance->acquire([](const juce::String&) {}))
+        {
+            if (!instance->sendToRunningInstance(commandLine))
+                std::cerr << "Ombra Player is already running, but does not answer." << std::endl;
+            instance.reset();
+            quit();
+            return;
+        }
+        window = std::make_unique<PlaceholderWindow>("Ombra Player");
+    }
+
+    void shutdown() override
+    {
+        window.reset();
+        instance.reset();
+    }
     void systemRequestedQuit() override { quit(); }
 
 private:
+    std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<PlaceholderWindow> window;
 };
 } // namespace
