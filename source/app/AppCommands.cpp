@@ -67,13 +67,10 @@ bool AppCommands::confirmClosingShow()
 {
     if (!host.showIsPlaying())
         return true;
-    PromptRequest r;
-    r.title = TRANS("Really close OMBRA show?");
-    r.text =
-        TRANS("Do you really want to close the current show? This will stop all active cues & cuelists!");
-    r.buttons = {TRANS("Yes"), TRANS("No")};
-    r.icon = PromptRequest::Icon::warning;
-    return PromptService::show(r) == 0;
+    return PromptService::askYesNo(
+        TRANS("Really close OMBRA show?"),
+        TRANS("Do you really want to close the current show? This will stop all active cues & cuelists!"),
+        PromptRequest::Icon::warning);
 }
 
 bool AppCommands::perform(const InvocationInfo& info)

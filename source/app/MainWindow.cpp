@@ -169,13 +169,11 @@ void MainWindow::closeWindow(WindowSlot& slot, Slot index)
     }
     if (index == showControlSlot && shellEngineLayerCount() > 0)
     {
-        PromptRequest ask;
-        ask.title = juce::translate("Really stop show?");
-        ask.text = juce::translate(
-            "Do you really want to close Show Control? This will stop all active cues & cuelists!");
-        ask.buttons = {juce::translate("Yes"), juce::translate("No")};
-        ask.icon = PromptRequest::Icon::warning;
-        if (PromptService::show(ask) != 0)
+        if (!PromptService::askYesNo(
+                juce::translate("Really stop show?"),
+                juce::translate(
+                    "Do you really want to close Show Control? This will stop all active cues & cuelists!"),
+                PromptRequest::Icon::warning))
         {
             slot.button->setToggleState(true, juce::dontSendNotification);
             return;
@@ -249,12 +247,10 @@ void MainWindow::toggleWindow(int action)
 
 void MainWindow::doResetWindows()
 {
-    PromptRequest ask;
-    ask.title = juce::translate("Reset window layout");
-    ask.text = juce::translate(
-        "This will move all open windows to their default position on your primary display. Continue?");
-    ask.buttons = {juce::translate("Yes"), juce::translate("No")};
-    if (PromptService::show(ask) != 0)
+    if (!PromptService::askYesNo(juce::translate("Reset window layout"),
+                                 juce::translate("This will move all open windows to their default position "
+                                                 "on your primary display. Continue?"),
+                                 PromptRequest::Icon::none))
         return;
     const auto windows = snapWindows; // a window may close while it moves
     for (auto* window : windows)

@@ -67,34 +67,35 @@ int PromptService::show(const PromptRequest& request)
     return 0;
 }
 
-void PromptService::showMessage(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
+namespace
+{
+int ask(const juce::String& title, const juce::String& text, PromptRequest::Icon icon,
+        std::initializer_list<const char*> buttons)
 {
     PromptRequest r;
     r.title = title;
     r.text = text;
     r.icon = icon;
-    r.buttons = {"OK"};
-    show(r);
+    r.buttons.clear();
+    for (const char* button : buttons)
+        r.buttons.add(juce::translate(button));
+    return PromptService::show(r);
+}
+} // namespace
+
+void PromptService::showMessage(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
+{
+    ask(title, text, icon, {"OK"});
 }
 
 bool PromptService::askYesNo(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
 {
-    PromptRequest r;
-    r.title = title;
-    r.text = text;
-    r.icon = icon;
-    r.buttons = {"Yes", "No"};
-    return show(r) == 0;
+    return ask(title, text, icon, {"Yes", "No"}) == 0;
 }
 
 bool PromptService::askOkCancel(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
 {
-    PromptRequest r;
-    r.title = title;
-    r.text = text;
-    r.icon = icon;
-    r.buttons = {"OK", "Cancel"};
-    return show(r) == 0;
+    return ask(title, text, icon, {"OK", "Cancel"}) == 0;
 }
 
 void PromptService::setResponder(Responder responder)

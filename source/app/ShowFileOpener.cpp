@@ -247,13 +247,10 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
     // 1. A show that is playing is closed only when the user agrees.
     if (host.showIsPlaying())
     {
-        PromptRequest r;
-        r.title = TRANS("Close current OMBRA show?");
-        r.text =
-            TRANS("Do you really want to close the current show? This will stop all active cues & cuelists!");
-        r.buttons = {TRANS("Yes"), TRANS("No")};
-        r.icon = PromptRequest::Icon::warning;
-        if (PromptService::show(r) != 0)
+        if (!PromptService::askYesNo(TRANS("Close current OMBRA show?"),
+                                     TRANS("Do you really want to close the current show? This will stop all "
+                                           "active cues & cuelists!"),
+                                     PromptRequest::Icon::warning))
             return false;
     }
 

@@ -95,13 +95,11 @@ bool AppShell::quitRequested()
 {
     if (shellShowIsOpen() && shellEngineLayerCount() > 0)
     {
-        PromptRequest ask;
-        ask.title = juce::translate("Really close OMBRA?");
-        ask.text =
-            juce::translate("Do you really want to close OMBRA? This will stop all active cues & cuelists!");
-        ask.buttons = {juce::translate("Yes"), juce::translate("No")};
-        ask.icon = PromptRequest::Icon::warning;
-        if (PromptService::show(ask) != 0)
+        if (!PromptService::askYesNo(
+                juce::translate("Really close OMBRA?"),
+                juce::translate(
+                    "Do you really want to close OMBRA? This will stop all active cues & cuelists!"),
+                PromptRequest::Icon::warning))
             return false;
     }
 
