@@ -26,7 +26,7 @@ FixtureScriptDevice::FixtureScriptDevice(FixtureProxy& fixture) : proxy(fixture)
         else if (auto* rgb = dynamic_cast<RgbProxy*>(a.get()))
         {
             info.kind = ScriptAttribute::Kind::rgb;
-            for (int c = 0; c < ScriptAttribute::numComponents; ++c)
+            for (int c = 0; c < RgbProxy::numComponents; ++c)
                 info.hasComponent[(size_t)c] = rgb->has((RgbProxy::Component)c);
         }
         else if (auto* position = dynamic_cast<PanTiltProxy*>(a.get()))

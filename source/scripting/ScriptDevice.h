@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixtures/AttributeProxy.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -18,19 +20,9 @@ struct ScriptAttribute
         panTilt
     };
 
-    // Colour components in the order the colour calls pass them.
-    enum Component
-    {
-        red,
-        green,
-        blue,
-        amber,
-        white,
-        cyan,
-        magenta,
-        yellow,
-        numComponents
-    };
+    // Colour components are the colour mix's own, in the order the colour calls pass them.
+    using Component = RgbProxy::Component;
+    using enum RgbProxy::Component;
 
     Kind kind = Kind::simple;
     juce::String name;
