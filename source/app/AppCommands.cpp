@@ -73,6 +73,13 @@ bool AppCommands::confirmClosingShow()
         PromptRequest::Icon::warning);
 }
 
+void AppCommands::tellNoShowIsOpen()
+{
+    PromptService::showMessage(TRANS("No show found!"),
+                               TRANS("Open or create a show first (from the File menu), or drag a show file "
+                                     "onto the main window."));
+}
+
 bool AppCommands::perform(const InvocationInfo& info)
 {
     switch (info.commandID)
@@ -97,10 +104,7 @@ bool AppCommands::perform(const InvocationInfo& info)
         if (host.showIsOpen())
             host.showStandaloneWindow();
         else
-            PromptService::showMessage(
-                TRANS("No show found!"),
-                TRANS("Open or create a show first (from the File menu), or drag a show file "
-                      "onto the main window."));
+            tellNoShowIsOpen();
         break;
     case preferences:
         host.doPreferences();
@@ -139,13 +143,9 @@ void AppCommands::doNewShow()
 {
     if (!confirmClosingShow())
         return;
-    host.closeAllDocuments();
 
-    auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    const auto dir = host.getSetting("fileChooserDir");
-    if (juce::File::isAbsolutePath(dir))
-        folder = juce::File(dir).isDirectory() ? juce::File(dir) : juce::File(dir).getParentDirectory();
-    auto suggestion = folder.getChildFile("Show-Name.omb");
+    auto suggestion =
+        ShowFileOpener::chooserFolder(host.getSetting("fileChooserDir")).getChildFile("Show-Name.omb");
 
     for (;;)
     {
@@ -169,6 +169,8 @@ void AppCommands::doNewShow()
                                        TRANS("Failed saving file! Please try choosing a different location"));
             continue;
         }
+        // Only now is the open show given up: a cancelled chooser keeps it.
+        host.closeAllDocuments();
         host.createShowDatabase(chosen);
         ShowFileOpener::open(chosen, host);
         return;
@@ -178,10 +180,15 @@ void AppCommands::doNewShow()
 void AppCommands::doSaveShowAs()
 {
     const juce::String current = host.getCurrentShowPath();
-    const juce::File currentFile = juce::File::isAbsolutePath(current) ? juce::File(current) : juce::File();
-    auto initial = currentFile == juce::File()
-                       ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                       : currentFile;
+    if (!juce::File::isAbsolutePath(current))
+    {
+        // Nothing to copy: say so before asking for a name.
+        tellNoShowIsOpen();
+        return;
+    }
+    const juce::File currentFile(current);
+    auto initial = ShowFileOpener::chooserFolder(currentFile.getParentDirectory().getFullPathName())
+                       .getChildFile(currentFile.getFileName());
     for (;;)
     {
         const auto chosen = host.chooseFileToSave(TRANS("Save show as..."), initial, true);
@@ -195,8 +202,7 @@ void AppCommands::doSaveShowAs()
                                        PromptRequest::Icon::warning);
             continue;
         }
-        const auto copied = currentFile == juce::File() ? ShowFileOpener::Outcome{false, 0, {}, {}}
-                                                        : ShowFileOpener::copyShow(currentFile, chosen);
+        const auto copied = ShowFileOpener::copyShow(currentFile, chosen);
         if (!copied.ok)
         {
             PromptService::showMessage(

@@ -74,6 +74,7 @@ public:
 private:
     // False when the user keeps the playing show.
     bool confirmClosingShow();
+    void tellNoShowIsOpen();
     void doNewShow();
     void doSaveShowAs();
 

@@ -36,7 +36,7 @@ juce::String label(int channel, bool overridden)
 //==============================================================================
 MonitorGrid::MonitorGrid()
 {
-    colours = {darkestColour, darkerColour, lightestColour, complementColour, textColour};
+    takeSchemeColours();
     setOpaque(true);
     startTimer(50);
 }
@@ -61,7 +61,25 @@ void MonitorGrid::timerCallback()
         repaint();
 }
 
+void MonitorGrid::takeSchemeColours()
+{
+    colours = {darkestColour, darkerColour, lightestColour, complementColour, textColour};
+}
+
+void MonitorGrid::lookAndFeelChanged()
+{
+    takeSchemeColours();
+    if (!getLocalBounds().isEmpty()) // otherwise the first layout draws it
+        drawBackground();
+    repaint();
+}
+
 void MonitorGrid::resized()
+{
+    drawBackground();
+}
+
+void MonitorGrid::drawBackground()
 {
     background = juce::Image(juce::Image::ARGB, juce::jmax(1, getWidth()), juce::jmax(1, getHeight()), true);
     juce::Graphics g(background);

@@ -46,17 +46,20 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
-
-    // The scheme colours the grid draws with.
-    struct Colours
-    {
-        juce::Colour darkest{0xff101010}, darker{0xff303030}, lightest{0xffe0e0e0}, complement{0xffe08020},
-            text{0xffffffff};
-    };
-    Colours colours;
+    // The colour scheme changed: take its colours and redraw the background.
+    void lookAndFeelChanged() override;
 
 private:
     void timerCallback() override;
+    void takeSchemeColours();
+    void drawBackground();
+
+    // Copies of the scheme colours, taken at construction and on each scheme change.
+    struct Colours
+    {
+        juce::Colour darkest, darker, lightest, complement, text;
+    };
+    Colours colours;
 
     juce::Image background{juce::Image::ARGB, 100, 100, true};
     std::array<std::atomic<juce::uint8>, MonitorLayout::channels> values{};

@@ -242,6 +242,17 @@ ShowFileOpener::Outcome ShowFileOpener::copyShow(const juce::File& source, const
     return out;
 }
 
+juce::File ShowFileOpener::chooserFolder(const juce::String& preferred)
+{
+    auto folder = juce::File::isAbsolutePath(preferred)
+                      ? juce::File(preferred)
+                      : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    // A folder that was moved or deleted: its nearest surviving parent.
+    while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    return folder;
+}
+
 bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
 {
     // 1. A show that is playing is closed only when the user agrees.
@@ -258,16 +269,17 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
     const bool named = file != juce::File();
     if (!named || !file.existsAsFile())
     {
-        if (named)
+        if (named && file.isDirectory())
+            PromptService::showMessage(
+                TRANS("Show file is a folder"),
+                file.getFullPathName() + "\n\n" +
+                    TRANS("This is a folder, not a show file. Please locate the file in the next window..."));
+        else if (named)
             PromptService::showMessage(
                 TRANS("Show file not found"),
                 file.getFullPathName() + "\n\n" +
                     TRANS("The show file could not be found. Please locate the file in the next window..."));
-        const auto dir = host.getSetting("fileChooserDir");
-        const auto start = juce::File::isAbsolutePath(dir)
-                               ? juce::File(dir)
-                               : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-        const auto chosen = host.chooseShowFile(start);
+        const auto chosen = host.chooseShowFile(chooserFolder(host.getSetting("fileChooserDir")));
         if (chosen == juce::File())
             return false;
         file = chosen;
@@ -296,7 +308,9 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
         const auto p = probe(file);
         if (p.kind != Probe::Kind::show)
         {
-            if (p.kind == Probe::Kind::sqliteError)
+            // Text that is no database at all gets the same one message as an empty
+            // file: SQLite's own words would not name the file.
+            if (p.kind == Probe::Kind::sqliteError && p.errorCode != SQLITE_NOTADB)
                 PromptService::showMessage(p.errorName, p.errorMessage);
             PromptService::showMessage(TRANS("Error"),
                                        TRANS(file.getFileName() + " is not a valid Ombra show file."));

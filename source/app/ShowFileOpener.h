@@ -80,6 +80,10 @@ public:
     // replaced. Copying a file onto itself does nothing and succeeds.
     static Outcome copyShow(const juce::File& source, const juce::File& target);
 
+    // Where a file chooser starts: the preferred folder (the documents folder when
+    // none is given), or the nearest existing folder above it.
+    static juce::File chooserFolder(const juce::String& preferred);
+
     // The whole open sequence: confirm, locate, check, upgrade, open, bring the
     // program onto the show. True when the show is open.
     static bool open(juce::File file, ShowOpenHost& host);

@@ -41,6 +41,14 @@ juce::File AppShell::showFileFromCommandLine(const juce::String& commandLine)
                                             : juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
 
+juce::String AppShell::commandLineForRunningInstance(const juce::String& commandLine)
+{
+    // The running instance has its own working directory: a relative path is
+    // resolved here, where the user typed it.
+    const auto file = showFileFromCommandLine(commandLine);
+    return file == juce::File() ? juce::String() : file.getFullPathName().quoted();
+}
+
 void AppShell::openFromCommandLine(const juce::String& commandLine)
 {
     if (mainWindow == nullptr)
@@ -144,7 +152,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
     instance = std::make_unique<SingleInstance>("ombra", AppPaths::runtimeFolder());
     if (!instance->acquire([this](const juce::String& message) { anotherInstanceStarted(message); }))
     {
-        if (!instance->sendToRunningInstance(commandLine))
+        if (!instance->sendToRunningInstance(AppShell::commandLineForRunningInstance(commandLine)))
             std::cerr << "Ombra is already running, but does not answer." << std::endl;
         instance.reset();
         quit();

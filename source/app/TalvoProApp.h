@@ -27,6 +27,10 @@ juce::Image makeSplashImage(const juce::File& file);
 // A second launch's command line: surrounding quotes go, the rest is a show path.
 juce::File showFileFromCommandLine(const juce::String& commandLine);
 
+// What a second launch sends to the running instance: its show path made
+// absolute against this process's working directory, quoted; empty without one.
+juce::String commandLineForRunningInstance(const juce::String& commandLine);
+
 // Hands a second launch's show path to the main window; dropped without one.
 void openFromCommandLine(const juce::String& commandLine);
 } // namespace AppShell

@@ -1,7 +1,7 @@
 #include "app/AppCommands.h"
 #include "ShowFileTestSupport.h"
-#include "app/TalvoProApp.h"
 #include "app/RecentShows.h"
+#include "app/TalvoProApp.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,7 @@ public:
     void createShowDatabase(const juce::File& file) override
     {
         created.add(file.getFullPathName());
+        closesBeforeCreating = show.closes;
         execOn(
             file,
             "CREATE TABLE PatchedFixtures (PatchedFixtureID integer PRIMARY KEY);"
@@ -77,6 +78,7 @@ public:
 
     FakeShowHost show;
     bool open = false;
+    int closesBeforeCreating = -1;
     std::deque<juce::File> saveAnswers;
     juce::StringArray saveChooser, created, calls;
     juce::Array<juce::File> languages;
@@ -175,6 +177,48 @@ TEST_F(AppCommandsTest, NewShowRefusesExistingNamesAndAddsTheExtension)
     EXPECT_TRUE(host.saveChooser[0].startsWith("Save the new show...|"));
 }
 
+TEST_F(AppCommandsTest, NewShowGivesUpTheOpenShowOnlyForACreatedFile)
+{
+    ScriptedPrompts prompts;
+    const auto old = file("Old.omb");
+    old.create();
+    struct Case
+    {
+        const char* what;
+        std::deque<juce::File> answers;
+    };
+    const Case cancelled[] = {{"chooser cancelled", {}}, {"existing name, then cancelled", {old}}};
+    for (const auto& c : cancelled)
+    {
+        SCOPED_TRACE(c.what);
+        host.open = true;
+        host.show.currentShowPath = old.getFullPathName();
+        host.saveAnswers = c.answers;
+        invoke(AppCommands::newShow);
+        EXPECT_EQ(host.show.closes, 0);
+        EXPECT_TRUE(host.open);
+        EXPECT_EQ(host.show.currentShowPath, old.getFullPathName());
+        EXPECT_EQ(host.show.title, "previous");
+        EXPECT_TRUE(host.created.isEmpty());
+    }
+
+    // A created file: the old show is closed before the new one is written.
+    host.saveAnswers = {file("New.omb")};
+    invoke(AppCommands::newShow);
+    EXPECT_EQ(host.closesBeforeCreating, 1);
+    EXPECT_EQ(host.show.title, "Ombra | build 1.9.4 | New");
+}
+
+TEST_F(AppCommandsTest, NewShowChooserStartsInAFolderThatExists)
+{
+    // The last folder used was deleted since, with its parent.
+    host.show.settings["fileChooserDir"] = file("gone/deeper").getFullPathName();
+    invoke(AppCommands::newShow);
+    ASSERT_EQ(host.saveChooser.size(), 1);
+    EXPECT_EQ(host.saveChooser[0],
+              "Save the new show...|" + file("Show-Name.omb").getFullPathName() + "|nowarn");
+}
+
 TEST_F(AppCommandsTest, ClosingAPlayingShowAsksFirst)
 {
     host.show.playing = true;
@@ -212,14 +256,17 @@ TEST_F(AppCommandsTest, SaveShowAsChecksTheExtensionAndCopies)
     EXPECT_EQ(host.show.opened.strings.getLast(), file("Copy.omb").getFullPathName());
     EXPECT_TRUE(host.saveChooser[0].endsWith("|warn"));
 
-    // With no show open the copy fails and the chooser comes back.
+    // With no show open there is nothing to copy: it says so and asks for no name.
     prompts.clear();
+    host.saveChooser.clear();
     host.show.currentShowPath.clear();
     host.saveAnswers = {file("Other.omb")};
     invoke(AppCommands::saveShowAs);
     ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "No show found!");
     EXPECT_EQ(prompts.requests()[0].text,
-              "Failed creating the new show file! Please try choosing a different location");
+              "Open or create a show first (from the File menu), or drag a show file onto the main window.");
+    EXPECT_TRUE(host.saveChooser.isEmpty());
     EXPECT_FALSE(file("Other.omb").exists());
 }
 

@@ -102,7 +102,8 @@ TEST_F(ColourSchemeSettings, SignedDecimalColourReplacesStartingPalette)
     setSetting("guiContrast", "1.5");
     calculateColourScheme();
     EXPECT_EQ(mainColour.getARGB(), 0xff444d5au);
-    EXPECT_EQ(darkerColour.getARGB(), deriveColours(0xff444d5a, 1.5f).darker);
+    // 0x44, 0x4d, 0x5a divided by 1.5 and truncated: 45, 51, 60.
+    EXPECT_EQ(darkerColour.getARGB(), 0xff2d333cu);
     EXPECT_NE(darkerColour.getARGB(), 0xff3b414au);
     EXPECT_EQ(textColour.getARGB(), 0xffffffffu);
 }
@@ -121,21 +122,71 @@ TEST_F(ColourSchemeSettings, UnreadableContrastKeepsPreviousValue)
 
 TEST_F(ColourSchemeSettings, LookAndFeelTakesItsColourTableFromTheScheme)
 {
-    setSetting("guiColour", juce::String(static_cast<juce::int32>(0xffc08040u)));
+    // Worked by hand from the derivation for 0xffc08040 (192, 128, 64) at contrast
+    // 1.5: divided by 1.5 -> 128, 85, 42; by 2.25 -> 85, 56, 28; times 1.5 -> 255
+    // (clamped), 192, 96; times 2.25 -> 255, 255, 144; the average 128 is not above
+    // 128, so white text. Complement: H = 1/12, S = 128/254, L = 128/255, shifted to
+    // H' = 0.74333, S' = 0.60394, L' = 0.80196; q = 0.92156, p = 0.68236 give red
+    // 202.06, green 174.00 and blue 234.998, truncated.
+    const juce::uint32 main = 0xffc08040, darker = 0xff80552a, darkest = 0xff55381c, lighter = 0xffffc060,
+                       lightest = 0xffffff90, complement = 0xffcaaeea, text = 0xffffffff;
+    const std::pair<int, juce::uint32> expected[] = {
+        {juce::TextButton::buttonColourId, darkest},
+        {juce::TextButton::textColourOffId, text},
+        {juce::TextButton::textColourOnId, text},
+        {juce::TextButton::buttonOnColourId, complement},
+        {juce::AlertWindow::backgroundColourId, darker},
+        {juce::AlertWindow::textColourId, text},
+        {juce::AlertWindow::outlineColourId, darkest},
+        {juce::Slider::textBoxBackgroundColourId, darkest},
+        {juce::Slider::backgroundColourId, darkest},
+        {juce::Slider::thumbColourId, lighter},
+        {juce::Slider::textBoxTextColourId, text},
+        {juce::Slider::textBoxOutlineColourId, 0x00000000},
+        {juce::Label::textColourId, text},
+        {juce::CaretComponent::caretColourId, text},
+        {juce::TextEditor::backgroundColourId, darkest},
+        {juce::TextEditor::textColourId, text},
+        {juce::TextEditor::highlightColourId, 0x80808080},
+        {juce::TextEditor::highlightedTextColourId, text},
+        {juce::TextEditor::focusedOutlineColourId, lightest},
+        {juce::ToggleButton::textColourId, text},
+        {juce::ComboBox::backgroundColourId, darkest},
+        {juce::ComboBox::textColourId, text},
+        {juce::ComboBox::outlineColourId, darkest},
+        {juce::ComboBox::buttonColourId, darkest},
+        {juce::ComboBox::arrowColourId, lightest},
+        {juce::ScrollBar::thumbColourId, lightest},
+        {juce::ColourSelector::backgroundColourId, main},
+        {juce::TabbedComponent::backgroundColourId, main},
+        {juce::Toolbar::backgroundColourId, main},
+        {juce::Toolbar::labelTextColourId, text},
+        {juce::TreeView::backgroundColourId, main},
+        {juce::TreeView::linesColourId, text},
+        {juce::ListBox::outlineColourId, lightest},
+        {juce::ListBox::backgroundColourId, main},
+    };
+    setSetting("guiColour", juce::String(static_cast<juce::int32>(main)));
     loadLookAndFeel();
     ASSERT_NE(lf, nullptr);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lf);
-    const auto table = TalvoLookAndFeel::schemeColourTable();
-    EXPECT_EQ(table.size(), 34u);
-    for (const auto& [id, colour] : table)
-        EXPECT_EQ(lf->findColour(id), colour) << std::hex << id;
-    EXPECT_EQ(lf->findColour(juce::TextButton::buttonOnColourId), complementColour);
-    EXPECT_EQ(lf->findColour(juce::Slider::textBoxOutlineColourId).getARGB(), 0u);
+    for (const auto& [id, colour] : expected)
+        EXPECT_EQ(lf->findColour(id).getARGB(), colour) << std::hex << id;
 
-    auto* first = lf;
+    // Another colour and contrast: 0xff30a0e0 (48, 160, 224) at 2.0 averages 144, so
+    // black text; halved 24, 80, 112; doubled 96, 255, 255; complement H' = 0.22061,
+    // S' = 0.83950, L' = 0.83333 -> 225, 248, 176.
+    setSetting("guiColour", juce::String(static_cast<juce::int32>(0xff30a0e0u)));
+    setSetting("guiContrast", "2.0");
     loadLookAndFeel(); // replaces the instance, the default follows
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lf);
-    (void)first;
+    const std::pair<int, juce::uint32> second[] = {
+        {juce::AlertWindow::backgroundColourId, 0xff185070}, {juce::TextButton::buttonColourId, 0xff0c2838},
+        {juce::Slider::thumbColourId, 0xff60ffff},           {juce::ComboBox::arrowColourId, 0xffc0ffff},
+        {juce::TextButton::buttonOnColourId, 0xffe1f8b0},    {juce::Label::textColourId, 0xff000000},
+    };
+    for (const auto& [id, colour] : second)
+        EXPECT_EQ(lf->findColour(id).getARGB(), colour) << std::hex << id;
     deleteLookAndFeel();
     EXPECT_EQ(lf, nullptr);
 }

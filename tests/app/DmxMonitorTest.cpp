@@ -1,4 +1,7 @@
 #include "app/DmxMonitor.h"
+#include "ShellTestSupport.h"
+#include "app/ColourScheme.h"
+#include "app/TalvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,13 @@ private:
     std::atomic<bool> stop{false};
     std::thread thread;
 };
+
+// The grid's colour at a cell's left end, where a bar starts.
+juce::Colour pixelIn(const juce::Image& image, int channel)
+{
+    const auto cell = MonitorLayout::cellBounds(channel, (float)image.getWidth(), (float)image.getHeight());
+    return image.getPixelAt((int)cell.getX() + 3, (int)cell.getY() + 2);
+}
 } // namespace
 
 TEST(MonitorLayout, CellsBarsAndLabels)
@@ -111,8 +121,8 @@ TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
 
 TEST(DmxMonitor, PaintsLevelsAndOverrides)
 {
+    resetColourScheme(); // a starting palette whose colours all differ
     MonitorGrid grid;
-    grid.colours = MonitorGrid::Colours{}; // distinct, whatever the scheme
     grid.setBounds(0, 0, 800, 640);
     grid.setOverrideReader([](int channel) { return channel == 512 + 2 ? 100 : -1; });
     grid.setUniverseIndex(1);
@@ -123,14 +133,36 @@ TEST(DmxMonitor, PaintsLevelsAndOverrides)
     grid.takeFrame(frame.data());
 
     const auto image = grid.createComponentSnapshot(grid.getLocalBounds());
-    auto pixelIn = [&](int channel)
-    {
-        const auto cell = MonitorLayout::cellBounds(channel, 800.0f, 640.0f);
-        return image.getPixelAt((int)cell.getX() + 3, (int)cell.getY() + 2);
-    };
-    EXPECT_EQ(pixelIn(1), grid.colours.lightest);
-    EXPECT_EQ(pixelIn(3), grid.colours.complement);
-    EXPECT_EQ(pixelIn(5), grid.colours.darker);
+    EXPECT_EQ(pixelIn(image, 1), lightestColour);
+    EXPECT_EQ(pixelIn(image, 3), complementColour);
+    EXPECT_EQ(pixelIn(image, 5), darkerColour);
+}
+
+TEST(DmxMonitor, GridFollowsAColourSchemeChange)
+{
+    TempShellHome home;
+    resetColourScheme();
+    auto* window = new DmxMonitor(nullptr);
+    window->setSize(816, 700);
+    auto& grid = window->getPanel().getGrid();
+    std::array<juce::uint8, 4096> frame{};
+    frame[0] = 255; // channel 1: full bar; channel 5 stays 0
+    grid.takeFrame(frame.data());
+    auto image = grid.createComponentSnapshot(grid.getLocalBounds());
+    EXPECT_EQ(pixelIn(image, 1).getARGB(), 0xff858e9du); // the starting lightest shade
+    EXPECT_EQ(pixelIn(image, 5).getARGB(), 0xff3b414au); // the starting darker shade
+
+    // The user picks 0xffc08040 at contrast 1.5: lightest 255, 255, 144 (times 2.25,
+    // clamped); darker 128, 85, 42 (divided by 1.5).
+    settingsProps().setValue("guiColour", juce::String(static_cast<juce::int32>(0xffc08040u)));
+    loadLookAndFeel(); // tells every window its look and feel changed
+    image = grid.createComponentSnapshot(grid.getLocalBounds());
+    EXPECT_EQ(pixelIn(image, 1).getARGB(), 0xffffff90u);
+    EXPECT_EQ(pixelIn(image, 5).getARGB(), 0xff80552au);
+
+    delete window;
+    deleteLookAndFeel();
+    resetColourScheme();
 }
 
 TEST(DmxMonitor, OpenAndCloseWhileFramesArrive)

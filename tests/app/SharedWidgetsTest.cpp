@@ -1,3 +1,4 @@
+#include "ShellTestSupport.h"
 #include "app/ColourScheme.h"
 #include "app/ColouredBox.h"
 #include "app/NewTalvoToolbar.h"
@@ -69,6 +70,7 @@ TEST(NewTalvoToolbar, LayoutTable)
 
 TEST(NewTalvoToolbar, ButtonsListenersAndSchemeChange)
 {
+    TempShellHome home; // the look and feel reads the settings file
     NullListener a, b;
     NewTalvoToolbar bar;
     EXPECT_EQ(bar.getBounds(), R(0, 0, 100, 40));

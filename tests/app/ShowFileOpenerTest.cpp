@@ -42,7 +42,7 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         {"text.omb",
          [](const juce::File& f)
          { f.replaceWithText(juce::String::repeatedString("just some text\n", 100)); },
-         {"UNKNOWN_ERROR", "Error"},
+         {"Error"}, // the same one box as for an empty file, naming it
          "text.omb is not a valid Ombra show file.",
          0},
         {"other.omb",
@@ -130,6 +130,7 @@ TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)
         {"playing show kept", true, true, show, {"Close current OMBRA show?"}},
         {"missing library", false, false, show, {"Error"}},
         {"moved show, chooser cancelled", false, true, file("moved.omb"), {"Show file not found"}},
+        {"a folder, chooser cancelled", false, true, folder.getFile(), {"Show file is a folder"}},
         {"no file, chooser cancelled", false, true, juce::File(), {}},
     };
     for (const auto& c : cases)
@@ -156,6 +157,18 @@ TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)
     EXPECT_EQ(prompts.requests()[0].text,
               file("moved.omb").getFullPathName() +
                   "\n\nThe show file could not be found. Please locate the file in the next window...");
+    EXPECT_EQ(host.chooserStarts, juce::StringArray(folder.getFile().getFullPathName()));
+
+    prompts.clear();
+    ShowFileOpener::open(folder.getFile(), host);
+    EXPECT_EQ(prompts.requests()[0].text,
+              folder.getFile().getFullPathName() +
+                  "\n\nThis is a folder, not a show file. Please locate the file in the next window...");
+
+    // A chooser folder deleted since, with its parent: the chooser starts above them.
+    host.chooserStarts.clear();
+    host.settings["fileChooserDir"] = file("gone/deeper").getFullPathName();
+    ShowFileOpener::open({}, host);
     EXPECT_EQ(host.chooserStarts, juce::StringArray(folder.getFile().getFullPathName()));
 }
 
@@ -195,8 +208,8 @@ TEST(RecentShows, MenuLeavesOutMissingFilesButKeepsIds)
     juce::TemporaryFile a(".omb"), c(".omb");
     ASSERT_TRUE(a.getFile().create());
     ASSERT_TRUE(c.getFile().create());
-    const juce::String stored
-        (a.getFile().getFullPathName() + "\n/no/such/show.omb\n" + c.getFile().getFullPathName());
+    const juce::String stored(a.getFile().getFullPathName() + "\n/no/such/show.omb\n" +
+                              c.getFile().getFullPathName());
     juce::PopupMenu menu;
     RecentShows::addToMenu(menu, stored);
     juce::Array<int> ids;

@@ -17,6 +17,11 @@
 
 namespace
 {
+// What went away during shutdown, in order.
+std::vector<std::string> shutdownOrder;
+// Whether the engine thread still ran when the programmer window was deleted.
+bool engineRanAtWindowDeletion = false;
+
 // A show window that plays its own engine layer, as the programmer does.
 class LayerWindow : public SnapWindow
 {
@@ -28,6 +33,9 @@ public:
     }
     ~LayerWindow() override
     {
+        // Were the engine gone already, this would start a new one, running.
+        engineRanAtWindowDeletion = DmxEngine::instance()->isThreadRunning();
+        shutdownOrder.push_back("programmer window");
         DmxEngine::instance()->removeLayer(&layer);
         MainWindow::showWindowDestroyed(this);
     }
@@ -35,6 +43,17 @@ public:
 
     DmxEngineLayer layer;
 };
+
+// Notes a shutdown step's name before it runs.
+template <typename... Args> void recordStep(std::function<void(Args...)>& step, const char* name)
+{
+    ASSERT_TRUE(step) << name;
+    step = [inner = step, name](Args... args)
+    {
+        shutdownOrder.push_back(name);
+        inner(args...);
+    };
+}
 } // namespace
 
 TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverything)
@@ -49,6 +68,13 @@ TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverythi
     ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
 
     installSubsystemHooks();
+    auto& hooks = shellHooks();
+    recordStep(hooks.stopEngineThread, "stop engine thread");
+    recordStep(hooks.deletePythonEngine, "script engine");
+    recordStep(hooks.deleteDmxEngine, "DMX engine");
+    recordStep(hooks.deleteShowDatabase, "show database");
+    recordStep(hooks.deleteFixtureProxyFactory, "fixture proxies");
+    shutdownOrder.clear();
     MainWindow::windowFactories[MainWindow::programmerSlot] = [] { return new LayerWindow(); };
     AppShell::startUp(nullptr, false);
 
@@ -66,6 +92,12 @@ TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverythi
     EXPECT_EQ(prompts.requests()[0].title, "Really close OMBRA?");
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_EQ(programmerWindow, nullptr);
+    // The engine thread stops before the windows whose layers it reads go; the
+    // workers go after the windows and before the show database they use.
+    EXPECT_EQ(shutdownOrder,
+              (std::vector<std::string>{"stop engine thread", "programmer window", "script engine",
+                                        "DMX engine", "show database", "fixture proxies"}));
+    EXPECT_FALSE(engineRanAtWindowDeletion);
     EXPECT_EQ(TalvoDatabase::getInstanceWithoutCreating(), nullptr);
     EXPECT_TRUE(home.settingsFile().existsAsFile());
 

@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 #include "ShellTestSupport.h"
+#include "app/TalvoProApp.h"
 
 #include <juce_events/juce_events.h>
 
@@ -40,4 +41,39 @@ TEST(SingleInstance, SecondLaunchHandsItsCommandLineToTheFirst)
     SingleInstance later("ombra", folder);
     EXPECT_FALSE(later.sendToRunningInstance("x"));
     EXPECT_TRUE(later.acquire([](const juce::String&) {}));
+}
+
+TEST(SingleInstance, SecondLaunchFromAnotherFolderOpensTheShowItNamed)
+{
+    TempShellHome home;
+    const auto runFolder = home.root.getChildFile("run");
+    const auto firstFolder = home.root.getChildFile("first"), secondFolder = home.root.getChildFile("second");
+    ASSERT_TRUE(firstFolder.createDirectory());
+    ASSERT_TRUE(secondFolder.createDirectory());
+    struct RestoreWorkingDirectory
+    {
+        juce::File folder = juce::File::getCurrentWorkingDirectory();
+        ~RestoreWorkingDirectory() { folder.setAsCurrentWorkingDirectory(); }
+    } restore;
+
+    // The running instance turns each message into a show file as it opens them.
+    std::vector<juce::String> opened;
+    ASSERT_TRUE(firstFolder.setAsCurrentWorkingDirectory());
+    SingleInstance first("ombra", runFolder);
+    ASSERT_TRUE(first.acquire([&](const juce::String& m)
+                              { opened.push_back(AppShell::showFileFromCommandLine(m).getFullPathName()); }));
+
+    // `ombra rel.omb` and `ombra "sub dir/My Show.omb"`, typed in another folder.
+    ASSERT_TRUE(secondFolder.setAsCurrentWorkingDirectory());
+    SingleInstance second("ombra", runFolder);
+    EXPECT_FALSE(second.acquire([](const juce::String&) {}));
+    for (const char* commandLine : {"rel.omb", "\"sub dir/My Show.omb\""})
+        EXPECT_TRUE(second.sendToRunningInstance(AppShell::commandLineForRunningInstance(commandLine)));
+
+    ASSERT_TRUE(firstFolder.setAsCurrentWorkingDirectory());
+    for (int i = 0; i < 100 && opened.size() < 2u; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(opened, (std::vector<juce::String>{
+                          secondFolder.getChildFile("rel.omb").getFullPathName(),
+                          secondFolder.getChildFile("sub dir/My Show.omb").getFullPathName()}));
 }
