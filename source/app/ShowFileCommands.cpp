@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppPaths.h"
 #include "app/DmxMonitor.h"
+#include "app/GuardedAppCommands.h"
 #include "app/Languages.h"
 #include "app/MainWindow.h"
 #include "app/ShellHooks.h"
@@ -54,7 +55,7 @@ AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager,
     shellHooks().closeAllDocuments = [] { session->closeAllDocuments(); };
     MainWindow::windowFactories[MainWindow::monitorSlot] = []() -> SnapWindow* { return new DmxMonitor(); };
 
-    installed = std::make_unique<AppCommands>(*session, manager);
+    installed = std::make_unique<GuardedAppCommands>(*session, manager);
     return *installed;
 }
 

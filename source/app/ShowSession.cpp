@@ -1,9 +1,13 @@
 #include "app/ShowSession.h"
 
 #include "app/HtmlHelpWindow.h"
+#include "app/TermMsg.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
+#include "fixtures/ImportOneTask.h"
+
+#include <utility>
 
 ShowSession::ShowSession(juce::PropertySet& s, const juce::File& support)
     : settings(s), supportFolder(support)
@@ -28,8 +32,40 @@ juce::File ShowSession::fixtureLibraryFile()
     return supportFolder.getChildFile("Fixtures.omb");
 }
 
+bool ShowSession::refuseWhileImporting(const juce::String& what)
+{
+    if (!ImportOneTask::isBusy())
+        return false;
+    TermMsg("[Show] " + TRANS("A fixture import is running: ") + what);
+    return true;
+}
+
+bool ShowSession::doFileOpen(const juce::File& file)
+{
+    if (ImportOneTask::isBusy())
+    {
+        TermMsg("[Show] " + TRANS("A fixture import is running; this show opens when it has finished: ") +
+                file.getFullPathName());
+        pendingOpen = file;
+        startTimer(100);
+        return false;
+    }
+    return ShowFileOpener::open(file, *this);
+}
+
+void ShowSession::timerCallback()
+{
+    if (ImportOneTask::isBusy())
+        return;
+    stopTimer();
+    if (auto file = std::exchange(pendingOpen, std::nullopt))
+        doFileOpen(*file);
+}
+
 void ShowSession::closeAllDocuments()
 {
+    if (refuseWhileImporting(TRANS("the show stays open.")))
+        return;
     currentShowPath.clear();
     if (hooks.closeShowWindows)
         hooks.closeShowWindows();
@@ -40,6 +76,8 @@ void ShowSession::closeAllDocuments()
 
 bool ShowSession::openShowDatabase(const juce::File& show, const juce::File& library)
 {
+    if (refuseWhileImporting(TRANS("no other show is opened.")))
+        return false;
     return ShowFile::openShow(show, library).status == ShowFile::OpenResult::Status::opened;
 }
 
@@ -87,6 +125,8 @@ juce::File ShowSession::chooseFileToSave(const juce::String& title, const juce::
 
 void ShowSession::createShowDatabase(const juce::File& file)
 {
+    if (refuseWhileImporting(TRANS("no new show is created.")))
+        return;
     ShowSchema::createNewShow(file);
 }
 

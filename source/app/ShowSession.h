@@ -5,13 +5,20 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 // The program's side of opening shows and of the application commands: the show
 // database steps and the settings are done here; what belongs to the main
 // window and to subsystems built elsewhere (show windows, fixture proxies,
 // fonts and colours, event mappings, outputs, audio, MIDI, preferences) is
 // reached through the hooks, which the main window fills in.
-class ShowSession : public AppCommands::Host
+//
+// While a fixture import runs (ImportOneTask::isBusy) no show is opened or closed: the
+// import writes into the open show and its caller waits under a modal loop that still
+// dispatches other requests. A request to open a file from outside (a second launch, a
+// dropped file) is carried out once the import is over, the latest one winning; the
+// operations that would replace or close the connection refuse meanwhile.
+class ShowSession : public AppCommands::Host, private juce::Timer
 {
 public:
     ShowSession(juce::PropertySet& settings, const juce::File& supportFolder);
@@ -67,11 +74,18 @@ public:
     juce::File manualFile() override;
 
     // The main window's open entry: a file dropped on it, the last show at
-    // start-up, a second launch.
-    bool doFileOpen(const juce::File& file) { return ShowFileOpener::open(file, *this); }
+    // start-up, a second launch. False when put off until an import is over.
+    bool doFileOpen(const juce::File& file);
+
+    // True, after a console line, when a fixture import runs and `what` (a sentence
+    // saying what could not be done) must not happen now.
+    static bool refuseWhileImporting(const juce::String& what);
 
 private:
+    void timerCallback() override;
+
     juce::PropertySet& settings;
     const juce::File supportFolder;
     juce::String currentShowPath;
+    std::optional<juce::File> pendingOpen;
 };
