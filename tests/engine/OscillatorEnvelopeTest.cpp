@@ -265,6 +265,38 @@ TEST(Envelopes, SixteenBitEnvelopeWritesBothBytes)
     EXPECT_EQ(p.layer.envelopes.at(0).fadeOutMs, 700);
 }
 
+// A new envelope takes over the fade-out only of envelopes of the same kind on its
+// channel: same coarse channel and same fine channel (-1 for 8-bit ones).
+TEST(Envelopes, NewEnvelopeShortensOnlyItsOwnKindOnTheChannel)
+{
+    struct Case
+    {
+        const char* what;
+        bool sixteenBit;
+        int old8bOut, old16bOut, fineAs8bOut;
+    };
+    const Case cases[] = {
+        {"8-bit on 40", false, 700, 5000, 2000},
+        {"16-bit on 40/41", true, 3000, 700, 2000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayingLayer p;
+        p.layer.channelEnvelope8b(40, 200, 0, 0, 3000, 0);
+        p.layer.channelEnvelope16b(40, 41, 0x80, 0x40, 0, 0, 5000, 0);
+        p.layer.channelEnvelope8b(41, 90, 0, 0, 2000, 0); // the fine channel, as an 8-bit channel
+        if (c.sixteenBit)
+            p.layer.channelEnvelope16b(40, 41, 0x10, 0x20, 700, 0, 0, 0);
+        else
+            p.layer.channelEnvelope8b(40, 100, 700, 0, 0, 0);
+        ASSERT_EQ(p.layer.envelopes.size(), 4u);
+        EXPECT_EQ(p.layer.envelopes[0].fadeOutMs, c.old8bOut);
+        EXPECT_EQ(p.layer.envelopes[1].fadeOutMs, c.old16bOut);
+        EXPECT_EQ(p.layer.envelopes[2].fadeOutMs, c.fineAs8bOut);
+    }
+}
+
 TEST(Envelopes, NewFadeInOverAnOldFadeOutCrossFades)
 {
     PlayingLayer p;
