@@ -6,6 +6,7 @@
 #include "engine/EngineLocks.h"
 #include "engine/LiveOutputLayer.h"
 #include "engine/MonitorFeed.h"
+#include "engine/ThreadPriority.h"
 #include "engine/WaveTables.h"
 
 #include <algorithm>
@@ -351,13 +352,15 @@ bool DmxEngine::isEngineFreqApplied() const
 void DmxEngine::run()
 {
     TermMsg(TRANS("[DMX engine] Started!"), false);
+    ThreadPriority priority;
+    priority.raise();
     FrameTimer timer;
     timer.rebase(clock->nowUs(), 24.0);
     while (!threadShouldExit())
-        runFrameIteration(timer);
+        runFrameIteration(timer, priority);
 }
 
-void DmxEngine::runFrameIteration(FrameTimer& timer)
+void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
 {
     juce::String rateLine;
     {
@@ -374,6 +377,7 @@ void DmxEngine::runFrameIteration(FrameTimer& timer)
         TermMsg(rateLine, false);
 
     const bool rendering = isRenderMode();
+    priority.setRunningFlatOut(rendering);
     const int64_t deadline = rendering ? 0 : timer.nextDeadline();
 
     // The time stamp the USB interfaces' MIDI input will carry.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class LiveOutputLayer;
+class ThreadPriority;
 
 // The patched channels as the fixture proxy factory describes them.
 struct ChannelTables
@@ -28,6 +29,8 @@ struct ChannelTables
 
 // The engine: merges its layers into 4096 output values at the frame rate on its
 // own thread ("TalvoEngine") and sends every frame to the Art-Net nodes of the show.
+// The thread raises its own scheduling priority where the user may (ThreadPriority),
+// so frames leave on time on a busy machine.
 //
 // Channel tables, for the fixture proxy factory (the engine thread never sees a
 // half-filled table):
@@ -127,7 +130,7 @@ public:
 
 private:
     void run() override;
-    void runFrameIteration(FrameTimer& timer);
+    void runFrameIteration(FrameTimer& timer, ThreadPriority& priority);
     void computeFrame(bool advanceLayers);
     void sendOutputs(const uint8_t* frame, bool rendering);
     void openArtnet(const DmxOutputRecord& record);

@@ -290,24 +290,9 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
 void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs,
                                        int fadeOutMs, unsigned long long startUs)
 {
-    if (channel >= numChannels || engine == nullptr)
-        return;
-
-    const juce::ScopedLock sl(engineCritSect);
-    forEachEnvelopeOn(channel, [&](DmxEnvelope& e) { e.fadeOutMs = fadeInMs; });
-
-    DmxEnvelope e;
-    e.channel = (int16_t)channel;
-    e.fineChannel = -1;
-    e.startValue = engine->getDefaultValue(channel) * 256;
-    e.targetValue = value * 256;
-    e.fadeInMs = fadeInMs;
-    e.holdMs = holdMs;
-    e.holdTarget = fadeOutMs < 0;
-    e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
-    e.elapsedUs = startUs;
-    e.frozen = cuelistState == cuelistPaused;
-    appendEnvelope(e);
+    // An 8-bit envelope is a 16-bit one without a fine channel; it takes over the
+    // fade-out of the channel's 8-bit envelopes only, never of a 16-bit pair's.
+    channelEnvelope16b(channel, (unsigned int)-1, value, 0, fadeInMs, holdMs, fadeOutMs, startUs);
 }
 
 void DmxEngineLayer::rebuildEnvelopeIndex()

@@ -9,7 +9,9 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int64_t spinUs = 100;        // the last stretch before a deadline is spun
+// The last stretch before a deadline is spun, to land on it past the sleep's timer
+// slack. Short, so that a real-time engine thread never holds its core for long.
+constexpr int64_t spinUs = 50;
 constexpr int64_t wakeSliceUs = 50000; // how often a long sleep looks at shouldStop
 
 Clock::time_point toTimePoint(int64_t us)
@@ -34,8 +36,11 @@ void SteadyFrameClock::sleepUntil(int64_t deadlineUs, const std::function<bool()
             break;
         std::this_thread::sleep_until(toTimePoint(std::min(deadlineUs - spinUs, now + wakeSliceUs)));
     }
+    // No yield here: on a busy machine it hands the core to another thread until the
+    // next scheduler tick, milliseconds past the deadline.
     while (nowUs() < deadlineUs)
-        std::this_thread::yield();
+    {
+    }
 }
 
 int64_t FrameTimer::periodForRate(double framesPerSecond)

@@ -16,8 +16,9 @@ public:
     virtual void sleepUntil(int64_t deadlineUs, const std::function<bool()>& shouldStop) = 0;
 };
 
-// std::chrono::steady_clock: sleep_until the absolute deadline, then at most a
-// short spin, waking every 50 ms to see whether the engine is being stopped.
+// std::chrono::steady_clock: sleep_until just short of the absolute deadline, then
+// a spin of a few tens of microseconds that never gives the core away; a long sleep
+// wakes every 50 ms to see whether the engine is being stopped.
 class SteadyFrameClock : public FrameClock
 {
 public:

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
 #include <thread>
 
 namespace
@@ -125,6 +129,49 @@ TEST(FrameLoop, RenderingRunsFramesWithoutSleepingOrSending)
 
     engine.setRenderMode(false);
     ASSERT_TRUE(clock->waitForSleeps(2));
+}
+
+// Paced frames run in the real-time class where the user may have it; frames run
+// back to back while rendering must not hold a core in that class.
+TEST(FrameLoop, RealTimeClassOnlyWhileFramesArePaced)
+{
+    bool realtimeAllowed = false;
+    std::thread probe(
+        [&]
+        {
+            sched_param param{};
+            param.sched_priority = 1;
+            realtimeAllowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+        });
+    probe.join();
+
+    // The engine thread's scheduling class, seen at each frame's time stamp.
+    struct PolicyClock : SteppedClock
+    {
+        int64_t nowUs() override
+        {
+            policy = sched_getscheduler(0);
+            return SteppedClock::nowUs();
+        }
+        std::atomic<int> policy{-1};
+    };
+    auto clock = std::make_shared<PolicyClock>();
+    DmxEngine engine(clock);
+    engine.setFixturesReady(true);
+    engine.startThread();
+    ASSERT_TRUE(clock->waitForSleeps(1));
+    EXPECT_EQ(clock->policy.load(), realtimeAllowed ? SCHED_FIFO : SCHED_OTHER);
+
+    engine.setRenderMode(true);
+    clock->allow(1);
+    const int64_t before = engine.getFramesRun();
+    ASSERT_TRUE(eventually([&] { return engine.getFramesRun() > before + 5; }));
+    EXPECT_EQ(clock->policy.load(), SCHED_OTHER);
+
+    engine.setRenderMode(false);
+    ASSERT_TRUE(clock->waitForSleeps(2));
+    EXPECT_EQ(clock->policy.load(), realtimeAllowed ? SCHED_FIFO : SCHED_OTHER);
+    engine.stopThread(2000);
 }
 
 TEST(FrameLoop, ProgramClockRunsFramesOnTime)

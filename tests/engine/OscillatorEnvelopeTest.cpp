@@ -30,8 +30,8 @@ TEST(WaveTables, ShapeOfEachWaveform)
     EXPECT_EQ(t.triangle[0], 0);
     EXPECT_EQ(t.triangle[500], 32767);
     EXPECT_EQ(t.triangle[1500], -32767);
-    EXPECT_EQ(t.triangle[250], 32767 * 250 / 500);
-    EXPECT_EQ(t.sawUp[999], 32767 * 999 / 1000);
+    EXPECT_EQ(t.triangle[250], 16383); // 32767 * 250 / 500 = 16383.5, truncated
+    EXPECT_EQ(t.sawUp[999], 32734);    // 32767 * 999 / 1000 = 32734.233
     EXPECT_EQ(t.sawUp[1000], -32767);
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(t.sawDown[(size_t)i], -t.sawUp[(size_t)i]);
@@ -114,7 +114,7 @@ TEST(Oscillators, OscChannelUpdatesAndPhases)
     DmxOsc& osc = p.layer.oscs.at(3);
     EXPECT_EQ(osc.position, 1000000);
     EXPECT_EQ(osc.rate, 500);
-    EXPECT_EQ(osc.step, DmxOsc::stepFor(500, 24, 10000));
+    EXPECT_EQ(osc.step, 166666); // trunc(2e9 / (500 * 24)) = 166666, at master speed 10000
 
     // Rate 0 keeps the period; the waveform and amplitude change.
     p.layer.oscChannel(0, 3, oscSawUp, 0, 0x8000, 900, 5000);
@@ -131,8 +131,10 @@ TEST(Oscillators, OscChannelUpdatesAndPhases)
     EXPECT_EQ(osc.layerPhaseShift, 0xffff);
     EXPECT_EQ(osc.position, 999000);
 
+    // shift(0xffff) = 2000 * 1000 positions, shift(0x8000) = trunc(1000.015) * 1000;
+    // 3000000 wraps to 1000000.
     p.layer.restartOscs();
-    EXPECT_EQ(osc.position, (DmxOsc::phaseShift(0xffff) + DmxOsc::phaseShift(0x8000)) % 2000000);
+    EXPECT_EQ(osc.position, 1000000);
 
     // Beyond the output range nothing is created.
     p.layer.oscChannel(8, 0, oscSine, 1000, 0, 100, 5000);
@@ -166,10 +168,11 @@ TEST(Oscillators, SixteenBitPairForcesTheFineValue)
     p.layer.tick(false);
     const auto& osc = p.layer.oscs.at(20);
     EXPECT_EQ(osc.fineChannel, 21);
-    const int c = 1000 * WaveTables::get().sawUp[(size_t)(osc.position / 1000)] / 1000;
+    // One step of 83333 positions: entry 83, saw up 32767 * 83 / 1000 = 2719 at full
+    // amplitude; 2719 = 10 * 256 + 159.
     EXPECT_EQ(p.layer.values[21], 0);
-    EXPECT_EQ(p.layer.oscOffsets[21], c & 0xff);
-    EXPECT_EQ(p.layer.oscOffsets[20], c >> 8);
+    EXPECT_EQ(p.layer.oscOffsets[21], 159);
+    EXPECT_EQ(p.layer.oscOffsets[20], 10);
     EXPECT_TRUE(p.layer.isChannelActive(21));
 
     // A fine channel past the output range is dropped, not written.
@@ -263,6 +266,38 @@ TEST(Envelopes, SixteenBitEnvelopeWritesBothBytes)
     // One on another pair leaves it alone.
     p.layer.channelEnvelope16b(32, 33, 0, 0, 900, 0, 0, 0);
     EXPECT_EQ(p.layer.envelopes.at(0).fadeOutMs, 700);
+}
+
+// A new envelope takes over the fade-out only of envelopes of the same kind on its
+// channel: same coarse channel and same fine channel (-1 for 8-bit ones).
+TEST(Envelopes, NewEnvelopeShortensOnlyItsOwnKindOnTheChannel)
+{
+    struct Case
+    {
+        const char* what;
+        bool sixteenBit;
+        int old8bOut, old16bOut, fineAs8bOut;
+    };
+    const Case cases[] = {
+        {"8-bit on 40", false, 700, 5000, 2000},
+        {"16-bit on 40/41", true, 3000, 700, 2000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayingLayer p;
+        p.layer.channelEnvelope8b(40, 200, 0, 0, 3000, 0);
+        p.layer.channelEnvelope16b(40, 41, 0x80, 0x40, 0, 0, 5000, 0);
+        p.layer.channelEnvelope8b(41, 90, 0, 0, 2000, 0); // the fine channel, as an 8-bit channel
+        if (c.sixteenBit)
+            p.layer.channelEnvelope16b(40, 41, 0x10, 0x20, 700, 0, 0, 0);
+        else
+            p.layer.channelEnvelope8b(40, 100, 700, 0, 0, 0);
+        ASSERT_EQ(p.layer.envelopes.size(), 4u);
+        EXPECT_EQ(p.layer.envelopes[0].fadeOutMs, c.old8bOut);
+        EXPECT_EQ(p.layer.envelopes[1].fadeOutMs, c.old16bOut);
+        EXPECT_EQ(p.layer.envelopes[2].fadeOutMs, c.fineAs8bOut);
+    }
 }
 
 TEST(Envelopes, NewFadeInOverAnOldFadeOutCrossFades)
