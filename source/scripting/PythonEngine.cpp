@@ -10,7 +10,6 @@
 #include "scripting/ScriptShowData.h"
 
 #include <filesystem>
-#include <iostream>
 
 juce::CriticalSection pythonCritSect;
 PythonEngine* pythonEngine = nullptr;
@@ -277,7 +276,6 @@ void PythonEngine::loadScript(int value, const juce::String& name, int group, Dm
 
 void PythonEngine::runScriptPhaseOne(const juce::String& name, DmxEngineLayer* layer)
 {
-    std::cerr << "PythonEngine::runScriptPhaseOne '" << name.toStdString() << "'" << std::endl;
     if (name.isEmpty())
         return;
 
@@ -305,7 +303,6 @@ void PythonEngine::runScriptPhaseOne(const juce::String& name, DmxEngineLayer* l
 void PythonEngine::runScript(int value, const juce::StringArray& paramValues, int group,
                              DmxEngineLayer* layer, const std::vector<unsigned>& filter)
 {
-    std::cerr << "PythonEngine::runScript '" << scriptPath.toStdString() << "'" << std::endl;
     if (!waitForQueue())
         return;
     if (!lockWithinDeadline(nowMs() + scriptTimeLimitMs + callerGraceMs))
