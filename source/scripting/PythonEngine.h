@@ -6,24 +6,25 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class DmxEngineLayer;
+class ScriptRunner;
 
 // Guards the script queue, the script context and the parameters. The script thread
-// holds it for each whole pass over its queue.
+// takes it for each step of its queue and every interface function for its work, but
+// never while a script runs: a script stuck in C code must not lock out the program.
 extern juce::CriticalSection pythonCritSect;
 
 // Logs one line of script output to the console, without trailing line feeds,
 // after "[Python engine] ". Any thread; a null or empty text logs nothing.
 void TalvoWrite(const char* text);
 
-// The embedded Python interpreter and the thread ("TalvoPython") on which every script
-// runs. Callers on the message thread queue a script and wait until it has run.
+// The embedded Python interpreter. Scripts run one after the other on a runner thread
+// (ScriptRunner); this class's own thread ("TalvoPython") watches each run and replaces
+// a runner stuck for good. Callers on the message thread queue a script and wait until
+// it has run.
 class PythonEngine : public juce::Thread
 {
 public:
@@ -31,6 +32,13 @@ public:
     // a little later, so a runaway script never hangs the program.
     static constexpr int scriptTimeLimitMs = 3000;
     static constexpr int callerGraceMs = 1000;
+    // A script still running this long after its interrupt is stuck in C code: its thread
+    // is left behind and later scripts run on a new one.
+    static constexpr int abandonAfterMs = 500;
+    // Destroying the engine waits this long for the runner to end, at most.
+    static constexpr int shutdownWaitMs = 1000;
+    // At shutdown the runner's own work (flushing, finalising) is interrupted after this.
+    static constexpr int shutdownWorkGraceMs = 300;
 
     // Starts the thread and the interpreter. The Macros folder holds the effect scripts,
     // "Python" (modules) and "System/Startup.py".
@@ -69,7 +77,8 @@ public:
     // How device numbers become devices; by default through the fixture proxies.
     void setDeviceSource(std::unique_ptr<ScriptDeviceSource> source);
 
-    // The engine whose interpreter is running (the one the script interface works on).
+    // The engine whose script is running on the calling thread (the one the script
+    // interface works on); null on any other thread.
     static PythonEngine* running();
 
     // Set when phase one is queued, cleared by the script's QueryParamsComplete().
@@ -101,24 +110,12 @@ private:
     void buildDeviceList();
     bool lockWithinDeadline(juce::int64 deadlineMs);
     bool resolveScript(const juce::String& name, juce::String& path) const;
-    void runQueuedScript(const juce::String& path);
-    void watchdogLoop();
+    void watchRunner();
+    void shutDownRunner();
 
     std::unique_ptr<ScriptDeviceSource> deviceSource;
-
-    // Watchdog of the running script.
-    std::mutex runMutex;
-    std::condition_variable runChanged;
-    bool interpreterAlive = false;
-    bool watchdogBusy = false; // holds the interpreter lock to interrupt a run
-    bool watchdogExit = false;
-    bool interruptNow = false;
-    unsigned long scriptThreadId = 0;
-    juce::uint32 runId = 0;
-    juce::int64 runStartMs = 0;
-    bool runActive = false;
-    juce::String runPath;
-    std::thread watchdog;
+    // Runs the queued scripts; replaced when stuck. Guarded by pythonCritSect.
+    std::shared_ptr<ScriptRunner> runner;
 
     JUCE_DECLARE_NON_COPYABLE(PythonEngine)
 };

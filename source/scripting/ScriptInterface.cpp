@@ -89,6 +89,8 @@ bool toBool(PyObject* o, const char* function, int position, bool& out)
     return true;
 }
 
+// Null unless called on the engine's script thread. Callers hold pythonCritSect while they
+// use the engine: scripts do not hold it while they run.
 PythonEngine* engine()
 {
     return PythonEngine::running();
@@ -260,6 +262,7 @@ PyObject* GetParamVal(PyObject*, PyObject* args)
     juce::String name;
     if (!nameArgument(args, "O:GetParamVal", "GetParamVal", name))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     auto* e = engine();
     if (e == nullptr)
         return PyFloat_FromDouble(0.0);
@@ -274,6 +277,7 @@ PyObject* GetIntParamVal(PyObject*, PyObject* args)
     juce::String name;
     if (!nameArgument(args, "O:GetIntParamVal", "GetIntParamVal", name))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     auto* e = engine();
     if (e == nullptr)
         return PyLong_FromLong(0);
@@ -288,6 +292,7 @@ PyObject* GetSwitchVal(PyObject*, PyObject* args)
     juce::String name;
     if (!nameArgument(args, "O:GetSwitchVal", "GetSwitchVal", name))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     auto* e = engine();
     return PyLong_FromLong(e != nullptr ? e->getSwitchVal(name) : 0);
 }
@@ -298,6 +303,7 @@ PyObject* colourComponent(PyObject* args, const char* format, const char* functi
     juce::String name;
     if (!nameArgument(args, format, function, name))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     auto* e = engine();
     const auto* p = e != nullptr ? e->findParam<PythonParamRgb>(name) : nullptr;
     return PyLong_FromLong(p != nullptr ? p->*component : 0);
@@ -374,6 +380,7 @@ PyObject* GetAttributeVal(PyObject*, PyObject* args)
         int device = 0, attribute = 0;
         toInt(PyTuple_GET_ITEM(args, 0), "GetAttributeVal", 1, device);
         toInt(PyTuple_GET_ITEM(args, 1), "GetAttributeVal", 2, attribute);
+        const juce::ScopedLock sl(pythonCritSect);
         auto* e = engine();
         return PyFloat_FromDouble(e != nullptr ? ScriptDeviceFunctions::getAttributeVal(*e, device, attribute)
                                                : 0.0);
@@ -385,6 +392,7 @@ PyObject* GetAttributeVal(PyObject*, PyObject* args)
         if (a1 == Py_None || PyUnicode_Check(a1))
             if (toText(a1, "GetAttributeVal", 1, name))
             {
+                const juce::ScopedLock sl(pythonCritSect);
                 auto* e = engine();
                 return PyLong_FromLong(e != nullptr ? e->getSwitchVal(name) : 0);
             }
@@ -407,6 +415,7 @@ PyObject* SetAttributeVal(PyObject*, PyObject* args)
         !toInt(a1, "SetAttributeVal", 1, device) || !toInt(a2, "SetAttributeVal", 2, attribute) ||
         !toFloat(a3, "SetAttributeVal", 3, value))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     if (auto* e = engine())
         ScriptDeviceFunctions::setAttributeVal(*e, device, attribute, value);
     return none();
@@ -420,6 +429,7 @@ PyObject* SetRgbColour(PyObject*, PyObject* args)
         !toInt(a1, "SetRgbColour", 1, device) || !toInt(a2, "SetRgbColour", 2, r) ||
         !toInt(a3, "SetRgbColour", 3, g) || !toInt(a4, "SetRgbColour", 4, b))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     if (auto* e = engine())
         ScriptDeviceFunctions::setRgbColour(*e, device, r, g, b);
     return none();
@@ -433,6 +443,7 @@ PyObject* SetDimmer(PyObject*, PyObject* args)
     if (!PyArg_ParseTuple(args, "OO:SetDimmer", &a1, &a2) || !toInt(a1, "SetDimmer", 1, device) ||
         !toFloat(a2, "SetDimmer", 2, level))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     if (auto* e = engine())
         ScriptDeviceFunctions::setDimmer(*e, device, level);
     return none();
@@ -446,6 +457,7 @@ PyObject* SetPanTilt(PyObject*, PyObject* args)
     if (!PyArg_ParseTuple(args, "OOO:SetPanTilt", &a1, &a2, &a3) || !toInt(a1, "SetPanTilt", 1, device) ||
         !toFloat(a2, "SetPanTilt", 2, pan) || !toFloat(a3, "SetPanTilt", 3, tilt))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     if (auto* e = engine())
         ScriptDeviceFunctions::setPanTilt(*e, device, pan, tilt);
     return none();
@@ -462,6 +474,7 @@ PyObject* OscAttribute(PyObject*, PyObject* args)
         !toFloat(a5, "OscAttribute", 5, phase) || !toFloat(a6, "OscAttribute", 6, amplitude) ||
         !toFloat(a7, "OscAttribute", 7, duty))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     if (auto* e = engine())
         ScriptDeviceFunctions::oscAttribute(*e, device, attribute, waveform, period, phase, amplitude, duty);
     return none();
@@ -479,6 +492,7 @@ PyObject* oscillate(PyObject* args, const char* format, const char* function, Os
         !toFloat(a4, function, 4, phase) || !toFloat(a5, function, 5, amplitude) ||
         !toFloat(a6, function, 6, duty))
         return nullptr;
+    const juce::ScopedLock sl(pythonCritSect);
     if (auto* e = engine())
         call(*e, device, waveform, period, phase, amplitude, duty);
     return none();
