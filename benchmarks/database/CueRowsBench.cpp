@@ -1,4 +1,4 @@
-#include "app/PromptService.h"
+#include "support/ScriptedPrompts.h"
 #include "database/CueModel.h"
 #include "database/CuelistModel.h"
 #include "database/ShowSchema.h"
@@ -23,12 +23,6 @@ class BenchShow
 public:
     BenchShow()
     {
-        PromptService::setResponder(
-            [this](const PromptRequest&)
-            {
-                ++errors;
-                return 0;
-            });
         file = juce::File::createTempFile(".omb");
         ShowSchema::createNewShow(file);
         db = TalvoDatabase::getInstance();
@@ -40,12 +34,16 @@ public:
     {
         TalvoDatabase::deleteInstance();
         file.deleteFile();
-        PromptService::clearResponder();
     }
 
     juce::File file;
     TalvoDatabase* db = nullptr;
     int errors = 0;
+    PromptsAnsweredBy prompts{[this](const PromptRequest&)
+                              {
+                                  ++errors;
+                                  return 0;
+                              }};
 };
 
 void ModelLayer(benchmark::State& state)

@@ -1,6 +1,6 @@
 #include "app/AppCommands.h"
 
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
 

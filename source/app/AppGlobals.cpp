@@ -1,4 +1,3 @@
 #include "app/AppGlobals.h"
 
 MainWindow* mainWindow = nullptr;
-juce::ApplicationCommandManager* commandManager = nullptr;

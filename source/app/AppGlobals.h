@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/CommandManager.h"
 
 class MainWindow;
 
-// The program-wide objects of the application shell, used on the message thread.
+// The main window, used on the message thread; null while there is none.
 extern MainWindow* mainWindow;
-extern juce::ApplicationCommandManager* commandManager;

@@ -1,13 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/AppGlobals.h"
-#include "app/ColourScheme.h"
-#include "app/PromptService.h"
+#include "ui/ColourScheme.h"
+#include "base/PromptService.h"
 #include "app/ShellHooks.h"
-#include "app/StoredSettings.h"
-#include "app/TermMsg.h"
+#include "ui/StoredSettings.h"
+#include "base/TermMsg.h"
 #include "app/WindowPointers.h"
-#include "commandline/CliPanel.h"
 
 SnapWindow* libraryWindow = nullptr;
 SnapWindow* devicesWindow = nullptr;
@@ -42,6 +41,7 @@ void deleteWindow(SnapWindow*& window)
 MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
 {
     setName("Ombra");
+    SnapWindow::setOwner(this);
 
     if (commandManager != nullptr)
         if (auto* app = juce::JUCEApplication::getInstance())
@@ -72,7 +72,7 @@ MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
     }
 
     // The panel takes over the text logged so far and starts its timer.
-    consolePanel = new CliPanel();
+    consolePanel = new CliPanel(*this);
     contentBox->addAndMakeVisible(consolePanel);
     setContentOwned(contentBox, false);
     setVisible(true);
@@ -94,6 +94,7 @@ MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
 MainWindow::~MainWindow()
 {
     isClosing = true;
+    SnapWindow::setOwner(nullptr);
     auto& hooks = shellHooks();
     if (hooks.stopEngineThread)
         hooks.stopEngineThread(3000);

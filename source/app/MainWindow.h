@@ -1,17 +1,20 @@
 #pragma once
 
-#include "app/ColouredBox.h"
-#include "app/SnapWindow.h"
-#include "app/TalvoLookAndFeel.h"
+#include "ui/ColouredBox.h"
+#include "ui/SnapWindow.h"
+#include "ui/TalvoLookAndFeel.h"
+#include "commandline/CliPanel.h"
 
 #include <array>
 #include <functional>
 
-class CliPanel;
-
 // The program's first window: seven window buttons over the console panel. Its
 // destructor is the shutdown order of the whole program.
-class MainWindow : public SnapWindow, public juce::FileDragAndDropTarget, public juce::Button::Listener
+class MainWindow : public SnapWindow,
+                   public juce::FileDragAndDropTarget,
+                   public juce::Button::Listener,
+                   private CliPanel::Listener,
+                   private SnapWindow::Owner
 {
 public:
     // The window buttons in the order of their slots in the bar.
@@ -61,6 +64,9 @@ public:
     juce::String currentShowPath;
 
 private:
+    void resetWindowLayoutRequested() override { doResetWindows(); }
+    void snapWindowClosed(SnapWindow* window) override { showWindowDestroyed(window); }
+
     struct WindowSlot
     {
         juce::TextButton* button;

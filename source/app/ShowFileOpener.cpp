@@ -1,9 +1,9 @@
 #include "app/ShowFileOpener.h"
 
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "database/CppSQLite3.h"
 #include "database/ShowSchema.h"
 

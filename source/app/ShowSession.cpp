@@ -1,7 +1,7 @@
 #include "app/ShowSession.h"
 
-#include "app/HtmlHelpWindow.h"
-#include "app/TermMsg.h"
+#include "ui/HtmlHelpWindow.h"
+#include "base/TermMsg.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"

@@ -1,7 +1,7 @@
 #include "app/SubsystemHooks.h"
 
 #include "app/ShellHooks.h"
-#include "app/StoredSettings.h"
+#include "ui/StoredSettings.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"

@@ -1,19 +1,20 @@
 #include "app/TalvoProApp.h"
 
 #include "app/AppCommands.h"
-#include "app/AppFonts.h"
+#include "ui/AppFonts.h"
 #include "app/AppGlobals.h"
-#include "app/AppPaths.h"
-#include "app/ColourScheme.h"
-#include "app/Languages.h"
+#include "base/AppPaths.h"
+#include "ui/ColourScheme.h"
+#include "ui/Languages.h"
 #include "app/MainWindow.h"
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 #include "app/ShellHooks.h"
 #include "app/ShowFileCommands.h"
-#include "app/StoredSettings.h"
+#include "ui/StoredSettings.h"
 #include "app/SubsystemHooks.h"
-#include "app/TalvoLookAndFeel.h"
-#include "app/TermMsg.h"
+#include "fixtures/StarterFixtureLibrary.h"
+#include "ui/TalvoLookAndFeel.h"
+#include "base/TermMsg.h"
 
 #include <iostream>
 
@@ -58,9 +59,17 @@ void AppShell::openFromCommandLine(const juce::String& commandLine)
         mainWindow->doFileOpen(file);
 }
 
-void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
+void AppShell::prepareSupportFolder()
 {
     AppPaths::populateSupportFolder();
+    // The starter library is built from its shipped script; an existing library is
+    // the user's and is never replaced.
+    createStarterFixtureLibrary(AppPaths::supportFolder().getChildFile("Fixtures.omb"));
+}
+
+void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
+{
+    prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
     if (showSplash)

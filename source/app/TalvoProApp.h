@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppDescription.h"
-#include "app/SingleInstance.h"
+#include "base/AppDescription.h"
+#include "base/SingleInstance.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,6 +9,10 @@
 // without a running JUCEApplication (tests drive them directly).
 namespace AppShell
 {
+// Fills the support folder from the shipped data where files are missing, and builds
+// the starter fixture library when the user has none.
+void prepareSupportFolder();
+
 // Start-up steps: support folder, splash, banner, translation, name tables, look
 // and feel, main window, menu bar, "Ready!".
 void startUp(juce::MenuBarModel* menuModel, bool showSplash);

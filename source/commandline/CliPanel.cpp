@@ -1,13 +1,12 @@
 #include "commandline/CliPanel.h"
 
-#include "app/AppFonts.h"
-#include "app/ColourScheme.h"
-#include "app/MainWindow.h"
-#include "app/TermMsg.h"
+#include "ui/AppFonts.h"
+#include "ui/ColourScheme.h"
+#include "base/TermMsg.h"
 
 CliPanel* cliPanelPtr = nullptr;
 
-CliPanel::CliPanel() : layoutButton(juce::translate("Default layout"))
+CliPanel::CliPanel(Listener& listener) : layoutButton(juce::translate("Default layout")), listener(listener)
 {
     addAndMakeVisible(logView);
 
@@ -83,5 +82,5 @@ void CliPanel::timerCallback()
 void CliPanel::buttonClicked(juce::Button* button)
 {
     if (button == &layoutButton)
-        MainWindow::doResetWindows();
+        listener.resetWindowLayoutRequested();
 }

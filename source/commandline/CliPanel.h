@@ -9,7 +9,15 @@
 class CliPanel : public juce::Component, private juce::Timer, private juce::Button::Listener
 {
 public:
-    CliPanel();
+    // What the panel's buttons ask of the window that holds it.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void resetWindowLayoutRequested() = 0;
+    };
+
+    explicit CliPanel(Listener& listener);
     ~CliPanel() override;
 
     void resized() override;
@@ -24,6 +32,7 @@ public:
     juce::TextButton layoutButton;
 
 private:
+    Listener& listener;
     void timerCallback() override;
     void buttonClicked(juce::Button*) override;
 };

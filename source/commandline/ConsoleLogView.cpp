@@ -1,8 +1,8 @@
 #include "commandline/ConsoleLogView.h"
 
-#include "app/AppFonts.h"
-#include "app/ColourScheme.h"
-#include "app/TermMsg.h"
+#include "ui/AppFonts.h"
+#include "ui/ColourScheme.h"
+#include "base/TermMsg.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "database/DbModel.h"
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
 
 #include <cmath>

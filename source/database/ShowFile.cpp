@@ -1,6 +1,6 @@
 #include "database/ShowFile.h"
 
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"

@@ -1,6 +1,6 @@
 #include "database/ShowSchema.h"
 
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 #include "database/TalvoDatabase.h"
 
 // One line of text, no line breaks: the statements run one after another in order.

@@ -1,6 +1,6 @@
 #include "database/TalvoDatabase.h"
 
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 
 JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
 

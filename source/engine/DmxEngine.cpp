@@ -1,7 +1,7 @@
 #include "engine/DmxEngine.h"
 
-#include "app/PromptService.h"
-#include "app/TermMsg.h"
+#include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
 #include "engine/LiveOutputLayer.h"

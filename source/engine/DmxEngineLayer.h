@@ -6,7 +6,7 @@
 #include "engine/EngineObservable.h"
 #include "engine/OscMap.h"
 #include "engine/PlaybackRecords.h"
-#include "remote/TalvoEventObserver.h"
+#include "base/TalvoEventObserver.h"
 
 #include <array>
 #include <cstdint>

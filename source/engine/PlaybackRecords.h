@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/TalvoEvent.h"
+#include "base/TalvoEvent.h"
 
 #include <cstdint>
 #include <memory>

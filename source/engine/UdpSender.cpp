@@ -1,6 +1,6 @@
 #include "engine/UdpSender.h"
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>

@@ -1,5 +1,6 @@
-#include "app/AppPaths.h"
-#include "app/SingleInstance.h"
+#include "base/AppPaths.h"
+#include "base/SingleInstance.h"
+#include "ui/WebViewChild.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,4 +58,12 @@ private:
 };
 } // namespace
 
-START_JUCE_APPLICATION(OmbraPlayerApplication)
+JUCE_CREATE_APPLICATION_DEFINE(OmbraPlayerApplication)
+
+int main(int argc, char* argv[])
+{
+    if (WebViewChild::isRequested(argc, argv))
+        return WebViewChild::run(argc, argv);
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}

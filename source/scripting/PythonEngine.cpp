@@ -1,7 +1,7 @@
 #include "scripting/PythonEngine.h"
 
-#include "app/AppPaths.h"
-#include "app/TermMsg.h"
+#include "base/AppPaths.h"
+#include "base/TermMsg.h"
 #include "scripting/FixtureScriptDevice.h"
 #include "scripting/ScriptRunner.h"
 #include "scripting/ScriptShowData.h"

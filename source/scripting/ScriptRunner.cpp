@@ -3,7 +3,7 @@
 
 #include "scripting/ScriptRunner.h"
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "scripting/PythonEngine.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptMemoryLimit.h"

@@ -1,7 +1,7 @@
 #include "ShowFileTestSupport.h"
 #include "app/GuardedAppCommands.h"
 #include "app/ShowSession.h"
-#include "app/SingleInstance.h"
+#include "base/SingleInstance.h"
 #include "database/PatchedFixtureModel.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"

@@ -1,7 +1,7 @@
 #include "app/ShowFileOpener.h"
 #include "ShowFileTestSupport.h"
 #include "app/RecentShows.h"
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ShowFileTestSupport.h"
 #include "app/ShowFileOpener.h"
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "database/ShowSchema.h"
 #include "support/ScriptedPrompts.h"
 

@@ -1,5 +1,5 @@
-#include "app/SingleInstance.h"
-#include "ShellTestSupport.h"
+#include "base/SingleInstance.h"
+#include "support/ShellTestSupport.h"
 #include "app/TalvoProApp.h"
 
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>

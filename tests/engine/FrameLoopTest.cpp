@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "engine/MonitorFeed.h"
 
 #include <gtest/gtest.h>

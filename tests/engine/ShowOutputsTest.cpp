@@ -1,7 +1,7 @@
 #include "../database/DbTestSupport.h"
 #include "EngineTestSupport.h"
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 
 // A real show file: its "DmxOutput" and "DmxRefreshRate" rows become the engine's
 // outputs and frame rate.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TermMsg.h"
+#include "base/TermMsg.h"
 #include "scripting/PythonEngine.h"
 
 #include <juce_core/juce_core.h>

@@ -1,30 +1,34 @@
 #pragma once
 
-#include "app/PromptService.h"
+#include "base/PromptService.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
-// Installs a prompt responder for the lifetime of a test: records every box and
-// answers with the queued button indices (then with the default answer).
-class ScriptedPrompts
+// The prompt host for the lifetime of a test: records every box and answers with
+// the queued button indices (then with the default answer).
+class ScriptedPrompts : public PromptHost
 {
 public:
     explicit ScriptedPrompts(int defaultAnswer = 0) : defaultAnswer(defaultAnswer)
     {
-        PromptService::setResponder([this](const PromptRequest& r) {
-            std::lock_guard<std::mutex> lock(mutex);
-            seen.push_back(r);
-            if (!answers.empty())
-            {
-                const int a = answers.front();
-                answers.erase(answers.begin());
-                return a;
-            }
-            return this->defaultAnswer;
-        });
+        previous = PromptService::setHost(this);
     }
-    ~ScriptedPrompts() { PromptService::clearResponder(); }
+    ~ScriptedPrompts() override { PromptService::setHost(previous); }
+
+    int showPrompt(const PromptRequest& r) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back(r);
+        if (!answers.empty())
+        {
+            const int a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        }
+        return defaultAnswer;
+    }
 
     void queueAnswer(int buttonIndex)
     {
@@ -49,4 +53,23 @@ private:
     std::vector<PromptRequest> seen;
     std::vector<int> answers;
     int defaultAnswer;
+    PromptHost* previous = nullptr;
+};
+
+// The prompt host for the lifetime of a test or benchmark that answers each box
+// with the function's result.
+class PromptsAnsweredBy : public PromptHost
+{
+public:
+    explicit PromptsAnsweredBy(std::function<int(const PromptRequest&)> answer) : answer(std::move(answer))
+    {
+        previous = PromptService::setHost(this);
+    }
+    ~PromptsAnsweredBy() override { PromptService::setHost(previous); }
+
+    int showPrompt(const PromptRequest& request) override { return answer(request); }
+
+private:
+    std::function<int(const PromptRequest&)> answer;
+    PromptHost* previous = nullptr;
 };

@@ -1,0 +1,36 @@
+# Project code builds with warnings as errors; tests and benchmarks warn too.
+set(OMBRA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# ombra_library(<subsystem> [JUCE <juce library>] [DEPS <subsystems>...] [LIBS <libraries>...])
+# One static library ombra_<subsystem> of every source in source/<subsystem>/.
+function(ombra_library subsystem)
+    cmake_parse_arguments(ARG "" "JUCE" "DEPS;LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/${subsystem}/*.cpp
+        ${CMAKE_SOURCE_DIR}/source/${subsystem}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/source/app/Main\\.cpp$")
+    add_library(ombra_${subsystem} STATIC ${sources})
+    target_include_directories(ombra_${subsystem} PUBLIC ${CMAKE_SOURCE_DIR}/source)
+    target_compile_options(ombra_${subsystem} PRIVATE ${OMBRA_WARNINGS} -Werror)
+    foreach(dep IN LISTS ARG_DEPS)
+        target_link_libraries(ombra_${subsystem} PUBLIC ombra_${dep})
+    endforeach()
+    target_link_libraries(ombra_${subsystem} PUBLIC ${ARG_JUCE} ${ARG_LIBS})
+endfunction()
+
+# ombra_test_executable(<name> DIRS <test folders>... MAIN <main source> LINK <libraries>...)
+function(ombra_test_executable name)
+    cmake_parse_arguments(ARG "" "" "MAIN;DIRS;LINK" ${ARGN})
+    list(TRANSFORM ARG_MAIN PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp
+            ${CMAKE_SOURCE_DIR}/tests/${dir}/*.h)
+        list(APPEND sources ${found})
+    endforeach()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+    target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS})
+    target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300)
+endfunction()

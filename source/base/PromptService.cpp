@@ -1,0 +1,62 @@
+#include "base/PromptService.h"
+
+#include "base/TermMsg.h"
+
+#include <mutex>
+
+namespace
+{
+std::mutex hostLock;
+PromptHost* installedHost = nullptr;
+} // namespace
+
+int PromptService::show(const PromptRequest& request)
+{
+    PromptHost* host = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(hostLock);
+        host = installedHost;
+    }
+    if (host != nullptr)
+        return host->showPrompt(request);
+    TermMsg("Error: " + request.title + ": " + request.text);
+    return 0;
+}
+
+namespace
+{
+int ask(const juce::String& title, const juce::String& text, PromptRequest::Icon icon,
+        std::initializer_list<const char*> buttons)
+{
+    PromptRequest r;
+    r.title = title;
+    r.text = text;
+    r.icon = icon;
+    r.buttons.clear();
+    for (const char* button : buttons)
+        r.buttons.add(juce::translate(button));
+    return PromptService::show(r);
+}
+} // namespace
+
+void PromptService::showMessage(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
+{
+    ask(title, text, icon, {"OK"});
+}
+
+bool PromptService::askYesNo(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
+{
+    return ask(title, text, icon, {"Yes", "No"}) == 0;
+}
+
+bool PromptService::askOkCancel(const juce::String& title, const juce::String& text, PromptRequest::Icon icon)
+{
+    return ask(title, text, icon, {"OK", "Cancel"}) == 0;
+}
+
+PromptHost* PromptService::setHost(PromptHost* host)
+{
+    std::lock_guard<std::mutex> lock(hostLock);
+    std::swap(installedHost, host);
+    return host;
+}

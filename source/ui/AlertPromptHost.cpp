@@ -1,0 +1,51 @@
+#include "ui/AlertPromptHost.h"
+
+#include "base/TermMsg.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::MessageBoxIconType toJuceIcon(PromptRequest::Icon icon)
+{
+    switch (icon)
+    {
+    case PromptRequest::Icon::info:
+        return juce::MessageBoxIconType::InfoIcon;
+    case PromptRequest::Icon::warning:
+        return juce::MessageBoxIconType::WarningIcon;
+    case PromptRequest::Icon::question:
+        return juce::MessageBoxIconType::QuestionIcon;
+    case PromptRequest::Icon::none:
+        break;
+    }
+    return juce::MessageBoxIconType::NoIcon;
+}
+
+int showModal(const PromptRequest& request)
+{
+    juce::AlertWindow window(request.title, request.text, toJuceIcon(request.icon));
+    for (int i = 0; i < request.buttons.size(); ++i)
+        window.addButton(request.buttons[i], i + 1);
+    if (request.buttons.isEmpty())
+        window.addButton("OK", 1);
+    const int result = window.runModalLoop();
+    return juce::jmax(0, result - 1);
+}
+} // namespace
+
+int AlertPromptHost::showPrompt(const PromptRequest& request)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+        return showModal(request);
+
+    // Never block another thread on a modal loop: log it and show it later.
+    TermMsg("Error: " + request.title + ": " + request.text);
+    if (mm != nullptr)
+    {
+        PromptRequest copy = request;
+        juce::MessageManager::callAsync([copy] { showModal(copy); });
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "base/PromptService.h"
+
+// The program's boxes: modal alert windows on the message thread. A box asked for
+// from any other thread is never shown modally there: it is logged and posted to
+// the message thread, and the caller gets the first button.
+class AlertPromptHost : public PromptHost
+{
+public:
+    int showPrompt(const PromptRequest& request) override;
+};

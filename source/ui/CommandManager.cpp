@@ -1,0 +1,3 @@
+#include "ui/CommandManager.h"
+
+juce::ApplicationCommandManager* commandManager = nullptr;

@@ -1,0 +1,84 @@
+#include "ui/Languages.h"
+
+#include "ui/CommandManager.h"
+#include "base/AppPaths.h"
+#include "base/TermMsg.h"
+
+juce::StringArray TalvoTriggerSourceNames;
+juce::StringArray TalvoActionNames;
+
+JUCE_IMPLEMENT_SINGLETON(Languages)
+
+namespace
+{
+const char* const triggerSourceTexts[] = {
+    "Source undefined", "Keyboard",   "MIDI",    "Audio", "Delay", "Clock", "Wing",
+    "Encoder Wing",     "Fader Wing", "Key Wing"};
+
+const char* const actionTexts[] = {"Action undefined",
+                                   "Type on command line",
+                                   "Switch focus to main window (cmd line)",
+                                   "Show/hide library window",
+                                   "Show/hide device browser",
+                                   "Show/hide programmer window",
+                                   "Show/hide cuelist window",
+                                   "Show/hide patch window",
+                                   "Show/hide DMX output window",
+                                   "Show/hide show control",
+                                   "Show Control: Submaster Run/Pause",
+                                   "Show Control: Submaster Next",
+                                   "Show Control: Submaster Previous",
+                                   "Show Control: SET GRAND MASTER",
+                                   "Show Control: SET SPEED",
+                                   "Show Control: TAP TEMPO",
+                                   "Show Control: RESYNC FX",
+                                   "Show Control: SET TEMPO (60-187 BPM)",
+                                   "Show Control: RESET OUTPUT",
+                                   "DMX Output: DIRECT CONTROL",
+                                   "DMX Output: CANCEL DIRECT CONTROL"};
+} // namespace
+
+Languages::~Languages()
+{
+    clearSingletonInstance();
+}
+
+juce::Array<juce::File> Languages::getLanguageFiles()
+{
+    return AppPaths::supportFolder()
+        .getChildFile("Languages")
+        .findChildFiles(juce::File::findFiles, true, "*.language");
+}
+
+void Languages::loadTranslation(const juce::String& name)
+{
+    if (name.isEmpty())
+    {
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+        return;
+    }
+    const auto file = AppPaths::supportFolder().getChildFile("Languages").getChildFile(name + ".language");
+    // A missing or unreadable file gives an empty translation: every text stays as it is.
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(file.loadFileAsString(), false));
+}
+
+void Languages::initGUI()
+{
+    juce::StringArray sources;
+    for (auto* text : triggerSourceTexts)
+        sources.add(juce::translate(text));
+    juce::StringArray actions;
+    for (auto* text : actionTexts)
+        actions.add(juce::translate(text));
+    TalvoTriggerSourceNames.swapWith(sources);
+    TalvoActionNames.swapWith(actions);
+
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+
+    juce::String language = "English";
+    if (auto* mappings = juce::LocalisedStrings::getCurrentMappings())
+        if (mappings->getLanguageName().isNotEmpty())
+            language = mappings->getLanguageName();
+    TermMsg(juce::translate("Language set to") + " " + language);
+}

@@ -1,0 +1,280 @@
+#include "ui/OmbraColourModel.h"
+
+#include <cstdlib>
+
+OmbraColourModel::OmbraColourModel(bool cmy, bool amberShown, bool whiteShown)
+    : cmyMode(cmy), showAmber(amberShown), showWhite(whiteShown), amberSliderIndex(3),
+      whiteSliderIndex(amberShown ? 4 : 3)
+{
+}
+
+bool OmbraColourModel::setCurrentColour(juce::uint8 r, juce::uint8 g, juce::uint8 b, juce::uint8 a,
+                                        juce::uint8 w, juce::uint8 c, juce::uint8 m, juce::uint8 y)
+{
+    bool changed = false;
+    if (cmyMode)
+    {
+        if (c != cyan || m != magenta || y != yellow)
+        {
+            cyan = c;
+            magenta = m;
+            yellow = y;
+            colour = juce::Colour((juce::uint8)(255 - c), (juce::uint8)(255 - m), (juce::uint8)(255 - y),
+                                  (juce::uint8)0xff);
+            changed = true;
+        }
+    }
+    else if (r != red || g != green || b != blue)
+    {
+        red = r;
+        green = g;
+        blue = b;
+        colour = juce::Colour(r, g, b, (juce::uint8)0xff);
+        changed = true;
+    }
+
+    if (a != amber || w != white)
+    {
+        amber = a;
+        white = w;
+        changed = true;
+    }
+
+    if (!changed)
+        return false;
+
+    colour.getHSB(h, s, v);
+    return true;
+}
+
+void OmbraColourModel::setBothTriplesFromHsv()
+{
+    colour = juce::Colour(h, s, v, colour.getAlpha());
+    red = colour.getRed();
+    green = colour.getGreen();
+    blue = colour.getBlue();
+    cyan = (juce::uint8)(255 - red);
+    magenta = (juce::uint8)(255 - green);
+    yellow = (juce::uint8)(255 - blue);
+}
+
+bool OmbraColourModel::setHue(float newHue)
+{
+    newHue = juce::jlimit(0.0f, 1.0f, newHue);
+    if (newHue == h)
+        return false;
+    h = newHue;
+    setBothTriplesFromHsv();
+    return true;
+}
+
+bool OmbraColourModel::setSaturationBrightness(float newSaturation, float newBrightness)
+{
+    newSaturation = juce::jlimit(0.0f, 1.0f, newSaturation);
+    newBrightness = juce::jlimit(0.0f, 1.0f, newBrightness);
+    if (newSaturation == s && newBrightness == v)
+        return false;
+    s = newSaturation;
+    v = newBrightness;
+    setBothTriplesFromHsv();
+    return true;
+}
+
+juce::Colour OmbraColourModel::previewColour() const
+{
+    const int r = cmyMode ? 255 - cyan : red;
+    const int g = cmyMode ? 255 - magenta : green;
+    const int b = cmyMode ? 255 - yellow : blue;
+    float R = (float)r + (float)amber + (float)white;
+    float G = (float)g + 0.75f * (float)amber + (float)white;
+    float B = (float)b + (float)white;
+    const float largest = juce::jmax(R, G, B);
+    if (largest > 255.0f)
+    {
+        const float scale = largest / 255.0f;
+        R /= scale;
+        G /= scale;
+        B /= scale;
+    }
+    return juce::Colour((juce::uint8)(int)R, (juce::uint8)(int)G, (juce::uint8)(int)B, (juce::uint8)0xff);
+}
+
+OmbraColourModel::Component OmbraColourModel::componentForSlider(int index) const
+{
+    switch (index)
+    {
+    case 0:
+        return cmyMode ? Component::cyan : Component::red;
+    case 1:
+        return cmyMode ? Component::magenta : Component::green;
+    case 2:
+        return cmyMode ? Component::yellow : Component::blue;
+    default:
+        break;
+    }
+    if (showAmber && index == amberSliderIndex)
+        return Component::amber;
+    if (showWhite && index == whiteSliderIndex)
+        return Component::white;
+    return Component::none;
+}
+
+juce::uint8 OmbraColourModel::componentValue(Component c) const
+{
+    switch (c)
+    {
+    case Component::red:
+        return red;
+    case Component::green:
+        return green;
+    case Component::blue:
+        return blue;
+    case Component::amber:
+        return amber;
+    case Component::white:
+        return white;
+    case Component::cyan:
+        return cyan;
+    case Component::magenta:
+        return magenta;
+    case Component::yellow:
+        return yellow;
+    case Component::none:
+        break;
+    }
+    return 0;
+}
+
+juce::String OmbraColourModel::sliderName(int index) const
+{
+    switch (componentForSlider(index))
+    {
+    case Component::red:
+        return "Red";
+    case Component::green:
+        return "Green";
+    case Component::blue:
+        return "Blue";
+    case Component::amber:
+        return "Amber";
+    case Component::white:
+        return "White";
+    case Component::cyan:
+        return "Cyan";
+    case Component::magenta:
+        return "Magenta";
+    case Component::yellow:
+        return "Yellow";
+    case Component::none:
+        break;
+    }
+    return {};
+}
+
+void OmbraColourModel::applySliderValue(int index, double sliderValue, juce::uint8 out[8]) const
+{
+    out[0] = red;
+    out[1] = green;
+    out[2] = blue;
+    out[3] = amber;
+    out[4] = white;
+    out[5] = cyan;
+    out[6] = magenta;
+    out[7] = yellow;
+    const auto value = (juce::uint8)juce::jlimit(0, 255, (int)sliderValue);
+    switch (componentForSlider(index))
+    {
+    case Component::red:
+        out[0] = value;
+        break;
+    case Component::green:
+        out[1] = value;
+        break;
+    case Component::blue:
+        out[2] = value;
+        break;
+    case Component::amber:
+        out[3] = value;
+        break;
+    case Component::white:
+        out[4] = value;
+        break;
+    case Component::cyan:
+        out[5] = value;
+        break;
+    case Component::magenta:
+        out[6] = value;
+        break;
+    case Component::yellow:
+        out[7] = value;
+        break;
+    case Component::none:
+        break;
+    }
+}
+
+juce::String OmbraColourModel::sliderText(const juce::String& name, double value)
+{
+    return name + ":" + juce::String((int)value);
+}
+
+double OmbraColourModel::sliderValueFromText(const juce::String& text)
+{
+    return (double)std::atoi(text.toRawUTF8());
+}
+
+OmbraColourModel::Layout OmbraColourModel::computeLayout(int W, int H, int sections, int e, int n)
+{
+    Layout out;
+    const int sliderSpace = (sections & showSliders) ? juce::jmin(juce::roundToInt(0.3 * H), 22 * n + e) : 0;
+    const int topSpace = (sections & showColourAtTop) ? juce::jmin(juce::roundToInt(0.2 * H), 30 + 2 * e) : e;
+    out.previewArea = {e, e, W - 2 * e, topSpace - 2 * e};
+
+    int y = topSpace;
+    if (sections & showColourspace)
+    {
+        const int hueWidth = juce::jmin(50, juce::roundToInt(0.15 * W));
+        out.colourSpace = {e, topSpace, W - hueWidth - e - 4, H - topSpace - sliderSpace - e};
+        const int hueX = out.colourSpace.getRight() + 4;
+        out.hueStrip = {hueX, topSpace, W - e - hueX, out.colourSpace.getHeight()};
+        y = H - sliderSpace - e;
+    }
+
+    if (sections & showSliders)
+    {
+        const int sliderHeight = juce::jmax(4, sliderSpace / n);
+        for (int i = 0; i < n; ++i)
+            out.sliders.push_back({10, y + i * sliderHeight, W - 20, sliderHeight - 2});
+    }
+    return out;
+}
+
+float OmbraColourModel::hueFromMouse(float y, int edge, int height)
+{
+    const int span = height - 2 * edge;
+    if (span <= 0)
+        return 0.0f;
+    return juce::jlimit(0.0f, 1.0f, (y - (float)edge) / (float)span);
+}
+
+juce::Point<float> OmbraColourModel::saturationBrightnessFromMouse(juce::Point<float> p, int edge, int width,
+                                                                   int height)
+{
+    const int spanX = juce::jmax(1, width - 2 * edge);
+    const int spanY = juce::jmax(1, height - 2 * edge);
+    const float sat = juce::jlimit(0.0f, 1.0f, (p.x - (float)edge) / (float)spanX);
+    const float bri = juce::jlimit(0.0f, 1.0f, 1.0f - (p.y - (float)edge) / (float)spanY);
+    return {sat, bri};
+}
+
+juce::Rectangle<int> OmbraColourModel::hueMarkerBounds(float hue, int edge, int width, int height)
+{
+    return {0, juce::roundToInt((float)(height - 2 * edge) * hue), width, 2 * edge};
+}
+
+juce::Rectangle<int> OmbraColourModel::colourSpaceMarkerBounds(float sat, float bri, int edge, int width,
+                                                               int height)
+{
+    return {juce::roundToInt((float)(width - 2 * edge) * sat),
+            juce::roundToInt((1.0f - bri) * (float)(height - 2 * edge)), 2 * edge, 2 * edge};
+}

@@ -1,0 +1,183 @@
+#include "ui/SnapWindow.h"
+
+#include "ui/ColourScheme.h"
+
+juce::Array<SnapWindow*> snapWindows;
+bool windowSnapEnabled = true;
+SnapWindow::PositionStore SnapWindow::positionStore;
+juce::KeyListener* SnapWindow::globalKeyListener = nullptr;
+std::function<juce::Rectangle<int>()> SnapWindow::userAreaProvider;
+
+juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> area, juce::Rectangle<int> current)
+{
+    const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
+    const int c = W * 30 / 100;
+    const int e = W * 15 / 100;
+    const int f = W - c - e;
+    switch (type)
+    {
+    case 0:
+        return {X, Y, c, H * 3 / 10};
+    case 1:
+        return {X + W - e, Y, e, H};
+    case 2:
+        return {X, Y + H * 3 / 10, c, H * 7 / 10};
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+        return {X + c, Y, f, H};
+    case 6:
+        return {X + c, Y + H / 2, f, H / 2};
+    default:
+        return current;
+    }
+}
+
+juce::Rectangle<int> snapWindowBounds(juce::Rectangle<int> proposed, juce::Rectangle<int> last,
+                                      const juce::Array<juce::Rectangle<int>>& others, SnapEdges stretching,
+                                      bool enabled)
+{
+    if (!enabled)
+        return proposed;
+
+    const int x = proposed.getX(), y = proposed.getY(), w = proposed.getWidth(), h = proposed.getHeight();
+    const int r = x + w, b = y + h;
+    const bool moving = w == last.getWidth() && h == last.getHeight();
+    auto near = [](int distance) { return std::abs(distance) < 30; };
+
+    int rx = x, ry = y, rw = w, rh = h;
+    bool fired = false;
+    for (const auto& o : others)
+    {
+        const int ox = o.getX(), oy = o.getY(), oR = o.getRight(), oB = o.getBottom();
+        const bool verticallyApart = y > oB || b < oy;
+        const bool horizontallyApart = x > oR || r < ox;
+        const bool leftToRight = !verticallyApart && near(x - oR);
+        const bool rightToLeft = !verticallyApart && near(r - ox);
+        const bool topToBottom = !horizontallyApart && near(y - oB);
+        const bool bottomToTop = !horizontallyApart && near(b - oy);
+
+        if (rightToLeft && moving)
+            rx = ox - w;
+        else if (leftToRight)
+            rx = oR;
+
+        if (rightToLeft && stretching.right)
+            rw = w - (r - ox);
+        else if (leftToRight && stretching.left)
+            rw = w + (x - oR);
+
+        if (topToBottom)
+        {
+            ry = oB;
+            if (stretching.top)
+                rh = h + (y - oB);
+        }
+        if (bottomToTop)
+        {
+            if (moving)
+                ry = oy - h;
+            if (stretching.bottom)
+                rh = h - (b - oy);
+        }
+        fired = fired || leftToRight || rightToLeft || topToBottom || bottomToTop;
+    }
+    return fired ? juce::Rectangle<int>(rx, ry, rw, rh) : proposed;
+}
+
+void SnapConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>&,
+                                  const juce::Rectangle<int>&, bool isStretchingTop, bool isStretchingLeft,
+                                  bool isStretchingBottom, bool isStretchingRight)
+{
+    juce::Array<juce::Rectangle<int>> others;
+    for (auto* window : snapWindows)
+        if (window != &owner)
+            others.add(window->getBounds());
+    bounds = snapWindowBounds(bounds, lastBounds, others,
+                              {isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight},
+                              windowSnapEnabled);
+    lastBounds = bounds;
+}
+
+SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int, bool)
+    : juce::DocumentWindow(name, lightestColour, juce::DocumentWindow::allButtons, true), windowType(type)
+{
+    constrainer = std::make_unique<SnapConstrainer>(*this);
+    setConstrainer(constrainer.get());
+    snapWindows.add(this);
+    setTitleBarHeight(20);
+    setResizable(true, false);
+    if (globalKeyListener != nullptr)
+        addKeyListener(globalKeyListener);
+    positionSettingName = name.removeCharacters(" ") + "Pos";
+    loadWindowBounds(false);
+    startTimer(250);
+}
+
+SnapWindow::~SnapWindow()
+{
+    stopTimer();
+    snapWindows.removeFirstMatchingValue(this);
+    setConstrainer(nullptr);
+    constrainer.reset();
+}
+
+void SnapWindow::loadWindowBounds(bool useDefault)
+{
+    juce::Rectangle<int> area;
+    if (userAreaProvider)
+        area = userAreaProvider();
+    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        area = display->userArea;
+    else if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        area = juce::Desktop::getInstance().getDisplays().displays.getReference(0).userArea; // none flagged
+                                                                                             // as main
+
+    const auto saved = positionStore.read ? positionStore.read(positionSettingName) : juce::String();
+    if (useDefault || saved.isEmpty())
+    {
+        setBounds(defaultWindowBounds(windowType, area, getBounds()));
+    }
+    else
+    {
+        restoreWindowStateFromString(saved);
+        const auto restored = getBounds();
+        setBounds(restored.getX(), restored.getY(), juce::jmax(300, restored.getWidth()),
+                  juce::jmax(200, restored.getHeight()));
+    }
+    constrainer->setBoundsForComponent(this, getBounds(), false, false, false, false);
+}
+
+void SnapWindow::savePositionIfChanged()
+{
+    if (!positionChanged || juce::ModifierKeys::getCurrentModifiersRealtime().isLeftButtonDown())
+        return;
+    positionChanged = false;
+    if (positionStore.write)
+        positionStore.write(positionSettingName, getWindowStateAsString());
+}
+
+void SnapWindow::timerCallback()
+{
+    savePositionIfChanged();
+}
+
+void SnapWindow::lookAndFeelChanged()
+{
+    DocumentWindow::lookAndFeelChanged();
+    setBackgroundColour(lightestColour);
+    repaint();
+}
+
+void SnapWindow::resized()
+{
+    DocumentWindow::resized();
+    positionChanged = true;
+}
+
+void SnapWindow::moved()
+{
+    DocumentWindow::moved();
+    positionChanged = true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Chooses a window's default place; the numbers are stored nowhere but fixed.
+enum SnapWindowType
+{
+    snapMainWindow = 0,
+    snapLibraryWindow = 1,
+    snapDeviceBrowser = 2,
+    snapProgrammerWindow = 3,
+    snapCuelistEditor = 4,
+    snapShowControlWindow = 5,
+    snapDmxOutputWindow = 6,
+    snapPatchWindow = 7,
+    snapHelpWindow = 8,
+    snapConnectionDialog = 9,
+    snapPreferencesWindow = 10,
+    snapStandaloneExportWindow = 12
+};
+
+// The default bounds of a window of `type` on `userArea`; `current` for the types
+// without a default place.
+juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> userArea,
+                                         juce::Rectangle<int> current);
+
+// Magnetic snapping of `proposed` against the other windows' bounds, in list order.
+// `last` is the constrainer's previous result (tells a move from a resize).
+struct SnapEdges
+{
+    bool top = false, left = false, bottom = false, right = false;
+};
+juce::Rectangle<int> snapWindowBounds(juce::Rectangle<int> proposed, juce::Rectangle<int> last,
+                                      const juce::Array<juce::Rectangle<int>>& others, SnapEdges stretching,
+                                      bool enabled);
+
+class SnapWindow;
+
+class SnapConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    explicit SnapConstrainer(SnapWindow& owner) : owner(owner) {}
+
+    void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                     const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                     bool isStretchingBottom, bool isStretchingRight) override;
+
+    juce::Rectangle<int> lastBounds;
+
+private:
+    SnapWindow& owner;
+};
+
+// The base of the program's top-level windows: registered in snapWindows, placed by
+// type, its position kept per show, snapping to the other windows' edges.
+class SnapWindow : public juce::DocumentWindow, private juce::Timer
+{
+public:
+    SnapWindow(SnapWindowType type, const juce::String& name, int = 0, bool = true);
+    ~SnapWindow() override;
+
+    void loadWindowBounds(bool useDefault);
+
+    SnapWindowType getWindowType() const { return windowType; }
+    const juce::String& getPositionSettingName() const { return positionSettingName; }
+    bool hasUnsavedPosition() const { return positionChanged; }
+
+    // Saves the position now when it changed and no mouse button is down.
+    void savePositionIfChanged();
+
+    void lookAndFeelChanged() override;
+    void resized() override;
+    void moved() override;
+
+    // Where window positions live: the open show's settings. Until a show layer
+    // connects these, reads give nothing and writes do nothing (no show open).
+    struct PositionStore
+    {
+        std::function<juce::String(const juce::String& name)> read;
+        std::function<void(const juce::String& name, const juce::String& value)> write;
+    };
+    static PositionStore positionStore;
+
+    // Whoever opened the windows (the main window, whose buttons switch off when
+    // their window goes) is told when one closes itself.
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        virtual void snapWindowClosed(SnapWindow* window) = 0;
+    };
+    static void setOwner(Owner* newOwner) { owner = newOwner; }
+
+    // Added as key listener to every window (the event handler installs itself).
+    static juce::KeyListener* globalKeyListener;
+
+    // The user area the default places are cut from; the main display's by default.
+    static std::function<juce::Rectangle<int>()> userAreaProvider;
+
+protected:
+    // For a window's destructor, before its content goes.
+    void tellOwnerClosed()
+    {
+        if (owner != nullptr)
+            owner->snapWindowClosed(this);
+    }
+
+private:
+    void timerCallback() override;
+
+    static inline Owner* owner = nullptr;
+    SnapWindowType windowType;
+    juce::String positionSettingName;
+    bool positionChanged = false;
+    std::unique_ptr<SnapConstrainer> constrainer;
+};
+
+// Every live snapping window, in creation order.
+extern juce::Array<SnapWindow*> snapWindows;
+// Magnetic snapping on or off.
+extern bool windowSnapEnabled;

@@ -1,0 +1,137 @@
+#include "base/TermMsg.h"
+#include "commandline/CliPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+struct CountingBeeper : ConsoleBeeper
+{
+    void playAlertSound() override { ++beeps; }
+    int beeps = 0;
+};
+
+struct NoLayoutReset : CliPanel::Listener
+{
+    void resetWindowLayoutRequested() override { ++resets; }
+    int resets = 0;
+} panelOwner;
+
+class ConsoleLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ConsoleLog::resetForTesting(); }
+    void TearDown() override
+    {
+        setConsoleBeeper(nullptr);
+        ConsoleLog::resetForTesting();
+    }
+};
+} // namespace
+
+TEST_F(ConsoleLogTest, PendingLinesComeFirstThenLaterOnes)
+{
+    setConsoleAttached(true); // keep the test output quiet
+    TermMsg("********** banner");
+    TermMsg("Initialising application...");
+    TermMsg("ends with a newline\n");
+    CliPanel panel(panelOwner);
+    EXPECT_EQ(cliPanelPtr, &panel);
+    TermMsg("Ready!");
+    panel.refreshLogView();
+    EXPECT_EQ(panel.logView.getText(),
+              "********** banner\nInitialising application...\nends with a newline\n\nReady!\n");
+    EXPECT_TRUE(panel.logView.isShowingLastLine());
+}
+
+TEST_F(ConsoleLogTest, LinesFromEightThreadsAppearExactlyOnceInOrderPerThread)
+{
+    constexpr int threads = 8;
+    constexpr int perThread = 10000;
+    CliPanel panel(panelOwner);
+    std::atomic<int> running{threads};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back(
+            [t, &running]
+            {
+                for (int i = 0; i < perThread; ++i)
+                    TermMsg(juce::String(t) + ":" + juce::String(i));
+                --running;
+            });
+    // The view is refreshed while the writers log, as the 50 ms timer does.
+    while (running > 0)
+    {
+        panel.refreshLogView();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& w : writers)
+        w.join();
+    panel.refreshLogView();
+
+    const auto lines = juce::StringArray::fromLines(panel.logView.getText());
+    std::vector<int> next(threads, 0);
+    int count = 0;
+    for (const auto& line : lines)
+    {
+        if (line.isEmpty())
+            continue;
+        const int t = line.upToFirstOccurrenceOf(":", false, false).getIntValue();
+        const int i = line.fromFirstOccurrenceOf(":", false, false).getIntValue();
+        ASSERT_TRUE(t >= 0 && t < threads) << line;
+        ASSERT_EQ(i, next[(size_t)t]) << "thread " << t; // each once, none lost, in order
+        ++next[(size_t)t];
+        ++count;
+    }
+    EXPECT_EQ(count, threads * perThread);
+}
+
+TEST_F(ConsoleLogTest, LongLogStaysBoundedAndFollowsTheNewestLine)
+{
+    CliPanel panel(panelOwner);
+    panel.setSize(600, 300);
+    const juce::String filler = juce::String::repeatedString("x", 90);
+    int written = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        for (int i = 0; i < 1000; ++i)
+            TermMsg(juce::String(written++).paddedLeft('0', 7) + " " + filler);
+        panel.refreshLogView();
+        EXPECT_TRUE(panel.logView.isShowingLastLine()) << "round " << round;
+        EXPECT_GT(panel.logView.getNumLines(), 20);
+    }
+    // About 3 MB were logged; the view keeps at least the newest 1 MB and no more than the bound.
+    const auto text = panel.logView.getText();
+    const auto bytes = text.getNumBytesAsUTF8();
+    EXPECT_GE(bytes, ConsoleLog::keepBytes);
+    EXPECT_LE(bytes, ConsoleLog::trimAtBytes);
+    EXPECT_EQ(bytes, panel.logView.getTextBytes());
+    EXPECT_LE(ConsoleLog::consoleText().getNumBytesAsUTF8(), ConsoleLog::trimAtBytes);
+    EXPECT_TRUE(text.endsWith(juce::String(written - 1).paddedLeft('0', 7) + " " + filler + "\n"));
+    EXPECT_FALSE(text.contains("0000000 "));
+    EXPECT_TRUE(text.startsWith(text.substring(0, 7) + " x")); // cut at a line start
+}
+
+TEST_F(ConsoleLogTest, AfterThePanelIsGoneLinesAreNotShownAndBeepsStillPlay)
+{
+    CountingBeeper beeper;
+    const int& beeps = beeper.beeps;
+    setConsoleBeeper(&beeper);
+    setConsoleAttached(true);
+    TermMsg("Error: before the panel", true);
+    EXPECT_EQ(beeps, 1);
+    {
+        CliPanel panel(panelOwner);
+        TermMsg("shown");
+        TermMsg("quiet", false);
+        EXPECT_EQ(beeps, 1);
+    }
+    EXPECT_EQ(cliPanelPtr, nullptr);
+    TermMsg("late line from a worker");
+    EXPECT_FALSE(ConsoleLog::consoleText().contains("late line"));
+    EXPECT_TRUE(ConsoleLog::consoleText().contains("shown\n"));
+    EXPECT_TRUE(takePendingConsoleText().contains("late line from a worker\n"));
+}

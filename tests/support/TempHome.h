@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+// Points HOME, the XDG folders and the support folder at a fresh temporary folder
+// for one test.
+class TempHome
+{
+public:
+    TempHome()
+        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getNonexistentChildFile("ombra-shell-test-" +
+                                                juce::String(juce::Time::getHighResolutionTicks()) + "-" +
+                                                juce::String(juce::Random::getSystemRandom().nextInt64()),
+                                            "", false))
+    {
+        // Test processes run in parallel: the name is unique per process, and
+        // creating it is the claim.
+        jassert(!root.exists());
+        root.createDirectory();
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "OMBRA_SUPPORT_DIR"})
+            if (const char* value = std::getenv(name))
+                saved[name] = value;
+            else
+                saved[name] = std::nullopt;
+        setenv("HOME", root.getFullPathName().toRawUTF8(), 1);
+        setenv("XDG_CONFIG_HOME", root.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
+        setenv("XDG_DATA_HOME", root.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
+        setenv("XDG_RUNTIME_DIR", root.getChildFile("run").getFullPathName().toRawUTF8(), 1);
+        setenv("OMBRA_SUPPORT_DIR", root.getChildFile("support").getFullPathName().toRawUTF8(), 1);
+        root.getChildFile("run").createDirectory();
+    }
+
+    ~TempHome()
+    {
+        for (const auto& [name, value] : saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        root.deleteRecursively();
+    }
+
+    juce::File settingsFile() const { return root.getChildFile(".config/Ombra/Ombra.settings"); }
+    juce::File supportFolder() const { return root.getChildFile("support"); }
+
+    juce::File root;
+
+private:
+    std::map<std::string, std::optional<std::string>> saved;
+};

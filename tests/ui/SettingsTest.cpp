@@ -1,0 +1,154 @@
+#include "support/ShellTestSupport.h"
+#include "ui/CommandManager.h"
+#include "base/AppPaths.h"
+#include "ui/StoredSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// One command with a default key, so a changed mapping differs from the defaults.
+class OneCommandTarget : public juce::ApplicationCommandTarget
+{
+public:
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands(juce::Array<juce::CommandID>& c) override { c.add(0x200A); }
+    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo& info) override
+    {
+        info.setInfo("Reset window layout...", "Position all windows", "General", 0);
+        info.addDefaultKeypress('r', juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier);
+    }
+    bool perform(const InvocationInfo&) override { return true; }
+};
+
+std::unique_ptr<juce::XmlElement> readSettingsXml(const juce::File& file)
+{
+    return juce::XmlDocument::parse(file);
+}
+
+juce::String valueOf(const juce::XmlElement& xml, const juce::String& key)
+{
+    for (auto* e : xml.getChildWithTagNameIterator("VALUE"))
+        if (e->getStringAttribute("name") == key)
+            return e->getStringAttribute("val");
+    return "<absent>";
+}
+} // namespace
+
+TEST(AppPaths, EnvironmentDecidesTheFolders)
+{
+    TempShellHome home;
+    EXPECT_EQ(AppPaths::supportFolder(), home.supportFolder());
+    EXPECT_EQ(AppPaths::settingsFile(), home.settingsFile());
+    unsetenv("OMBRA_SUPPORT_DIR");
+    EXPECT_EQ(AppPaths::supportFolder(), home.root.getChildFile(".local/share/Ombra"));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(AppPaths::supportFolder(), home.root.getChildFile(".local/share/Ombra"));
+    EXPECT_EQ(AppPaths::settingsFile(), home.root.getChildFile(".config/Ombra/Ombra.settings"));
+}
+
+TEST(AppPaths, SupportFolderGetsMissingFilesAndKeepsTheUsers)
+{
+    TempShellHome home;
+    const auto shipped = home.root.getChildFile("shipped");
+    shipped.getChildFile("Languages/Deutsch.language").create();
+    shipped.getChildFile("Languages/Deutsch.language").replaceWithText("shipped");
+    shipped.getChildFile("Macros/System/Startup.py").create();
+    shipped.getChildFile("splash.png").replaceWithText("png");
+
+    const auto support = home.supportFolder();
+    support.getChildFile("Languages").createDirectory();
+    support.getChildFile("Languages/Deutsch.language").replaceWithText("user's own");
+
+    EXPECT_EQ(AppPaths::copyMissingFiles(shipped, support), 2);
+    EXPECT_EQ(support.getChildFile("Languages/Deutsch.language").loadFileAsString(), "user's own");
+    EXPECT_TRUE(support.getChildFile("Macros/System/Startup.py").existsAsFile());
+    EXPECT_EQ(support.getChildFile("splash.png").loadFileAsString(), "png");
+    EXPECT_EQ(AppPaths::copyMissingFiles(shipped, support), 0);
+    EXPECT_EQ(AppPaths::copyMissingFiles(home.root.getChildFile("nothing"), support), 0);
+
+    // The real shipped data reaches a new support folder.
+    AppPaths::populateSupportFolder();
+    EXPECT_TRUE(support.getChildFile("Languages/Deutsch.language").existsAsFile());
+
+}
+
+TEST(StoredSettings, FirstFlushWritesDefaultsInThePropertiesXmlFormat)
+{
+    TempShellHome home;
+    auto* settings = StoredSettings::getInstance();
+    EXPECT_TRUE(settings->recentFiles.getNumFiles() == 0);
+    ASSERT_EQ(settings->swatchColours.size(), 24);
+    EXPECT_EQ(settings->swatchColours[0], juce::Colour(0u));
+    EXPECT_TRUE(settingsProps().getValue("lastShow").isEmpty());
+    EXPECT_TRUE(settingsProps().getValue("language").isEmpty());
+
+    settings->swatchColours.set(3, juce::Colour(0xff00a0ffu));
+    settings->swatchColours.set(4, juce::Colour(0x0000000fu));
+    settingsProps().setValue("lastShow", "/shows/Club.omb");
+    StoredSettings::writeAndDelete();
+    EXPECT_EQ(StoredSettings::getInstanceWithoutCreating(), nullptr);
+
+    auto xml = readSettingsXml(home.settingsFile());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(xml->hasTagName("PROPERTIES"));
+    EXPECT_EQ(valueOf(*xml, "recentFiles"), "");
+    EXPECT_EQ(valueOf(*xml, "lastShow"), "/shows/Club.omb");
+    EXPECT_EQ(valueOf(*xml, "swatchColour0"), "0");
+    EXPECT_EQ(valueOf(*xml, "swatchColour3"), "ff00a0ff");
+    EXPECT_EQ(valueOf(*xml, "swatchColour4"), "f");
+    EXPECT_EQ(valueOf(*xml, "swatchColour23"), "0");
+    EXPECT_EQ(valueOf(*xml, "swatchColour24"), "<absent>");
+    EXPECT_EQ(valueOf(*xml, "keyMappings"), "<absent>");
+
+    // Read back by the next start.
+    EXPECT_EQ(StoredSettings::getInstance()->swatchColours[3], juce::Colour(0xff00a0ffu));
+    EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb");
+}
+
+TEST(StoredSettings, ChangedKeyMappingsAndMissingRecentFiles)
+{
+    TempShellHome home;
+    const auto existing = home.root.getChildFile("a.omb");
+    existing.replaceWithText("x");
+    const auto gone = home.root.getChildFile("gone.omb");
+    home.settingsFile().getParentDirectory().createDirectory();
+    juce::PropertiesFile seed(home.settingsFile(), StoredSettings::fileOptions());
+    seed.setValue("recentFiles", existing.getFullPathName() + "\n" + gone.getFullPathName());
+    seed.setValue("recentShows", gone.getFullPathName());
+    seed.saveIfNeeded();
+
+    juce::ApplicationCommandManager manager;
+    OneCommandTarget target;
+    manager.registerAllCommandsForTarget(&target);
+    manager.getKeyMappings()->addKeyPress(0x200A,
+                                          juce::KeyPress('t', juce::ModifierKeys::commandModifier, 0));
+    commandManager = &manager;
+
+    auto* settings = StoredSettings::getInstance();
+    EXPECT_EQ(settings->recentFiles.getNumFiles(), 1);
+    EXPECT_EQ(settings->recentFiles.getFile(0), existing);
+    EXPECT_EQ(settingsProps().getValue("recentShows"), gone.getFullPathName()); // left alone
+    StoredSettings::writeAndDelete();
+    commandManager = nullptr;
+
+    auto xml = readSettingsXml(home.settingsFile());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(valueOf(*xml, "recentFiles"), existing.getFullPathName());
+    // A value that is XML itself is kept as a child element of its VALUE.
+    juce::PropertiesFile reread(home.settingsFile(), StoredSettings::fileOptions());
+    auto mappings = reread.getXmlValue("keyMappings");
+    ASSERT_NE(mappings, nullptr);
+    EXPECT_TRUE(mappings->hasTagName("KEYMAPPINGS"));
+    EXPECT_NE(mappings->getChildByName("MAPPING"), nullptr);
+}
+
+TEST(StoredSettings, ChangeJustBeforeTheEndReachesTheFile)
+{
+    TempShellHome home;
+    settingsProps().setValue("guiContrast", "1.8");
+    StoredSettings::writeAndDelete(); // well inside the 3 s save delay
+    juce::PropertiesFile reread(home.settingsFile(), StoredSettings::fileOptions());
+    EXPECT_EQ(reread.getValue("guiContrast"), "1.8");
+}
