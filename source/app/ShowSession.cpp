@@ -1,11 +1,11 @@
 #include "app/ShowSession.h"
 
-#include "ui/HtmlHelpWindow.h"
 #include "base/TermMsg.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
-#include "fixtures/ImportOneTask.h"
+#include "fixtures/FixtureImport.h"
+#include "ui/HtmlHelpWindow.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ juce::File ShowSession::fixtureLibraryFile()
 
 bool ShowSession::refuseWhileImporting(const juce::String& what)
 {
-    if (!ImportOneTask::isBusy())
+    if (!FixtureImport::isBusy())
         return false;
     TermMsg("[Show] " + TRANS("A fixture import is running: ") + what);
     return true;
@@ -42,7 +42,7 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
 
 bool ShowSession::doFileOpen(const juce::File& file)
 {
-    if (ImportOneTask::isBusy())
+    if (FixtureImport::isBusy())
     {
         TermMsg("[Show] " + TRANS("A fixture import is running; this show opens when it has finished: ") +
                 file.getFullPathName());
@@ -55,7 +55,7 @@ bool ShowSession::doFileOpen(const juce::File& file)
 
 void ShowSession::timerCallback()
 {
-    if (ImportOneTask::isBusy())
+    if (FixtureImport::isBusy())
         return;
     stopTimer();
     if (auto file = std::exchange(pendingOpen, std::nullopt))

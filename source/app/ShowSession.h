@@ -13,7 +13,7 @@
 // fonts and colours, event mappings, outputs, audio, MIDI, preferences) is
 // reached through the hooks, which the main window fills in.
 //
-// While a fixture import runs (ImportOneTask::isBusy) no show is opened or closed: the
+// While a fixture import runs (FixtureImport::isBusy) no show is opened or closed: the
 // import writes into the open show and its caller waits under a modal loop that still
 // dispatches other requests. A request to open a file from outside (a second launch, a
 // dropped file) is carried out once the import is over, the latest one winning; the

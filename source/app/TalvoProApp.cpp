@@ -1,20 +1,24 @@
 #include "app/TalvoProApp.h"
 
 #include "app/AppCommands.h"
-#include "ui/AppFonts.h"
 #include "app/AppGlobals.h"
-#include "base/AppPaths.h"
-#include "ui/ColourScheme.h"
-#include "ui/Languages.h"
 #include "app/MainWindow.h"
-#include "base/PromptService.h"
 #include "app/ShellHooks.h"
 #include "app/ShowFileCommands.h"
-#include "ui/StoredSettings.h"
 #include "app/SubsystemHooks.h"
-#include "fixtures/StarterFixtureLibrary.h"
-#include "ui/TalvoLookAndFeel.h"
+#include "base/AppPaths.h"
+#include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "fixtures/FixtureImport.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/StarterFixtureLibrary.h"
+#include "ui/AlertPromptHost.h"
+#include "ui/AppFonts.h"
+#include "ui/ColourScheme.h"
+#include "ui/ImportOneTask.h"
+#include "ui/Languages.h"
+#include "ui/StoredSettings.h"
+#include "ui/TalvoLookAndFeel.h"
 
 #include <iostream>
 
@@ -67,6 +71,12 @@ void AppShell::prepareSupportFolder()
     createStarterFixtureLibrary(AppPaths::supportFolder().getChildFile("Fixtures.omb"));
 }
 
+namespace
+{
+ImportOneTask::Runner importWindows;
+AlertPromptHost alertBoxes;
+} // namespace
+
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
 {
     prepareSupportFolder();
@@ -110,6 +120,12 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
 
 bool AppShell::quitRequested()
 {
+    // The import's window and its caller are still on the message thread's stack.
+    if (FixtureImport::isBusy())
+    {
+        TermMsg("[Show] " + TRANS("A fixture import is running: ") + TRANS("Exit"));
+        return false;
+    }
     if (shellShowIsOpen() && shellEngineLayerCount() > 0)
     {
         if (!PromptService::askYesNo(
@@ -167,6 +183,9 @@ void TalvoProApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
+    // The program's boxes and import windows; tests script their own.
+    PromptService::setHost(&alertBoxes);
+    FixtureProxyFactory::setImportRunner(&importWindows);
     installSubsystemHooks();
     ShowFileCommands::install(*commandManager, [this] { systemRequestedQuit(); });
     AppShell::startUp(this, true);
@@ -179,6 +198,8 @@ void TalvoProApp::shutdown()
     setApplicationCommandManagerToWatch(nullptr);
     AppShell::shutdown();
     ShowFileCommands::uninstall();
+    FixtureProxyFactory::setImportRunner(nullptr);
+    PromptService::setHost(nullptr);
     instance.reset();
 }
 

@@ -9,8 +9,8 @@
 #include "fixtures/FakeFixtureServer.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
-#include "fixtures/ImportOneTask.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "ui/ImportOneTask.h"
 
 #include <atomic>
 
@@ -180,7 +180,7 @@ TEST_F(ImportBusyGuardTest, AShowAskedForDuringTheUnknownFixturesQuestionOpensAf
     PatchedFixtureModel patched;
     patched.createPatchedFixture(777, 0, 0, 5, "Device 5");
     int questions = 0;
-    PromptService::setResponder(
+    PromptsAnsweredBy prompts(
         [&](const PromptRequest& r)
         {
             if (r.title == "Unknown fixtures")

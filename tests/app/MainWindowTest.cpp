@@ -1,13 +1,14 @@
 #include "app/MainWindow.h"
-#include "support/ShellTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/ShellHooks.h"
-#include "ui/TalvoLookAndFeel.h"
 #include "app/TalvoProApp.h"
-#include "base/TermMsg.h"
 #include "app/WindowPointers.h"
+#include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
+#include "fixtures/FixtureImport.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ShellTestSupport.h"
+#include "ui/TalvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -387,4 +388,18 @@ TEST_F(MainWindowTest, DefaultLayoutMovesEveryWindowOnYes)
     MainWindow::doResetWindows();
     EXPECT_EQ(mainWindow->getBounds(), juce::Rectangle<int>(0, 25, 576, 316));
     EXPECT_EQ(libraryWindow->getBounds(), juce::Rectangle<int>(1632, 25, 288, 1055));
+}
+
+TEST_F(MainWindowTest, QuitIsRefusedWhileAFixtureImportRuns)
+{
+    AppShell::startUp(nullptr, false);
+    {
+        FixtureImport::BusyScope importing;
+        takePendingConsoleText();
+        EXPECT_FALSE(AppShell::quitRequested());
+        EXPECT_NE(mainWindow, nullptr);
+        EXPECT_TRUE(takePendingConsoleText().contains("A fixture import is running"));
+    }
+    EXPECT_TRUE(AppShell::quitRequested());
+    EXPECT_EQ(mainWindow, nullptr);
 }
