@@ -5,6 +5,7 @@
 
 #include "app/AppPaths.h"
 #include "app/TermMsg.h"
+#include "base/Utf8Text.h"
 #include "scripting/FixtureScriptDevice.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptShowData.h"
@@ -128,7 +129,7 @@ void TalvoWrite(const char* text)
         --length;
     if (length == 0)
         return;
-    TermMsg("[Python engine] " + juce::String::fromUTF8(text, (int)length), false);
+    TermMsg("[Python engine] " + textFromUtf8(text, length), false);
 }
 
 PythonEngine::PythonEngine(const juce::File& folder)
