@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/ColourScheme.h"
+#include "app/EntryGuard.h"
 #include "app/PromptService.h"
 #include "app/ShellHooks.h"
 #include "app/StoredSettings.h"
@@ -312,7 +313,8 @@ bool MainWindow::doFileOpen(const juce::File& show)
 {
     if (auto& open = shellHooks().openShow)
     {
-        const bool opened = open(show);
+        bool opened = false;
+        EntryGuard::run("Opening a show", [&] { opened = open(show); });
         if (opened)
             currentShowPath = show.getFullPathName();
         return opened;
