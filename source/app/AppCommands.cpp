@@ -1,8 +1,10 @@
 #include "app/AppCommands.h"
 
+#include "app/EntryGuard.h"
 #include "base/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
+#include "base/Utf8Text.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";
 
@@ -82,7 +84,13 @@ void AppCommands::tellNoShowIsOpen()
 
 bool AppCommands::perform(const InvocationInfo& info)
 {
-    switch (info.commandID)
+    EntryGuard::run("Command", [&] { performCommand(info.commandID); });
+    return true;
+}
+
+void AppCommands::performCommand(juce::CommandID command)
+{
+    switch (command)
     {
     case newShow:
         doNewShow();
@@ -136,7 +144,6 @@ bool AppCommands::perform(const InvocationInfo& info)
     default:
         break;
     }
-    return true;
 }
 
 void AppCommands::doNewShow()
@@ -264,6 +271,11 @@ juce::PopupMenu AppCommands::getMenuForIndex(int index, const juce::String&)
 
 void AppCommands::menuItemSelected(int id, int)
 {
+    EntryGuard::run("Menu", [&] { selectMenuItem(id); });
+}
+
+void AppCommands::selectMenuItem(int id)
+{
     if (id >= firstRecentShowItem && id < 200)
     {
         ShowFileOpener::open(RecentShows::fileForMenuItem(host.getSetting("recentShows"), id), host);
@@ -281,8 +293,7 @@ void AppCommands::menuItemSelected(int id, int)
         const auto file = index < files.size() ? files[index] : juce::File();
         const auto name = file.getFileNameWithoutExtension();
         if (name != "English")
-            juce::LocalisedStrings::setCurrentMappings(
-                new juce::LocalisedStrings(file.loadFileAsString(), false));
+            juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(textFromFile(file), false));
         else
             juce::LocalisedStrings::setCurrentMappings(nullptr);
         host.setSetting("language", name);

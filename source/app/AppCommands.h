@@ -72,6 +72,8 @@ public:
     static const char* productPageAddress;
 
 private:
+    void performCommand(juce::CommandID command);
+    void selectMenuItem(int menuItemID);
     // False when the user keeps the playing show.
     bool confirmClosingShow();
     void tellNoShowIsOpen();

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "ui/ColourScheme.h"
+#include "app/EntryGuard.h"
 #include "base/PromptService.h"
 #include "app/ShellHooks.h"
 #include "ui/StoredSettings.h"
@@ -313,7 +314,8 @@ bool MainWindow::doFileOpen(const juce::File& show)
 {
     if (auto& open = shellHooks().openShow)
     {
-        const bool opened = open(show);
+        bool opened = false;
+        EntryGuard::run("Opening a show", [&] { opened = open(show); });
         if (opened)
             currentShowPath = show.getFullPathName();
         return opened;

@@ -41,7 +41,7 @@ ShowFileOpener::Outcome failure(sqlite3* db, int rc)
     out.ok = false;
     out.errorCode = code;
     out.errorName = CppSQLite3Exception::errorCodeAsString(code);
-    out.errorMessage = juce::String::fromUTF8(error.errorMessage());
+    out.errorMessage = error.errorText();
     return out;
 }
 
@@ -61,7 +61,7 @@ juce::String newShowTableDeclaration(const juce::String& table)
     Statement query(s);
     sqlite3_bind_text(query.get(), 1, table.toRawUTF8(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(query.get()) == SQLITE_ROW)
-        sql = juce::String::fromUTF8((const char*)sqlite3_column_text(query.get(), 0));
+        sql = sqliteColumnText(query.get(), 0);
     return sql;
 }
 
@@ -120,8 +120,7 @@ ShowFileOpener::Probe ShowFileOpener::probe(const juce::File& file)
     Statement version(raw);
     sqlite3_bind_text(version.get(), 1, "SchemaVersion", -1, SQLITE_STATIC);
     if (sqlite3_step(version.get()) == SQLITE_ROW)
-        out.schemaVersion =
-            juce::String::fromUTF8((const char*)sqlite3_column_text(version.get(), 0)).trim().getIntValue();
+        out.schemaVersion = sqliteColumnText(version.get(), 0).trim().getIntValue();
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "base/SingleInstance.h"
 
 #include "base/TermMsg.h"
+#include "base/Utf8Text.h"
 
 #include <juce_events/juce_events.h>
 
@@ -122,7 +123,7 @@ void SingleInstance::listen()
         if (!sameUser || data.size() > maxMessageBytes)
             continue;
 
-        const auto message = juce::String::fromUTF8(data.data(), static_cast<int>(data.size()));
+        const auto message = textFromUtf8(data);
         if (callback)
         {
             auto cb = callback;

@@ -1,5 +1,8 @@
 #include "base/TermMsg.h"
 
+#include "base/Utf8Text.h"
+
+
 #include <atomic>
 #include <iostream>
 #include <mutex>
@@ -89,7 +92,7 @@ juce::String takePendingConsoleText()
         std::lock_guard<std::recursive_mutex> lock(cliCritSect());
         out.swap(state().takenText);
     }
-    return juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
+    return textFromUtf8(out);
 }
 
 void setConsoleAttached(bool attached)
@@ -143,8 +146,7 @@ bool ConsoleLog::takeViewUpdate(ViewUpdate& update)
         return false;
     update.replaceAll = s.replaceView || s.viewLength > s.consoleText.size();
     const size_t from = update.replaceAll ? 0 : s.viewLength;
-    update.text =
-        juce::String::fromUTF8(s.consoleText.data() + from, static_cast<int>(s.consoleText.size() - from));
+    update.text = textFromUtf8(s.consoleText.data() + from, s.consoleText.size() - from);
     s.viewLength = s.consoleText.size();
     s.replaceView = false;
     s.consoleDirty = false;
@@ -155,7 +157,7 @@ juce::String ConsoleLog::consoleText()
 {
     std::lock_guard<std::recursive_mutex> lock(cliCritSect());
     const auto& t = state().consoleText;
-    return juce::String::fromUTF8(t.data(), static_cast<int>(t.size()));
+    return textFromUtf8(t);
 }
 
 void ConsoleLog::resetForTesting()

@@ -3,6 +3,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "base/TermMsg.h"
+#include "base/Utf8Text.h"
 
 #include <string>
 
@@ -35,11 +36,11 @@ void ConsoleLogView::appendText(const juce::String& text)
         const size_t end = rest.find('\n', start);
         if (end == std::string::npos)
             break;
-        lines.push_back(juce::String::fromUTF8(rest.data() + start, static_cast<int>(end - start)));
+        lines.push_back(textFromUtf8(rest.data() + start, end - start));
         bytes += end - start + 1;
         start = end + 1;
     }
-    partialLine = juce::String::fromUTF8(rest.data() + start, static_cast<int>(rest.size() - start));
+    partialLine = textFromUtf8(rest.data() + start, rest.size() - start);
     trim();
     updateScrollBar();
     repaint();

@@ -1,5 +1,7 @@
 #include "database/CppSQLite3.h"
 
+#include "base/Utf8Text.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -72,6 +74,11 @@ CppSQLite3Exception& CppSQLite3Exception::operator=(const CppSQLite3Exception& o
 CppSQLite3Exception::~CppSQLite3Exception()
 {
     sqlite3_free(message);
+}
+
+juce::String CppSQLite3Exception::errorText() const
+{
+    return textFromCString(message);
 }
 
 const char* CppSQLite3Exception::errorCodeAsString(int errorCode)
@@ -305,6 +312,13 @@ const char* CppSQLite3Query::getStringField(int column, const char* nullValue) c
     return reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
 }
 
+juce::String CppSQLite3Query::getTextField(int column) const
+{
+    if (statement == nullptr || fieldDataType(column) == SQLITE_NULL)
+        return {};
+    return sqliteColumnText(statement, column);
+}
+
 // --- CppSQLite3DB ----------------------------------------------------------------
 
 CppSQLite3DB::~CppSQLite3DB()
@@ -412,6 +426,16 @@ juce::int64 CppSQLite3DB::lastRowId() const
 bool CppSQLite3DB::inTransaction() const
 {
     return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
+}
+
+// --- text of a column ------------------------------------------------------------
+
+juce::String sqliteColumnText(sqlite3_stmt* statement, int column)
+{
+    // The text first: asking for it may convert the value, which changes its length.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int length = sqlite3_column_bytes(statement, column);
+    return textFromUtf8(text, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 // --- cleanStringForDb ------------------------------------------------------------

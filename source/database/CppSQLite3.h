@@ -48,6 +48,8 @@ public:
 
     int errorCode() const { return code; }
     const char* errorMessage() const { return message; }
+    // The message as text: it may quote bytes of the file, so it is checked first.
+    juce::String errorText() const;
 
     static const char* errorCodeAsString(int errorCode);
 
@@ -86,6 +88,9 @@ public:
     juce::int64 getInt64Field(int column, juce::int64 nullValue = 0) const;
     double getFloatField(int column, double nullValue = 0.0) const;
     const char* getStringField(int column, const char* nullValue = "") const;
+    // The column as checked text of its stored length; "" for NULL. What the program
+    // reads as text goes through this: the bytes are the file's, not ours.
+    juce::String getTextField(int column) const;
 
     bool hasStatement() const { return statement != nullptr; }
     void finalize();
@@ -139,6 +144,9 @@ private:
     int busyTimeoutMs = 60000;
     std::shared_ptr<CppSQLite3StatementCache> cache;
 };
+
+// A column of a statement's current row as checked text of its stored length.
+juce::String sqliteColumnText(sqlite3_stmt* statement, int column);
 
 // Makes text safe inside a single-quoted SQL literal: every ' is doubled, then every
 // backslash becomes '/'. Only for the rare place that must compose literal SQL;

@@ -29,7 +29,7 @@ float DbModel::getFloatField(const juce::String& column) const
 juce::String DbModel::getStringField(const juce::String& column) const
 {
     const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(selectColumnSql(column), {id});
-    return juce::String::fromUTF8(q.getStringField(0));
+    return q.getTextField(0);
 }
 
 void DbModel::writeColumn(const juce::String& column, const DbValue& value)

@@ -1,5 +1,7 @@
 #include "database/DbValue.h"
 
+#include "base/Utf8Text.h"
+
 #include <charconv>
 
 DbValue::DbValue(float value) : type(Type::real), realValue(static_cast<double>(value))
@@ -19,6 +21,6 @@ DbValue::DbValue(const char* value)
     if (value != nullptr)
     {
         type = Type::text;
-        textValue = juce::String::fromUTF8(value);
+        textValue = textFromCString(value);
     }
 }

@@ -48,7 +48,7 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
     catch (const CppSQLite3Exception& error)
     {
         PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()),
-                                   error.errorMessage());
+                                   error.errorText());
         database->isOpen = false;
         return result;
     }

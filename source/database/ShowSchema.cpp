@@ -214,7 +214,7 @@ bool ShowSchema::createNewShow(const juce::File& file)
     catch (const CppSQLite3Exception& error)
     {
         PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()),
-                                   error.errorMessage());
+                                   error.errorText());
         return false;
     }
     // One transaction: a new show is created whole or not at all (and with one

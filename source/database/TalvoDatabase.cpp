@@ -18,8 +18,7 @@ TalvoDatabase::~TalvoDatabase()
 
 void TalvoDatabase::showError(const CppSQLite3Exception& error)
 {
-    PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()),
-                               error.errorMessage());
+    PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()), error.errorText());
 }
 
 void TalvoDatabase::statementFailed()
@@ -142,24 +141,29 @@ int TalvoDatabase::lastInsertId()
     return static_cast<int>(db.lastRowId());
 }
 
-std::vector<int> TalvoDatabase::getIdList(const juce::String& sql, const DbParams& params)
+bool TalvoDatabase::forEachRow(const juce::String& sql, const DbParams& params,
+                               const std::function<void(const CppSQLite3Query&)>& row)
 {
-    std::vector<int> ids;
     CppSQLite3Query q = execQuery(sql, params);
+    if (lastStatementFailed)
+        return false;
     try
     {
-        while (!q.eof())
-        {
-            ids.push_back(q.getIntField(0));
-            q.nextRow();
-        }
+        for (; !q.eof(); q.nextRow())
+            row(q);
     }
     catch (const CppSQLite3Exception& error)
     {
         statementFailed();
         showError(error);
+        return false;
     }
-    return ids;
+    return true;
+}
+
+std::vector<int> TalvoDatabase::getIdList(const juce::String& sql, const DbParams& params)
+{
+    return readRows<int>(sql, params, [](const CppSQLite3Query& q) { return q.getIntField(0); });
 }
 
 std::vector<PatchedFixtureModel> TalvoDatabase::getPatchedFixtures(const juce::String& orderColumn)
@@ -185,20 +189,24 @@ std::vector<CuelistModel> TalvoDatabase::getCueLists()
 
 std::vector<LookModel> TalvoDatabase::getLooks()
 {
-    return modelsOf<LookModel>(getIdList("SELECT LookID FROM Looks WHERE IsPalette=0 AND IsTemp=0 ORDER BY Number"));
+    return modelsOf<LookModel>(
+        getIdList("SELECT LookID FROM Looks WHERE IsPalette=0 AND IsTemp=0 ORDER BY Number"));
 }
 
 std::vector<LookModel> TalvoDatabase::getPalettes()
 {
-    return modelsOf<LookModel>(getIdList("SELECT LookID FROM Looks WHERE IsPalette=1 AND IsTemp=0 ORDER BY Number"));
+    return modelsOf<LookModel>(
+        getIdList("SELECT LookID FROM Looks WHERE IsPalette=1 AND IsTemp=0 ORDER BY Number"));
 }
 
 std::vector<GroupModel> TalvoDatabase::getGroups()
 {
-    return modelsOf<GroupModel>(getIdList("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number"));
+    return modelsOf<GroupModel>(
+        getIdList("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number"));
 }
 
 std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
 {
-    return modelsOf<EventMappingModel>(getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
+    return modelsOf<EventMappingModel>(
+        getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
 }

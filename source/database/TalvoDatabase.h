@@ -10,6 +10,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 // The open show: one SQLite connection (the fixture library attached as "Fixtures"),
@@ -43,8 +44,21 @@ public:
     // Whether the last statement run through execQuery or execDML succeeded.
     bool lastStatementSucceeded() const { return !lastStatementFailed; }
 
+    // Runs a query and makes one value of each row with `read`, in row order. Every
+    // reader that walks rows goes through here: a row that fails to come (an error
+    // on a later step) is handled as a failed statement (error box, the transaction
+    // rolls back) and, as for any failed query, the reader gets no rows at all.
+    template <typename Row, typename Read>
+    std::vector<Row> readRows(const juce::String& sql, const DbParams& params, Read read)
+    {
+        std::vector<Row> rows;
+        if (!forEachRow(sql, params, [&](const CppSQLite3Query& q) { rows.push_back(read(q)); }))
+            rows.clear();
+        return rows;
+    }
+
     // The first column of every row as an integer (NULL gives 0), in row order: the
-    // list readers of the row models. A failure gives the rows read so far.
+    // list readers of the row models. A failure gives no rows.
     std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
 
     std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
@@ -64,6 +78,9 @@ public:
     bool isOpen = false;
 
 private:
+    // False when the query or one of its steps failed (after the error box).
+    bool forEachRow(const juce::String& sql, const DbParams& params,
+                    const std::function<void(const CppSQLite3Query&)>& row);
     void showError(const CppSQLite3Exception& error);
     void statementFailed();
 

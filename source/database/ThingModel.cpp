@@ -69,25 +69,12 @@ ThingModel::ThingModel(int rowId) : DbModel(rowId, "Things", "ThingID") {}
 
 std::vector<juce::String> ThingModel::getThings(const juce::String& name)
 {
-    std::vector<juce::String> rows;
     auto* database = TalvoDatabase::getInstance();
     if (!database->isOpen)
-        return rows;
-    CppSQLite3Query q = database->execQuery("SELECT ThingID,Value FROM Things WHERE Name=?", {name});
-    try
-    {
-        while (!q.eof())
-        {
-            rows.push_back(juce::String(q.getIntField(0)) + "|" +
-                           juce::String::fromUTF8(q.getStringField(1)));
-            q.nextRow();
-        }
-    }
-    catch (const CppSQLite3Exception&)
-    {
-        // rows read so far stand; the step error leaves nothing else to read
-    }
-    return rows;
+        return {};
+    return database->readRows<juce::String>(
+        "SELECT ThingID,Value FROM Things WHERE Name=?", {name},
+        [](const CppSQLite3Query& q) { return juce::String(q.getIntField(0)) + "|" + q.getTextField(1); });
 }
 
 void ThingModel::saveThings(const juce::String& name, const std::vector<juce::String>& values)
@@ -164,5 +151,5 @@ juce::String ThingModel::getThingWithId(const juce::String& name, int identifier
 {
     const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(
         "SELECT Value FROM Things WHERE Name=? AND Identifier=?", {name, identifier});
-    return juce::String::fromUTF8(q.getStringField(0));
+    return q.getTextField(0);
 }

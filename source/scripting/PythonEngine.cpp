@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/TermMsg.h"
+#include "base/Utf8Text.h"
 #include "scripting/FixtureScriptDevice.h"
 #include "scripting/ScriptRunner.h"
 #include "scripting/ScriptShowData.h"
@@ -29,7 +30,7 @@ void TalvoWrite(const char* text)
         --length;
     if (length == 0)
         return;
-    TermMsg("[Python engine] " + juce::String::fromUTF8(text, (int)length), false);
+    TermMsg("[Python engine] " + textFromUtf8(text, length), false);
 }
 
 PythonEngine::PythonEngine(const juce::File& folder)

@@ -3,6 +3,7 @@
 
 #include "scripting/ScriptInterface.h"
 
+#include "base/Utf8Text.h"
 #include "scripting/PythonEngine.h"
 #include "scripting/ScriptDeviceFunctions.h"
 #include "scripting/ScriptShowData.h"
@@ -37,7 +38,7 @@ bool toText(PyObject* o, const char* function, int position, juce::String& out, 
         const char* utf8 = PyUnicode_AsUTF8AndSize(o, &size);
         if (utf8 != nullptr)
         {
-            out = juce::String::fromUTF8(utf8, (int)size);
+            out = textFromUtf8(utf8, (size_t)size);
             return true;
         }
         PyErr_Clear();

@@ -3,6 +3,7 @@
 #include "ui/CommandManager.h"
 #include "base/AppPaths.h"
 #include "base/TermMsg.h"
+#include "base/Utf8Text.h"
 
 juce::StringArray TalvoTriggerSourceNames;
 juce::StringArray TalvoActionNames;
@@ -59,7 +60,7 @@ void Languages::loadTranslation(const juce::String& name)
     }
     const auto file = AppPaths::supportFolder().getChildFile("Languages").getChildFile(name + ".language");
     // A missing or unreadable file gives an empty translation: every text stays as it is.
-    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(file.loadFileAsString(), false));
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(textFromFile(file), false));
 }
 
 void Languages::initGUI()

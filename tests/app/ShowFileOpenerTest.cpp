@@ -1,7 +1,14 @@
 #include "app/ShowFileOpener.h"
 #include "ShowFileTestSupport.h"
 #include "app/RecentShows.h"
+#include "app/ShowSession.h"
 #include "base/TermMsg.h"
+#include "database/PatchedFixtureModel.h"
+#include "database/ShowSchema.h"
+#include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/StarterFixtureLibrary.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +19,21 @@ const char* minimalShowTables =
     "CREATE TABLE PatchedFixtures (PatchedFixtureID integer PRIMARY KEY AUTOINCREMENT UNIQUE);"
     "CREATE TABLE Things (ThingID integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name "
     "varchar(50) NOT NULL, Identifier integer NOT NULL DEFAULT -1, Value varchar(500));";
+
+// Runs one statement on a file with a plain connection, the value bound as raw text
+// bytes: what another program could leave in a show.
+void execWithRawText(const juce::File& file, const char* sql, const std::string& bytes)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.getFullPathName().toRawUTF8(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_bind_text(s, 1, bytes.data(), (int)bytes.size(), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
 
 class ShowFileOpenerTest : public ::testing::Test
 {
@@ -111,6 +133,97 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         EXPECT_EQ(host.title, "No show loaded");
         EXPECT_TRUE(host.settings["recentShows"].isEmpty());
     }
+}
+
+// A byte that decodes to nothing followed by a few thousand more once made the
+// text read copy past its buffer and abort the program.
+TEST_F(ShowFileOpenerTest, InvalidUtf8InAShowIsRefusedWithABox)
+{
+    const std::string hostile = "\x80" + std::string(4000, 'A') + "\xC0\x80" + std::string(100, 'B');
+    const juce::String replacement = juce::String::charToString(0xFFFD);
+    struct Case
+    {
+        const char* name;
+        const char* sql; // runs with the hostile bytes bound
+        juce::StringArray boxTitles;
+        juce::String firstText; // the first box's text starts with this
+    };
+    const Case cases[] = {
+        {"version.omb",
+         "UPDATE Things SET Value=? WHERE Name='SchemaVersion'",
+         {"Upgrade show", "Cannot upgrade beta show"},
+         ""},
+        {"schema.omb",
+         "INSERT INTO sqlite_master VALUES('table', ?1, ?1, 0, 'CREATE TABLE x(')",
+         {"SQLITE_CORRUPT", "Error"},
+         "SQLITE_CORRUPT[11]: malformed database schema (" + replacement + "AAAA"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto show = file(c.name);
+        execOn(show, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
+                                                       "VALUES (13025,'SchemaVersion',-1,'11');");
+        execWithRawText(show, c.sql, hostile);
+        juce::MemoryBlock before;
+        ASSERT_TRUE(show.loadFileAsData(before));
+
+        ScriptedPrompts prompts; // "Upgrade Show" when asked
+        FakeShowHost host(folder.getFile());
+        EXPECT_FALSE(ShowFileOpener::open(show, host));
+
+        const auto boxes = prompts.requests();
+        ASSERT_EQ((int)boxes.size(), c.boxTitles.size());
+        for (int i = 0; i < c.boxTitles.size(); ++i)
+            EXPECT_EQ(boxes[(size_t)i].title, c.boxTitles[i]);
+        EXPECT_TRUE(boxes[0].text.startsWith(c.firstText)) << boxes[0].text.substring(0, 80);
+        EXPECT_TRUE(host.opened.isEmpty());
+        juce::MemoryBlock after;
+        ASSERT_TRUE(show.loadFileAsData(after));
+        EXPECT_TRUE(before == after);
+    }
+}
+
+// A crafted show whose second patched fixture fails to be read (a virtual column
+// computed as the row is read): the open goes through the program's own steps, the
+// failed read shows its box and reads as no rows, and the program carries on.
+TEST_F(ShowFileOpenerTest, APatchRowThatFailsToReadShowsABoxAndTheShowOpens)
+{
+    const auto support = folder.getFile().getChildFile("support");
+    ASSERT_TRUE(support.createDirectory());
+    ASSERT_TRUE(createStarterFixtureLibrary(support.getChildFile("Fixtures.omb")));
+    const auto show = file("crafted.omb");
+    {
+        ScriptedPrompts quiet;
+        ASSERT_TRUE(ShowSchema::createNewShow(show));
+        for (int device = 1; device <= 3; ++device)
+            PatchedFixtureModel().createPatchedFixture(-1, 0, device - 1, device, "Dimmer");
+        ASSERT_EQ(quiet.count(), 0u);
+        TalvoDatabase::deleteInstance();
+    }
+    execOn(show, "ALTER TABLE PatchedFixtures DROP COLUMN CustomName;"
+                 "ALTER TABLE PatchedFixtures ADD COLUMN CustomName text GENERATED ALWAYS AS (CASE WHEN "
+                 "DeviceNumber=2 THEN abs(-9223372036854775808) ELSE 'Dimmer' END) VIRTUAL;");
+
+    juce::PropertySet settings;
+    ShowSession session(settings, support);
+    session.hooks.loadShowIntoSystem = [] { FixtureProxyFactory::getInstance()->initialiseFactory(); };
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(ShowFileOpener::open(show, session));
+
+    const auto boxes = prompts.requests();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "SQLITE_ERROR");
+    EXPECT_EQ(boxes[0].text, "SQLITE_ERROR[1]: integer overflow");
+    EXPECT_TRUE(TalvoDatabase::getInstance()->isOpen);
+    EXPECT_TRUE(FixtureProxyFactory::getInstance()->isReady());
+    EXPECT_EQ(FixtureProxyFactory::getInstance()->getProxyRef(1), nullptr); // no half patch
+    EXPECT_EQ(settings.getValue("lastShow"), show.getFullPathName());
+
+    session.closeAllDocuments();
+    FixtureProxyFactory::deleteInstance();
+    DmxEngine::deleteInstance();
+    TalvoDatabase::deleteInstance();
 }
 
 TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)

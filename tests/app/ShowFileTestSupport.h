@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ShowFileOpener.h"
+#include "database/CppSQLite3.h"
 
 #include <sqlite3.h>
 
@@ -89,8 +90,7 @@ inline juce::StringArray queryColumn(const juce::File& file, const juce::String&
             {
                 juce::String row;
                 for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    row << (c > 0 ? "|" : "")
-                        << juce::String::fromUTF8((const char*)sqlite3_column_text(s, c));
+                    row << (c > 0 ? "|" : "") << sqliteColumnText(s, c);
                 out.add(row);
             }
         sqlite3_finalize(s);

@@ -283,3 +283,43 @@ TEST_F(WrapperTest, OpenFailureAndBusyTimeout)
     db.execDML("COMMIT");
     EXPECT_EQ(other.execScalar("SELECT count(*) FROM T"), 2);
 }
+
+TEST_F(WrapperTest, TextReadsTakeTheStoredLengthAndReplaceInvalidBytes)
+{
+    // Stored as the file would hold them: raw bytes, a NUL inside one value.
+    const std::string stored[] = {std::string("ab\0cd", 5), "\x80" + std::string(3000, 'A'), "Caf\xC3\xA9"};
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db.getHandle(), "INSERT INTO T (id, name) VALUES (?, ?)", -1, &insert, nullptr),
+        SQLITE_OK);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        sqlite3_bind_int(insert, 1, 10 + (int)i);
+        sqlite3_bind_text(insert, 2, stored[i].data(), (int)stored[i].size(), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+
+    const juce::String replacement = juce::String::charToString(0xFFFD);
+    auto q = db.execQuery("SELECT name FROM T WHERE id >= 10 ORDER BY id");
+    EXPECT_EQ(q.getTextField(0), "ab" + replacement + "cd");
+    q.nextRow();
+    EXPECT_EQ(q.getTextField(0), replacement + juce::String::repeatedString("A", 3000));
+    q.nextRow();
+    EXPECT_EQ(q.getTextField(0), "Caf" + juce::String::charToString(0xE9));
+    EXPECT_EQ(db.execQuery("SELECT name FROM T WHERE id = 2").getTextField(0), ""); // NULL
+    EXPECT_EQ(CppSQLite3Query().getTextField(0), "");
+
+    // SQLite's messages quote what the statement named, bytes and all.
+    try
+    {
+        db.execQuery("SELECT * FROM \"\x80zz\xC0\x80\"");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const CppSQLite3Exception& e)
+    {
+        EXPECT_EQ(e.errorText(),
+                  "SQLITE_ERROR[1]: no such table: " + replacement + "zz" + replacement + replacement);
+    }
+}

@@ -50,7 +50,7 @@ protected:
 
     juce::String text(const juce::String& sql, const DbParams& params = {})
     {
-        return juce::String::fromUTF8(db->execQuery(sql, params).getStringField(0));
+        return db->execQuery(sql, params).getTextField(0);
     }
 
     juce::File folder;

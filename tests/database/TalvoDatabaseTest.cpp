@@ -291,3 +291,72 @@ TEST_F(ShowDbTest, NothingLandsAfterSqliteRolledTheTransactionBackItself)
     EXPECT_TRUE(db->endTransaction());
     EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 1);
 }
+
+TEST_F(ShowDbTest, ARowThatFailsToComeGivesNoRowsAndRollsTheTransactionBack)
+{
+    // Row 1 comes with the first step; computing row 2 overflows on the second.
+    const char* failsOnRowTwo = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<3) "
+                                "SELECT CASE WHEN x=2 THEN abs(-9223372036854775808) ELSE x END FROM n";
+    PatchedFixtureModel kept;
+    kept.createPatchedFixture(-1, 0, 0, 1, "kept");
+
+    db->startTransaction();
+    PatchedFixtureModel added;
+    added.createPatchedFixture(-1, 0, 1, 2, "added");
+    int rowsSeen = 0;
+    const auto rows = db->readRows<int>(failsOnRowTwo, {},
+                                        [&](const CppSQLite3Query& q)
+                                        {
+                                            ++rowsSeen;
+                                            return q.getIntField(0);
+                                        });
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(rowsSeen, 1);
+    EXPECT_FALSE(db->lastStatementSucceeded());
+    EXPECT_FALSE(db->endTransaction());
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), 1);
+
+    // The list readers are the same walk.
+    EXPECT_TRUE(db->getIdList(failsOnRowTwo).empty());
+
+    const auto boxes = prompts.requests();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+    {
+        EXPECT_EQ(box.title, "SQLITE_ERROR");
+        EXPECT_EQ(box.text, "SQLITE_ERROR[1]: integer overflow");
+    }
+    // The connection carries on.
+    EXPECT_EQ(db->getIdList("SELECT PatchedFixtureID FROM PatchedFixtures"), std::vector<int>{kept.id});
+}
+
+TEST_F(ShowDbTest, TextReadsOfRowsReplaceInvalidBytes)
+{
+    // Bytes no program of ours wrote: a lone continuation byte before a long run
+    // (once enough to overflow a juce::String), an overlong NUL, a surrogate.
+    const std::string hostile = "\x80" + std::string(3000, 'A') + "\xC0\x80|\xED\xA0\x80";
+    const juce::String replacement = juce::String::charToString(0xFFFD);
+    const juce::String expected = replacement + juce::String::repeatedString("A", 3000) + replacement +
+                                  replacement + "|" + replacement + replacement + replacement;
+    auto storeRaw = [&](const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->db.getHandle(), sql, -1, &s, nullptr), SQLITE_OK);
+        sqlite3_bind_text(s, 1, hostile.data(), (int)hostile.size(), SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+    };
+    storeRaw("UPDATE Things SET Value=? WHERE Name='SchemaVersion'");
+    storeRaw("INSERT INTO Things (Name, Identifier, Value) VALUES ('Page', 4, ?)");
+    storeRaw("INSERT INTO Groups (Name, IsLibraryGroup) VALUES (?, 1)");
+
+    ThingModel things;
+    EXPECT_EQ(things.getIntThing("SchemaVersion", -1), -1);
+    EXPECT_EQ(things.getStringThing("SchemaVersion", ""), replacement + replacement + replacement);
+    EXPECT_EQ(things.getThings("SchemaVersion"), std::vector<juce::String>{"13025|" + expected});
+    EXPECT_EQ(things.getThingWithId("Page", 4), expected);
+    const auto groups = db->getGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].getStringField("Name"), expected);
+    EXPECT_EQ(prompts.count(), 0u);
+}
