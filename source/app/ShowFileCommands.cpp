@@ -2,17 +2,18 @@
 
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
-#include "base/AppPaths.h"
-#include "windows/DmxMonitor.h"
 #include "app/GuardedAppCommands.h"
-#include "ui/Languages.h"
 #include "app/MainWindow.h"
 #include "app/ShellHooks.h"
+#include "app/ShowLoader.h"
 #include "app/ShowSession.h"
-#include "ui/StoredSettings.h"
 #include "app/WindowPointers.h"
+#include "base/AppPaths.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "ui/Languages.h"
+#include "ui/StoredSettings.h"
+#include "windows/DmxMonitor.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager,
         }
     };
     h.dropFixtureProxies = [] { FixtureProxyFactory::deleteInstance(); };
-    h.loadShowIntoSystem = [] { FixtureProxyFactory::getInstance()->initialiseFactory(); };
+    h.loadShowIntoSystem = [] { ShowLoader::bringSystemOntoShow(); };
     h.startShow = [] { DmxEngine::instance()->initialiseComms(); };
     h.quit = std::move(quit);
     h.doResetWindows = [] { MainWindow::doResetWindows(); };

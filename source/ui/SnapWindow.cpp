@@ -1,10 +1,11 @@
 #include "ui/SnapWindow.h"
 
+#include "database/ThingModel.h"
+
 #include "ui/ColourScheme.h"
 
 juce::Array<SnapWindow*> snapWindows;
 bool windowSnapEnabled = true;
-SnapWindow::PositionStore SnapWindow::positionStore;
 juce::KeyListener* SnapWindow::globalKeyListener = nullptr;
 std::function<juce::Rectangle<int>()> SnapWindow::userAreaProvider;
 
@@ -134,7 +135,8 @@ void SnapWindow::loadWindowBounds(bool useDefault)
         area = juce::Desktop::getInstance().getDisplays().displays.getReference(0).userArea; // none flagged
                                                                                              // as main
 
-    const auto saved = positionStore.read ? positionStore.read(positionSettingName) : juce::String();
+    // A show setting; with no show open ThingModel reads nothing.
+    const auto saved = ThingModel().getStringThing(positionSettingName, {});
     if (useDefault || saved.isEmpty())
     {
         setBounds(defaultWindowBounds(windowType, area, getBounds()));
@@ -154,8 +156,7 @@ void SnapWindow::savePositionIfChanged()
     if (!positionChanged || juce::ModifierKeys::getCurrentModifiersRealtime().isLeftButtonDown())
         return;
     positionChanged = false;
-    if (positionStore.write)
-        positionStore.write(positionSettingName, getWindowStateAsString());
+    ThingModel().setStringThing(positionSettingName, getWindowStateAsString());
 }
 
 void SnapWindow::timerCallback()

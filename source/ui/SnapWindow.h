@@ -74,14 +74,8 @@ public:
     void resized() override;
     void moved() override;
 
-    // Where window positions live: the open show's settings. Until a show layer
-    // connects these, reads give nothing and writes do nothing (no show open).
-    struct PositionStore
-    {
-        std::function<juce::String(const juce::String& name)> read;
-        std::function<void(const juce::String& name, const juce::String& value)> write;
-    };
-    static PositionStore positionStore;
+    // Positions are show settings (one row per window, named by
+    // getPositionSettingName()); with no show open nothing is read or written.
 
     // Whoever opened the windows (the main window, whose buttons switch off when
     // their window goes) is told when one closes itself.

@@ -1,4 +1,9 @@
 #include "ui/SnapWindow.h"
+#include "database/ShowFile.h"
+#include "database/ShowSchema.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+#include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -113,20 +118,31 @@ namespace
 class SnapWindowWindows : public ::testing::Test
 {
 protected:
+    // Positions are kept in the open show.
     void SetUp() override
     {
         SnapWindow::userAreaProvider = [] { return R(0, 25, 1920, 1055); };
-        SnapWindow::positionStore.read = [this](const juce::String& name) { return stored[name]; };
-        SnapWindow::positionStore.write = [this](const juce::String& name, const juce::String& value)
-        { stored[name] = value; };
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("ombra-window-places", "", false);
+        folder.createDirectory();
+        const auto show = folder.getChildFile("Windows.omb");
+        const auto library = folder.getChildFile("Fixtures.omb");
+        ASSERT_TRUE(ShowSchema::createNewShow(show));
+        ASSERT_TRUE(ShowSchema::createNewShow(library)); // any database attaches as the library
+        ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
     }
     void TearDown() override
     {
         SnapWindow::userAreaProvider = nullptr;
-        SnapWindow::positionStore = {};
         windowSnapEnabled = true;
+        ShowFile::closeShow();
+        TalvoDatabase::deleteInstance();
+        folder.deleteRecursively();
     }
-    std::map<juce::String, juce::String> stored;
+    static juce::String stored(const juce::String& name) { return ThingModel().getStringThing(name, {}); }
+
+    juce::File folder;
+    ScriptedPrompts prompts;
 };
 } // namespace
 
@@ -148,21 +164,27 @@ TEST_F(SnapWindowWindows, RegistryDefaultPlaceAndPositionSaving)
         EXPECT_TRUE(browser.hasUnsavedPosition());
         browser.savePositionIfChanged();
         EXPECT_FALSE(browser.hasUnsavedPosition());
-        EXPECT_EQ(stored["DeviceBrowserPos"], browser.getWindowStateAsString());
+        EXPECT_EQ(stored("DeviceBrowserPos"), browser.getWindowStateAsString());
 
         browser.loadWindowBounds(true);
         EXPECT_EQ(browser.getBounds(), R(0, 341, 576, 738));
     }
     EXPECT_TRUE(snapWindows.isEmpty());
 
-    // Opened again, the window restores the saved place.
+    // Opened again, the window restores the saved place; with no show open there is
+    // no saved place.
+    {
+        SnapWindow browser(snapDeviceBrowser, "Device Browser");
+        EXPECT_EQ(browser.getPosition(), juce::Point<int>(700, 400));
+    }
+    ShowFile::closeShow();
     SnapWindow browser(snapDeviceBrowser, "Device Browser");
-    EXPECT_EQ(browser.getPosition(), juce::Point<int>(700, 400));
+    EXPECT_EQ(browser.getBounds(), R(0, 341, 576, 738));
 }
 
 TEST_F(SnapWindowWindows, SmallSavedStateRestoresAtMinimumSize)
 {
-    stored["CueListPos"] = "900 200 100 50";
+    ThingModel().setStringThing("CueListPos", "900 200 100 50");
     SnapWindow window(snapCuelistEditor, "Cue List");
     EXPECT_EQ(window.getBounds(), R(900, 200, 300, 200));
 }

@@ -1,0 +1,55 @@
+#include "app/ShowLoader.h"
+
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "scripting/PythonEngine.h"
+#include "ui/ColourScheme.h"
+#include "ui/SnapWindow.h"
+
+#include <cmath>
+
+void ShowLoader::applyFontSizes()
+{
+    const auto rows = ThingModel().getThings("Fonts");
+    if (rows.empty())
+        return;
+    juce::StringArray fields;
+    fields.addTokens(rows.front(), "|", "");
+    if (fields.size() < 4)
+        return;
+    float* const sizes[] = {&defFontSz, &largeFontSz, &showControlFontSz};
+    float read[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto text = fields[i + 1].trim();
+        read[i] = text.getFloatValue();
+        // A row that does not read as three numbers changes nothing.
+        if (text.isEmpty() || !text.containsOnly("0123456789.+-eE") || !std::isfinite(read[i]))
+            return;
+    }
+    for (int i = 0; i < 3; ++i)
+        *sizes[i] = juce::jmax(8.0f, read[i]);
+}
+
+void ShowLoader::applyWindowSnap()
+{
+    windowSnapEnabled = ThingModel().getIntThing("WindowSnap", 1) == 1;
+}
+
+void ShowLoader::bringSystemOntoShow()
+{
+    FixtureProxyFactory::getInstance()->initialiseFactory();
+    applyFontSizes();
+    calculateColourScheme();
+    PythonEngine::getInstance();
+    DmxEngine::instance();
+    applyWindowSnap();
+
+    for (auto* window : juce::Array<SnapWindow*>(snapWindows))
+        window->loadWindowBounds(false);
+    if (mainWindow != nullptr)
+        mainWindow->toFront(true);
+}
