@@ -1,9 +1,9 @@
 #include "app/AppCommands.h"
 
 #include "app/EntryGuard.h"
-#include "base/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
+#include "base/PromptService.h"
 #include "base/Utf8Text.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";

@@ -1,13 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/AppGlobals.h"
-#include "ui/ColourScheme.h"
 #include "app/EntryGuard.h"
-#include "base/PromptService.h"
-#include "app/ShellHooks.h"
-#include "ui/StoredSettings.h"
-#include "base/TermMsg.h"
 #include "app/WindowPointers.h"
+#include "base/PromptService.h"
+#include "base/TermMsg.h"
+#include "ui/ColourScheme.h"
+#include "ui/StoredSettings.h"
 
 SnapWindow* libraryWindow = nullptr;
 SnapWindow* devicesWindow = nullptr;
@@ -16,8 +15,6 @@ SnapWindow* cuelistWindow = nullptr;
 SnapWindow* showControlWindow = nullptr;
 SnapWindow* monitorWindow = nullptr;
 SnapWindow* patchWindow = nullptr;
-
-std::array<MainWindow::WindowFactory, MainWindow::numSlots> MainWindow::windowFactories;
 
 namespace
 {
@@ -39,7 +36,8 @@ void deleteWindow(SnapWindow*& window)
 }
 } // namespace
 
-MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
+MainWindow::MainWindow(AppSubsystems& subsystems)
+    : SnapWindow(snapMainWindow, "Ombra"), subsystems(subsystems)
 {
     setName("Ombra");
     SnapWindow::setOwner(this);
@@ -68,7 +66,7 @@ MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
         button.setName(buttonTexts[slot]);
         button.setClickingTogglesState(true);
         button.addListener(this);
-        button.setEnabled(windowFactories[slot] != nullptr);
+        button.setEnabled(subsystems.hasWindow(slot));
         buttonBar->addAndMakeVisible(button);
     }
 
@@ -87,18 +85,14 @@ MainWindow::MainWindow() : SnapWindow(snapMainWindow, "Ombra")
         doFileOpen(file);
         TermMsg(juce::translate("Loaded last show: ") + file.getFullPathName());
     }
-
-    if (auto& start = shellHooks().startWingDriver)
-        start();
 }
 
 MainWindow::~MainWindow()
 {
     isClosing = true;
     SnapWindow::setOwner(nullptr);
-    auto& hooks = shellHooks();
-    if (hooks.stopEngineThread)
-        hooks.stopEngineThread(3000);
+    // The windows' layers are read by the engine thread.
+    subsystems.stopEngineThread(3000);
 
     for (auto& slot : slots)
         slot.button->removeListener(this);
@@ -118,12 +112,11 @@ MainWindow::~MainWindow()
         ConsoleLog::detachConsole();
     }
 
-    for (auto* step : {&hooks.freeDeviceIcons, &hooks.deleteHighlightLayer, &hooks.deletePythonEngine,
-                       &hooks.deleteDmxEngine, &hooks.deleteEventHandler, &hooks.deleteWingDriver,
-                       &hooks.deleteShowDatabase, &hooks.deleteFixtureProxyFactory, &hooks.deleteAudioEngine,
-                       &hooks.deleteOscSender})
-        if (*step)
-            (*step)();
+    // The workers go after the windows and before the show database they use.
+    subsystems.deleteScriptEngine();
+    subsystems.deleteDmxEngine();
+    subsystems.deleteShowDatabase();
+    subsystems.deleteFixtureProxies();
 }
 
 juce::TextButton& MainWindow::getButton(Slot slot)
@@ -141,7 +134,7 @@ MainWindow::WindowSlot* MainWindow::findSlot(juce::Button* button)
 
 void MainWindow::buttonClicked(juce::Button* button)
 {
-    if (!shellShowIsOpen())
+    if (!subsystems.showIsOpen())
     {
         PromptService::showMessage(juce::translate("No show found!"),
                                    juce::translate("Open or create a show first (from the File menu), or "
@@ -163,13 +156,7 @@ void MainWindow::buttonClicked(juce::Button* button)
 
 void MainWindow::closeWindow(WindowSlot& slot, Slot index)
 {
-    if (index == programmerSlot && shellHooks().programmerSaveChanges &&
-        !shellHooks().programmerSaveChanges())
-    {
-        slot.button->setToggleState(true, juce::dontSendNotification);
-        return;
-    }
-    if (index == showControlSlot && shellEngineLayerCount() > 0)
+    if (index == showControlSlot && subsystems.engineLayerCount() > 0)
     {
         if (!PromptService::askYesNo(
                 juce::translate("Really stop show?"),
@@ -208,13 +195,7 @@ void MainWindow::openWindow(WindowSlot& slot, Slot index)
         return;
     }
 
-    auto& factory = windowFactories[index];
-    if (!factory)
-    {
-        switchOff(*slot.button);
-        return;
-    }
-    *slot.pointer = factory();
+    *slot.pointer = subsystems.createWindow(index);
     if (*slot.pointer == nullptr)
     {
         switchOff(*slot.button);
@@ -312,22 +293,15 @@ void MainWindow::lookAndFeelChanged()
 
 bool MainWindow::doFileOpen(const juce::File& show)
 {
-    if (auto& open = shellHooks().openShow)
-    {
-        bool opened = false;
-        EntryGuard::run("Opening a show", [&] { opened = open(show); });
-        if (opened)
-            currentShowPath = show.getFullPathName();
-        return opened;
-    }
-    TermMsg("[Show] " + juce::translate("Opening show files is not available yet: ") +
-            show.getFullPathName());
-    return false;
+    bool opened = false;
+    EntryGuard::run("Opening a show", [&] { opened = subsystems.openShow(show); });
+    if (opened)
+        currentShowPath = show.getFullPathName();
+    return opened;
 }
 
 void MainWindow::closeAllDocuments()
 {
-    if (auto& close = shellHooks().closeAllDocuments)
-        close();
+    subsystems.closeAllDocuments();
     currentShowPath.clear();
 }

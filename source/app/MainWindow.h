@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/AppSubsystems.h"
+#include "commandline/CliPanel.h"
 #include "ui/ColouredBox.h"
 #include "ui/SnapWindow.h"
 #include "ui/TalvoLookAndFeel.h"
-#include "commandline/CliPanel.h"
 
 #include <array>
-#include <functional>
 
 // The program's first window: seven window buttons over the console panel. Its
 // destructor is the shutdown order of the whole program.
@@ -30,7 +30,7 @@ public:
         numSlots
     };
 
-    MainWindow();
+    explicit MainWindow(AppSubsystems& subsystems);
     ~MainWindow() override;
 
     void buttonClicked(juce::Button*) override;
@@ -50,11 +50,6 @@ public:
 
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }
-
-    // Builds the window of a slot; empty while that window is not built yet, and its
-    // button is then present but switched off.
-    using WindowFactory = std::function<SnapWindow*()>;
-    static std::array<WindowFactory, numSlots> windowFactories;
 
     // Called by a show window's destructor: unless the main window is closing, its
     // button goes off without notification and its pointer becomes null.
@@ -77,6 +72,7 @@ private:
     void openWindow(WindowSlot& slot, Slot index);
     void closeWindow(WindowSlot& slot, Slot index);
 
+    AppSubsystems& subsystems;
     juce::TextButton libraryButton, devicesButton, programmerButton, cuelistButton, showControlButton,
         monitorButton, patchButton;
     CliPanel* consolePanel = nullptr;

@@ -2,9 +2,9 @@
 
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
+#include "app/AppSubsystems.h"
 #include "app/GuardedAppCommands.h"
 #include "app/MainWindow.h"
-#include "app/ShellHooks.h"
 #include "app/ShowLoader.h"
 #include "app/ShowSession.h"
 #include "app/WindowPointers.h"
@@ -13,19 +13,18 @@
 #include "fixtures/FixtureProxyFactory.h"
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
-#include "windows/DmxMonitor.h"
 
 namespace
 {
-std::unique_ptr<ShowSession> session;
+std::unique_ptr<ShowSession> theSession;
 std::unique_ptr<AppCommands> installed;
 } // namespace
 
 AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager, std::function<void()> quit)
 {
-    session = std::make_unique<ShowSession>(settingsProps(), AppPaths::supportFolder());
-    auto& h = session->hooks;
-    h.engineHasLayers = [] { return shellEngineLayerCount() > 0; };
+    theSession = std::make_unique<ShowSession>(settingsProps(), AppPaths::supportFolder());
+    auto& h = theSession->hooks;
+    h.engineHasLayers = [] { return AppSubsystems().engineLayerCount() > 0; };
     h.setWindowTitle = [](const juce::String& title)
     {
         if (mainWindow != nullptr)
@@ -52,12 +51,13 @@ AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager,
     h.getLanguageFiles = [] { return Languages::getLanguageFiles(); };
     h.languageChanged = [] { Languages::initGUI(); };
 
-    shellHooks().openShow = [](const juce::File& file) { return session->doFileOpen(file); };
-    shellHooks().closeAllDocuments = [] { session->closeAllDocuments(); };
-    MainWindow::windowFactories[MainWindow::monitorSlot] = []() -> SnapWindow* { return new DmxMonitor(); };
-
-    installed = std::make_unique<GuardedAppCommands>(*session, manager);
+    installed = std::make_unique<GuardedAppCommands>(*theSession, manager);
     return *installed;
+}
+
+ShowSession* ShowFileCommands::session()
+{
+    return theSession.get();
 }
 
 AppCommands* ShowFileCommands::commands()
@@ -67,9 +67,6 @@ AppCommands* ShowFileCommands::commands()
 
 void ShowFileCommands::uninstall()
 {
-    shellHooks().openShow = nullptr;
-    shellHooks().closeAllDocuments = nullptr;
-    MainWindow::windowFactories[MainWindow::monitorSlot] = nullptr;
     installed.reset();
-    session.reset();
+    theSession.reset();
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class AppCommands;
+class ShowSession;
 
 // Puts the show-file commands, the open sequence and the DMX output window into
 // the application shell: the command target and menus, the shell's open and
@@ -12,6 +13,8 @@ namespace ShowFileCommands
 // Called once by the application object before its main window exists; the
 // returned object serves as its command target and menu-bar model.
 AppCommands& install(juce::ApplicationCommandManager& manager, std::function<void()> quit);
+// The show session behind the commands; null before install.
+ShowSession* session();
 // The installed commands; null before install.
 AppCommands* commands();
 // Drops what install made (at shutdown, after the main window is gone).

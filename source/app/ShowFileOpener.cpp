@@ -1,8 +1,8 @@
 #include "app/ShowFileOpener.h"
 
-#include "base/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
+#include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "database/CppSQLite3.h"
 #include "database/ShowSchema.h"

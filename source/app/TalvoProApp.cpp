@@ -3,14 +3,13 @@
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
-#include "app/ShellHooks.h"
 #include "app/ShowFileCommands.h"
-#include "app/SubsystemHooks.h"
 #include "base/AppPaths.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "fixtures/FixtureImport.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/OnlineFixtureDb.h"
 #include "fixtures/StarterFixtureLibrary.h"
 #include "ui/AlertPromptHost.h"
 #include "ui/AppFonts.h"
@@ -75,10 +74,13 @@ namespace
 {
 ImportOneTask::Runner importWindows;
 AlertPromptHost alertBoxes;
+AppSubsystems programSubsystems;
+AppSubsystems* shellSubsystems = &programSubsystems;
 } // namespace
 
-void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
+void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems)
 {
+    shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -104,7 +106,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash)
 
     loadLookAndFeel();
 
-    mainWindow = new MainWindow();
+    mainWindow = new MainWindow(*shellSubsystems);
 
     if (commandManager != nullptr)
         mainWindow->addKeyListener(commandManager->getKeyMappings());
@@ -126,7 +128,7 @@ bool AppShell::quitRequested()
         TermMsg("[Show] " + TRANS("A fixture import is running: ") + TRANS("Exit"));
         return false;
     }
-    if (shellShowIsOpen() && shellEngineLayerCount() > 0)
+    if (shellSubsystems->showIsOpen() && shellSubsystems->engineLayerCount() > 0)
     {
         if (!PromptService::askYesNo(
                 juce::translate("Really close OMBRA?"),
@@ -186,7 +188,10 @@ void TalvoProApp::initialise(const juce::String& commandLine)
     // The program's boxes and import windows; tests script their own.
     PromptService::setHost(&alertBoxes);
     FixtureProxyFactory::setImportRunner(&importWindows);
-    installSubsystemHooks();
+    // The online fixture library's address can be moved to another server.
+    const auto fixtureServer = settingsProps().getValue("fixtureServerUrl");
+    if (fixtureServer.isNotEmpty())
+        OnlineFixtureDb::setUrlBase(fixtureServer);
     ShowFileCommands::install(*commandManager, [this] { systemRequestedQuit(); });
     AppShell::startUp(this, true);
     // A show named on the first launch's command line opens as a second launch's would.

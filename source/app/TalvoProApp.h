@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppSubsystems.h"
 #include "base/AppDescription.h"
 #include "base/SingleInstance.h"
 
@@ -15,7 +16,9 @@ void prepareSupportFolder();
 
 // Start-up steps: support folder, splash, banner, translation, name tables, look
 // and feel, main window, menu bar, "Ready!".
-void startUp(juce::MenuBarModel* menuModel, bool showSplash);
+// The subsystems are the program's own unless a test hands in a stand-in; they must
+// outlive the main window.
+void startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems = nullptr);
 
 // The quit rule: asks while a show plays; true when the program may stop (main
 // window deleted and settings written), false when the user said "No".

@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 #include "app/AppGlobals.h"
-#include "app/ShellHooks.h"
 #include "app/TalvoProApp.h"
 #include "app/WindowPointers.h"
 #include "base/TermMsg.h"
@@ -37,6 +36,53 @@ public:
 const char* const slotNames[] = {"Library",      "Device Browser", "Programmer",    "Cuelist",
                                  "Show Control", "DMX Output",     "Patch Fixtures"};
 
+const SnapWindowType slotTypes[] = {snapLibraryWindow, snapDeviceBrowser,     snapProgrammerWindow,
+                                    snapCuelistEditor, snapShowControlWindow, snapDmxOutputWindow,
+                                    snapPatchWindow};
+
+// The shell's subsystems with a show, an engine and windows that are stand-ins where
+// a test says so, and each shutdown step recorded instead of run.
+struct TestSubsystems : AppSubsystems
+{
+    bool showIsOpen() override { return showOpen; }
+    int engineLayerCount() override { return layers; }
+    bool openShow(const juce::File& show) override
+    {
+        return open ? open(show) : AppSubsystems::openShow(show);
+    }
+    void closeAllDocuments() override { record("closeAllDocuments"); }
+    bool hasWindow(int) override { return fakeWindows; }
+    SnapWindow* createWindow(int slot) override
+    {
+        return fakeWindows ? new FakeShowWindow(slotTypes[slot], slotNames[slot]) : nullptr;
+    }
+    void stopEngineThread(int timeoutMs) override
+    {
+        record("stopEngineThread " + juce::String(timeoutMs));
+        if (onStopEngine)
+            onStopEngine();
+    }
+    void deleteScriptEngine() override
+    {
+        record(cliPanelPtr == nullptr ? "deleteScriptEngine (console gone)" : "deleteScriptEngine");
+    }
+    void deleteDmxEngine() override { record("deleteDmxEngine"); }
+    void deleteShowDatabase() override { record("deleteShowDatabase"); }
+    void deleteFixtureProxies() override { record("deleteFixtureProxies"); }
+
+    void record(const juce::String& step)
+    {
+        if (destroyedLog != nullptr)
+            destroyedLog->push_back(step);
+    }
+
+    bool showOpen = false;
+    int layers = 0;
+    bool fakeWindows = false;
+    std::function<bool(const juce::File&)> open;
+    std::function<void()> onStopEngine;
+};
+
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -51,36 +97,25 @@ protected:
         if (mainWindow != nullptr)
             AppShell::quitRequested();
         AppShell::shutdown();
-        shellHooks() = ShellHooks();
-        MainWindow::windowFactories = {};
         SnapWindow::userAreaProvider = nullptr;
         destroyedLog = nullptr;
         ConsoleLog::resetForTesting();
     }
 
-    void installFakeWindows()
-    {
-        const SnapWindowType types[] = {snapLibraryWindow, snapDeviceBrowser,     snapProgrammerWindow,
-                                        snapCuelistEditor, snapShowControlWindow, snapDmxOutputWindow,
-                                        snapPatchWindow};
-        for (int i = 0; i < MainWindow::numSlots; ++i)
-        {
-            const auto type = types[i];
-            const juce::String name = slotNames[i];
-            MainWindow::windowFactories[(size_t)i] = [type, name] { return new FakeShowWindow(type, name); };
-        }
-    }
+    void installFakeWindows() { subsystems.fakeWindows = true; }
+    void startUp() { AppShell::startUp(nullptr, false, &subsystems); }
 
     static juce::TextButton& button(MainWindow::Slot slot) { return mainWindow->getButton(slot); }
 
     TempShellHome home;
+    TestSubsystems subsystems;
 };
 } // namespace
 
 TEST_F(MainWindowTest, StartUpConsoleOrderAndLayout)
 {
     settingsProps().setValue("lastShow", "/shows/Last Show.omb");
-    AppShell::startUp(nullptr, false);
+    startUp();
     ASSERT_NE(mainWindow, nullptr);
     ASSERT_NE(cliPanelPtr, nullptr);
     cliPanelPtr->refreshLogView();
@@ -120,7 +155,7 @@ TEST_F(MainWindowTest, StartUpConsoleOrderAndLayout)
 TEST_F(MainWindowTest, NoShowFoundWithoutAnOpenShow)
 {
     installFakeWindows();
-    AppShell::startUp(nullptr, false);
+    startUp();
     ScriptedPrompts prompts;
     for (int action = 3; action <= 9; ++action)
         mainWindow->toggleWindow(action);
@@ -139,11 +174,9 @@ TEST_F(MainWindowTest, NoShowFoundWithoutAnOpenShow)
 TEST_F(MainWindowTest, PatchWindowExclusionRules)
 {
     installFakeWindows();
-    bool showOpen = true;
-    int layers = 0;
-    shellHooks().isShowOpen = [&] { return showOpen; };
-    shellHooks().engineLayerCount = [&] { return layers; };
-    AppShell::startUp(nullptr, false);
+    subsystems.showOpen = true;
+    int& layers = subsystems.layers;
+    startUp();
     ScriptedPrompts prompts;
 
     mainWindow->toggleWindow(5); // programmer
@@ -229,12 +262,12 @@ TEST_F(MainWindowTest, DroppedFilesAndSecondLaunch)
 {
     std::vector<juce::String> opened;
     const juce::String failing = "/shows/two.omb";
-    shellHooks().openShow = [&](const juce::File& f)
+    subsystems.open = [&](const juce::File& f)
     {
         opened.push_back(f.getFullPathName());
         return f.getFullPathName() != failing;
     };
-    AppShell::startUp(nullptr, false);
+    startUp();
 
     EXPECT_FALSE(mainWindow->isInterestedInFileDrag({"/a/readme.txt", "/a/b.png"}));
     EXPECT_TRUE(mainWindow->isInterestedInFileDrag({"/a/readme.txt", "/a/SHOW.OMB"}));
@@ -251,7 +284,7 @@ TEST_F(MainWindowTest, DroppedFilesAndSecondLaunch)
     EXPECT_EQ(opened, (std::vector<juce::String>{"/shows/My Show.omb"}));
 
     // Without show files built yet, doFileOpen logs the path.
-    shellHooks().openShow = nullptr;
+    subsystems.open = nullptr;
     takePendingConsoleText();
     AppShell::openFromCommandLine("/shows/Next.omb");
     EXPECT_EQ(takePendingConsoleText(), "[Show] Opening show files is not available yet: /shows/Next.omb\n");
@@ -262,8 +295,6 @@ TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
     installFakeWindows();
     std::vector<juce::String> order;
     destroyedLog = &order;
-    bool showOpen = true;
-    int layers = 3;
 
     // A stand-in engine thread that logs until it is stopped.
     std::atomic<bool> engineRunning{true};
@@ -277,35 +308,20 @@ TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
             }
         });
 
-    auto& hooks = shellHooks();
-    hooks.isShowOpen = [&] { return showOpen; };
-    hooks.engineLayerCount = [&] { return layers; };
-    hooks.closeAllDocuments = [&] { order.push_back("closeAllDocuments"); };
-    hooks.stopEngineThread = [&](int timeout)
+    subsystems.showOpen = true;
+    subsystems.layers = 3;
+    subsystems.onStopEngine = [&]
     {
-        order.push_back("stopEngineThread " + juce::String(timeout));
         engineRunning = false;
         engine.join();
     };
-    auto record = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
-    hooks.freeDeviceIcons = record("freeDeviceIcons");
-    hooks.deleteHighlightLayer = record("deleteHighlightLayer");
-    hooks.deletePythonEngine = [&]
-    { order.push_back(cliPanelPtr == nullptr ? "deletePythonEngine (console gone)" : "deletePythonEngine"); };
-    hooks.deleteDmxEngine = record("deleteDmxEngine");
-    hooks.deleteEventHandler = record("deleteEventHandler");
-    hooks.deleteWingDriver = record("deleteWingDriver");
-    hooks.deleteShowDatabase = record("deleteShowDatabase");
-    hooks.deleteFixtureProxyFactory = record("deleteFixtureProxyFactory");
-    hooks.deleteAudioEngine = record("deleteAudioEngine");
-    hooks.deleteOscSender = record("deleteOscSender");
 
-    AppShell::startUp(nullptr, false);
+    startUp();
     // Every show window open at once (set directly: the buttons' rules would refuse some).
     SnapWindow** pointers[] = {&libraryWindow,     &devicesWindow, &programmerWindow, &cuelistWindow,
                                &showControlWindow, &monitorWindow, &patchWindow};
     for (int i = 0; i < MainWindow::numSlots; ++i)
-        *pointers[i] = MainWindow::windowFactories[(size_t)i]();
+        *pointers[i] = subsystems.createWindow(i);
     settingsProps().setValue("recentShows", "/shows/a.omb");
 
     ScriptedPrompts prompts;
@@ -331,16 +347,10 @@ TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
                                              "DMX Output",
                                              "Programmer",
                                              "Cuelist",
-                                             "freeDeviceIcons",
-                                             "deleteHighlightLayer",
-                                             "deletePythonEngine (console gone)",
+                                             "deleteScriptEngine (console gone)",
                                              "deleteDmxEngine",
-                                             "deleteEventHandler",
-                                             "deleteWingDriver",
                                              "deleteShowDatabase",
-                                             "deleteFixtureProxyFactory",
-                                             "deleteAudioEngine",
-                                             "deleteOscSender"};
+                                             "deleteFixtureProxies"};
     EXPECT_EQ(order, expected);
     for (auto* p : pointers)
         EXPECT_EQ(*p, nullptr);
@@ -354,18 +364,16 @@ TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
 
 TEST_F(MainWindowTest, QuitWithoutAPlayingShowAsksNothing)
 {
-    int layers = 0;
-    shellHooks().isShowOpen = [] { return true; };
-    shellHooks().engineLayerCount = [&] { return layers; };
-    AppShell::startUp(nullptr, false);
+    subsystems.showOpen = true;
+    startUp();
     ScriptedPrompts prompts;
     EXPECT_TRUE(AppShell::quitRequested());
     EXPECT_EQ(prompts.count(), 0u);
     EXPECT_EQ(mainWindow, nullptr);
 
-    shellHooks().isShowOpen = [] { return false; };
-    layers = 5;
-    AppShell::startUp(nullptr, false);
+    subsystems.showOpen = false;
+    subsystems.layers = 5;
+    startUp();
     EXPECT_TRUE(AppShell::quitRequested());
     EXPECT_EQ(prompts.count(), 0u);
 }
@@ -373,8 +381,8 @@ TEST_F(MainWindowTest, QuitWithoutAPlayingShowAsksNothing)
 TEST_F(MainWindowTest, DefaultLayoutMovesEveryWindowOnYes)
 {
     installFakeWindows();
-    AppShell::startUp(nullptr, false);
-    libraryWindow = MainWindow::windowFactories[MainWindow::librarySlot]();
+    startUp();
+    libraryWindow = subsystems.createWindow(MainWindow::librarySlot);
     mainWindow->setTopLeftPosition(400, 300);
     libraryWindow->setTopLeftPosition(50, 60);
 
@@ -392,7 +400,7 @@ TEST_F(MainWindowTest, DefaultLayoutMovesEveryWindowOnYes)
 
 TEST_F(MainWindowTest, QuitIsRefusedWhileAFixtureImportRuns)
 {
-    AppShell::startUp(nullptr, false);
+    startUp();
     {
         FixtureImport::BusyScope importing;
         takePendingConsoleText();

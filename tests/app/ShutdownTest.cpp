@@ -1,17 +1,15 @@
-#include "support/ShellTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
-#include "app/ShellHooks.h"
-#include "app/SubsystemHooks.h"
 #include "app/TalvoProApp.h"
-#include "base/TermMsg.h"
 #include "app/WindowPointers.h"
+#include "base/TermMsg.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +42,41 @@ public:
     DmxEngineLayer layer;
 };
 
-// Notes a shutdown step's name before it runs.
-template <typename... Args> void recordStep(std::function<void(Args...)>& step, const char* name)
+// The program's own subsystems, each shutdown step noted before it runs; the
+// programmer slot gets a window that plays a layer.
+struct RecordingSubsystems : AppSubsystems
 {
-    ASSERT_TRUE(step) << name;
-    step = [inner = step, name](Args... args)
+    bool hasWindow(int slot) override { return slot == MainWindow::programmerSlot; }
+    SnapWindow* createWindow(int slot) override
     {
-        shutdownOrder.push_back(name);
-        inner(args...);
-    };
-}
+        return slot == MainWindow::programmerSlot ? new LayerWindow() : nullptr;
+    }
+    void stopEngineThread(int timeoutMs) override
+    {
+        shutdownOrder.push_back("stop engine thread");
+        AppSubsystems::stopEngineThread(timeoutMs);
+    }
+    void deleteScriptEngine() override
+    {
+        shutdownOrder.push_back("script engine");
+        AppSubsystems::deleteScriptEngine();
+    }
+    void deleteDmxEngine() override
+    {
+        shutdownOrder.push_back("DMX engine");
+        AppSubsystems::deleteDmxEngine();
+    }
+    void deleteShowDatabase() override
+    {
+        shutdownOrder.push_back("show database");
+        AppSubsystems::deleteShowDatabase();
+    }
+    void deleteFixtureProxies() override
+    {
+        shutdownOrder.push_back("fixture proxies");
+        AppSubsystems::deleteFixtureProxies();
+    }
+};
 } // namespace
 
 TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverything)
@@ -67,16 +90,9 @@ TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverythi
     ASSERT_TRUE(ShowSchema::createNewShow(library)); // any database attaches as the library
     ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
 
-    installSubsystemHooks();
-    auto& hooks = shellHooks();
-    recordStep(hooks.stopEngineThread, "stop engine thread");
-    recordStep(hooks.deletePythonEngine, "script engine");
-    recordStep(hooks.deleteDmxEngine, "DMX engine");
-    recordStep(hooks.deleteShowDatabase, "show database");
-    recordStep(hooks.deleteFixtureProxyFactory, "fixture proxies");
+    RecordingSubsystems subsystems;
     shutdownOrder.clear();
-    MainWindow::windowFactories[MainWindow::programmerSlot] = [] { return new LayerWindow(); };
-    AppShell::startUp(nullptr, false);
+    AppShell::startUp(nullptr, false, &subsystems);
 
     ScriptedPrompts prompts;
     mainWindow->toggleWindow(5);
@@ -102,7 +118,5 @@ TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverythi
     EXPECT_TRUE(home.settingsFile().existsAsFile());
 
     AppShell::shutdown();
-    shellHooks() = ShellHooks();
-    MainWindow::windowFactories = {};
     ConsoleLog::resetForTesting();
 }

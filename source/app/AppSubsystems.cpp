@@ -1,0 +1,79 @@
+#include "app/AppSubsystems.h"
+
+#include "app/MainWindow.h"
+#include "app/ShowFileCommands.h"
+#include "app/ShowSession.h"
+#include "base/TermMsg.h"
+#include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "scripting/PythonEngine.h"
+#include "windows/DmxMonitor.h"
+
+bool AppSubsystems::showIsOpen()
+{
+    auto* db = TalvoDatabase::getInstanceWithoutCreating();
+    return db != nullptr && db->isOpen;
+}
+
+int AppSubsystems::engineLayerCount()
+{
+    // An open show has its engine running; without one there is nothing to ask.
+    if (!showIsOpen())
+        return 0;
+    return static_cast<int>(DmxEngine::instance()->getLayers().size());
+}
+
+bool AppSubsystems::openShow(const juce::File& show)
+{
+    if (auto* session = ShowFileCommands::session())
+        return session->doFileOpen(show);
+    TermMsg("[Show] " + juce::translate("Opening show files is not available yet: ") +
+            show.getFullPathName());
+    return false;
+}
+
+void AppSubsystems::closeAllDocuments()
+{
+    if (auto* session = ShowFileCommands::session())
+        session->closeAllDocuments();
+}
+
+bool AppSubsystems::hasWindow(int slot)
+{
+    return slot == MainWindow::monitorSlot;
+}
+
+SnapWindow* AppSubsystems::createWindow(int slot)
+{
+    if (slot == MainWindow::monitorSlot)
+        return new DmxMonitor(DmxEngine::instance());
+    return nullptr;
+}
+
+void AppSubsystems::stopEngineThread(int timeoutMs)
+{
+    if (showIsOpen())
+        DmxEngine::instance()->stopThread(timeoutMs);
+}
+
+void AppSubsystems::deleteScriptEngine()
+{
+    PythonEngine::deleteInstance();
+}
+
+void AppSubsystems::deleteDmxEngine()
+{
+    DmxEngine::deleteInstance(); // stops its thread first
+}
+
+void AppSubsystems::deleteShowDatabase()
+{
+    TalvoDatabase::deleteInstance();
+}
+
+void AppSubsystems::deleteFixtureProxies()
+{
+    // The engine is gone by now; the factory must not bring it back to lower its flag.
+    FixtureProxyFactory::deleteInstance(false);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class SnapWindow;
+
+// What the shell drives: the show session, the DMX engine, the script engine, the
+// fixture proxies and the show windows. The application object owns one and the
+// main window calls it directly; every step goes straight to its subsystem. Tests
+// stand in for some of them with a subclass.
+class AppSubsystems
+{
+public:
+    virtual ~AppSubsystems() = default;
+
+    virtual bool showIsOpen();
+    // The layers the DMX engine plays; 0 while no show is open.
+    virtual int engineLayerCount();
+
+    // Every way of opening a show ends in the show session; false when not opened.
+    virtual bool openShow(const juce::File& show);
+    virtual void closeAllDocuments();
+
+    // The window of a main-window slot (MainWindow::Slot). Windows not built yet
+    // have none: their button stays present but off.
+    virtual bool hasWindow(int slot);
+    virtual SnapWindow* createWindow(int slot);
+
+    // The shutdown steps around the windows, in the main window's order.
+    virtual void stopEngineThread(int timeoutMs);
+    virtual void deleteScriptEngine();
+    virtual void deleteDmxEngine();
+    virtual void deleteShowDatabase();
+    virtual void deleteFixtureProxies();
+};
