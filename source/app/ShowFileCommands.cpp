@@ -9,6 +9,7 @@
 #include "app/ShowSession.h"
 #include "app/WindowPointers.h"
 #include "base/AppPaths.h"
+#include "base/TermMsg.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "ui/Languages.h"
@@ -50,6 +51,11 @@ AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager,
     h.doResetWindows = [] { MainWindow::doResetWindows(); };
     h.getLanguageFiles = [] { return Languages::getLanguageFiles(); };
     h.languageChanged = [] { Languages::initGUI(); };
+    // Windows still to be built say so rather than doing nothing.
+    h.showStandaloneWindow = []
+    { TermMsg("[Show] " + juce::translate("The standalone export window is not available yet.")); };
+    h.doPreferences = []
+    { TermMsg("[Show] " + juce::translate("The preferences window is not available yet.")); };
 
     installed = std::make_unique<GuardedAppCommands>(*theSession, manager);
     return *installed;
