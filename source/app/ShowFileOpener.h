@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/ShowFileProbe.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -33,53 +35,10 @@ public:
     virtual void setSetting(const juce::String& key, const juce::String& value) = 0;
 };
 
-// Checking, upgrading and copying show files, and the open sequence built on it.
-// Nothing is written to a file before its schema version is known to be one we
-// open; an upgrade keeps an untouched backup and lands whole or not at all.
-class ShowFileOpener
+// The open sequence with its boxes, built on the checks of ShowFileProbe.
+class ShowFileOpener : public ShowFileProbe
 {
 public:
-    static constexpr int currentSchemaVersion = 11;
-    static constexpr int oldestUpgradableVersion = 6;
-
-    // A read-only look at a file.
-    struct Probe
-    {
-        enum class Kind
-        {
-            sqliteError, // not readable as SQLite
-            notAShow,    // no "PatchedFixtures" table
-            show
-        };
-        Kind kind = Kind::notAShow;
-        int schemaVersion = -1; // -1: no "SchemaVersion" row
-        int errorCode = 0;
-        juce::String errorName, errorMessage;
-    };
-    static Probe probe(const juce::File& file);
-
-    // The statements that bring a show of fromVersion (6..10) to the current
-    // version, without their own transaction brackets.
-    static juce::StringArray upgradeStatements(int fromVersion);
-
-    struct Outcome
-    {
-        bool ok = true;
-        int errorCode = 0;
-        juce::String errorName, errorMessage;
-    };
-    // Runs the upgrade and stamps the current version in one transaction; on any
-    // failure everything is rolled back and the file is as it was.
-    static Outcome upgrade(const juce::File& show, int fromVersion);
-
-    // Where the backup of show goes: "<show>.backup", or, when that exists
-    // already, the first free "<show>.backup-N".
-    static juce::File backupFileFor(const juce::File& show);
-
-    // A consistent copy of a show through SQLite's backup API; the target is
-    // replaced. Copying a file onto itself does nothing and succeeds.
-    static Outcome copyShow(const juce::File& source, const juce::File& target);
-
     // Where a file chooser starts: the preferred folder (the documents folder when
     // none is given), or the nearest existing folder above it.
     static juce::File chooserFolder(const juce::String& preferred);

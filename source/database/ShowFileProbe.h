@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Checking, upgrading and copying show files. Nothing is written to a file before its
+// schema version is known to be one we open; an upgrade keeps an untouched backup
+// and lands whole or not at all.
+class ShowFileProbe
+{
+public:
+    static constexpr int currentSchemaVersion = 11;
+    static constexpr int oldestUpgradableVersion = 6;
+
+    // A read-only look at a file.
+    struct Probe
+    {
+        enum class Kind
+        {
+            sqliteError, // not readable as SQLite
+            notAShow,    // no "PatchedFixtures" table
+            show
+        };
+        Kind kind = Kind::notAShow;
+        int schemaVersion = -1; // -1: no "SchemaVersion" row
+        int errorCode = 0;
+        juce::String errorName, errorMessage;
+    };
+    static Probe probe(const juce::File& file);
+
+    // The statements that bring a show of fromVersion (6..10) to the current
+    // version, without their own transaction brackets.
+    static juce::StringArray upgradeStatements(int fromVersion);
+
+    struct Outcome
+    {
+        bool ok = true;
+        int errorCode = 0;
+        juce::String errorName, errorMessage;
+    };
+    // Runs the upgrade and stamps the current version in one transaction; on any
+    // failure everything is rolled back and the file is as it was.
+    static Outcome upgrade(const juce::File& show, int fromVersion);
+
+    // Where the backup of show goes: "<show>.backup", or, when that exists
+    // already, the first free "<show>.backup-N".
+    static juce::File backupFileFor(const juce::File& show);
+
+    // A consistent copy of a show through SQLite's backup API; the target is
+    // replaced. Copying a file onto itself does nothing and succeeds.
+    static Outcome copyShow(const juce::File& source, const juce::File& target);
+};
