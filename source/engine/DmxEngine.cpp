@@ -142,9 +142,15 @@ void DmxEngine::computeFrame(bool advanceLayers)
         return;
 
     passLayers.assign(layers.begin(), layers.end());
-    const bool rendering = renderMode.load();
+    tickAndAddIntensities(advanceLayers);
+    mergeHighestAndTopmost();
+    blendAndRetireLayers();
+    finishOutputValues();
+}
 
-    // Pass 1: tick, and add the additive layers' intensities.
+void DmxEngine::tickAndAddIntensities(bool advanceLayers)
+{
+    const bool rendering = renderMode.load();
     for (auto* layer : passLayers)
     {
         if (advanceLayers)
@@ -161,8 +167,10 @@ void DmxEngine::computeFrame(bool advanceLayers)
                 touched[ch] = 1;
             });
     }
+}
 
-    // Pass 2: highest takes precedence on intensity, the topmost layer elsewhere.
+void DmxEngine::mergeHighestAndTopmost()
+{
     for (auto* layer : passLayers)
     {
         if (layer->inactive || layer->paused || layer->blend)
@@ -189,8 +197,10 @@ void DmxEngine::computeFrame(bool advanceLayers)
                 }
             });
     }
+}
 
-    // Pass 3: blend layers cross-fade over what lies beneath; layers faded to 0 retire.
+void DmxEngine::blendAndRetireLayers()
+{
     for (auto* layer : passLayers)
     {
         if (!layer->inactive && !layer->paused && layer->blend)
@@ -208,8 +218,10 @@ void DmxEngine::computeFrame(bool advanceLayers)
         if (layer->autoFade == nullptr && layer->level == 0)
             layer->inactive = true;
     }
+}
 
-    // Final pass: inversion, held values, grand master, direct control.
+void DmxEngine::finishOutputValues()
+{
     const int gm = getGrandMaster();
     for (unsigned ch = 0; ch < numChannels; ++ch)
     {
@@ -335,7 +347,7 @@ void DmxEngine::setEngineFreq(double framesPerSecond)
     const juce::ScopedLock rl(rateCritSect);
     if (framesPerSecond != engineFreq)
     {
-        newEngineFreq = false;
+        rateApplied = false;
         engineFreq = std::clamp(framesPerSecond, 1.0, 40.0);
     }
 }
@@ -343,7 +355,7 @@ void DmxEngine::setEngineFreq(double framesPerSecond)
 bool DmxEngine::isEngineFreqApplied() const
 {
     const juce::ScopedLock rl(rateCritSect);
-    return newEngineFreq;
+    return rateApplied;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,10 +377,10 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
     juce::String rateLine;
     {
         const juce::ScopedLock rl(rateCritSect);
-        if (!newEngineFreq)
+        if (!rateApplied)
         {
             timer.rebase(clock->nowUs(), engineFreq);
-            newEngineFreq = true;
+            rateApplied = true;
             rateLine = TRANS("[DMX engine] DMX frame rate = ") + rateText(engineFreq) +
                        TRANS(" (defined in File>Preferences)");
         }

@@ -86,6 +86,7 @@ public:
     // 1..40 and makes the frame loop re-base its deadlines.
     double getEngineFreq() const;
     void setEngineFreq(double framesPerSecond);
+    // False from a rate change until the frame loop has re-based on the new rate.
     bool isEngineFreqApplied() const;
 
     int getGrandMaster() const { return grandMaster.load(std::memory_order_relaxed); }
@@ -132,6 +133,15 @@ private:
     void run() override;
     void runFrameIteration(FrameTimer& timer, ThreadPriority& priority);
     void computeFrame(bool advanceLayers);
+    // The merge's passes, in this order; each runs under engineCritSect over passLayers.
+    // Ticks each layer (when advancing) and sums the additive layers' intensities.
+    void tickAndAddIntensities(bool advanceLayers);
+    // Highest takes precedence on intensity channels, the topmost layer elsewhere.
+    void mergeHighestAndTopmost();
+    // Blend layers cross-fade over what lies beneath; layers faded to 0 retire.
+    void blendAndRetireLayers();
+    // Inversion, held values, grand master and direct control, channel by channel.
+    void finishOutputValues();
     void sendOutputs(const uint8_t* frame, bool rendering);
     void openArtnet(const DmxOutputRecord& record);
     void applyRefreshRate(const std::vector<juce::String>& refreshRateRows);
@@ -153,7 +163,7 @@ private:
 
     // Guarded by rateCritSect.
     double engineFreq = 24.0;
-    bool newEngineFreq = false;
+    bool rateApplied = false; // false while a new rate waits for the frame loop
 
     std::atomic<int> grandMaster{255};
     std::atomic<int32_t> masterSpeed{10000};

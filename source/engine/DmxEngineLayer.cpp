@@ -123,6 +123,24 @@ DmxOsc& DmxEngineLayer::oscFor(int32_t channel, bool& created)
     return it->second;
 }
 
+void DmxEngineLayer::setUpOsc(DmxOsc& osc, int32_t waveform, int32_t rateMs, int32_t phase, int32_t amplitude,
+                              unsigned width)
+{
+    osc.setWaveform(waveform);
+    if (phase != osc.oscPhase)
+    {
+        osc.shiftPosition(phase - osc.oscPhase);
+        osc.oscPhase = phase;
+    }
+    if (rateMs > 0)
+    {
+        osc.rate = rateMs;
+        osc.step = DmxOsc::stepFor(osc.rate, engine->getEngineFreq(), engine->getMasterSpeed());
+    }
+    osc.amplitude = amplitude;
+    osc.setPulseWidth(width);
+}
+
 void DmxEngineLayer::oscChannel(unsigned int universe, unsigned int channel, DmxOscWaveForm waveform,
                                 unsigned int rate, unsigned short phase, unsigned short amplitude,
                                 unsigned short width)
@@ -147,19 +165,7 @@ void DmxEngineLayer::oscChannel_16b(unsigned int universe, unsigned int channel,
         const uint64_t fine = (uint64_t)universe * 512 + fineChannel;
         osc.fineChannel = fine < numChannels ? (int32_t)fine : -1;
     }
-    osc.setWaveform(waveform);
-    if ((int32_t)phase != osc.oscPhase)
-    {
-        osc.shiftPosition((int32_t)phase - osc.oscPhase);
-        osc.oscPhase = phase;
-    }
-    if (rate != 0)
-    {
-        osc.rate = (int32_t)std::min<unsigned int>(rate, 0x7fffffff);
-        osc.step = DmxOsc::stepFor(osc.rate, engine->getEngineFreq(), engine->getMasterSpeed());
-    }
-    osc.amplitude = amplitude;
-    osc.setPulseWidth(width);
+    setUpOsc(osc, waveform, (int32_t)std::min<unsigned int>(rate, 0x7fffffff), phase, amplitude, width);
 }
 
 void DmxEngineLayer::addSnapshotOsc(const SnapshotOscEntry& entry)
@@ -171,21 +177,9 @@ void DmxEngineLayer::addSnapshotOsc(const SnapshotOscEntry& entry)
     oscs.erase(entry.channel);
     bool created = false;
     DmxOsc& osc = oscFor(entry.channel, created);
-    osc.setWaveform(entry.waveform);
-    if (entry.phase != osc.oscPhase)
-    {
-        osc.shiftPosition(entry.phase - osc.oscPhase);
-        osc.oscPhase = entry.phase;
-    }
-    if (entry.rate > 0)
-    {
-        osc.rate = entry.rate;
-        osc.step = DmxOsc::stepFor(osc.rate, engine->getEngineFreq(), engine->getMasterSpeed());
-    }
-    osc.amplitude = entry.amplitude;
     osc.fineChannel =
         (entry.fineChannel >= 0 && entry.fineChannel < (int32_t)numChannels) ? entry.fineChannel : -1;
-    osc.setPulseWidth(entry.pulseWidth);
+    setUpOsc(osc, entry.waveform, entry.rate, entry.phase, entry.amplitude, entry.pulseWidth);
 }
 
 void DmxEngineLayer::restartOscs()

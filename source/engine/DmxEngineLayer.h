@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/TalvoEventObserver.h"
 #include "engine/ChannelSet.h"
 #include "engine/DmxEnvelope.h"
 #include "engine/DmxOsc.h"
 #include "engine/EngineObservable.h"
 #include "engine/OscMap.h"
 #include "engine/PlaybackRecords.h"
-#include "base/TalvoEventObserver.h"
 
 #include <array>
 #include <cstdint>
@@ -135,6 +135,9 @@ protected:
 private:
     bool isIntensity(unsigned int channel) const;
     DmxOsc& oscFor(int32_t channel, bool& created);
+    // Waveform, phase, amplitude and pulse width; a rate of 0 or less keeps the current one.
+    void setUpOsc(DmxOsc& osc, int32_t waveform, int32_t rateMs, int32_t phase, int32_t amplitude,
+                  unsigned width);
     void stepOscillators();
     void stepLevelFade(double advanceMs);
     void stepEnvelopes(double advanceUs);

@@ -5,14 +5,6 @@
 #include "fixtures/FixtureProxy.h"
 #include "fixtures/FixtureProxyFactory.h"
 
-namespace
-{
-int componentIndex(ScriptChannel channel)
-{
-    return (int)channel - (int)ScriptChannel::red;
-}
-} // namespace
-
 FixtureScriptDevice::FixtureScriptDevice(FixtureProxy& fixture) : proxy(fixture)
 {
     for (auto& a : proxy.attributes)
@@ -53,7 +45,10 @@ int FixtureScriptDevice::channelOf(int attribute, ScriptChannel channel) const
     else if (auto* enumerated = dynamic_cast<EnumProxy*>(a))
         offset = channel == ScriptChannel::single ? enumerated->channelOffset : -1;
     else if (auto* rgb = dynamic_cast<RgbProxy*>(a))
-        offset = componentIndex(channel) >= 0 ? rgb->channelOffsets[(size_t)componentIndex(channel)] : -1;
+    {
+        const auto c = colourComponentOf(channel);
+        offset = c ? rgb->channelOffsets[(size_t)*c] : -1;
+    }
     else if (auto* position = dynamic_cast<PanTiltProxy*>(a))
         offset = channel == ScriptChannel::pan    ? position->panOffset
                  : channel == ScriptChannel::tilt ? position->tiltOffset

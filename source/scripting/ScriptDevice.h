@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class DmxEngineLayer;
 
@@ -38,15 +39,23 @@ enum class ScriptChannel
     single, // the channel of a simple or enumerated attribute
     pan,    // coarse pan (an oscillator on a 16-bit attribute also drives fine pan)
     tilt,
-    red,
-    green,
-    blue,
-    amber,
-    white,
-    cyan,
-    magenta,
-    yellow
+    firstColour // then one per colour component, in the colour mix's order (colourChannel)
 };
+
+// The channel of a colour component.
+inline ScriptChannel colourChannel(ScriptAttribute::Component c)
+{
+    return (ScriptChannel)((int)ScriptChannel::firstColour + (int)c);
+}
+
+// The colour component a channel names, if it names one.
+inline std::optional<ScriptAttribute::Component> colourComponentOf(ScriptChannel channel)
+{
+    const int c = (int)channel - (int)ScriptChannel::firstColour;
+    if (c < 0 || c >= ScriptAttribute::numComponents)
+        return std::nullopt;
+    return (ScriptAttribute::Component)c;
+}
 
 // Oscillator settings as the layer takes them.
 struct ScriptOscillator

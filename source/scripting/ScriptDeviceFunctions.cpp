@@ -20,14 +20,6 @@ bool hasCmy(const Attr& a)
     return a.hasComponent[Attr::cyan] && a.hasComponent[Attr::magenta] && a.hasComponent[Attr::yellow];
 }
 
-ScriptChannel channelOf(Attr::Component c)
-{
-    static const ScriptChannel channels[] = {
-        ScriptChannel::red,   ScriptChannel::green, ScriptChannel::blue,    ScriptChannel::amber,
-        ScriptChannel::white, ScriptChannel::cyan,  ScriptChannel::magenta, ScriptChannel::yellow};
-    return channels[c];
-}
-
 // The device at an index, or null when the index is out of range or the device has no fixture.
 ScriptDevice* deviceAt(PythonEngine& engine, int index)
 {
@@ -119,10 +111,21 @@ juce::uint16 toUint16(double v)
     return (juce::uint16)std::clamp(std::trunc(v), 0.0, 65535.0);
 }
 
-std::optional<ScriptOscillator> makeOscillator(int waveform, float period, float phase, float amplitude,
-                                               float duty)
+// An oscillator call's settings, converted, and the device they go to.
+struct OscillatorCall
+{
+    ScriptDevice& device;
+    ScriptOscillator osc;
+};
+
+// Null when a setting is not finite or the device may not be written.
+std::optional<OscillatorCall> oscillatorCall(PythonEngine& engine, int index, int waveform, float period,
+                                             float phase, float amplitude, float duty)
 {
     if (!std::isfinite(period) || !std::isfinite(phase) || !std::isfinite(amplitude) || !std::isfinite(duty))
+        return std::nullopt;
+    ScriptDevice* device = writableDevice(engine, index);
+    if (device == nullptr)
         return std::nullopt;
     ScriptOscillator osc;
     osc.waveform = waveform;
@@ -130,20 +133,19 @@ std::optional<ScriptOscillator> makeOscillator(int waveform, float period, float
     osc.phase = toUint16((double)phase * 65535.0);
     osc.amplitude = toUint16((double)amplitude * 1000.0);
     osc.duty = toUint16((double)duty * 10000.0);
-    return osc;
+    return OscillatorCall{*device, osc};
 }
 
 void oscPositions(PythonEngine& engine, int index, ScriptChannel axis, int waveform, float period,
                   float phase, float amplitude, float duty)
 {
-    const auto osc = makeOscillator(waveform, period, phase, amplitude, duty);
-    ScriptDevice* device = writableDevice(engine, index);
-    if (!osc || device == nullptr)
+    const auto call = oscillatorCall(engine, index, waveform, period, phase, amplitude, duty);
+    if (!call)
         return;
-    const auto& attributes = device->getAttributes();
+    const auto& attributes = call->device.getAttributes();
     for (int i = 0; i < (int)attributes.size(); ++i)
         if (attributes[(size_t)i].kind == Attr::Kind::panTilt && attributes[(size_t)i].patched)
-            device->oscillate(engine.targetLayer, i, axis, *osc);
+            call->device.oscillate(engine.targetLayer, i, axis, call->osc);
 }
 } // namespace
 
@@ -276,31 +278,31 @@ void ScriptDeviceFunctions::setPanTilt(PythonEngine& engine, int index, float pa
 void ScriptDeviceFunctions::oscAttribute(PythonEngine& engine, int index, int attribute, int waveform,
                                          float period, float phase, float amplitude, float duty)
 {
-    const auto osc = makeOscillator(waveform, period, phase, amplitude, duty);
-    ScriptDevice* device = writableDevice(engine, index);
-    if (!osc || device == nullptr)
+    const auto call = oscillatorCall(engine, index, waveform, period, phase, amplitude, duty);
+    if (!call)
         return;
-    const auto at = locate(*device, attribute, oscCount);
+    ScriptDevice& device = call->device;
+    const auto at = locate(device, attribute, oscCount);
     if (!at)
         return;
-    const Attr& a = device->getAttributes()[(size_t)at->attribute];
+    const Attr& a = device.getAttributes()[(size_t)at->attribute];
     if (!a.patched)
         return;
     switch (a.kind)
     {
     case Attr::Kind::panTilt:
-        device->oscillate(engine.targetLayer, at->attribute,
-                          at->part == 0 ? ScriptChannel::pan : ScriptChannel::tilt, *osc);
+        device.oscillate(engine.targetLayer, at->attribute,
+                         at->part == 0 ? ScriptChannel::pan : ScriptChannel::tilt, call->osc);
         break;
     case Attr::Kind::rgb:
     {
         const Attr::Component c = oscComponents(a)[(size_t)at->part];
         if (a.hasComponent[c])
-            device->oscillate(engine.targetLayer, at->attribute, channelOf(c), *osc);
+            device.oscillate(engine.targetLayer, at->attribute, colourChannel(c), call->osc);
         break;
     }
     default:
-        device->oscillate(engine.targetLayer, at->attribute, ScriptChannel::single, *osc);
+        device.oscillate(engine.targetLayer, at->attribute, ScriptChannel::single, call->osc);
         break;
     }
 }
@@ -308,11 +310,11 @@ void ScriptDeviceFunctions::oscAttribute(PythonEngine& engine, int index, int at
 void ScriptDeviceFunctions::oscDimmer(PythonEngine& engine, int index, int waveform, float period,
                                       float phase, float amplitude, float duty)
 {
-    const auto osc = makeOscillator(waveform, period, phase, amplitude, duty);
-    ScriptDevice* device = writableDevice(engine, index);
-    if (!osc || device == nullptr)
+    const auto call = oscillatorCall(engine, index, waveform, period, phase, amplitude, duty);
+    if (!call)
         return;
-    const auto& attributes = device->getAttributes();
+    ScriptDevice& device = call->device;
+    const auto& attributes = device.getAttributes();
     const bool hasDimmer =
         std::any_of(attributes.begin(), attributes.end(), [](const Attr& a) { return a.category == 7; });
     for (int i = 0; i < (int)attributes.size(); ++i)
@@ -322,11 +324,11 @@ void ScriptDeviceFunctions::oscDimmer(PythonEngine& engine, int index, int wavef
             continue;
         if (hasDimmer && a.category == 7 &&
             (a.kind == Attr::Kind::simple || a.kind == Attr::Kind::enumerated))
-            device->oscillate(engine.targetLayer, i, ScriptChannel::single, *osc);
+            device.oscillate(engine.targetLayer, i, ScriptChannel::single, call->osc);
         else if (!hasDimmer && a.kind == Attr::Kind::rgb)
             for (auto c : {Attr::red, Attr::green, Attr::blue})
                 if (a.hasComponent[c])
-                    device->oscillate(engine.targetLayer, i, channelOf(c), *osc);
+                    device.oscillate(engine.targetLayer, i, colourChannel(c), call->osc);
     }
 }
 
@@ -351,10 +353,8 @@ juce::StringArray ScriptDeviceFunctions::attributeMenuOptions(const ScriptDevice
         {
         case Attr::Kind::rgb:
         {
-            static const char* names[] = {"Red",   "Green", "Blue",    "Amber",
-                                          "White", "Cyan",  "Magenta", "Yellow"};
             for (auto c : oscComponents(a))
-                options.add(names[c]);
+                options.add(RgbProxy::componentName(c));
             break;
         }
         case Attr::Kind::panTilt:

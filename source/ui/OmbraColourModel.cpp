@@ -1,5 +1,6 @@
 #include "ui/OmbraColourModel.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 OmbraColourModel::OmbraColourModel(bool cmy, bool amberShown, bool whiteShown)
@@ -99,118 +100,38 @@ juce::Colour OmbraColourModel::previewColour() const
     return juce::Colour((juce::uint8)(int)R, (juce::uint8)(int)G, (juce::uint8)(int)B, (juce::uint8)0xff);
 }
 
-OmbraColourModel::Component OmbraColourModel::componentForSlider(int index) const
+std::optional<OmbraColourModel::Component> OmbraColourModel::componentForSlider(int index) const
 {
     switch (index)
     {
     case 0:
-        return cmyMode ? Component::cyan : Component::red;
+        return cmyMode ? RgbProxy::cyan : RgbProxy::red;
     case 1:
-        return cmyMode ? Component::magenta : Component::green;
+        return cmyMode ? RgbProxy::magenta : RgbProxy::green;
     case 2:
-        return cmyMode ? Component::yellow : Component::blue;
+        return cmyMode ? RgbProxy::yellow : RgbProxy::blue;
     default:
         break;
     }
     if (showAmber && index == amberSliderIndex)
-        return Component::amber;
+        return RgbProxy::amber;
     if (showWhite && index == whiteSliderIndex)
-        return Component::white;
-    return Component::none;
-}
-
-juce::uint8 OmbraColourModel::componentValue(Component c) const
-{
-    switch (c)
-    {
-    case Component::red:
-        return red;
-    case Component::green:
-        return green;
-    case Component::blue:
-        return blue;
-    case Component::amber:
-        return amber;
-    case Component::white:
-        return white;
-    case Component::cyan:
-        return cyan;
-    case Component::magenta:
-        return magenta;
-    case Component::yellow:
-        return yellow;
-    case Component::none:
-        break;
-    }
-    return 0;
+        return RgbProxy::white;
+    return std::nullopt;
 }
 
 juce::String OmbraColourModel::sliderName(int index) const
 {
-    switch (componentForSlider(index))
-    {
-    case Component::red:
-        return "Red";
-    case Component::green:
-        return "Green";
-    case Component::blue:
-        return "Blue";
-    case Component::amber:
-        return "Amber";
-    case Component::white:
-        return "White";
-    case Component::cyan:
-        return "Cyan";
-    case Component::magenta:
-        return "Magenta";
-    case Component::yellow:
-        return "Yellow";
-    case Component::none:
-        break;
-    }
-    return {};
+    const auto c = componentForSlider(index);
+    return c ? juce::String(RgbProxy::componentName(*c)) : juce::String();
 }
 
 void OmbraColourModel::applySliderValue(int index, double sliderValue, juce::uint8 out[8]) const
 {
-    out[0] = red;
-    out[1] = green;
-    out[2] = blue;
-    out[3] = amber;
-    out[4] = white;
-    out[5] = cyan;
-    out[6] = magenta;
-    out[7] = yellow;
-    const auto value = (juce::uint8)juce::jlimit(0, 255, (int)sliderValue);
-    switch (componentForSlider(index))
-    {
-    case Component::red:
-        out[0] = value;
-        break;
-    case Component::green:
-        out[1] = value;
-        break;
-    case Component::blue:
-        out[2] = value;
-        break;
-    case Component::amber:
-        out[3] = value;
-        break;
-    case Component::white:
-        out[4] = value;
-        break;
-    case Component::cyan:
-        out[5] = value;
-        break;
-    case Component::magenta:
-        out[6] = value;
-        break;
-    case Component::yellow:
-        out[7] = value;
-        break;
-    case Component::none:
-        break;
-    }
+    const auto stored = components();
+    std::copy(stored.begin(), stored.end(), out);
+    if (const auto c = componentForSlider(index))
+        out[*c] = (juce::uint8)juce::jlimit(0, 255, (int)sliderValue);
 }
 
 juce::String OmbraColourModel::sliderText(const juce::String& name, double value)

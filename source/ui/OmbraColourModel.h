@@ -1,7 +1,11 @@
 #pragma once
 
+#include "fixtures/AttributeProxy.h"
+
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 // The colour picker's state and arithmetic without any component: the eight
@@ -17,19 +21,8 @@ public:
         showColourspace = 8
     };
 
-    // Which stored component a slider edits.
-    enum class Component
-    {
-        red,
-        green,
-        blue,
-        amber,
-        white,
-        cyan,
-        magenta,
-        yellow,
-        none
-    };
+    // The colour mix's own components.
+    using Component = RgbProxy::Component;
 
     OmbraColourModel(bool cmyMode, bool showAmber, bool showWhite);
 
@@ -47,8 +40,9 @@ public:
     juce::Colour previewColour() const;
 
     int numSliders() const { return 3 + (showAmber ? 1 : 0) + (showWhite ? 1 : 0); }
-    Component componentForSlider(int sliderIndex) const;
-    juce::uint8 componentValue(Component c) const;
+    // Which stored component a slider edits; none past the last slider.
+    std::optional<Component> componentForSlider(int sliderIndex) const;
+    juce::uint8 componentValue(Component c) const { return components()[(size_t)c]; }
     juce::String sliderName(int sliderIndex) const; // untranslated
     // All eight components with the one of this slider replaced.
     void applySliderValue(int sliderIndex, double sliderValue, juce::uint8 out[8]) const;
@@ -83,5 +77,10 @@ public:
     juce::uint8 red = 0, green = 0, blue = 0, amber = 0, white = 0, cyan = 0, magenta = 0, yellow = 0;
 
 private:
+    // The eight stored components in Component order.
+    std::array<juce::uint8, RgbProxy::numComponents> components() const
+    {
+        return {red, green, blue, amber, white, cyan, magenta, yellow};
+    }
     void setBothTriplesFromHsv();
 };

@@ -204,8 +204,10 @@ void OmbraColourSelector::setCurrentColour(juce::uint8 red, juce::uint8 green, j
 void OmbraColourSelector::update(bool notify)
 {
     for (size_t i = 0; i < sliders.size(); ++i)
-        sliders[i]->setValue((double)model.componentValue(model.componentForSlider((int)i)),
-                             juce::sendNotificationAsync);
+    {
+        const auto c = model.componentForSlider((int)i);
+        sliders[i]->setValue(c ? (double)model.componentValue(*c) : 0.0, juce::sendNotificationAsync);
+    }
 
     if (colourSpace != nullptr)
     {

@@ -65,8 +65,6 @@ protected:
         return juce::String::fromUTF8(q.getStringField(0));
     }
 
-    void pumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
     TempFolder support, shows;
     juce::File library;
     const juce::File first = shows.getFile().getChildFile("First.omb");

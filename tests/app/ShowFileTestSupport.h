@@ -2,24 +2,13 @@
 
 #include "app/ShowFileOpener.h"
 #include "database/CppSQLite3.h"
+#include "support/TestSupport.h"
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
-
-// A temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    const juce::File& getFile() const { return folder; }
-
-private:
-    juce::File folder = juce::File::createTempFile("ombra-test");
-};
 
 // A stand-in for the main window while a show opens: records what the open
 // sequence asks of the program.

@@ -3,6 +3,7 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// A folder name no other test process can pick at the same time (ctest runs the
-// tests in parallel processes).
-inline juce::File uniqueTempFolder(const juce::String& prefix)
-{
-    return juce::File::getSpecialLocation(juce::File::tempDirectory)
-        .getChildFile(prefix + "-" + juce::Uuid().toString());
-}
 
 // A new show in a temporary folder, open on the show database (foreign keys on),
 // with scripted prompts. The database object is deleted afterwards so that every

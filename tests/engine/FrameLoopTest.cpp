@@ -194,7 +194,7 @@ TEST(FrameLoop, ProgramClockRunsFramesOnTime)
 
 // The destructor stops the thread before it deletes what the thread uses: a frame
 // already under way still sends its packets, then the destructor completes.
-TEST(EngineMendedFaults, DestructorStopsTheThreadFirst)
+TEST(EngineShutdown, DestructorStopsTheThreadFirst)
 {
     struct GateClock : FrameClock
     {

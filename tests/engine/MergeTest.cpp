@@ -195,7 +195,7 @@ TEST(EngineLayerOrder, AddRemoveAndRaise)
 
 // A layer that resets itself inside its frame step makes the engine recompute the
 // frame from within the frame under way.
-TEST(EngineMendedFaults, NestedRecomputeTicksOnceAndInvertsOnce)
+TEST(FrameRecompute, NestedRecomputeTicksOnceAndInvertsOnce)
 {
     ChannelTables t = mergeTables();
     t.invert[dimmerCh] = 1;
@@ -224,7 +224,7 @@ TEST(EngineMendedFaults, NestedRecomputeTicksOnceAndInvertsOnce)
     e.engine.removeLayer(&stopping);
 }
 
-TEST(EngineMendedFaults, RecomputeFromAnotherThreadDoesNotTick)
+TEST(FrameRecompute, RecomputeFromAnotherThreadDoesNotTick)
 {
     ChannelTables t = mergeTables();
     t.invert[dimmerCh] = 1;

@@ -180,6 +180,43 @@ TEST(Oscillators, SixteenBitPairForcesTheFineValue)
     EXPECT_EQ(p.layer.oscs.at(4084).fineChannel, -1);
 }
 
+// A look's oscillator and a script's oscillator with the same settings start alike.
+TEST(Oscillators, SnapshotEntryAndOscChannelSetUpAlike)
+{
+    struct Case
+    {
+        int waveform, rate, phase, amplitude, width;
+        int position, step, threshold;
+    };
+    // step = trunc(2e9 / (rate * 24)); position = trunc(phase * 2000 / 0xffff) * 1000;
+    // threshold = width / 5.
+    const Case cases[] = {
+        {oscTriangle, 500, 0x8000, 250, 2500, 1000000, 166666, 500},
+        {oscSquare, 2000, 0x4000, 1000, 7500, 500000, 41666, 1500},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        PlayingLayer direct, fromLook;
+        direct.layer.oscChannel(0, 9, (DmxOscWaveForm)c.waveform, (unsigned)c.rate, (unsigned short)c.phase,
+                                (unsigned short)c.amplitude, (unsigned short)c.width);
+        fromLook.layer.addSnapshotOsc(
+            {9, -1, c.waveform, c.rate, c.phase, (uint16_t)c.amplitude, (uint16_t)c.width});
+        for (auto* layer : {&direct.layer, &fromLook.layer})
+        {
+            const DmxOsc& osc = layer->oscs.at(9);
+            EXPECT_EQ(osc.waveform, c.waveform);
+            EXPECT_EQ(osc.rate, c.rate);
+            EXPECT_EQ(osc.step, c.step);
+            EXPECT_EQ(osc.position, c.position);
+            EXPECT_EQ(osc.oscPhase, c.phase);
+            EXPECT_EQ(osc.amplitude, c.amplitude);
+            EXPECT_EQ(osc.pulseWidth, c.width);
+            EXPECT_EQ(osc.threshold, c.threshold);
+        }
+    }
+}
+
 TEST(Oscillators, SnapshotEntryReplacesAndLimits)
 {
     PlayingLayer p;

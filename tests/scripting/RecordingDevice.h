@@ -4,10 +4,11 @@
 
 #include <map>
 
-inline const char* channelName(ScriptChannel c)
+inline juce::String channelName(ScriptChannel c)
 {
-    static const char* names[] = {"single", "pan",   "tilt", "red",     "green", "blue",
-                                  "amber",  "white", "cyan", "magenta", "yellow"};
+    if (const auto colour = colourComponentOf(c))
+        return juce::String(RgbProxy::componentName(*colour)).toLowerCase();
+    static const char* names[] = {"single", "pan", "tilt"};
     return names[(int)c];
 }
 

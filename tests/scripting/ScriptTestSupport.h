@@ -2,6 +2,7 @@
 
 #include "base/TermMsg.h"
 #include "scripting/PythonEngine.h"
+#include "support/TestSupport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,7 +11,7 @@
 class ScriptTestFolder
 {
 public:
-    ScriptTestFolder() : root(juce::File::createTempFile("macros"))
+    ScriptTestFolder() : root(uniqueTempFolder("ombra-macros"))
     {
         macros = root.getChildFile("Macros");
         macros.getChildFile("System").createDirectory();

@@ -1,6 +1,6 @@
 #include "ui/HtmlHelpWindow.h"
-#include "app/ShowFileTestSupport.h"
 #include "base/TermMsg.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "ui/OmbraColourSelector.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
 };
-
-void pumpMessages(int ms = 60)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
 
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p)
 {
@@ -160,6 +156,39 @@ TEST(OmbraColourModel, HueAndColourSpaceSetBothTriples)
     EXPECT_EQ(OmbraColourModel::hueFromMouse(107.0f, 7, 214), 0.5f);
 }
 
+TEST(OmbraColourModel, EachSliderWritesItsOwnComponent)
+{
+    struct Case
+    {
+        bool cmy, amber, white;
+        int slider;
+        std::array<int, 8> out; // red, green, blue, amber, white, cyan, magenta, yellow
+    };
+    // The current mode keeps its triple, amber and white; the other triple stays 0.
+    // Each slider's value (300, limited to 255) replaces one component.
+    const Case cases[] = {
+        {true, true, true, 0, {0, 0, 0, 4, 5, 255, 7, 8}},
+        {true, true, true, 1, {0, 0, 0, 4, 5, 6, 255, 8}},
+        {true, true, true, 2, {0, 0, 0, 4, 5, 6, 7, 255}},
+        {true, true, true, 3, {0, 0, 0, 255, 5, 6, 7, 8}},
+        {true, true, true, 4, {0, 0, 0, 4, 255, 6, 7, 8}},
+        {true, true, true, 5, {0, 0, 0, 4, 5, 6, 7, 8}},
+        {false, false, true, 1, {1, 255, 3, 4, 5, 0, 0, 0}},
+        {false, false, true, 3, {1, 2, 3, 4, 255, 0, 0, 0}},
+        {false, false, true, 4, {1, 2, 3, 4, 5, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "cmy " << c.cmy << " slider " << c.slider);
+        OmbraColourModel model(c.cmy, c.amber, c.white);
+        model.setCurrentColour(1, 2, 3, 4, 5, 6, 7, 8);
+        juce::uint8 out[8] = {};
+        model.applySliderValue(c.slider, 300.0, out);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(out[i], c.out[i]) << "component " << i;
+    }
+}
+
 TEST(OmbraColourModel, SliderTextAndParsing)
 {
     EXPECT_EQ(OmbraColourModel::sliderText("Red", 128.7), "Red:128");
@@ -228,24 +257,24 @@ TEST(OmbraColourSelector, ChangeMessages)
     picker.setSize(300, 400);
     ChangeCounter counter;
     picker.addChangeListener(&counter);
-    pumpMessages();
+    pumpMessages(60);
     counter.count = 0;
 
     // A real change with notify: one message (slider echoes coalesce into it).
     picker.setCurrentColour(10, 20, 30, 0, 0, 0, 0, 0, true);
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(picker.getSlider(2)->getValue(), 30.0);
 
     // No change: nothing at all, even with notify.
     counter.count = 0;
     picker.setCurrentColour(10, 20, 30, 0, 0, 99, 99, 99, true);
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_EQ(counter.count, 0);
 
     // A real change without notify still reports through the moved slider.
     picker.setCurrentColour(10, 20, 30, 50, 0, 0, 0, 0, false);
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(picker.getSlider(3)->getValue(), 50.0);
 
@@ -257,7 +286,7 @@ TEST(OmbraColourSelector, ChangeMessages)
     EXPECT_EQ(picker.getGreen(), 77);
     picker.sliderDragEnded(picker.getSlider(1));
     EXPECT_FALSE(picker.isDragging());
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_GE(counter.count, 1);
     picker.removeChangeListener(&counter);
 }
@@ -278,7 +307,7 @@ TEST(OmbraColourSelector, HueStripAndColourSpaceMouse)
     EXPECT_EQ(picker.model.h, 1.0f);
     hue.mouseUp(mouseAt(hue, {5.0f, (float)hue.getHeight() + 40.0f}));
     EXPECT_FALSE(picker.isDragging());
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
 
     // Colour space: the release clears the flag and sends nothing more.
@@ -289,11 +318,11 @@ TEST(OmbraColourSelector, HueStripAndColourSpaceMouse)
     EXPECT_EQ(picker.model.v, 1.0f);
     EXPECT_EQ(picker.getCurrentColour().getARGB(), 0xffffffffu);
     EXPECT_EQ(picker.getCyan(), 0);
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
     space.mouseUp(mouseAt(space, {100.0f, 100.0f}));
     EXPECT_FALSE(picker.isDragging());
-    pumpMessages();
+    pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
     picker.removeChangeListener(&counter);
 }

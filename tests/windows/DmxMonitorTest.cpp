@@ -1,5 +1,6 @@
 #include "windows/DmxMonitor.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
 #include "ui/ColourScheme.h"
 #include "ui/TalvoLookAndFeel.h"
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-void pump(int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
 // Delivers frames at 40 fps like the engine's loop, each frame holding the
 // frame number in every channel.
 class FakeEngine
@@ -102,7 +98,7 @@ TEST(DmxMonitor, TabsChooseTheUniverseTheFeedCopies)
     EXPECT_TRUE(grid.isDirty());
     // The repaint timer runs on the message loop; allow a loaded machine some slack.
     for (int waited = 0; grid.isDirty() && waited < 3000; waited += 20)
-        pump(20);
+        pumpMessages(20);
     EXPECT_FALSE(grid.isDirty());
 
     panel.setCurrentTabIndex(5);
@@ -174,7 +170,7 @@ TEST(DmxMonitor, OpenAndCloseWhileFramesArrive)
     {
         auto* window = new DmxMonitor(nullptr);
         window->getPanel().setCurrentTabIndex(i % 8);
-        pump((int)(random() % 30));
+        pumpMessages((int)(random() % 30));
         if (window->getPanel().getGrid().getValue(1) != 0)
             ++framesSeen;
         if (i % 2 == 0)
@@ -200,7 +196,7 @@ TEST(DmxMonitor, OpenAndCloseWhileTheEngineRunsAt40Fps)
     {
         auto* window = new DmxMonitor(&engine);
         window->getPanel().setCurrentTabIndex(i % 8);
-        pump((int)(random() % 30));
+        pumpMessages((int)(random() % 30));
         framesTaken += window->getPanel().getGrid().getFramesTaken();
         if (i % 2 == 0)
             window->closeButtonPressed();
