@@ -1,8 +1,8 @@
-#include "support/ScriptedPrompts.h"
 #include "database/CueModel.h"
 #include "database/CuelistModel.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
+#include "support/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

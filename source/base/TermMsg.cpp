@@ -2,7 +2,6 @@
 
 #include "base/Utf8Text.h"
 
-
 #include <atomic>
 #include <iostream>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "commandline/CliPanel.h"
 
+#include "base/TermMsg.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
-#include "base/TermMsg.h"
 
 CliPanel* cliPanelPtr = nullptr;
 

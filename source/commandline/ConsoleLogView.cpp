@@ -1,9 +1,9 @@
 #include "commandline/ConsoleLogView.h"
 
-#include "ui/AppFonts.h"
-#include "ui/ColourScheme.h"
 #include "base/TermMsg.h"
 #include "base/Utf8Text.h"
+#include "ui/AppFonts.h"
+#include "ui/ColourScheme.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "ui/Languages.h"
 
-#include "ui/CommandManager.h"
 #include "base/AppPaths.h"
 #include "base/TermMsg.h"
 #include "base/Utf8Text.h"
+#include "ui/CommandManager.h"
 
 juce::StringArray TalvoTriggerSourceNames;
 juce::StringArray TalvoActionNames;

@@ -1,7 +1,7 @@
 #include "ui/StoredSettings.h"
 
-#include "ui/CommandManager.h"
 #include "base/AppPaths.h"
+#include "ui/CommandManager.h"
 
 JUCE_IMPLEMENT_SINGLETON(StoredSettings)
 

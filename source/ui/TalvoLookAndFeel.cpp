@@ -2,10 +2,10 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "base/TermMsg.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/SnapWindow.h"
-#include "base/TermMsg.h"
 
 TalvoLookAndFeel* lf = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/SnapWindow.h"
 #include "engine/DmxEngine.h"
 #include "engine/MonitorFeed.h"
+#include "ui/SnapWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

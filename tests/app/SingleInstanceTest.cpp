@@ -1,6 +1,6 @@
 #include "base/SingleInstance.h"
-#include "support/ShellTestSupport.h"
 #include "app/TalvoProApp.h"
+#include "support/ShellTestSupport.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "ui/Languages.h"
-#include "support/ShellTestSupport.h"
 #include "base/TermMsg.h"
+#include "support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "app/TalvoProApp.h"
 #include "ui/ColourScheme.h"
 #include "ui/TalvoLookAndFeel.h"
-#include "app/TalvoProApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "base/AppPaths.h"
 #include "support/ShellTestSupport.h"
 #include "ui/CommandManager.h"
-#include "base/AppPaths.h"
 #include "ui/StoredSettings.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,6 @@ TEST(AppPaths, SupportFolderGetsMissingFilesAndKeepsTheUsers)
     // The real shipped data reaches a new support folder.
     AppPaths::populateSupportFolder();
     EXPECT_TRUE(support.getChildFile("Languages/Deutsch.language").existsAsFile());
-
 }
 
 TEST(StoredSettings, FirstFlushWritesDefaultsInThePropertiesXmlFormat)
