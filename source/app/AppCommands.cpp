@@ -1,8 +1,8 @@
 #include "app/AppCommands.h"
 
-#include "base/PromptService.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
+#include "base/PromptService.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";
 
@@ -113,9 +113,16 @@ bool AppCommands::perform(const InvocationInfo& info)
         host.quit();
         break;
     case readManual:
-        if (host.manualFile().existsAsFile())
-            host.openWithSystem(host.manualFile().getFullPathName());
+    {
+        const auto manual = host.manualFile();
+        if (manual.existsAsFile())
+            host.openWithSystem(manual.getFullPathName());
+        else
+            PromptService::showMessage(TRANS("Read the Ombra manual"),
+                                       TRANS("The Ombra manual is not installed. It belongs at '$1'.")
+                                           .replace("$1", manual.getFullPathName()));
         break;
+    }
     case checkForRelease:
     {
         PromptRequest r;
