@@ -121,9 +121,16 @@ void AppCommands::performCommand(juce::CommandID command)
         host.quit();
         break;
     case readManual:
-        if (host.manualFile().existsAsFile())
-            host.openWithSystem(host.manualFile().getFullPathName());
+    {
+        const auto manual = host.manualFile();
+        if (manual.existsAsFile())
+            host.openWithSystem(manual.getFullPathName());
+        else
+            PromptService::showMessage(TRANS("Read the Ombra manual"),
+                                       TRANS("The Ombra manual is not installed. It belongs at '$1'.")
+                                           .replace("$1", manual.getFullPathName()));
         break;
+    }
     case checkForRelease:
     {
         PromptRequest r;

@@ -3,6 +3,7 @@
 #include "base/TermMsg.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
+#include "ui/HtmlHelpWindow.h"
 
 CliPanel* cliPanelPtr = nullptr;
 
@@ -19,7 +20,6 @@ CliPanel::CliPanel(Listener& listener) : layoutButton(juce::translate("Default l
     layoutButton.addListener(this);
     addAndMakeVisible(layoutButton);
     helpButton.addListener(this);
-    helpButton.setEnabled(false); // the help window is not built yet
     addAndMakeVisible(helpButton);
 
     cmdText.setMultiLine(true, true);
@@ -83,4 +83,6 @@ void CliPanel::buttonClicked(juce::Button* button)
 {
     if (button == &layoutButton)
         listener.resetWindowLayoutRequested();
+    else if (button == &helpButton)
+        HtmlHelpWindow::show(this, "CliHelp.html", 600, 350, juce::translate("Help"));
 }

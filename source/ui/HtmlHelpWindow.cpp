@@ -1,6 +1,9 @@
 #include "ui/HtmlHelpWindow.h"
 
+#include "base/AppPaths.h"
 #include "base/TermMsg.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
 
 namespace
 {
@@ -10,52 +13,136 @@ HtmlHelpWindow::Launcher& launcherSlot()
     return launcher;
 }
 
+HtmlHelpWindow::WebViewFactory& webViewFactorySlot()
+{
+    static HtmlHelpWindow::WebViewFactory factory;
+    return factory;
+}
+
 bool launchSystemBrowser(const juce::String& address)
 {
-    // No shell in between: the address is one argument of xdg-open.
+    // xdg-open takes only a lower-case "file://" for a local file, so the scheme is
+    // lowered for it; no shell in between, the address is one argument.
+    const auto argument =
+        address.startsWithIgnoreCase("file://") ? "file://" + address.substring(7) : address;
     juce::ChildProcess process;
-    return process.start(juce::StringArray{"xdg-open", address}, 0);
+    return process.start(juce::StringArray{"xdg-open", argument}, 0);
+}
+
+bool libraryLoads(const char* name)
+{
+    juce::DynamicLibrary library;
+    return library.open(name);
+}
+
+std::unique_ptr<juce::Component> makeJuceWebView(const juce::String& address, juce::String& whyNot)
+{
+    // The names JUCE's web view opens at run time; without them it stays blank.
+    for (const char* library : {"libgtk-3.so", "libwebkit2gtk-4.0.so"})
+        if (!libraryLoads(library))
+        {
+            whyNot = TRANS("the library $1 could not be loaded").replace("$1", library);
+            return nullptr;
+        }
+
+    // Default options: the page is unloaded while the view is hidden.
+    auto view = std::make_unique<juce::WebBrowserComponent>();
+    // The view embeds the child's window once WebKitGTK runs there; a child that
+    // failed (no display, refused to run) leaves the view blank and childless.
+    if (view->getNumChildComponents() == 0)
+    {
+        whyNot = TRANS("its WebKitGTK process did not start");
+        return nullptr;
+    }
+    view->goToURL(address);
+    return view;
 }
 } // namespace
 
 juce::String HtmlHelpWindow::addressFor(const juce::String& page, const juce::File& folder)
 {
-    juce::String address =
-        page.contains("http") ? page : "file://" + folder.getChildFile(page).getFullPathName();
+    juce::String address = page.contains("http") ? page : "File://" + folder.getFullPathName() + "/" + page;
     return address.replace(" ", "%20");
 }
 
 juce::File HtmlHelpWindow::helpFolder()
 {
-    // Stand-in for the shell's support-folder helper.
-    const auto env = juce::SystemStats::getEnvironmentVariable("OMBRA_SUPPORT_DIR", {});
-    if (env.isNotEmpty())
-        return juce::File(env).getChildFile("Help");
-    auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    if (xdg.isEmpty())
-        xdg = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                  .getChildFile(".local/share")
-                  .getFullPathName();
-    return juce::File(xdg).getChildFile("Ombra").getChildFile("Help");
+    return AppPaths::supportFolder().getChildFile("Help");
 }
 
-bool HtmlHelpWindow::show(juce::Component*, const juce::String& page, int, int, const juce::String&)
+juce::Rectangle<int> HtmlHelpWindow::centredBounds(juce::Rectangle<int> over, int width, int height,
+                                                   juce::Rectangle<int> screenArea)
+{
+    const auto centre = over.getCentre();
+    const juce::Rectangle<int> box(centre.x - width / 2, centre.y - height / 2, width, height);
+    if (screenArea.isEmpty())
+        return box;
+    return box.constrainedWithin(screenArea.reduced(12, 12));
+}
+
+HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::String& page, int width,
+                                     int height, const juce::String& title)
 {
     const auto folder = helpFolder();
+    const auto address = addressFor(page, folder);
+
+    juce::String reason;
+    if (juce::SystemStats::getEnvironmentVariable("OMBRA_HELP_IN_BROWSER", {}) == "1")
+    {
+        reason = TRANS("OMBRA_HELP_IN_BROWSER=1 is set");
+    }
+    else
+    {
+        auto& factory = webViewFactorySlot();
+        if (auto view = factory ? factory(address, reason) : makeJuceWebView(address, reason))
+            return new HtmlHelpWindow(std::move(view), relativeTo, width, height,
+                                      title.isNotEmpty() ? title : TRANS("Help"));
+    }
+
+    // The desktop's browser shows an error page of its own, if any, so a missing
+    // page is reported here instead.
     if (!page.contains("http") && !folder.getChildFile(page).existsAsFile())
     {
         TermMsg(TRANS("Error: [Help] The help page '$1' is missing")
                     .replace("$1", folder.getChildFile(page).getFullPathName()));
-        return false;
+        return nullptr;
     }
-
-    const auto address = addressFor(page, folder);
+    TermMsg("[Help] " + TRANS("The help window can't show pages here ($1); opening $2 in the web browser")
+                            .replace("$1", reason)
+                            .replace("$2", address));
     if (!openInBrowser(address))
-    {
         TermMsg(TRANS("Error: [Help] Could not open '$1' in the web browser").replace("$1", address));
-        return false;
-    }
-    return true;
+    return nullptr;
+}
+
+HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> view, juce::Component* relativeTo, int width,
+                               int height, const juce::String& title)
+    : SnapWindow(snapHelpWindow, title) // restores a saved position of this title first
+{
+    setContentOwned(view.release(), false);
+
+    // The size first, through the snapping constrainer, then centred over the
+    // asking window whatever position was restored.
+    if (auto* constrainer = getConstrainer())
+        constrainer->setBoundsForComponent(this, getBounds().withSize(width, height), false, false, false,
+                                           false);
+    else
+        setSize(width, height);
+
+    auto* top = relativeTo != nullptr ? relativeTo->getTopLevelComponent() : nullptr;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display =
+        top != nullptr ? displays.getDisplayForRect(top->getScreenBounds()) : displays.getPrimaryDisplay();
+    const auto screenArea = display != nullptr ? display->userArea : juce::Rectangle<int>();
+    setBounds(centredBounds(top != nullptr ? top->getScreenBounds() : screenArea, width, height, screenArea));
+
+    setVisible(true);
+    toFront(true);
+}
+
+void HtmlHelpWindow::closeButtonPressed()
+{
+    delete this;
 }
 
 bool HtmlHelpWindow::openInBrowser(const juce::String& address)
@@ -66,4 +153,9 @@ bool HtmlHelpWindow::openInBrowser(const juce::String& address)
 void HtmlHelpWindow::setLauncher(Launcher launcher)
 {
     launcherSlot() = std::move(launcher);
+}
+
+void HtmlHelpWindow::setWebViewFactory(WebViewFactory factory)
+{
+    webViewFactorySlot() = std::move(factory);
 }

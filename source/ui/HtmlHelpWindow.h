@@ -1,38 +1,54 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/SnapWindow.h"
 
 #include <functional>
+#include <memory>
 
-// Shows a page of the Help folder. On Linux the page opens in the user's own
-// browser (xdg-open) instead of an embedded web view: JUCE's Linux web view
-// needs WebKitGTK in a helper process that re-runs our executables, which
-// neither program nor the test runner is built for, while every desktop
-// browser shows the static local pages.
-class HtmlHelpWindow
+// One help page in a snapping window of its own, shown by JUCE's web view
+// (WebKitGTK, run in a child process) and centred over the window that asked.
+// Where the web view can't start, the page opens in the desktop's browser and
+// the console says why.
+class HtmlHelpWindow : public SnapWindow
 {
 public:
-    using Launcher = std::function<bool(const juce::String& address)>;
+    // Opens `page` (a file of the Help folder, or a web address) for the window
+    // holding `relativeTo`: every request gets a new window, which deletes itself
+    // when closed. Returns that window, or null when the page went to the system
+    // browser (or could not be opened at all; both logged to the console).
+    static HtmlHelpWindow* show(juce::Component* relativeTo, const juce::String& page, int width = 600,
+                                int height = 350, const juce::String& title = {});
 
-    // relativeTo, width, height and title are kept for the callers' sake; the
-    // browser places its own window. Returns false when the page is missing or
-    // the browser could not be started (both logged to the console).
-    static bool show(juce::Component* relativeTo, const juce::String& page, int width = 600, int height = 350,
-                     const juce::String& title = {});
+    void closeButtonPressed() override;
 
     // The address of a page: a text containing "http" is a web address, anything
-    // else names a file in the Help folder; blanks become %20.
+    // else is "File://" + the Help folder + the page; blanks become %20.
     static juce::String addressFor(const juce::String& page, const juce::File& helpFolder);
 
     // The Help folder of the support folder.
     static juce::File helpFolder();
 
+    // A width x height box centred over `over`, kept inside `screenArea` less a
+    // 12 pixel margin when the centred box would leave it.
+    static juce::Rectangle<int> centredBounds(juce::Rectangle<int> over, int width, int height,
+                                              juce::Rectangle<int> screenArea);
+
     // Opens a page, document or web address with the desktop's default
     // application (xdg-open, no shell in between).
     static bool openInBrowser(const juce::String& address);
 
+    using Launcher = std::function<bool(const juce::String& address)>;
     // Replaces the browser start (tests); null restores xdg-open.
     static void setLauncher(Launcher launcher);
 
-    HtmlHelpWindow() = delete;
+    // Builds the view showing `address`; null, with `whyNot` set, when it can't start.
+    using WebViewFactory =
+        std::function<std::unique_ptr<juce::Component>(const juce::String& address, juce::String& whyNot)>;
+    // Replaces the web view (tests); null restores JUCE's. OMBRA_HELP_IN_BROWSER=1
+    // sends every page to the system browser without asking the factory.
+    static void setWebViewFactory(WebViewFactory factory);
+
+private:
+    HtmlHelpWindow(std::unique_ptr<juce::Component> view, juce::Component* relativeTo, int width, int height,
+                   const juce::String& title);
 };

@@ -270,6 +270,18 @@ TEST_F(AppCommandsTest, SaveShowAsChecksTheExtensionAndCopies)
     EXPECT_FALSE(file("Other.omb").exists());
 }
 
+TEST_F(AppCommandsTest, ReadingAMissingManualSaysSo)
+{
+    ScriptedPrompts prompts;
+    host.manual = file("Documentation/ombra.pdf");
+    invoke(AppCommands::readManual);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Read the Ombra manual");
+    EXPECT_EQ(prompts.requests()[0].text,
+              "The Ombra manual is not installed. It belongs at '" + host.manual.getFullPathName() + "'.");
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
 TEST_F(AppCommandsTest, SmallCommands)
 {
     ScriptedPrompts prompts(0);
@@ -279,7 +291,7 @@ TEST_F(AppCommandsTest, SmallCommands)
     host.open = true;
     invoke(AppCommands::standaloneMode);
 
-    invoke(AppCommands::readManual); // missing manual: nothing
+    invoke(AppCommands::readManual); // missing manual: a message, nothing opened
     host.manual = file("ombra.pdf");
     host.manual.create();
     invoke(AppCommands::readManual);

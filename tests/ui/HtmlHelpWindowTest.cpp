@@ -1,44 +1,107 @@
 #include "ui/HtmlHelpWindow.h"
+#include "base/AppPaths.h"
 #include "base/TermMsg.h"
+#include "commandline/CliPanel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
-// Points the support folder at a temp dir and records browser starts.
+// Restores an environment variable when the test ends.
+class ScopedEnv
+{
+public:
+    explicit ScopedEnv(const char* name) : name(name)
+    {
+        const char* old = std::getenv(name);
+        had = old != nullptr;
+        if (had)
+            oldValue = old;
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            setenv(name, oldValue.toRawUTF8(), 1);
+        else
+            unsetenv(name);
+    }
+    void set(const juce::String& value) { setenv(name, value.toRawUTF8(), 1); }
+    void unset() { unsetenv(name); }
+
+private:
+    const char* name;
+    bool had = false;
+    juce::String oldValue;
+};
+
+// Points the support folder at a temp dir, records browser starts and stands in
+// for the web view: a plain component per request, or none with `refusal` set.
 class HtmlHelpWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("OMBRA_SUPPORT_DIR");
-        oldSupport = old != nullptr ? juce::String(old) : juce::String();
-        hadSupport = old != nullptr;
-        setenv("OMBRA_SUPPORT_DIR", support.getFile().getFullPathName().toRawUTF8(), 1);
+        supportEnv.set(support.getFile().getFullPathName());
+        inBrowserEnv.unset();
         HtmlHelpWindow::setLauncher(
             [this](const juce::String& a)
             {
                 launched.add(a);
                 return true;
             });
+        HtmlHelpWindow::setWebViewFactory(
+            [this](const juce::String& address, juce::String& whyNot) -> std::unique_ptr<juce::Component>
+            {
+                viewAddresses.add(address);
+                if (refusal.isNotEmpty())
+                {
+                    whyNot = refusal;
+                    return nullptr;
+                }
+                return std::make_unique<juce::Component>("fake web view");
+            });
+        savedStore = SnapWindow::positionStore;
         takePendingConsoleText();
     }
     void TearDown() override
     {
+        for (int i = snapWindows.size(); --i >= 0;)
+            if (dynamic_cast<HtmlHelpWindow*>(snapWindows[i]) != nullptr)
+                delete snapWindows[i];
+        SnapWindow::positionStore = savedStore;
+        HtmlHelpWindow::setWebViewFactory(nullptr);
         HtmlHelpWindow::setLauncher(nullptr);
-        if (hadSupport)
-            setenv("OMBRA_SUPPORT_DIR", oldSupport.toRawUTF8(), 1);
-        else
-            unsetenv("OMBRA_SUPPORT_DIR");
     }
 
+    juce::File page(const juce::String& name) const { return support.getFile().getChildFile("Help/" + name); }
+
     TempFolder support;
-    juce::String oldSupport;
-    bool hadSupport = false;
-    juce::StringArray launched;
+    ScopedEnv supportEnv{"OMBRA_SUPPORT_DIR"};
+    ScopedEnv inBrowserEnv{"OMBRA_HELP_IN_BROWSER"};
+    juce::StringArray launched, viewAddresses;
+    juce::String refusal;
+    SnapWindow::PositionStore savedStore;
+};
+
+// A window somewhere on the screen with the help button deep inside panels.
+struct NestedCaller
+{
+    NestedCaller()
+    {
+        top.setBounds(100, 50, 800, 600);
+        top.addAndMakeVisible(outer);
+        outer.setBounds(300, 200, 400, 300);
+        outer.addAndMakeVisible(inner);
+        inner.setBounds(10, 10, 100, 100);
+        inner.addAndMakeVisible(button);
+        button.setBounds(5, 5, 30, 20);
+    }
+    juce::Component top, outer, inner;
+    juce::TextButton button{"?"};
 };
 } // namespace
 
@@ -51,8 +114,8 @@ TEST(HtmlHelpWindow, Addresses)
         const char* address;
     };
     const Case cases[] = {
-        {"ClHelp.html", "file:///tmp/sup%20port/Help/ClHelp.html"},
-        {"My Page.html", "file:///tmp/sup%20port/Help/My%20Page.html"},
+        {"ClHelp.html", "File:///tmp/sup%20port/Help/ClHelp.html"},
+        {"My Page.html", "File:///tmp/sup%20port/Help/My%20Page.html"},
         {"https://example.org/a b.html", "https://example.org/a%20b.html"},
         {"see http here", "see%20http%20here"},
     };
@@ -60,10 +123,122 @@ TEST(HtmlHelpWindow, Addresses)
         EXPECT_EQ(HtmlHelpWindow::addressFor(c.page, folder), c.address) << c.page;
 }
 
+TEST(HtmlHelpWindow, CentredBounds)
+{
+    const juce::Rectangle<int> screen(0, 0, 1920, 1080);
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> over, area, expected;
+    };
+    const Case cases[] = {
+        // Centre (500, 350) less half of 600 x 350.
+        {"inside the screen", {100, 50, 800, 600}, screen, {200, 175, 600, 350}},
+        // Centre (1900, 950) would put the box past the bottom-right; it stops 12 px
+        // inside: 1920 - 12 - 600 = 1308, 1080 - 12 - 350 = 718.
+        {"near the bottom-right corner", {1800, 900, 200, 100}, screen, {1308, 718, 600, 350}},
+        {"near the top-left corner", {0, 0, 100, 100}, screen, {12, 12, 600, 350}},
+        // Centre (2200, 250) gives x 1900, left of the second screen's 1920 + 12.
+        {"on a second screen", {2000, 100, 400, 300}, {1920, 0, 1280, 1024}, {1932, 75, 600, 350}},
+        {"no screen known", {0, 0, 100, 100}, {}, {-250, -125, 600, 350}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlHelpWindow::centredBounds(c.over, 600, 350, c.area), c.expected) << c.what;
+}
+
+TEST_F(HtmlHelpWindowTest, OpensCentredOverTheTopLevelWindowAndStoresItsPosition)
+{
+    juce::StringArray reads;
+    juce::StringPairArray writes;
+    SnapWindow::positionStore.read = [&](const juce::String& name)
+    {
+        reads.add(name);
+        return juce::String("10 10 300 200"); // a saved place; centring wins
+    };
+    SnapWindow::positionStore.write = [&](const juce::String& name, const juce::String& value)
+    { writes.set(name, value); };
+
+    NestedCaller caller;
+    auto* window = HtmlHelpWindow::show(&caller.button, "My Page.html", 600, 350, "Help");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Help");
+    EXPECT_EQ(window->getWindowType(), snapHelpWindow);
+    EXPECT_TRUE(reads.contains("HelpPos"));
+    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(200, 175, 600, 350));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->getContentComponent(), nullptr);
+    EXPECT_EQ(window->getContentComponent()->getName(), "fake web view");
+    EXPECT_EQ(viewAddresses, juce::StringArray("File://" + page("My%20Page.html").getFullPathName()));
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(takePendingConsoleText().isEmpty());
+
+    window->savePositionIfChanged();
+    EXPECT_TRUE(writes["HelpPos"].startsWith("200 175 600 350")) << writes["HelpPos"];
+}
+
+TEST_F(HtmlHelpWindowTest, OneWindowPerRequestEachClosingAlone)
+{
+    NestedCaller caller;
+    const int before = snapWindows.size();
+    auto* first = HtmlHelpWindow::show(&caller.button, "CliHelp.html");
+    auto* second = HtmlHelpWindow::show(&caller.button, "CliHelp.html");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(snapWindows.size(), before + 2);
+    EXPECT_EQ(first->getName(), "Help"); // the default title
+
+    first->closeButtonPressed();
+    EXPECT_EQ(snapWindows.size(), before + 1);
+    EXPECT_FALSE(snapWindows.contains(first));
+    EXPECT_TRUE(snapWindows.contains(second));
+    EXPECT_TRUE(second->isVisible());
+}
+
+TEST_F(HtmlHelpWindowTest, WithoutAWebViewThePageGoesToTheBrowserAndTheConsoleSaysWhy)
+{
+    ASSERT_TRUE(page("CliHelp.html").create());
+    const auto address = "File://" + page("CliHelp.html").getFullPathName();
+    struct Case
+    {
+        const char* switchValue; // OMBRA_HELP_IN_BROWSER, null: unset
+        const char* refusal;     // the web view's answer
+        const char* reason;      // in the console line
+        bool webViewAsked;
+    };
+    const Case cases[] = {
+        {"1", "", "OMBRA_HELP_IN_BROWSER=1 is set", false},
+        {nullptr, "its WebKitGTK process did not start", "its WebKitGTK process did not start", true},
+        {"0", "the library libwebkit2gtk-4.0.so could not be loaded",
+         "the library libwebkit2gtk-4.0.so could not be loaded", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        if (c.switchValue != nullptr)
+            inBrowserEnv.set(c.switchValue);
+        else
+            inBrowserEnv.unset();
+        refusal = c.refusal;
+        launched.clear();
+        viewAddresses.clear();
+        const int before = snapWindows.size();
+
+        NestedCaller caller;
+        EXPECT_EQ(HtmlHelpWindow::show(&caller.button, "CliHelp.html", 600, 350, "Help"), nullptr);
+        EXPECT_EQ(snapWindows.size(), before);
+        EXPECT_EQ(viewAddresses.size(), c.webViewAsked ? 1 : 0);
+        EXPECT_EQ(launched, juce::StringArray(address));
+        EXPECT_EQ(takePendingConsoleText(), juce::String("[Help] The help window can't show pages here (") +
+                                                c.reason + "); opening " + address + " in the web browser\n");
+    }
+}
+
 TEST_F(HtmlHelpWindowTest, MissingPageIsAConsoleErrorAndNoBrowser)
 {
+    inBrowserEnv.set("1");
     juce::Component button;
-    EXPECT_FALSE(HtmlHelpWindow::show(&button, "ClHelp.html", 600, 350, "Help"));
+    EXPECT_EQ(HtmlHelpWindow::show(&button, "ClHelp.html", 600, 350, "Help"), nullptr);
     EXPECT_TRUE(launched.isEmpty());
     const auto console = takePendingConsoleText();
     EXPECT_TRUE(console.startsWith("Error: [Help]")) << console;
@@ -72,14 +247,63 @@ TEST_F(HtmlHelpWindowTest, MissingPageIsAConsoleErrorAndNoBrowser)
 
 TEST_F(HtmlHelpWindowTest, ExistingPageOpensEveryTime)
 {
-    const auto page = support.getFile().getChildFile("Help/My Page.html");
-    ASSERT_TRUE(page.create());
-    EXPECT_TRUE(HtmlHelpWindow::show(nullptr, "My Page.html"));
-    EXPECT_TRUE(HtmlHelpWindow::show(nullptr, "My Page.html"));
+    inBrowserEnv.set("1");
+    const auto file = page("My Page.html");
+    ASSERT_TRUE(file.create());
+    EXPECT_EQ(HtmlHelpWindow::show(nullptr, "My Page.html"), nullptr);
+    EXPECT_EQ(HtmlHelpWindow::show(nullptr, "My Page.html"), nullptr);
     ASSERT_EQ(launched.size(), 2);
-    EXPECT_EQ(launched[0], "file://" + page.getFullPathName().replace(" ", "%20"));
-    EXPECT_TRUE(takePendingConsoleText().isEmpty());
+    EXPECT_EQ(launched[0], "File://" + file.getFullPathName().replace(" ", "%20"));
+    const auto console = takePendingConsoleText();
+    EXPECT_FALSE(console.contains("Error")) << console;
+    EXPECT_EQ(juce::StringArray::fromLines(console.trimEnd()).size(), 2) << "one line per request";
 
-    EXPECT_TRUE(HtmlHelpWindow::show(nullptr, "http://127.0.0.1/x.html"));
+    EXPECT_EQ(HtmlHelpWindow::show(nullptr, "http://127.0.0.1/x.html"), nullptr);
     EXPECT_EQ(launched[2], "http://127.0.0.1/x.html");
+}
+
+TEST_F(HtmlHelpWindowTest, ConsoleHelpButtonOpensTheConsolePage)
+{
+    struct NoLayout : CliPanel::Listener
+    {
+        void resetWindowLayoutRequested() override {}
+    } listener;
+    juce::Component top;
+    top.setBounds(0, 0, 900, 500);
+    CliPanel panel(listener);
+    top.addAndMakeVisible(panel);
+    panel.setBounds(top.getLocalBounds());
+
+    ASSERT_TRUE(panel.helpButton.isEnabled());
+    panel.helpButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_EQ(viewAddresses, juce::StringArray("File://" + page("CliHelp.html").getFullPathName()));
+    auto* window = dynamic_cast<HtmlHelpWindow*>(snapWindows.getLast());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Help");
+    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(150, 75, 600, 350));
+}
+
+// Every shipped page is there, and its links lead to shipped pages only: no
+// outside resources, nothing broken.
+TEST(HtmlHelpWindow, ShippedPagesLinkOnlyToEachOther)
+{
+    const auto help = AppPaths::shippedDataFolder().getChildFile("Help");
+    for (const char* name : {"CliHelp.html", "DmxOutputHelp.html", "ColourPickerHelp.html"})
+        EXPECT_TRUE(help.getChildFile(name).existsAsFile()) << name;
+
+    for (const auto& entry : juce::RangedDirectoryIterator(help, false, "*.html"))
+    {
+        const auto text = entry.getFile().loadFileAsString();
+        const auto name = entry.getFile().getFileName();
+        EXPECT_TRUE(text.contains("<title>")) << name;
+        for (const char* attribute : {"href=\"", "src=\""})
+            for (int at = text.indexOf(attribute); at >= 0; at = text.indexOf(at + 1, attribute))
+            {
+                const auto start = at + (int)std::strlen(attribute);
+                const auto target = text.substring(start, text.indexOfChar(start, '"'));
+                EXPECT_FALSE(target.contains(":")) << name << " -> " << target;
+                EXPECT_TRUE(help.getChildFile(target).existsAsFile()) << name << " -> " << target;
+            }
+    }
 }
