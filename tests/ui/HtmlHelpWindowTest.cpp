@@ -2,6 +2,11 @@
 #include "base/AppPaths.h"
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
+#include "database/ShowFile.h"
+#include "database/ShowSchema.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +69,6 @@ protected:
                 }
                 return std::make_unique<juce::Component>("fake web view");
             });
-        savedStore = SnapWindow::positionStore;
         takePendingConsoleText();
     }
     void TearDown() override
@@ -72,7 +76,6 @@ protected:
         for (int i = snapWindows.size(); --i >= 0;)
             if (dynamic_cast<HtmlHelpWindow*>(snapWindows[i]) != nullptr)
                 delete snapWindows[i];
-        SnapWindow::positionStore = savedStore;
         HtmlHelpWindow::setWebViewFactory(nullptr);
         HtmlHelpWindow::setLauncher(nullptr);
     }
@@ -84,7 +87,6 @@ protected:
     ScopedEnv inBrowserEnv{"OMBRA_HELP_IN_BROWSER"};
     juce::StringArray launched, viewAddresses;
     juce::String refusal;
-    SnapWindow::PositionStore savedStore;
 };
 
 // A window somewhere on the screen with the help button deep inside panels.
@@ -148,22 +150,20 @@ TEST(HtmlHelpWindow, CentredBounds)
 
 TEST_F(HtmlHelpWindowTest, OpensCentredOverTheTopLevelWindowAndStoresItsPosition)
 {
-    juce::StringArray reads;
-    juce::StringPairArray writes;
-    SnapWindow::positionStore.read = [&](const juce::String& name)
-    {
-        reads.add(name);
-        return juce::String("10 10 300 200"); // a saved place; centring wins
-    };
-    SnapWindow::positionStore.write = [&](const juce::String& name, const juce::String& value)
-    { writes.set(name, value); };
+    // Window places are kept in the open show.
+    ScriptedPrompts prompts;
+    const auto show = support.getFile().getChildFile("Help.omb");
+    const auto library = support.getFile().getChildFile("Fixtures.omb");
+    ASSERT_TRUE(ShowSchema::createNewShow(show));
+    ASSERT_TRUE(ShowSchema::createNewShow(library)); // any database attaches as the library
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    ThingModel().setStringThing("HelpPos", "10 10 300 200"); // a saved place; centring wins
 
     NestedCaller caller;
     auto* window = HtmlHelpWindow::show(&caller.button, "My Page.html", 600, 350, "Help");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getName(), "Help");
     EXPECT_EQ(window->getWindowType(), snapHelpWindow);
-    EXPECT_TRUE(reads.contains("HelpPos"));
     EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(200, 175, 600, 350));
     EXPECT_TRUE(window->isVisible());
     ASSERT_NE(window->getContentComponent(), nullptr);
@@ -173,7 +173,11 @@ TEST_F(HtmlHelpWindowTest, OpensCentredOverTheTopLevelWindowAndStoresItsPosition
     EXPECT_TRUE(takePendingConsoleText().isEmpty());
 
     window->savePositionIfChanged();
-    EXPECT_TRUE(writes["HelpPos"].startsWith("200 175 600 350")) << writes["HelpPos"];
+    const auto saved = ThingModel().getStringThing("HelpPos", {});
+    EXPECT_TRUE(saved.startsWith("200 175 600 350")) << saved;
+    delete window;
+    ShowFile::closeShow();
+    TalvoDatabase::deleteInstance();
 }
 
 TEST_F(HtmlHelpWindowTest, OneWindowPerRequestEachClosingAlone)
