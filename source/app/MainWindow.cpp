@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "ui/HtmlHelpWindow.h"
 
 #include "app/AppGlobals.h"
 #include "app/EntryGuard.h"
@@ -104,6 +105,10 @@ MainWindow::~MainWindow()
     deleteWindow(monitorWindow);
     deleteWindow(programmerWindow);
     deleteWindow(cuelistWindow);
+    // Help windows belong to no button; they go with the others.
+    for (int i = snapWindows.size(); --i >= 0;)
+        if (auto* help = dynamic_cast<HtmlHelpWindow*>(snapWindows[i]))
+            delete help;
 
     // From here on lines logged by threads still running are not shown.
     if (cliPanelPtr == consolePanel)

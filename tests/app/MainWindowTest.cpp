@@ -7,6 +7,7 @@
 #include "fixtures/FixtureImport.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ShellTestSupport.h"
+#include "ui/HtmlHelpWindow.h"
 #include "ui/TalvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -410,4 +411,18 @@ TEST_F(MainWindowTest, QuitIsRefusedWhileAFixtureImportRuns)
     }
     EXPECT_TRUE(AppShell::quitRequested());
     EXPECT_EQ(mainWindow, nullptr);
+}
+
+TEST_F(MainWindowTest, QuittingClosesTheHelpWindows)
+{
+    startUp();
+    HtmlHelpWindow::setWebViewFactory(
+        [](const juce::String&, juce::String&) -> std::unique_ptr<juce::Component>
+        { return std::make_unique<juce::Component>("fake web view"); });
+    ASSERT_NE(HtmlHelpWindow::show(mainWindow, "CliHelp.html"), nullptr);
+    ASSERT_NE(HtmlHelpWindow::show(mainWindow, "DmxOutputHelp.html"), nullptr);
+    EXPECT_TRUE(AppShell::quitRequested());
+    for (auto* window : snapWindows)
+        EXPECT_EQ(dynamic_cast<HtmlHelpWindow*>(window), nullptr);
+    HtmlHelpWindow::setWebViewFactory(nullptr);
 }
