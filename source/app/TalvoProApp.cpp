@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppPaths.h"
 #include "app/ColourScheme.h"
+#include "app/GraphicalDisplay.h"
 #include "app/Languages.h"
 #include "app/MainWindow.h"
 #include "app/PromptService.h"
@@ -141,6 +142,12 @@ TalvoProApp::~TalvoProApp()
 
 void TalvoProApp::initialise(const juce::String& commandLine)
 {
+    if (!GraphicalDisplay::checkAndReport())
+    {
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     instance = std::make_unique<SingleInstance>("ombra", AppPaths::runtimeFolder());
     if (!instance->acquire([this](const juce::String& message) { anotherInstanceStarted(message); }))
     {

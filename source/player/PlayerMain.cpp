@@ -1,4 +1,5 @@
 #include "app/AppPaths.h"
+#include "app/GraphicalDisplay.h"
 #include "app/SingleInstance.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,12 @@ public:
 
     void initialise(const juce::String& commandLine) override
     {
+        if (!GraphicalDisplay::checkAndReport())
+        {
+            setApplicationReturnValue(1);
+            quit();
+            return;
+        }
         instance = std::make_unique<SingleInstance>("ombra-player", AppPaths::runtimeFolder());
         if (!instance->acquire([](const juce::String&) {}))
         {
