@@ -6,4 +6,4 @@ BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
 TYPE="${OMBRA_BUILD_TYPE:-RelWithDebInfo}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="$TYPE" ${OMBRA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" "$@"
+cmake --build "$BUILD" -j"${OMBRA_JOBS:-$(nproc)}" "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Ombra builds and tests with; only what is missing.
+#   --sanitizers  also the clang tool chain for the sanitizer and fuzz builds (CI).
 set -euo pipefail
 
 PACKAGES=(
@@ -9,7 +10,20 @@ PACKAGES=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-liberation2
+  # The fixture library's server is HTTPS: its certificate is checked against these.
+  ca-certificates
+  # Tests: a decimal-comma locale is generated from the locale sources, and a
+  # local HTTPS server is made with openssl.
+  locales openssl
 )
+SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+
+for arg in "$@"; do
+  case "$arg" in
+    --sanitizers) PACKAGES+=("${SANITIZER_PACKAGES[@]}") ;;
+    *) echo "usage: $0 [--sanitizers]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,9 +36,22 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+INSTALL=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+cannot_install() {
+  echo "Ombra needs these Debian packages, which are not installed:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "$1 Ask an administrator to run, as root:" >&2
+  echo "  apt-get update && ${INSTALL[*]}" >&2
+  echo "then run this command again." >&2
+  exit 1
+}
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || cannot_install "Installing them needs root, and sudo is not available."
+  SUDO=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${SUDO[@]}" apt-get update -qq || cannot_install "apt-get update failed."
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive "${INSTALL[@]}" || cannot_install "The installation failed."

@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
+#include "ui/GraphicalDisplay.h"
 #include "app/MainWindow.h"
 #include "app/ShowFileCommands.h"
 #include "base/AppPaths.h"
@@ -176,6 +177,12 @@ TalvoProApp::~TalvoProApp()
 
 void TalvoProApp::initialise(const juce::String& commandLine)
 {
+    if (!GraphicalDisplay::checkAndReport())
+    {
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     instance = std::make_unique<SingleInstance>("ombra", AppPaths::runtimeFolder());
     if (!instance->acquire([this](const juce::String& message) { anotherInstanceStarted(message); }))
     {

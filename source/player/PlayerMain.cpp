@@ -1,6 +1,7 @@
 #include "base/AppPaths.h"
 #include "base/SingleInstance.h"
 #include "ui/WebViewChild.h"
+#include "ui/GraphicalDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,6 +34,12 @@ public:
 
     void initialise(const juce::String& commandLine) override
     {
+        if (!GraphicalDisplay::checkAndReport())
+        {
+            setApplicationReturnValue(1);
+            quit();
+            return;
+        }
         instance = std::make_unique<SingleInstance>("ombra-player", AppPaths::runtimeFolder());
         if (!instance->acquire([](const juce::String&) {}))
         {

@@ -20,7 +20,9 @@ void ensureWindowManagerAtoms()
         return;
     // The connection stays open for the life of the process: a server without
     // other clients resets when its last connection closes, and forgets the atoms.
-    if (void* display = open(nullptr))
+    // Held in a static so that leak checkers see it is kept on purpose.
+    static void* const display = open(nullptr);
+    if (display != nullptr)
         for (const char* name :
              {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
               "WM_STATE", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",

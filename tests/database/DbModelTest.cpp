@@ -115,8 +115,7 @@ TEST_F(DbModelTest, UnknownColumnShowsErrorBoxButStillReports)
 TEST_F(DbModelTest, FloatsSurviveACommaDecimalLocale)
 {
     CommaDecimalLocale comma;
-    if (!comma.ok())
-        GTEST_SKIP() << "no comma-decimal locale installed and none could be generated";
+    OMBRA_REQUIRE_TOOL(comma.ok(), "no comma-decimal locale installed and none could be generated");
 
     cue.setFloatField("FadeInTime", 2.5f, dbChangeComplete);
     EXPECT_FLOAT_EQ(cue.getFloatField("FadeInTime"), 2.5f);

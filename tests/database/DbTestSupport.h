@@ -2,6 +2,7 @@
 
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
+#include "support/RequiredTool.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 

@@ -19,7 +19,9 @@ TEST(UdpSender, DecisionForEachDestination)
     const Case cases[] = {
         {"127.0.0.1", 6454, true, Decision::send, "127.0.0.1"},
         {"127.200.3.4", 1, true, Decision::send, "127.200.3.4"},
-        {"localhost", 9000, true, Decision::send, "127.0.0.1"},
+        // Short forms go through the resolver, which needs no /etc/hosts or DNS for them.
+        {"127.1", 9000, true, Decision::send, "127.0.0.1"},
+        {"10.7", 6454, true, Decision::dropNotLoopback, "10.0.0.7"},
         {"255.255.255.255", 6454, true, Decision::dropNotLoopback, "255.255.255.255"},
         {"2.255.255.255", 6454, true, Decision::dropNotLoopback, "2.255.255.255"},
         {"10.0.0.7", 6454, true, Decision::dropNotLoopback, "10.0.0.7"},

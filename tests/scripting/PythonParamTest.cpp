@@ -96,8 +96,7 @@ TEST(PythonParamFloat, ParsesLeadingNumberAndRefusesNonFinite)
 TEST(PythonParamFloat, TextDoesNotDependOnTheCLocale)
 {
     CommaDecimalLocale comma;
-    if (!comma.ok())
-        GTEST_SKIP() << "no locale with a decimal comma";
+    OMBRA_REQUIRE_TOOL(comma.ok(), "no locale with a decimal comma");
     PythonParamFloat p("f", "", 0, 1, 0.75f, false);
     EXPECT_EQ(p.getValue(), "0.75");
     p.setValue("1.25");

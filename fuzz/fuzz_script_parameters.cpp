@@ -1,0 +1,66 @@
+// Value texts of effect-script parameters, as stored in shows and typed in the
+// effect panel: every kind reads the text, and what it then writes must read back
+// as the same value.
+#include "FuzzSupport.h"
+
+#include "scripting/PythonParam.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+bool sameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSupport::quietLoopbackOnly();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The raw bytes as a C string, as the number reader gets them.
+    const std::string raw(reinterpret_cast<const char*>(data), size);
+    const char* end = nullptr;
+    PythonParamText::parseLeadingInt(raw.c_str(), &end);
+    if (end < raw.c_str() || end > raw.c_str() + std::strlen(raw.c_str()))
+        FuzzSupport::fail("number end outside the text", juce::String(raw.c_str()));
+
+    const auto text = FuzzSupport::validText(data, size);
+    if (!text)
+        return -1;
+
+    PythonParamFloat f("f", "", 0.0f, 1.0f, 0.5f, false);
+    f.setValue(*text);
+    PythonParamFloat f2("f", "", 0.0f, 1.0f, 0.25f, false);
+    f2.setValue(f.getValue());
+    if (!sameFloat(f.value, f2.value))
+        FuzzSupport::fail("float parameter does not read back", *text + " -> " + f.getValue());
+
+    PythonParamInt i("i", "", 0, 10, 3);
+    i.setValue(*text);
+    PythonParamInt i2("i", "", 0, 10, 7);
+    i2.setValue(i.getValue());
+    if (i.value != i2.value)
+        FuzzSupport::fail("int parameter does not read back", *text + " -> " + i.getValue());
+
+    PythonParamRgb c("c", 1, 2, 3);
+    c.setValue(*text);
+    PythonParamRgb c2("c", 4, 5, 6);
+    c2.setValue(c.getValue());
+    if (c.red != c2.red || c.green != c2.green || c.blue != c2.blue)
+        FuzzSupport::fail("colour parameter does not read back", *text + " -> " + c.getValue());
+
+    PythonParamEnum e("e", {"one", "two", "three"}, 1);
+    e.setValue(*text);
+    PythonParamEnum e2("e", {"one", "two", "three"}, 2);
+    e2.setValue(e.getValue());
+    if (e.value != e2.value)
+        FuzzSupport::fail("choice parameter does not read back", *text + " -> " + e.getValue());
+    return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the built tests of a build folder headless (Xvfb), loopback only, with a
+# throw-away home: run-tests.sh [ctest arguments]. The build folder is build/ or
+# $OMBRA_BUILD_DIR.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
+export OMBRA_LOOPBACK_ONLY=1
+# Tests never touch the real user's settings or support folder.
+TEST_HOME="$(mktemp -d)"
+trap 'rm -rf "$TEST_HOME"' EXIT
+export HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share" XDG_CONFIG_HOME="$TEST_HOME/.config"
+export OMBRA_SUPPORT_DIR="$TEST_HOME/support"
+cd "$BUILD"
+# Every test process connects to the display. Without -noreset the server resets
+# whenever its last client leaves, and a process connecting just then has its
+# connection closed under it (SIGPIPE).
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"${OMBRA_JOBS:-$(nproc)}" "$@"

@@ -1,0 +1,33 @@
+#include "support/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+// Started where no X display can be had (over SSH, in a container), each program
+// says so and exits with status 1 instead of crashing in its first window.
+TEST(NoDisplay, ProgramsSayADisplayIsNeededAndExitWithStatusOne)
+{
+    TempShellHome home;
+    const struct
+    {
+        const char* program;
+        juce::StringArray environment; // arguments to env(1) before the program
+    } cases[] = {
+        {OMBRA_PROGRAM, {"-u", "DISPLAY"}},
+        {OMBRA_PROGRAM, {"DISPLAY=:987"}}, // set, but no server answers there
+        {OMBRA_PLAYER_PROGRAM, {"-u", "DISPLAY"}},
+        {OMBRA_PLAYER_PROGRAM, {"DISPLAY=:987"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.program) + " " + c.environment.joinIntoString(" "));
+        juce::StringArray args{"/usr/bin/env"};
+        args.addArray(c.environment);
+        args.add(c.program);
+        juce::ChildProcess process;
+        ASSERT_TRUE(process.start(args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto output = process.readAllProcessOutput();
+        ASSERT_TRUE(process.waitForProcessToFinish(30000));
+        EXPECT_EQ(process.getExitCode(), 1u);
+        EXPECT_TRUE(output.contains("Ombra needs a graphical display (X11)")) << output;
+    }
+}
