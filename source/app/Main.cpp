@@ -5,8 +5,5 @@ JUCE_CREATE_APPLICATION_DEFINE(TalvoProApp)
 
 int main(int argc, char* argv[])
 {
-    if (WebViewChild::isRequested(argc, argv))
-        return WebViewChild::run(argc, argv);
-    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+    return WebViewChild::runApplication(argc, argv, &juce_CreateApplication);
 }

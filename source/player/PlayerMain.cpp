@@ -1,7 +1,7 @@
 #include "base/AppPaths.h"
 #include "base/SingleInstance.h"
-#include "ui/WebViewChild.h"
 #include "ui/GraphicalDisplay.h"
+#include "ui/WebViewChild.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,8 +69,5 @@ JUCE_CREATE_APPLICATION_DEFINE(OmbraPlayerApplication)
 
 int main(int argc, char* argv[])
 {
-    if (WebViewChild::isRequested(argc, argv))
-        return WebViewChild::run(argc, argv);
-    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+    return WebViewChild::runApplication(argc, argv, &juce_CreateApplication);
 }

@@ -17,3 +17,11 @@ int WebViewChild::run(int argc, char* argv[])
 {
     return juce::juce_gtkWebkitMain(argc, const_cast<const char**>(argv));
 }
+
+int WebViewChild::runApplication(int argc, char* argv[], juce::JUCEApplicationBase* (*create)())
+{
+    if (isRequested(argc, argv))
+        return run(argc, argv);
+    juce::JUCEApplicationBase::createInstance = create;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}
