@@ -4,8 +4,8 @@
 // answered as a user who upgrades and declines the online import would.
 #include "FuzzSupport.h"
 
-#include "base/PromptService.h"
 #include "app/ShowSession.h"
+#include "base/PromptService.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::quietLoopbackOnly();
     FuzzSupport::answerPrompts([](const PromptRequest& r)
-                                { return std::max(0, r.buttons.indexOf(TRANS("No"))); });
+                               { return std::max(0, r.buttons.indexOf(TRANS("No"))); });
 
     const auto support = FuzzSupport::tempFolder().getChildFile("support");
     support.createDirectory();

@@ -15,6 +15,10 @@ PACKAGES=(
   # Tests: a decimal-comma locale is generated from the locale sources, and a
   # local HTTPS server is made with openssl.
   locales openssl
+  # The help window's web view (JUCE's WebKitGTK browser component).
+  libwebkit2gtk-4.0-dev libgtk-3-dev
+  # CI checks that every C++ file is formatted.
+  clang-format
 )
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 

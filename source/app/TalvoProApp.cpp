@@ -2,7 +2,6 @@
 
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
-#include "ui/GraphicalDisplay.h"
 #include "app/MainWindow.h"
 #include "app/ShowFileCommands.h"
 #include "base/AppPaths.h"
@@ -15,6 +14,7 @@
 #include "ui/AlertPromptHost.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
+#include "ui/GraphicalDisplay.h"
 #include "ui/ImportOneTask.h"
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
