@@ -20,6 +20,150 @@ void refuse(ShowOpenHost& host)
     host.closeAllDocuments();
     host.setWindowTitle(TRANS("No show loaded"));
 }
+// A show that is playing is closed only when the user agrees.
+bool agreeToClosePlayingShow(ShowOpenHost& host)
+{
+    return !host.showIsPlaying() ||
+           PromptService::askYesNo(TRANS("Close current OMBRA show?"),
+                                   TRANS("Do you really want to close the current show? This will stop all "
+                                         "active cues & cuelists!"),
+                                   PromptRequest::Icon::warning);
+}
+
+// The file to open: the one named when it exists, else the one the user picks after
+// a box that says why; false when the user picks none.
+bool locateShowFile(juce::File& file, ShowOpenHost& host)
+{
+    const bool named = file != juce::File();
+    if (named && file.existsAsFile())
+        return true;
+    if (named && file.isDirectory())
+        PromptService::showMessage(
+            TRANS("Show file is a folder"),
+            file.getFullPathName() + "\n\n" +
+                TRANS("This is a folder, not a show file. Please locate the file in the next window..."));
+    else if (named)
+        PromptService::showMessage(
+            TRANS("Show file not found"),
+            file.getFullPathName() + "\n\n" +
+                TRANS("The show file could not be found. Please locate the file in the next window..."));
+    const auto chosen = host.chooseShowFile(ShowFileOpener::chooserFolder(host.getSetting("fileChooserDir")));
+    if (chosen == juce::File())
+        return false;
+    file = chosen;
+    host.setSetting("fileChooserDir", file.getParentDirectory().getFullPathName());
+    return true;
+}
+
+// No show opens without the fixture library.
+bool fixtureLibraryPresent(const juce::File& library)
+{
+    if (library.existsAsFile())
+        return true;
+    PromptService::showMessage(
+        TRANS("Error"),
+        TRANS("The 'Fixtures.omb' fixture library file must be in the same folder as the Ombra program."));
+    return false;
+}
+
+enum class VersionVerdict
+{
+    current,
+    upgrade,
+    refused // after its box
+};
+
+VersionVerdict checkVersion(const ShowFileOpener::Probe& p, const juce::File& file)
+{
+    using Kind = ShowFileOpener::Probe::Kind;
+    const auto path = file.getFullPathName();
+    if (p.kind != Kind::show)
+    {
+        // Text that is no database at all gets the same one message as an empty
+        // file: SQLite's own words would not name the file.
+        if (p.kind == Kind::sqliteError && p.errorCode != SQLITE_NOTADB)
+            PromptService::showMessage(p.errorName, p.errorMessage);
+        PromptService::showMessage(TRANS("Error"),
+                                   TRANS(file.getFileName() + " is not a valid Ombra show file."));
+        return VersionVerdict::refused;
+    }
+    if (p.schemaVersion == -1)
+    {
+        PromptService::showMessage(TRANS("Invalid show file"),
+                                   path + "\n\n" +
+                                       TRANS("There is a problem with this show file. Please contact ") +
+                                       TRANS("the Ombra support team") + TRANS(" for assistance."));
+        return VersionVerdict::refused;
+    }
+    if (p.schemaVersion > ShowFileOpener::currentSchemaVersion)
+    {
+        PromptService::showMessage(TRANS("Incompatible show file"),
+                                   path + "\n\n" +
+                                       TRANS("This show was created with an newer version of Ombra. "
+                                             "Before you can open it, you must "
+                                             "download and run the latest Ombra installer."));
+        return VersionVerdict::refused;
+    }
+    return p.schemaVersion == ShowFileOpener::currentSchemaVersion ? VersionVerdict::current
+                                                                   : VersionVerdict::upgrade;
+}
+
+// Asks, keeps a backup copy and upgrades; false (after its box) when any of it fails.
+bool upgradeAfterBackup(const juce::File& file, int fromVersion)
+{
+    const auto path = file.getFullPathName();
+    PromptRequest ask;
+    ask.title = TRANS("Upgrade show");
+    ask.text =
+        path + "\n\n" +
+        TRANS("This show was created with an old version of Ombra.\nDo you want to upgrade it to work with "
+              "this version?\n\nNote: You should backup the show file before upgrading.\nOnce upgraded, "
+              "the show will not load into older versions of Ombra.");
+    ask.buttons = {TRANS("Upgrade Show"), TRANS("Cancel")};
+    if (PromptService::show(ask) != 0)
+        return false;
+    if (fromVersion < ShowFileOpener::oldestUpgradableVersion)
+    {
+        PromptService::showMessage(
+            TRANS("Cannot upgrade beta show"),
+            TRANS("This show was created with a beta version of Ombra, and cannot be upgraded."));
+        return false;
+    }
+
+    const auto backup = ShowFileOpener::backupFileFor(file);
+    TermMsg(TRANS("Backing up original show file to '$1'").replace("$1", backup.getFullPathName()));
+    if (!file.copyFileTo(backup))
+    {
+        TermMsg(TRANS("Error: Could not back up the show file to '$1'; the show was not upgraded")
+                    .replace("$1", backup.getFullPathName()));
+        PromptService::showMessage(TRANS("Error"),
+                                   TRANS("The show file could not be backed up, so it was not upgraded:") +
+                                       "\n\n" + backup.getFullPathName());
+        return false;
+    }
+
+    const auto upgraded = ShowFileOpener::upgrade(file, fromVersion);
+    if (!upgraded.ok)
+    {
+        showDatabaseError(upgraded);
+        TermMsg(
+            TRANS("Error: Upgrading show file '$1' failed; the file was left as it was").replace("$1", path));
+        return false;
+    }
+    TermMsg(TRANS("Upgraded show file '$1' to work with this release of Ombra").replace("$1", path));
+    return true;
+}
+
+// The program onto the open show, then the settings and the title that name it.
+void bringProgramOntoShow(const juce::File& file, ShowOpenHost& host)
+{
+    const auto path = file.getFullPathName();
+    host.loadShowIntoSystem();
+    host.setSetting("lastShow", path);
+    host.setSetting("recentShows", RecentShows::withShowAtFront(host.getSetting("recentShows"), path));
+    host.setWindowTitle(getAppDescription() + " | " + file.getFileNameWithoutExtension());
+    host.startShow();
+}
 } // namespace
 
 juce::File ShowFileOpener::chooserFolder(const juce::String& preferred)
@@ -35,137 +179,29 @@ juce::File ShowFileOpener::chooserFolder(const juce::String& preferred)
 
 bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
 {
-    // 1. A show that is playing is closed only when the user agrees.
-    if (host.showIsPlaying())
-    {
-        if (!PromptService::askYesNo(TRANS("Close current OMBRA show?"),
-                                     TRANS("Do you really want to close the current show? This will stop all "
-                                           "active cues & cuelists!"),
-                                     PromptRequest::Icon::warning))
-            return false;
-    }
-
-    // 2. Locate the file, asking for it when it is missing.
-    const bool named = file != juce::File();
-    if (!named || !file.existsAsFile())
-    {
-        if (named && file.isDirectory())
-            PromptService::showMessage(
-                TRANS("Show file is a folder"),
-                file.getFullPathName() + "\n\n" +
-                    TRANS("This is a folder, not a show file. Please locate the file in the next window..."));
-        else if (named)
-            PromptService::showMessage(
-                TRANS("Show file not found"),
-                file.getFullPathName() + "\n\n" +
-                    TRANS("The show file could not be found. Please locate the file in the next window..."));
-        const auto chosen = host.chooseShowFile(chooserFolder(host.getSetting("fileChooserDir")));
-        if (chosen == juce::File())
-            return false;
-        file = chosen;
-        host.setSetting("fileChooserDir", file.getParentDirectory().getFullPathName());
-    }
-
-    // 3. No show opens without the fixture library.
-    const auto library = host.fixtureLibraryFile();
-    if (!library.existsAsFile())
-    {
-        PromptService::showMessage(
-            TRANS("Error"),
-            TRANS(
-                "The 'Fixtures.omb' fixture library file must be in the same folder as the Ombra program."));
+    if (!agreeToClosePlayingShow(host) || !locateShowFile(file, host))
         return false;
-    }
+    const auto library = host.fixtureLibraryFile();
+    if (!fixtureLibraryPresent(library))
+        return false;
 
-    // 4. From here on the previous show is gone.
+    // From here on the previous show is gone.
     host.closeAllDocuments();
     host.setCurrentShowPath(file.getFullPathName());
-    const auto path = file.getFullPathName();
 
+    // Validate and read the version without writing to the file; an old show is
+    // upgraded and checked again.
     for (;;)
     {
-        // 5.-8. Validate and read the version without writing to the file.
         const auto p = probe(file);
-        if (p.kind != Probe::Kind::show)
-        {
-            // Text that is no database at all gets the same one message as an empty
-            // file: SQLite's own words would not name the file.
-            if (p.kind == Probe::Kind::sqliteError && p.errorCode != SQLITE_NOTADB)
-                PromptService::showMessage(p.errorName, p.errorMessage);
-            PromptService::showMessage(TRANS("Error"),
-                                       TRANS(file.getFileName() + " is not a valid Ombra show file."));
-            refuse(host);
-            return false;
-        }
-        if (p.schemaVersion == -1)
-        {
-            PromptService::showMessage(TRANS("Invalid show file"),
-                                       path + "\n\n" +
-                                           TRANS("There is a problem with this show file. Please contact ") +
-                                           TRANS("the Ombra support team") + TRANS(" for assistance."));
-            refuse(host);
-            return false;
-        }
-        if (p.schemaVersion > currentSchemaVersion)
-        {
-            PromptService::showMessage(TRANS("Incompatible show file"),
-                                       path + "\n\n" +
-                                           TRANS("This show was created with an newer version of Ombra. "
-                                                 "Before you can open it, you must "
-                                                 "download and run the latest Ombra installer."));
-            refuse(host);
-            return false;
-        }
-        if (p.schemaVersion == currentSchemaVersion)
+        const auto verdict = checkVersion(p, file);
+        if (verdict == VersionVerdict::current)
             break;
-
-        // 9. Upgrade, after asking and after a backup copy.
-        PromptRequest ask;
-        ask.title = TRANS("Upgrade show");
-        ask.text =
-            path + "\n\n" +
-            TRANS(
-                "This show was created with an old version of Ombra.\nDo you want to upgrade it to work with "
-                "this version?\n\nNote: You should backup the show file before upgrading.\nOnce upgraded, "
-                "the show will not load into older versions of Ombra.");
-        ask.buttons = {TRANS("Upgrade Show"), TRANS("Cancel")};
-        if (PromptService::show(ask) != 0)
+        if (verdict == VersionVerdict::refused || !upgradeAfterBackup(file, p.schemaVersion))
         {
             refuse(host);
             return false;
         }
-        if (p.schemaVersion < oldestUpgradableVersion)
-        {
-            PromptService::showMessage(
-                TRANS("Cannot upgrade beta show"),
-                TRANS("This show was created with a beta version of Ombra, and cannot be upgraded."));
-            refuse(host);
-            return false;
-        }
-
-        const auto backup = backupFileFor(file);
-        TermMsg(TRANS("Backing up original show file to '$1'").replace("$1", backup.getFullPathName()));
-        if (!file.copyFileTo(backup))
-        {
-            TermMsg(TRANS("Error: Could not back up the show file to '$1'; the show was not upgraded")
-                        .replace("$1", backup.getFullPathName()));
-            PromptService::showMessage(
-                TRANS("Error"), TRANS("The show file could not be backed up, so it was not upgraded:") +
-                                    "\n\n" + backup.getFullPathName());
-            refuse(host);
-            return false;
-        }
-
-        const auto upgraded = upgrade(file, p.schemaVersion);
-        if (!upgraded.ok)
-        {
-            showDatabaseError(upgraded);
-            TermMsg(TRANS("Error: Upgrading show file '$1' failed; the file was left as it was")
-                        .replace("$1", path));
-            refuse(host);
-            return false;
-        }
-        TermMsg(TRANS("Upgraded show file '$1' to work with this release of Ombra").replace("$1", path));
     }
 
     // Open it for real: foreign keys, temporary copies, the library.
@@ -174,12 +210,6 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
         refuse(host);
         return false;
     }
-
-    // 10. Bring the program onto the show.
-    host.loadShowIntoSystem();
-    host.setSetting("lastShow", path);
-    host.setSetting("recentShows", RecentShows::withShowAtFront(host.getSetting("recentShows"), path));
-    host.setWindowTitle(getAppDescription() + " | " + file.getFileNameWithoutExtension());
-    host.startShow();
+    bringProgramOntoShow(file, host);
     return true;
 }
