@@ -96,6 +96,17 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
 // In a child process: starts the engine and queues the script; once the script has logged
 // "started", quits the way the program does (the engine destroyed, then exit). Ends with
 // status 124 when quitting takes longer than 2 s.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+// Quitting must take under 2 s. Under the sanitizers everything runs slower and the
+// leak check scans the whole heap at exit, so their build gets more room.
+constexpr unsigned quitBoundSeconds = sanitized ? 10 : 2;
+
 [[noreturn]] void quitWhileRunning(const char* script)
 {
     std::signal(
@@ -108,7 +119,7 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
     while (!takePendingConsoleText().contains("started"))
         juce::Thread::sleep(5);
 
-    alarm(2);
+    alarm(quitBoundSeconds);
     folder.engine.reset();
     folder.root.deleteRecursively();
     std::exit(0);
