@@ -2,6 +2,7 @@
 
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "base/Utf8Text.h"
 
 #include <juce_core/juce_core.h>
 
@@ -54,15 +55,13 @@ inline const juce::File& tempFolder()
     return folder.file;
 }
 
-// The bytes up to the first NUL as text, when they are valid UTF-8: how text that
-// has passed the program's checks reaches the parsers.
+// The bytes up to the first NUL as text, through the program's one strict conversion:
+// how outside text reaches the parsers.
 inline std::optional<juce::String> validText(const uint8_t* data, size_t size)
 {
     const auto* chars = reinterpret_cast<const char*>(data);
-    const auto length = static_cast<int>(strnlen(chars, std::min<size_t>(size, 1 << 20)));
-    if (!juce::CharPointer_UTF8::isValidString(chars, length))
-        return std::nullopt;
-    return juce::String::fromUTF8(chars, length);
+    const auto length = strnlen(chars, std::min<size_t>(size, 1 << 20));
+    return textFromUtf8(chars, length);
 }
 
 // A fault the fuzzer must report although nothing crashed.
