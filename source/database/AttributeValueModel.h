@@ -7,4 +7,10 @@ class AttributeValueModel : public DbModel
 {
 public:
     explicit AttributeValueModel(int id = 0);
+
+    // The channel offset from the device's start channel; -1 stands for the device's
+    // intensity channel. 0 when NULL or unreadable.
+    int getChannel() const;
+    // 0 when NULL or unreadable.
+    int getValue() const;
 };

@@ -2,7 +2,8 @@
 
 #include "database/DbModel.h"
 
-// One stored parameter value of an effect.
+// One stored parameter value of an effect: ParamOrder, ParamName and ParamValue are
+// read through the column reads.
 class EffectParameterModel : public DbModel
 {
 public:

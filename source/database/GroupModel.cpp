@@ -2,17 +2,6 @@
 
 #include "database/TalvoDatabase.h"
 
-namespace
-{
-void insertDevices(int groupId, const std::vector<unsigned>& deviceNumbers)
-{
-    auto* db = TalvoDatabase::getInstance();
-    for (size_t i = 0; i < deviceNumbers.size(); ++i)
-        db->execQuery("INSERT INTO GroupDevices(GroupID, DeviceNumber, OrderInGroup) VALUES(?,?,?)",
-                      {groupId, (juce::int64)deviceNumbers[i], (int)i});
-}
-} // namespace
-
 GroupModel::GroupModel(int groupId) : DbModel(groupId, "Groups", "GroupID")
 {
     if (groupId != -1)
@@ -43,7 +32,7 @@ bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, cons
                   {isLibraryGroup ? 1 : 0, name, number, folder});
     const int newId = db->lastInsertId();
     if (newId != 0)
-        insertDevices(newId, deviceNumbers);
+        GroupModel(newId).appendDevices(deviceNumbers);
     const bool ok = db->endTransaction() && newId != 0;
     id = ok ? newId : 0;
     if (ok && isLibraryGroup)
@@ -56,11 +45,19 @@ bool GroupModel::overwriteGroupDevices(const std::vector<unsigned>& deviceNumber
     auto* db = TalvoDatabase::getInstance();
     db->startTransaction();
     db->execQuery("DELETE FROM GroupDevices WHERE GroupID=?", {id});
-    insertDevices(id, deviceNumbers);
+    appendDevices(deviceNumbers);
     const bool ok = db->endTransaction();
     if (ok)
         reportChange(dbChangeComplete);
     return ok;
+}
+
+void GroupModel::appendDevices(const std::vector<unsigned>& deviceNumbers)
+{
+    auto* db = TalvoDatabase::getInstance();
+    for (size_t i = 0; i < deviceNumbers.size(); ++i)
+        db->execQuery("INSERT INTO GroupDevices(GroupID, DeviceNumber, OrderInGroup) VALUES(?,?,?)",
+                      {id, (juce::int64)deviceNumbers[i], (int)i});
 }
 
 bool GroupModel::deleteGroup()

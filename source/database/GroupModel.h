@@ -19,6 +19,9 @@ public:
                      const std::vector<unsigned>& deviceNumbers, int number);
     // Replaces the device list in one transaction; on failure the old list stays.
     bool overwriteGroupDevices(const std::vector<unsigned>& deviceNumbers);
+    // Adds device rows with OrderInGroup 0, 1, 2 ... in list order, beside any the
+    // group has (so meant for an empty group). No transaction, no report.
+    void appendDevices(const std::vector<unsigned>& deviceNumbers);
     // Deletes the devices, then the group, in one transaction: a group that a tweak or a
     // palette link still uses is refused whole and keeps its devices.
     bool deleteGroup();

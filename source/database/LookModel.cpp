@@ -4,7 +4,55 @@
 
 LookModel::LookModel(int rowId) : DbModel(rowId, "Looks", "LookID") {}
 
-std::vector<TweakModel> LookModel::getTweaks()
+bool LookModel::createLook(const juce::String& name, const juce::String& folder, bool isPalette, int number)
+{
+    auto* database = TalvoDatabase::getInstance();
+    if (number == -1)
+    {
+        const auto existing = isPalette ? database->getPalettes() : database->getLooks();
+        number = 0;
+        for (size_t i = 0; i < existing.size(); ++i)
+        {
+            const int n = existing[i].getIntField("Number");
+            if (i == 0 || n + 1 > number)
+                number = n + 1;
+        }
+    }
+    database->execQuery("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
+                        "VALUES(?, 'Description goes here...', ?, ?, ?)",
+                        {name, isPalette ? 1 : 0, number, folder});
+    id = database->lastInsertId();
+    if (id == 0)
+        return false;
+    reportChange(dbChangeComplete);
+    return true;
+}
+
+namespace
+{
+bool findFirst(int& id, const juce::String& sql, const DbParams& params)
+{
+    const auto ids = TalvoDatabase::getInstance()->getIdList(sql, params);
+    if (ids.empty())
+        return false;
+    id = ids.front();
+    return true;
+}
+} // namespace
+
+bool LookModel::findLookByName(const juce::String& name, bool isPalette)
+{
+    return findFirst(id, "SELECT LookID FROM Looks WHERE Name=? AND IsPalette=? ORDER BY LookID",
+                     {name, isPalette ? 1 : 0});
+}
+
+bool LookModel::findLookByNumber(int number, bool isPalette)
+{
+    return findFirst(id, "SELECT LookID FROM Looks WHERE Number=? AND IsPalette=? ORDER BY LookID",
+                     {number, isPalette ? 1 : 0});
+}
+
+std::vector<TweakModel> LookModel::getTweaks() const
 {
     std::vector<TweakModel> tweaks;
     for (int tweakId : TalvoDatabase::getInstance()->getIdList(
@@ -13,6 +61,49 @@ std::vector<TweakModel> LookModel::getTweaks()
              {id}))
         tweaks.emplace_back(tweakId);
     return tweaks;
+}
+
+TweakModel LookModel::findExistingTweak(int groupId, const std::vector<unsigned>& deviceNumbers) const
+{
+    for (const auto& tweak : getTweaks())
+    {
+        if (tweak.isEffect())
+            continue;
+        const GroupModel group = tweak.getGroup();
+        if (groupId != -1)
+        {
+            if (group.id == groupId)
+                return TweakModel(tweak.id);
+        }
+        else if (group.getIsLibraryGroup() == 0 && group.getDeviceNumbers() == deviceNumbers)
+        {
+            return TweakModel(tweak.id);
+        }
+    }
+    return TweakModel(0);
+}
+
+std::vector<CuesHavePalettesModel> LookModel::getPalettes() const
+{
+    std::vector<CuesHavePalettesModel> references;
+    for (int referenceId : TalvoDatabase::getInstance()->getIdList(
+             "SELECT UniqueID FROM CuesHavePalettes WHERE CueLookID = ? "
+             "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, UniqueID",
+             {id}))
+        references.emplace_back(referenceId);
+    return references;
+}
+
+void LookModel::addPaletteToLook(int paletteLookId, int groupId, int sortOrder)
+{
+    auto* database = TalvoDatabase::getInstance();
+    if (groupId < 1)
+        database->execQuery("INSERT INTO CuesHavePalettes(CueLookID, PaletteLookID, SortOrder) VALUES(?,?,?)",
+                            {id, paletteLookId, sortOrder});
+    else
+        database->execQuery(
+            "INSERT INTO CuesHavePalettes(CueLookID, PaletteLookID, GroupID, SortOrder) VALUES(?,?,?,?)",
+            {id, paletteLookId, groupId, sortOrder});
 }
 
 bool LookModel::deleteAllTweaks()
@@ -38,7 +129,51 @@ bool LookModel::deleteLook()
     const int isTemp = getIntField("IsTemp");
     database->execQuery("DELETE FROM Looks WHERE LookID=?", {id});
     const bool committed = database->endTransaction();
-    if (isTemp == 0)
+    if (committed && isTemp == 0)
         reportChange(dbChangeComplete);
     return committed;
+}
+
+bool LookModel::pasteLook(const LookModel& source)
+{
+    auto* database = TalvoDatabase::getInstance();
+    database->startTransaction();
+    deleteAllTweaks();
+    deleteAllPalettes();
+    for (const auto& reference : source.getPalettes())
+        addPaletteToLook(reference.getIntField("PaletteLookID"), reference.getIntField("GroupID"),
+                         reference.getIntField("SortOrder"));
+    for (const auto& tweak : source.getTweaks())
+        copyTweak(tweak);
+    return database->endTransaction();
+}
+
+void LookModel::copyTweak(const TweakModel& source)
+{
+    auto* database = TalvoDatabase::getInstance();
+    const GroupModel sourceGroup = source.getGroup();
+    const bool libraryGroup = sourceGroup.getIsLibraryGroup() != 0;
+
+    TweakModel copy;
+    if (!copy.createTweak(id, libraryGroup ? sourceGroup.id : -1, source.getIntField("SortOrder")))
+        return; // the failed insert has already doomed the transaction
+    if (!libraryGroup)
+        GroupModel(copy.groupId).overwriteGroupDevices(sourceGroup.getDeviceNumbers());
+
+    if (source.isEffect())
+    {
+        const EffectModel effect = source.getEffect();
+        database->execQuery(
+            "INSERT INTO Effects(TweakID, PythonFilename, Name) VALUES(?,?,?)",
+            {copy.id, effect.getStringField("PythonFilename"), effect.getStringField("Name")});
+        const int newEffectId = database->lastInsertId();
+        for (const auto& parameter : effect.getEffectParameters())
+            database->execQuery(
+                "INSERT INTO EffectParameters(EffectID, ParamOrder, ParamName, ParamValue) VALUES(?,?,?,?)",
+                {newEffectId, parameter.getIntField("ParamOrder"), parameter.getStringField("ParamName"),
+                 parameter.getStringField("ParamValue")});
+        return;
+    }
+    for (const auto& value : source.getAttributeValues())
+        copy.addAttributeValue(value.getChannel(), value.getValue());
 }

@@ -37,12 +37,14 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
             return result;
         database->db.execDML("PRAGMA foreign_keys = ON;");
 
-        // Every list is read whole before the first deletion.
-        for (int lookId : readIds(database->db, "SELECT LookID FROM Looks WHERE IsTemp=1 ORDER BY Number"))
-            LookModel(lookId).deleteLook();
+        // Every list is read whole before the first deletion. The cuelists go first:
+        // a temporary cuelist's cues may play a temporary look, which the foreign
+        // keys would not let go while they exist.
         for (int cuelistId :
              readIds(database->db, "SELECT CuelistID FROM Cuelists WHERE IsTemp=1 ORDER BY Number"))
             CuelistModel(cuelistId).deleteCuelist();
+        for (int lookId : readIds(database->db, "SELECT LookID FROM Looks WHERE IsTemp=1 ORDER BY Number"))
+            LookModel(lookId).deleteLook();
         database->isOpen = true;
     }
     catch (const CppSQLite3Exception& error)

@@ -68,7 +68,8 @@ TEST_F(ShowFileTest, DeletesLeftoverTemporaryLooksAndCuelists)
          "INSERT INTO Tweaks (TweakID, LookID, GroupID) VALUES (1, 2, 1)",
          "INSERT INTO AttributeValues (TweakID, Channel, Value) VALUES (1, 0, 9)",
          "INSERT INTO Cuelists (CuelistID, Name, IsTemp) VALUES (1, 'kept', 0), (2, 'TEMP FOR EDITING', 1)",
-         "INSERT INTO Cues (CueID, CuelistID, LookID) VALUES (1, 1, 1), (2, 2, 1)",
+         // The temporary cuelist's cue plays a temporary look: both must go.
+         "INSERT INTO Cues (CueID, CuelistID, LookID) VALUES (1, 1, 1), (2, 2, 3)",
          "INSERT INTO Triggers (CueID, Source) VALUES (2, 1)",
          "INSERT INTO AudioEvents (AudioEventID, CuelistID, Path) VALUES (1, 2, 'x.wav')"});
     prompts.clear();
