@@ -168,6 +168,28 @@ void DmxEngineLayer::oscChannel_16b(unsigned int universe, unsigned int channel,
     setUpOsc(osc, waveform, (int32_t)std::min<unsigned int>(rate, 0x7fffffff), phase, amplitude, width);
 }
 
+SnapshotLayer DmxEngineLayer::snapshot() const
+{
+    const juce::ScopedLock sl(engineCritSect);
+    SnapshotLayer record;
+    activeChannels.forEach(
+        [&](unsigned channel)
+        { record.channels.push_back(SnapshotLayer::packChannel((int)channel, values[channel])); });
+    for (const auto& [channel, osc] : oscs)
+    {
+        SnapshotOscEntry entry;
+        entry.channel = channel;
+        entry.fineChannel = osc.fineChannel;
+        entry.waveform = osc.waveform;
+        entry.rate = osc.rate;
+        entry.phase = osc.oscPhase;
+        entry.amplitude = (uint16_t)osc.amplitude;
+        entry.pulseWidth = osc.pulseWidth;
+        record.oscillators.push_back(entry);
+    }
+    return record;
+}
+
 void DmxEngineLayer::addSnapshotOsc(const SnapshotOscEntry& entry)
 {
     if (entry.channel < 0 || entry.channel >= (int32_t)numChannels || engine == nullptr)

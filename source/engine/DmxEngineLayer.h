@@ -72,6 +72,9 @@ public:
     void oscChannel_16b(unsigned int universe, unsigned int channel, unsigned int fineChannel,
                         DmxOscWaveForm waveform, unsigned int rate, unsigned short phase,
                         unsigned short amplitude, unsigned short width);
+    // The layer as a record: each driven channel's static value (no oscillator
+    // swing) in ascending channel order, and its oscillators as they are set up.
+    SnapshotLayer snapshot() const;
     // A fresh oscillator from a loaded look, replacing any on the entry's channel.
     void addSnapshotOsc(const SnapshotOscEntry& entry);
     void restartOscs();

@@ -227,6 +227,15 @@ void PythonEngine::unloadScript()
     params.clear();
 }
 
+std::vector<EffectParamText> PythonEngine::getParamTexts() const
+{
+    const juce::ScopedLock sl(pythonCritSect);
+    std::vector<EffectParamText> texts;
+    for (const auto& p : params)
+        texts.push_back({p->name, p->getValue()});
+    return texts;
+}
+
 void PythonEngine::addSwitch(const juce::String& name, const juce::StringArray& options, int value)
 {
     const juce::ScopedLock sl(pythonCritSect);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/EffectModel.h"
 #include "scripting/PythonParam.h"
 #include "scripting/ScriptDevice.h"
 
@@ -73,6 +74,10 @@ public:
                     return typed;
         return nullptr;
     }
+
+    // The declared parameters as the show stores them (TweakModel::setEffectParams),
+    // in declaration order.
+    std::vector<EffectParamText> getParamTexts() const;
 
     // How device numbers become devices; by default through the fixture proxies.
     void setDeviceSource(std::unique_ptr<ScriptDeviceSource> source);

@@ -1,0 +1,150 @@
+#include "rendering/LookRenderer.h"
+
+#include "base/TermMsg.h"
+#include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "engine/EngineLocks.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "scripting/PythonEngine.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+// The devices a tweak draws: its group's devices in group order, or, under a
+// restriction that has devices, those in both lists in ascending order.
+std::vector<unsigned> devicesToDraw(std::vector<unsigned> tweakDevices, std::vector<unsigned> restriction)
+{
+    if (restriction.empty())
+        return tweakDevices;
+    std::sort(tweakDevices.begin(), tweakDevices.end());
+    std::sort(restriction.begin(), restriction.end());
+    std::vector<unsigned> both;
+    std::set_intersection(tweakDevices.begin(), tweakDevices.end(), restriction.begin(), restriction.end(),
+                          std::back_inserter(both));
+    return both;
+}
+} // namespace
+
+LookRenderer::LookRenderer(DmxEngine* e) : engine(e != nullptr ? e : DmxEngine::instance()) {}
+
+SnapshotLayer LookRenderer::renderLook(const LookModel& look)
+{
+    patchCache.clear();
+    DmxEngineLayer scratch(engine);
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        scratch.inactive = false;
+    }
+    for (const auto& reference : look.getPalettes())
+        renderSingleLook(scratch, LookModel(reference.getIntField("PaletteLookID")),
+                         GroupModel(reference.getIntField("GroupID")));
+    renderSingleLook(scratch, look, GroupModel(0));
+    return scratch.snapshot();
+}
+
+void LookRenderer::renderSingleLook(DmxEngineLayer& layer, const LookModel& look,
+                                    const GroupModel& restriction)
+{
+    const auto restrictionDevices = restriction.getGroupDeviceNumbers();
+    for (const auto& tweak : look.getTweaks())
+    {
+        const auto devices = devicesToDraw(tweak.getGroup().getGroupDeviceNumbers(), restrictionDevices);
+        if (devices.empty())
+            continue;
+        if (tweak.isEffect())
+        {
+            if (!drawEffect(layer, tweak, devices))
+                return;
+            continue;
+        }
+        // Each value row is read once per tweak rather than once per device.
+        std::vector<Value> values;
+        for (const auto& row : tweak.getAttributeValues())
+            values.push_back({row.getChannel(), row.getValue()});
+        drawValues(layer, values, devices);
+    }
+}
+
+bool LookRenderer::drawEffect(DmxEngineLayer& layer, const TweakModel& tweak,
+                              const std::vector<unsigned>& devices)
+{
+    const EffectModel effect = tweak.getEffect();
+    const juce::String scriptName = effect.getStringField("PythonFilename");
+    auto* scripts = PythonEngine::getInstance();
+
+    const juce::File script(scripts->scriptFolder + scriptName);
+    if (scripts->scriptFolder.isEmpty() || scriptName.isEmpty() || !script.existsAsFile())
+    {
+        TermMsg(TRANS("Error: could not find FX script '$1'").replace("$1", scriptName), false);
+        return true;
+    }
+
+    const int groupId = tweak.getGroup().id;
+    scripts->loadScript(tweak.id, scriptName, groupId, &layer);
+    // loadScript returns once the declaration run is over (the script engine ends a
+    // runaway run after its time limit), so a flag still set now stays set.
+    if (scripts->queryFlag.load())
+    {
+        TermMsg(TRANS("Error: failed while loading FX script '$1'").replace("$1", scriptName), false);
+        return false;
+    }
+
+    juce::StringArray valueTexts;
+    for (const auto& parameter : effect.getEffectParameters())
+        valueTexts.add(parameter.getStringField("ParamValue"));
+    scripts->runScript(tweak.id, valueTexts, groupId, &layer, devices);
+    return true;
+}
+
+void LookRenderer::drawValues(DmxEngineLayer& layer, const std::vector<Value>& values,
+                              const std::vector<unsigned>& devices)
+{
+    for (unsigned device : devices)
+    {
+        const auto patch = patchOf(device);
+        if (!patch)
+        {
+            TermMsg(TRANS("Error: device number $1 is not patched. Ignoring device.")
+                        .replace("$1", juce::String(device)),
+                    false);
+            continue;
+        }
+        for (const auto& v : values)
+        {
+            int offset = v.channel;
+            if (offset == -1)
+            {
+                // The device's intensity channel, wherever its fixture has it.
+                auto* proxy = FixtureProxyFactory::getInstance()->getProxyRef(patch->patchedFixtureId);
+                if (proxy == nullptr || proxy->dimmer == nullptr || proxy->dimmer->channelOffset == -1)
+                    continue;
+                offset = proxy->dimmer->channelOffset;
+            }
+            const juce::int64 channel = (juce::int64)patch->universe * 512 + patch->startChannel + offset;
+            if (channel >= 0 && channel < (juce::int64)DmxEngineLayer::numChannels)
+                layer.setChannelVal(0, (unsigned)channel, (unsigned char)v.value);
+        }
+    }
+}
+
+std::optional<LookRenderer::Patch> LookRenderer::patchOf(unsigned deviceNumber)
+{
+    const auto cached = patchCache.find(deviceNumber);
+    if (cached != patchCache.end())
+        return cached->second;
+
+    auto rows = TalvoDatabase::getInstance()->readRows<Patch>(
+        "SELECT PatchedFixtureID, DmxUniverse, DmxChannel FROM PatchedFixtures WHERE DeviceNumber=?",
+        {(juce::int64)deviceNumber},
+        [](const CppSQLite3Query& q) {
+            return Patch{q.getIntField(0), q.getIntField(1), q.getIntField(2)};
+        });
+    std::optional<Patch> patch;
+    if (!rows.empty())
+        patch = rows.front();
+    patchCache[deviceNumber] = patch;
+    return patch;
+}

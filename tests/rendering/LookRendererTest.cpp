@@ -1,0 +1,381 @@
+#include "rendering/LookRenderer.h"
+
+#include "database/PatchedFixtureModel.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "fixtures/FixtureLibraryTestSupport.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "scripting/ScriptTestSupport.h"
+
+#include <map>
+
+namespace
+{
+// Starter library modes: a one-channel dimmer, an RGB par without dimmer, an RGB
+// par of seven channels (dimmer first) and a wash of eleven (dimmer fifth).
+constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgb7 = 9000203, cmyWash = 9000501;
+
+using Values = std::map<int, int>; // engine channel -> value
+
+class LookRendererTest : public StarterLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        StarterLibraryTest::SetUp();
+        engine = DmxEngine::instance();
+        takePendingConsoleText();
+    }
+    void TearDown() override
+    {
+        scripts.engine.reset();
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        StarterLibraryTest::TearDown();
+    }
+
+    void patch(int modeId, int universe, int channel, int device)
+    {
+        PatchedFixtureModel p;
+        p.createPatchedFixture(modeId, universe, channel, device, "Device " + juce::String(device));
+    }
+    void patched()
+    {
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        takePendingConsoleText();
+    }
+
+    int group(const std::vector<unsigned>& devices, bool library = true)
+    {
+        GroupModel g;
+        EXPECT_TRUE(
+            g.createGroup(library, library ? "Group " + juce::String(++groups) : "", "", devices, -1));
+        return g.id;
+    }
+    LookModel look(bool palette = false)
+    {
+        LookModel l;
+        EXPECT_TRUE(l.createLook(palette ? "Palette" : "Look", "", palette, -1));
+        return l;
+    }
+    // An attribute tweak on the group: channel offset -> value.
+    void values(const LookModel& l, int groupId, const std::vector<std::pair<int, int>>& channelValues,
+                int sortOrder = -1)
+    {
+        TweakModel t;
+        ASSERT_TRUE(t.createTweak(l.id, groupId, sortOrder));
+        for (auto [channel, value] : channelValues)
+            t.addAttributeValue(channel, value);
+    }
+    void effect(const LookModel& l, int groupId, const juce::String& script, const juce::StringArray& params,
+                int sortOrder = -1)
+    {
+        TweakModel t;
+        ASSERT_TRUE(t.createTweak(l.id, groupId, sortOrder));
+        db->execQuery("INSERT INTO Effects(TweakID, PythonFilename, Name) VALUES(?,?,?)",
+                      {t.id, script, "FX"});
+        std::vector<EffectParamText> texts;
+        for (const auto& p : params)
+            texts.push_back({"p", p});
+        t.setEffectParams(texts);
+    }
+
+    // The record's channels, checked to come in ascending order with clean packing.
+    static Values channelsOf(const SnapshotLayer& record)
+    {
+        Values v;
+        int previous = -1;
+        for (uint32_t entry : record.channels)
+        {
+            EXPECT_EQ(entry >> 24, 0u);
+            const int channel = (int)(entry & 0xffff);
+            EXPECT_GT(channel, previous) << "channels out of order";
+            previous = channel;
+            v[channel] = (int)((entry >> 16) & 0xff);
+        }
+        return v;
+    }
+
+    // The renderer's console lines, without the start-up lines of the engine threads.
+    static juce::String renderLines()
+    {
+        juce::StringArray lines;
+        lines.addLines(takePendingConsoleText());
+        lines.removeEmptyStrings();
+        juce::StringArray kept;
+        for (const auto& line : lines)
+            if (!line.startsWith("[DMX engine]") && !line.startsWith("[Python engine] Started"))
+                kept.add(line);
+        return kept.joinIntoString("\n");
+    }
+
+    Values render(const LookModel& l) { return channelsOf(LookRenderer().renderLook(l)); }
+
+    PythonEngine& startScripts()
+    {
+        scripts.start();
+        pythonEngine = scripts.engine.get();
+        takePendingConsoleText();
+        return *scripts.engine;
+    }
+
+    DmxEngine* engine = nullptr;
+    ScriptTestFolder scripts;
+    int groups = 0;
+};
+
+TEST_F(LookRendererTest, EmptyLookRendersAnEmptyRecord)
+{
+    patched();
+    const auto record = LookRenderer().renderLook(look());
+    EXPECT_TRUE(record.channels.empty());
+    EXPECT_TRUE(record.oscillators.empty());
+    EXPECT_EQ(renderLines(), "");
+}
+
+// Palettes in reference order, each overriding the ones before, then the look's own
+// tweaks over all of them. Device 1 is a dimmer on engine channel 10.
+TEST_F(LookRendererTest, LaterPalettesAndOwnTweaksWin)
+{
+    patch(dimmer8, 0, 10, 1);
+    patched();
+    const int g = group({1});
+    struct Palette
+    {
+        int value, sortOrder;
+    };
+    const struct
+    {
+        const char* label;
+        std::vector<Palette> palettes; // in order of insertion
+        int own;                       // -1: no own tweak
+        int expected;
+    } cases[] = {
+        {"own tweak over a palette", {{100, -1}}, 200, 200},
+        {"later sort order wins", {{60, 1}, {50, 0}}, -1, 60},
+        {"unplaced reference comes last", {{70, -1}, {80, 0}}, -1, 70},
+        {"ties by insertion", {{30, 2}, {40, 2}}, -1, 40},
+        {"palette alone", {{90, 0}}, -1, 90},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LookModel l = look();
+        for (const auto& p : c.palettes)
+        {
+            LookModel palette = look(true);
+            values(palette, g, {{0, p.value}});
+            l.addPaletteToLook(palette.id, 0, p.sortOrder);
+        }
+        if (c.own >= 0)
+            values(l, g, {{0, c.own}});
+        EXPECT_EQ(render(l), (Values{{10, c.expected}}));
+    }
+}
+
+TEST_F(LookRendererTest, AGroupOverrideRestrictsThePaletteToTheSharedDevices)
+{
+    for (int d = 1; d <= 4; ++d)
+        patch(dimmer8, 0, 100 + d, d); // device d on engine channel 100 + d
+    patched();
+    LookModel palette = look(true);
+    values(palette, group({4, 2, 1, 3}), {{0, 255}});
+
+    const struct
+    {
+        const char* label;
+        std::vector<unsigned> override; // empty: a group without devices; none: no override
+        bool hasOverride;
+        Values expected;
+    } cases[] = {
+        {"no override", {}, false, {{101, 255}, {102, 255}, {103, 255}, {104, 255}}},
+        {"override of devices 3 and 4", {4, 3}, true, {{103, 255}, {104, 255}}},
+        {"override without devices", {}, true, {{101, 255}, {102, 255}, {103, 255}, {104, 255}}},
+        {"override sharing no device", {7, 8}, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LookModel l = look();
+        l.addPaletteToLook(palette.id, c.hasOverride ? group(c.override) : 0, -1);
+        EXPECT_EQ(render(l), c.expected);
+    }
+}
+
+TEST_F(LookRendererTest, ValuesLandOnUniverseTimes512PlusStartPlusOffset)
+{
+    patch(rgb7, 1, 9, 1);      // shown as 2:10
+    patch(cmyWash, 0, 100, 2); // dimmer at offset 4
+    patch(rgb3, 0, 200, 3);    // no dimmer attribute
+    patch(dimmer8, 7, 510, 4); // the last universe: offset 2 runs past channel 4095
+    patched();
+
+    const struct
+    {
+        const char* label;
+        unsigned device;
+        int offset;
+        Values expected;
+    } cases[] = {
+        {"offset 2 on 2:10", 1, 2, {{523, 77}}},
+        {"intensity on the wash", 2, -1, {{104, 77}}},
+        {"intensity on the seven-channel par", 1, -1, {{521, 77}}},
+        {"intensity on a par without dimmer", 3, -1, {}},
+        {"past the last channel", 4, 2, {}},
+        {"last channel", 4, 1, {{4095, 77}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LookModel l = look();
+        values(l, group({c.device}), {{c.offset, 77}});
+        EXPECT_EQ(render(l), c.expected);
+    }
+    EXPECT_EQ(renderLines(), "");
+}
+
+TEST_F(LookRendererTest, UnpatchedDevicesAreReportedAndSkipped)
+{
+    patch(dimmer8, 0, 0, 1);
+    patch(dimmer8, 0, 1, 3);
+    patched();
+    LookModel l = look();
+    const int g = group({1, 2, 3});
+    values(l, g, {{0, 10}});
+    values(l, g, {{0, 20}});
+    EXPECT_EQ(render(l), (Values{{0, 20}, {1, 20}}));
+    // One line for the device in each attribute tweak.
+    const juce::String line = "Error: device number 2 is not patched. Ignoring device.";
+    EXPECT_EQ(renderLines(), line + "\n" + line);
+}
+
+TEST_F(LookRendererTest, PackedChannelsComeInAscendingOrderWithTheirValues)
+{
+    patch(rgb7, 0, 40, 1);
+    patch(rgb7, 0, 0, 2);
+    patched();
+    LookModel l = look();
+    values(l, group({1, 2}), {{3, 0x12}, {1, 0xff}}); // blue, then red
+    const auto record = LookRenderer().renderLook(l);
+    // Hand-packed: value << 16 | channel, channels ascending.
+    EXPECT_EQ(record.channels, (std::vector<uint32_t>{0xff0001, 0x120003, 0xff0029, 0x12002b}));
+}
+
+// The whole road: patched starter fixtures, a group, a palette and a look using it,
+// rendered and played in a layer of the engine, read back from the merged frame.
+TEST_F(LookRendererTest, ARenderedLookPlaysThroughTheEngineMerge)
+{
+    patch(rgb7, 0, 0, 1);
+    patch(rgb7, 0, 7, 2);
+    patch(cmyWash, 1, 0, 3);
+    patched();
+    ASSERT_TRUE(engine->areFixturesReady());
+
+    LookModel red = look(true);
+    values(red, group({1, 2}), {{-1, 255}, {1, 255}, {2, 0}, {3, 0}});
+    LookModel l = look();
+    l.addPaletteToLook(red.id, 0, -1);
+    values(l, group({2, 3}), {{-1, 128}});      // device 2 at half, the wash too
+    values(l, group({3}), {{5, 40}, {0, 200}}); // the wash's cyan and pan
+
+    const auto record = LookRenderer().renderLook(l);
+    DmxEngineLayer layer(engine);
+    layer.inactive = false;
+    for (uint32_t entry : record.channels)
+        layer.setChannelVal(0, SnapshotLayer::channelOf(entry), (unsigned char)SnapshotLayer::valueOf(entry));
+    engine->addLayer(&layer);
+    engine->calculateFrame();
+    const auto out = engine->getOutFrame();
+    engine->removeLayer(&layer);
+
+    // Device 1: dimmer 255, red 255; device 2: dimmer 128 over the palette's 255.
+    EXPECT_EQ((std::vector<int>{out[0], out[1], out[2], out[3]}), (std::vector<int>{255, 255, 0, 0}));
+    EXPECT_EQ((std::vector<int>{out[7], out[8], out[9], out[10]}), (std::vector<int>{128, 255, 0, 0}));
+    // The wash on 2:1: pan 200, dimmer (offset 4) 128, cyan 40.
+    EXPECT_EQ((std::vector<int>{out[512], out[516], out[517]}), (std::vector<int>{200, 128, 40}));
+}
+
+const char* const levelEffect = R"PY(
+import _DmxApi as d
+if d.QueryParams():
+    d.AddTitle("Dimmer")
+    d.AddParam("Level", "", 0.0, 1.0, 0.25, True)
+    d.AddParam("Period", "s", 0.1, 10.0, 1.0, True)
+    d.QueryParamsComplete()
+else:
+    for i in range(d.GetNumSelDevices()):
+        d.SetDimmer(i, d.GetParamVal("Level"))
+        d.OscDimmer(i, 1, d.GetParamVal("Period"), 0.0, 0.5, 0.25)
+)PY";
+
+TEST_F(LookRendererTest, EffectTweaksRunTheirScriptWithTheStoredValues)
+{
+    for (int d = 1; d <= 3; ++d)
+        patch(dimmer8, 0, 20 + d, d);
+    patched();
+    startScripts();
+    scripts.write("/Level.py", levelEffect);
+
+    LookModel palette = look(true);
+    effect(palette, group({1, 2, 3}), "/Level.py", {"", "1", "2"});
+    LookModel l = look();
+    l.addPaletteToLook(palette.id, group({3, 2}), -1); // the script writes devices 2 and 3 only
+    values(l, group({3}), {{0, 9}});                   // a later static value keeps the oscillator
+
+    const auto record = LookRenderer().renderLook(l);
+    EXPECT_EQ(channelsOf(record), (Values{{22, 255}, {23, 9}}));
+    // Square wave, 2 s period, phase 0, amplitude 0.5 -> 500, duty 0.25 -> 2500.
+    SnapshotOscEntry osc{22, -1, 1, 2000, 0, 500, 2500};
+    std::vector<SnapshotOscEntry> expected{osc, osc};
+    expected[1].channel = 23;
+    EXPECT_EQ(record.oscillators, expected);
+    const auto log = takePendingConsoleText();
+    EXPECT_FALSE(log.contains("Error")) << log;
+}
+
+TEST_F(LookRendererTest, AMissingScriptIsReportedAndTheRestStillRenders)
+{
+    patch(dimmer8, 0, 0, 1);
+    patched();
+    startScripts();
+    LookModel l = look();
+    const int g = group({1});
+    values(l, g, {{0, 10}});
+    effect(l, g, "/Gone.py", {});
+    effect(l, g, "", {});
+    values(l, group({1}), {{0, 30}});
+    EXPECT_EQ(render(l), (Values{{0, 30}}));
+    EXPECT_EQ(renderLines(), "Error: could not find FX script '/Gone.py'\n"
+                             "Error: could not find FX script ''");
+}
+
+// A declaration that never completes ends the look's own tweaks at that effect; the
+// palette drawn before it stays.
+TEST_F(LookRendererTest, ADeclarationThatNeverCompletesDropsTheRestOfThatLook)
+{
+    for (int d = 1; d <= 3; ++d)
+        patch(dimmer8, 0, d, d);
+    patched();
+    startScripts();
+    scripts.write("/Forever.py", "while True:\n    pass\n");
+    scripts.write("/NoEnd.py", "import _DmxApi as d\nif d.QueryParams():\n    d.AddTitle('x')\n");
+
+    for (const char* script : {"/NoEnd.py", "/Forever.py"})
+    {
+        SCOPED_TRACE(script);
+        LookModel palette = look(true);
+        values(palette, group({1}), {{0, 11}});
+        LookModel l = look();
+        l.addPaletteToLook(palette.id, 0, -1);
+        values(l, group({2}), {{0, 22}}, 0);
+        effect(l, group({2}), script, {}, 1);
+        values(l, group({3}), {{0, 33}}, 2);
+
+        takePendingConsoleText();
+        EXPECT_EQ(render(l), (Values{{1, 11}, {2, 22}}));
+        const auto log = takePendingConsoleText();
+        EXPECT_TRUE(log.contains("Error: failed while loading FX script '" + juce::String(script) + "'"))
+            << log;
+    }
+}
+} // namespace
