@@ -33,6 +33,10 @@ LookRenderer::LookRenderer(DmxEngine* e) : engine(e != nullptr ? e : DmxEngine::
 SnapshotLayer LookRenderer::renderLook(const LookModel& look)
 {
     patchCache.clear();
+    // One read transaction for the whole render: SQLite then takes its file lock once
+    // instead of once per statement, which is most of the time a render takes.
+    auto* database = TalvoDatabase::getInstance();
+    database->startTransaction();
     DmxEngineLayer scratch(engine);
     {
         const juce::ScopedLock sl(engineCritSect);
@@ -42,6 +46,7 @@ SnapshotLayer LookRenderer::renderLook(const LookModel& look)
         renderSingleLook(scratch, LookModel(reference.getIntField("PaletteLookID")),
                          GroupModel(reference.getIntField("GroupID")));
     renderSingleLook(scratch, look, GroupModel(0));
+    database->endTransaction();
     return scratch.snapshot();
 }
 
