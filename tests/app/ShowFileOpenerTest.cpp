@@ -9,6 +9,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "support/FakeSessionOwner.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -206,8 +207,8 @@ TEST_F(ShowFileOpenerTest, APatchRowThatFailsToReadShowsABoxAndTheShowOpens)
                  "DeviceNumber=2 THEN abs(-9223372036854775808) ELSE 'Dimmer' END) VIRTUAL;");
 
     juce::PropertySet settings;
-    ShowSession session(settings, support);
-    session.hooks.loadShowIntoSystem = [] { FixtureProxyFactory::getInstance()->initialiseFactory(); };
+    ProxyBuildingSessionOwner owner;
+    ShowSession session(owner, settings, support);
     ScriptedPrompts prompts;
     EXPECT_TRUE(ShowFileOpener::open(show, session));
 
