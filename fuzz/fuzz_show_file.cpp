@@ -6,12 +6,13 @@
 
 #include "app/ShowSession.h"
 #include "base/PromptService.h"
-#include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "support/FakeSessionOwner.h"
 
 namespace
 {
 juce::PropertySet settings;
+ProxyBuildingSessionOwner owner; // no chooser answers: a missing show is not looked for
 std::unique_ptr<ShowSession> session;
 
 juce::File showFile()
@@ -31,10 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!createStarterFixtureLibrary(support.getChildFile("Fixtures.omb")))
         FuzzSupport::fail("no fixture library", support.getFullPathName());
 
-    session = std::make_unique<ShowSession>(settings, support);
-    session->hooks.chooseShowFile = [](const juce::File&) { return juce::File(); };
-    session->hooks.loadShowIntoSystem = [] { FixtureProxyFactory::getInstance()->initialiseFactory(); };
-    session->hooks.dropFixtureProxies = [] { FixtureProxyFactory::deleteInstance(); };
+    session = std::make_unique<ShowSession>(owner, settings, support);
     return 0;
 }
 

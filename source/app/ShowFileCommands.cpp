@@ -12,29 +12,19 @@
 #include "base/TermMsg.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
 
 namespace
 {
-std::unique_ptr<ShowSession> theSession;
-std::unique_ptr<AppCommands> installed;
-} // namespace
-
-AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager, std::function<void()> quit)
+// The main window and the subsystems, as the show session reaches them.
+class ProgramSessionOwner : public ShowSession::Owner
 {
-    theSession = std::make_unique<ShowSession>(settingsProps(), AppPaths::supportFolder());
-    auto& h = theSession->hooks;
-    h.engineHasLayers = [] { return AppSubsystems().engineLayerCount() > 0; };
-    h.setWindowTitle = [](const juce::String& title)
-    {
-        if (mainWindow != nullptr)
-        {
-            mainWindow->setName(title);
-            mainWindow->repaint();
-        }
-    };
-    h.closeShowWindows = []
+public:
+    explicit ProgramSessionOwner(std::function<void()> quitProgram) : quitProgram(std::move(quitProgram)) {}
+
+    void closeShowWindows() override
     {
         for (auto* pointer : {&patchWindow, &showControlWindow, &devicesWindow, &libraryWindow,
                               &monitorWindow, &programmerWindow, &cuelistWindow})
@@ -43,20 +33,61 @@ AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager,
             delete *pointer;
             *pointer = nullptr;
         }
-    };
-    h.dropFixtureProxies = [] { FixtureProxyFactory::deleteInstance(); };
-    h.loadShowIntoSystem = [] { ShowLoader::bringSystemOntoShow(); };
-    h.startShow = [] { DmxEngine::instance()->initialiseComms(); };
-    h.quit = std::move(quit);
-    h.doResetWindows = [] { MainWindow::doResetWindows(); };
-    h.getLanguageFiles = [] { return Languages::getLanguageFiles(); };
-    h.languageChanged = [] { Languages::initGUI(); };
-    // Windows still to be built say so rather than doing nothing.
-    h.showStandaloneWindow = []
-    { TermMsg("[Show] " + juce::translate("The standalone export window is not available yet.")); };
-    h.doPreferences = []
-    { TermMsg("[Show] " + juce::translate("The preferences window is not available yet.")); };
+    }
+    void dropFixtureProxies() override { FixtureProxyFactory::deleteInstance(); }
+    void loadShowIntoSystem() override { ShowLoader::bringSystemOntoShow(); }
+    void startShow() override { DmxEngine::instance()->initialiseComms(); }
+    void setWindowTitle(const juce::String& title) override
+    {
+        if (mainWindow != nullptr)
+        {
+            mainWindow->setName(title);
+            mainWindow->repaint();
+        }
+    }
+    bool engineHasLayers() override { return AppSubsystems().engineLayerCount() > 0; }
 
+    // Windows still to be built say so rather than doing nothing.
+    void showStandaloneWindow() override
+    {
+        TermMsg("[Show] " + juce::translate("The standalone export window is not available yet."));
+    }
+    void doPreferences() override
+    {
+        TermMsg("[Show] " + juce::translate("The preferences window is not available yet."));
+    }
+
+    void quit() override { quitProgram(); }
+    void doResetWindows() override { MainWindow::doResetWindows(); }
+    void languageChanged() override { Languages::initGUI(); }
+    juce::Array<juce::File> getLanguageFiles() override { return Languages::getLanguageFiles(); }
+
+    juce::File chooseShowFile(const juce::File& startFolder) override
+    {
+        juce::FileChooser chooser(TRANS("Choose a show..."), startFolder, "*", false);
+        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    }
+    juce::File chooseFileToSave(const juce::String& title, const juce::File& initial, bool warn) override
+    {
+        juce::FileChooser chooser(title, initial, "*.omb", false);
+        return chooser.browseForFileToSave(warn) ? chooser.getResult() : juce::File();
+    }
+    bool openWithSystem(const juce::String& what) override { return HtmlHelpWindow::openInBrowser(what); }
+
+private:
+    const std::function<void()> quitProgram;
+};
+
+std::unique_ptr<ProgramSessionOwner> theOwner;
+std::unique_ptr<ShowSession> theSession;
+std::unique_ptr<AppCommands> installed;
+} // namespace
+
+AppCommands& ShowFileCommands::install(juce::ApplicationCommandManager& manager, std::function<void()> quit)
+{
+    jassert(quit != nullptr);
+    theOwner = std::make_unique<ProgramSessionOwner>(std::move(quit));
+    theSession = std::make_unique<ShowSession>(*theOwner, settingsProps(), AppPaths::supportFolder());
     installed = std::make_unique<GuardedAppCommands>(*theSession, manager);
     return *installed;
 }
@@ -75,4 +106,5 @@ void ShowFileCommands::uninstall()
 {
     installed.reset();
     theSession.reset();
+    theOwner.reset();
 }

@@ -5,26 +5,22 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "fixtures/FixtureImport.h"
-#include "ui/HtmlHelpWindow.h"
 
 #include <utility>
 
-ShowSession::ShowSession(juce::PropertySet& s, const juce::File& support)
-    : settings(s), supportFolder(support)
+ShowSession::ShowSession(Owner& o, juce::PropertySet& s, const juce::File& support)
+    : owner(o), settings(s), supportFolder(support)
 {
 }
 
 bool ShowSession::showIsPlaying()
 {
-    return showIsOpen() && hooks.engineHasLayers && hooks.engineHasLayers();
+    return showIsOpen() && owner.engineHasLayers();
 }
 
 juce::File ShowSession::chooseShowFile(const juce::File& startFolder)
 {
-    if (hooks.chooseShowFile)
-        return hooks.chooseShowFile(startFolder);
-    juce::FileChooser chooser(TRANS("Choose a show..."), startFolder, "*", false);
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    return owner.chooseShowFile(startFolder);
 }
 
 juce::File ShowSession::fixtureLibraryFile()
@@ -67,11 +63,9 @@ void ShowSession::closeAllDocuments()
     if (refuseWhileImporting(TRANS("the show stays open.")))
         return;
     currentShowPath.clear();
-    if (hooks.closeShowWindows)
-        hooks.closeShowWindows();
+    owner.closeShowWindows();
     ShowFile::closeShow();
-    if (hooks.dropFixtureProxies)
-        hooks.dropFixtureProxies();
+    owner.dropFixtureProxies();
 }
 
 bool ShowSession::openShowDatabase(const juce::File& show, const juce::File& library)
@@ -83,20 +77,17 @@ bool ShowSession::openShowDatabase(const juce::File& show, const juce::File& lib
 
 void ShowSession::loadShowIntoSystem()
 {
-    if (hooks.loadShowIntoSystem)
-        hooks.loadShowIntoSystem();
+    owner.loadShowIntoSystem();
 }
 
 void ShowSession::setWindowTitle(const juce::String& title)
 {
-    if (hooks.setWindowTitle)
-        hooks.setWindowTitle(title);
+    owner.setWindowTitle(title);
 }
 
 void ShowSession::startShow()
 {
-    if (hooks.startShow)
-        hooks.startShow();
+    owner.startShow();
 }
 
 juce::String ShowSession::getSetting(const juce::String& key)
@@ -117,10 +108,7 @@ bool ShowSession::showIsOpen()
 
 juce::File ShowSession::chooseFileToSave(const juce::String& title, const juce::File& initial, bool warn)
 {
-    if (hooks.chooseFileToSave)
-        return hooks.chooseFileToSave(title, initial, warn);
-    juce::FileChooser chooser(title, initial, "*.omb", false);
-    return chooser.browseForFileToSave(warn) ? chooser.getResult() : juce::File();
+    return owner.chooseFileToSave(title, initial, warn);
 }
 
 void ShowSession::createShowDatabase(const juce::File& file)
@@ -132,44 +120,37 @@ void ShowSession::createShowDatabase(const juce::File& file)
 
 void ShowSession::showStandaloneWindow()
 {
-    if (hooks.showStandaloneWindow)
-        hooks.showStandaloneWindow();
+    owner.showStandaloneWindow();
 }
 
 void ShowSession::doPreferences()
 {
-    if (hooks.doPreferences)
-        hooks.doPreferences();
+    owner.doPreferences();
 }
 
 void ShowSession::quit()
 {
-    if (hooks.quit)
-        hooks.quit();
+    owner.quit();
 }
 
 void ShowSession::doResetWindows()
 {
-    if (hooks.doResetWindows)
-        hooks.doResetWindows();
+    owner.doResetWindows();
 }
 
 juce::Array<juce::File> ShowSession::getLanguageFiles()
 {
-    return hooks.getLanguageFiles ? hooks.getLanguageFiles() : juce::Array<juce::File>();
+    return owner.getLanguageFiles();
 }
 
 void ShowSession::languageChanged()
 {
-    if (hooks.languageChanged)
-        hooks.languageChanged();
+    owner.languageChanged();
 }
 
 bool ShowSession::openWithSystem(const juce::String& what)
 {
-    if (hooks.openWithSystem)
-        return hooks.openWithSystem(what);
-    return HtmlHelpWindow::openInBrowser(what);
+    return owner.openWithSystem(what);
 }
 
 juce::File ShowSession::manualFile()

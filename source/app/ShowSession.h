@@ -4,14 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <optional>
 
 // The program's side of opening shows and of the application commands: the show
 // database steps and the settings are done here; what belongs to the main
 // window and to subsystems built elsewhere (show windows, fixture proxies,
 // fonts and colours, event mappings, outputs, audio, MIDI, preferences) is
-// reached through the hooks, which the main window fills in.
+// asked of the session's owner.
 //
 // While a fixture import runs (FixtureImport::isBusy) no show is opened or closed: the
 // import writes into the open show and its caller waits under a modal loop that still
@@ -21,31 +20,39 @@
 class ShowSession : public AppCommands::Host, private juce::Timer
 {
 public:
-    ShowSession(juce::PropertySet& settings, const juce::File& supportFolder);
-
-    struct Hooks
+    // The main window's side, and the subsystems it reaches.
+    class Owner
     {
+    public:
+        virtual ~Owner() = default;
+
         // Deletes the patch, show-control, device, library, DMX output,
         // programmer and cuelist windows.
-        std::function<void()> closeShowWindows;
+        virtual void closeShowWindows() = 0;
         // Deletes the fixture proxy factory.
-        std::function<void()> dropFixtureProxies;
+        virtual void dropFixtureProxies() = 0;
         // Fixture proxies, fonts, colours, event mappings, script engine,
         // snapping, library and device windows, window positions.
-        std::function<void()> loadShowIntoSystem;
+        virtual void loadShowIntoSystem() = 0;
         // Patch hint, DMX outputs, audio, MIDI.
-        std::function<void()> startShow;
-        std::function<void(const juce::String&)> setWindowTitle;
-        std::function<bool()> engineHasLayers;
-        std::function<void()> showStandaloneWindow, doPreferences, quit, doResetWindows, languageChanged;
-        std::function<juce::Array<juce::File>()> getLanguageFiles;
-        // Replace the framework's choosers (tests).
-        std::function<juce::File(const juce::File& start)> chooseShowFile;
-        std::function<juce::File(const juce::String& title, const juce::File& initial, bool warn)>
-            chooseFileToSave;
-        std::function<bool(const juce::String&)> openWithSystem;
+        virtual void startShow() = 0;
+        virtual void setWindowTitle(const juce::String& title) = 0;
+        virtual bool engineHasLayers() = 0;
+        virtual void showStandaloneWindow() = 0;
+        virtual void doPreferences() = 0;
+        virtual void quit() = 0;
+        virtual void doResetWindows() = 0;
+        virtual void languageChanged() = 0;
+        virtual juce::Array<juce::File> getLanguageFiles() = 0;
+        // The framework's choosers; an empty file when cancelled.
+        virtual juce::File chooseShowFile(const juce::File& startFolder) = 0;
+        virtual juce::File chooseFileToSave(const juce::String& title, const juce::File& initial,
+                                            bool warnAboutOverwriting) = 0;
+        virtual bool openWithSystem(const juce::String& fileOrAddress) = 0;
     };
-    Hooks hooks;
+
+    // The owner outlives the session.
+    ShowSession(Owner& owner, juce::PropertySet& settings, const juce::File& supportFolder);
 
     bool showIsPlaying() override;
     juce::File chooseShowFile(const juce::File& startFolder) override;
@@ -84,6 +91,7 @@ public:
 private:
     void timerCallback() override;
 
+    Owner& owner;
     juce::PropertySet& settings;
     const juce::File supportFolder;
     juce::String currentShowPath;

@@ -3,6 +3,7 @@
 #include "app/ShowSession.h"
 #include "base/TermMsg.h"
 #include "database/CppSQLite3.h"
+#include "support/FakeSessionOwner.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,13 @@ TEST(EntryGuard, ExceptionsEndInTheConsoleNotInTheMessageLoop)
 // Commands and menu items are where the message loop calls the program.
 TEST(EntryGuard, CommandsAndMenuItemsCatchWhatTheirWorkThrows)
 {
+    struct ThrowingOwner : FakeSessionOwner
+    {
+        void doPreferences() override { throw CppSQLite3Exception(11, "database disk image is malformed"); }
+        void languageChanged() override { throw std::runtime_error("language file unreadable"); }
+    } owner;
     juce::PropertySet settings;
-    ShowSession session(settings, juce::File::getSpecialLocation(juce::File::tempDirectory));
-    session.hooks.doPreferences = [] { throw CppSQLite3Exception(11, "database disk image is malformed"); };
-    session.hooks.languageChanged = [] { throw std::runtime_error("language file unreadable"); };
+    ShowSession session(owner, settings, juce::File::getSpecialLocation(juce::File::tempDirectory));
     juce::ApplicationCommandManager manager;
     AppCommands commands(session, manager);
     manager.registerAllCommandsForTarget(&commands);

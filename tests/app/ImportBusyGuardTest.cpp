@@ -10,6 +10,7 @@
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "support/FakeSessionOwner.h"
 #include "ui/ImportOneTask.h"
 
 #include <atomic>
@@ -32,18 +33,6 @@ protected:
             ASSERT_TRUE(ShowSchema::createNewShow(show));
             ShowFile::closeShow();
         }
-        session.hooks.setWindowTitle = [this](const juce::String& t) { windowTitle = t; };
-        session.hooks.chooseShowFile = [this](const juce::File&)
-        {
-            ++choosersShown;
-            return second;
-        };
-        session.hooks.chooseFileToSave = [this](const juce::String&, const juce::File&, bool)
-        {
-            ++choosersShown;
-            return shows.getFile().getChildFile("New.omb");
-        };
-        session.hooks.quit = [this] { quitAsked = true; };
         manager.registerAllCommandsForTarget(&commands);
         manager.setFirstCommandTarget(&commands);
     }
@@ -70,13 +59,11 @@ protected:
     const juce::File first = shows.getFile().getChildFile("First.omb");
     const juce::File second = shows.getFile().getChildFile("Second.omb");
     juce::PropertySet settings;
-    ShowSession session{settings, support.getFile()};
+    FakeSessionOwner owner;
+    ShowSession session{owner, settings, support.getFile()};
     juce::ApplicationCommandManager manager;
     GuardedAppCommands commands{session, manager};
     ScriptedPrompts prompts;
-    juce::String windowTitle;
-    int choosersShown = 0;
-    bool quitAsked = false;
 };
 } // namespace
 
@@ -131,9 +118,12 @@ TEST_F(ImportBusyGuardTest, NoShowOpensOrClosesWhileAnImportRuns)
         shows.getFile().getChildFile("New.omb").deleteFile();
         ASSERT_TRUE(session.doFileOpen(first));
         settings.setValue("recentShows", second.getFullPathName());
-        const auto title = windowTitle;
-        choosersShown = 0;
-        quitAsked = false;
+        const auto title = owner.windowTitle;
+        owner.showAnswers = {second};
+        owner.saveAnswers = {shows.getFile().getChildFile("New.omb")};
+        owner.chooserStarts.clear();
+        owner.saveTitles.clear();
+        owner.quitAsked = false;
         handled = false;
 
         FakeFixtureServer server;
@@ -158,9 +148,9 @@ TEST_F(ImportBusyGuardTest, NoShowOpensOrClosesWhileAnImportRuns)
         EXPECT_TRUE(imported);
         EXPECT_EQ(connectedFile(), first.getFullPathName());
         EXPECT_EQ(session.getCurrentShowPath(), first.getFullPathName());
-        EXPECT_EQ(windowTitle, title);
-        EXPECT_EQ(choosersShown, 0);
-        EXPECT_FALSE(quitAsked);
+        EXPECT_EQ(owner.windowTitle, title);
+        EXPECT_EQ(owner.choosersShown(), 0);
+        EXPECT_FALSE(owner.quitAsked);
         EXPECT_FALSE(shows.getFile().getChildFile("New.omb").exists());
         EXPECT_EQ(queryColumn(library, "SELECT count(*) FROM FdFixtureModes WHERE FixtureModeID=801"),
                   juce::StringArray("1"));

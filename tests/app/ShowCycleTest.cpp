@@ -3,11 +3,10 @@
 #include "app/RecentShows.h"
 #include "app/ShowSession.h"
 #include "database/TalvoDatabase.h"
+#include "support/FakeSessionOwner.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 namespace
 {
@@ -20,17 +19,6 @@ protected:
     {
         execOn(support.getFile().getChildFile("Fixtures.omb"),
                "CREATE TABLE Manufacturers (ManufacturerID integer);");
-        session.hooks.chooseFileToSave = [this](const juce::String& title, const juce::File&, bool)
-        {
-            titles.add(title);
-            if (saveAnswers.empty())
-                return juce::File();
-            const auto f = saveAnswers.front();
-            saveAnswers.pop_front();
-            return f;
-        };
-        session.hooks.setWindowTitle = [this](const juce::String& t) { windowTitle = t; };
-        session.hooks.closeShowWindows = [this] { ++windowCloses; };
         manager.registerAllCommandsForTarget(&commands);
         manager.setFirstCommandTarget(&commands);
     }
@@ -45,26 +33,23 @@ protected:
 
     TempFolder support, shows;
     juce::PropertySet settings;
-    ShowSession session{settings, support.getFile()};
+    FakeSessionOwner owner;
+    ShowSession session{owner, settings, support.getFile()};
     juce::ApplicationCommandManager manager;
     AppCommands commands{session, manager};
-    std::deque<juce::File> saveAnswers;
-    juce::StringArray titles;
-    juce::String windowTitle;
-    int windowCloses = 0;
 };
 } // namespace
 
 TEST_F(ShowCycleTest, NewShowCloseAndReopenFromTheRecentList)
 {
     ScriptedPrompts prompts;
-    saveAnswers = {showFile("My Show")};
+    owner.saveAnswers = {showFile("My Show")};
     ASSERT_TRUE(manager.invokeDirectly(AppCommands::newShow, false));
     const auto show = showFile("My Show.omb");
     ASSERT_TRUE(show.existsAsFile());
     EXPECT_EQ(prompts.count(), 0u);
     EXPECT_TRUE(db().isOpen);
-    EXPECT_EQ(windowTitle, "Ombra | build 1.9.4 | My Show");
+    EXPECT_EQ(owner.windowTitle, "Ombra | build 1.9.4 | My Show");
     EXPECT_EQ(settings.getValue("lastShow"), show.getFullPathName());
     EXPECT_EQ(settings.getValue("fileChooserDir"), shows.getFile().getFullPathName());
 
@@ -73,7 +58,7 @@ TEST_F(ShowCycleTest, NewShowCloseAndReopenFromTheRecentList)
 
     ASSERT_TRUE(manager.invokeDirectly(AppCommands::closeShow, false));
     EXPECT_FALSE(db().isOpen);
-    EXPECT_EQ(windowTitle, "No show loaded");
+    EXPECT_EQ(owner.windowTitle, "No show loaded");
 
     // The recent list offers it as item 100; choosing it opens it again.
     juce::PopupMenu recent;
@@ -102,20 +87,20 @@ TEST_F(ShowCycleTest, NewShowCloseAndReopenFromTheRecentList)
     EXPECT_EQ(queryColumn(show, "SELECT Name FROM Groups"), juce::StringArray("Front wash"));
 
     // Save as: the copy becomes the open show and heads the recent list.
-    saveAnswers = {showFile("Copy.omb")};
+    owner.saveAnswers = {showFile("Copy.omb")};
     ASSERT_TRUE(manager.invokeDirectly(AppCommands::saveShowAs, false));
     EXPECT_EQ(session.getCurrentShowPath(), showFile("Copy.omb").getFullPathName());
     EXPECT_EQ(queryColumn(showFile("Copy.omb"), "SELECT Name FROM Groups"), juce::StringArray("Front wash"));
     EXPECT_EQ(RecentShows::parse(settings.getValue("recentShows")),
               juce::StringArray(showFile("Copy.omb").getFullPathName(), show.getFullPathName()));
-    EXPECT_EQ(titles, juce::StringArray({"Save the new show...", "Save show as..."}));
-    EXPECT_GE(windowCloses, 3);
+    EXPECT_EQ(owner.saveTitles, juce::StringArray({"Save the new show...", "Save show as..."}));
+    EXPECT_GE(owner.windowCloses, 3);
 }
 
 TEST_F(ShowCycleTest, RefusedFileLeavesNoShowOpen)
 {
     ScriptedPrompts prompts;
-    saveAnswers = {showFile("First.omb")};
+    owner.saveAnswers = {showFile("First.omb")};
     manager.invokeDirectly(AppCommands::newShow, false);
     ASSERT_TRUE(db().isOpen);
 
@@ -123,7 +108,7 @@ TEST_F(ShowCycleTest, RefusedFileLeavesNoShowOpen)
     text.replaceWithText("not a show");
     EXPECT_FALSE(session.doFileOpen(text));
     EXPECT_FALSE(db().isOpen);
-    EXPECT_EQ(windowTitle, "No show loaded");
+    EXPECT_EQ(owner.windowTitle, "No show loaded");
     EXPECT_EQ(text.loadFileAsString(), "not a show");
     EXPECT_EQ(RecentShows::parse(settings.getValue("recentShows")).size(), 1);
 }

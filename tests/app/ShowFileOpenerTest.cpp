@@ -9,6 +9,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "support/FakeSessionOwner.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,15 @@ void execWithRawText(const juce::File& file, const char* sql, const std::string&
     sqlite3_close(db);
 }
 
+// A show of the given schema version, with only the tables the open sequence reads
+// before it.
+void makeShowOfVersion(const juce::File& file, const char* version)
+{
+    execOn(file, juce::String(minimalShowTables) +
+                     "INSERT INTO Things (ThingID,Name,Identifier,Value) VALUES (13025,'SchemaVersion',-1,'" +
+                     version + "');");
+}
+
 class ShowFileOpenerTest : public ::testing::Test
 {
 protected:
@@ -47,6 +57,11 @@ protected:
 
 TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
 {
+    // A byte that decodes to nothing followed by a few thousand more once made the
+    // text read copy past its buffer and abort the program.
+    const std::string hostile = "\x80" + std::string(4000, 'A') + "\xC0\x80" + std::string(100, 'B');
+    const juce::String replacement = juce::String::charToString(0xFFFD);
+
     struct Case
     {
         const char* name;
@@ -54,6 +69,7 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         juce::StringArray boxTitles; // in order
         juce::String lastText;       // the last box's text contains this
         int answer;                  // to the upgrade question, if any
+        juce::String firstText = {}; // the first box's text starts with this
     };
     const Case cases[] = {
         {"empty.omb",
@@ -78,32 +94,40 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
          "There is a problem with this show file.",
          0},
         {"v5.omb",
-         [](const juce::File& f)
-         {
-             execOn(f, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
-                                                         "VALUES (13025,'SchemaVersion',-1,'5');");
-         },
+         [](const juce::File& f) { makeShowOfVersion(f, "5"); },
          {"Upgrade show", "Cannot upgrade beta show"},
          "cannot be upgraded.",
          0},
         {"v8declined.omb",
-         [](const juce::File& f)
-         {
-             execOn(f, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
-                                                         "VALUES (13025,'SchemaVersion',-1,'8');");
-         },
+         [](const juce::File& f) { makeShowOfVersion(f, "8"); },
          {"Upgrade show"},
          "This show was created with an old version of Ombra.",
          1},
         {"v12.omb",
-         [](const juce::File& f)
-         {
-             execOn(f, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
-                                                         "VALUES (13025,'SchemaVersion',-1,'12');");
-         },
+         [](const juce::File& f) { makeShowOfVersion(f, "12"); },
          {"Incompatible show file"},
          "created with an newer version of Ombra",
          0},
+        {"badutf8version.omb",
+         [&](const juce::File& f)
+         {
+             makeShowOfVersion(f, "11");
+             execWithRawText(f, "UPDATE Things SET Value=? WHERE Name='SchemaVersion'", hostile);
+         },
+         {"Upgrade show", "Cannot upgrade beta show"},
+         "",
+         0},
+        {"badutf8schema.omb",
+         [&](const juce::File& f)
+         {
+             makeShowOfVersion(f, "11");
+             execWithRawText(f, "INSERT INTO sqlite_master VALUES('table', ?1, ?1, 0, 'CREATE TABLE x(')",
+                             hostile);
+         },
+         {"SQLITE_CORRUPT", "Error"},
+         "",
+         0,
+         "SQLITE_CORRUPT[11]: malformed database schema (" + replacement + "AAAA"},
     };
 
     for (const auto& c : cases)
@@ -123,7 +147,8 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         ASSERT_EQ((int)boxes.size(), c.boxTitles.size());
         for (int i = 0; i < c.boxTitles.size(); ++i)
             EXPECT_EQ(boxes[(size_t)i].title, c.boxTitles[i]);
-        EXPECT_TRUE(boxes.back().text.contains(c.lastText)) << boxes.back().text;
+        EXPECT_TRUE(boxes[0].text.startsWith(c.firstText)) << boxes[0].text.substring(0, 200);
+        EXPECT_TRUE(boxes.back().text.contains(c.lastText)) << boxes.back().text.substring(0, 200);
 
         juce::MemoryBlock after;
         ASSERT_TRUE(show.loadFileAsData(after));
@@ -132,55 +157,6 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         EXPECT_TRUE(host.opened.isEmpty());
         EXPECT_EQ(host.title, "No show loaded");
         EXPECT_TRUE(host.settings["recentShows"].isEmpty());
-    }
-}
-
-// A byte that decodes to nothing followed by a few thousand more once made the
-// text read copy past its buffer and abort the program.
-TEST_F(ShowFileOpenerTest, InvalidUtf8InAShowIsRefusedWithABox)
-{
-    const std::string hostile = "\x80" + std::string(4000, 'A') + "\xC0\x80" + std::string(100, 'B');
-    const juce::String replacement = juce::String::charToString(0xFFFD);
-    struct Case
-    {
-        const char* name;
-        const char* sql; // runs with the hostile bytes bound
-        juce::StringArray boxTitles;
-        juce::String firstText; // the first box's text starts with this
-    };
-    const Case cases[] = {
-        {"version.omb",
-         "UPDATE Things SET Value=? WHERE Name='SchemaVersion'",
-         {"Upgrade show", "Cannot upgrade beta show"},
-         ""},
-        {"schema.omb",
-         "INSERT INTO sqlite_master VALUES('table', ?1, ?1, 0, 'CREATE TABLE x(')",
-         {"SQLITE_CORRUPT", "Error"},
-         "SQLITE_CORRUPT[11]: malformed database schema (" + replacement + "AAAA"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const auto show = file(c.name);
-        execOn(show, juce::String(minimalShowTables) + "INSERT INTO Things (ThingID,Name,Identifier,Value) "
-                                                       "VALUES (13025,'SchemaVersion',-1,'11');");
-        execWithRawText(show, c.sql, hostile);
-        juce::MemoryBlock before;
-        ASSERT_TRUE(show.loadFileAsData(before));
-
-        ScriptedPrompts prompts; // "Upgrade Show" when asked
-        FakeShowHost host(folder.getFile());
-        EXPECT_FALSE(ShowFileOpener::open(show, host));
-
-        const auto boxes = prompts.requests();
-        ASSERT_EQ((int)boxes.size(), c.boxTitles.size());
-        for (int i = 0; i < c.boxTitles.size(); ++i)
-            EXPECT_EQ(boxes[(size_t)i].title, c.boxTitles[i]);
-        EXPECT_TRUE(boxes[0].text.startsWith(c.firstText)) << boxes[0].text.substring(0, 80);
-        EXPECT_TRUE(host.opened.isEmpty());
-        juce::MemoryBlock after;
-        ASSERT_TRUE(show.loadFileAsData(after));
-        EXPECT_TRUE(before == after);
     }
 }
 
@@ -206,8 +182,8 @@ TEST_F(ShowFileOpenerTest, APatchRowThatFailsToReadShowsABoxAndTheShowOpens)
                  "DeviceNumber=2 THEN abs(-9223372036854775808) ELSE 'Dimmer' END) VIRTUAL;");
 
     juce::PropertySet settings;
-    ShowSession session(settings, support);
-    session.hooks.loadShowIntoSystem = [] { FixtureProxyFactory::getInstance()->initialiseFactory(); };
+    ProxyBuildingSessionOwner owner;
+    ShowSession session(owner, settings, support);
     ScriptedPrompts prompts;
     EXPECT_TRUE(ShowFileOpener::open(show, session));
 
