@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "database/DbTestSupport.h"
+#include "database/LookModel.h"
+#include "database/TweakModel.h"
 
 #include <chrono>
 
@@ -238,5 +241,54 @@ TEST(TalvoWrite, StripsTrailingLineFeedsAndSkipsEmptyText)
         TalvoWrite(c.text);
         EXPECT_EQ(takePendingConsoleText(), c.logged);
     }
+}
+
+// An effect tweak stores what a real script declares, one row per parameter.
+class EffectParamsFromScript : public ShowDbTest
+{
+protected:
+    ScriptTestFolder folder;
+};
+
+TEST_F(EffectParamsFromScript, StoresEveryDeclaredParameterInOrder)
+{
+    LookModel look;
+    ASSERT_TRUE(look.createLook("Look", "", false, -1));
+    TweakModel tweak;
+    ASSERT_TRUE(tweak.createTweak(look.id, -1, -1));
+    db->execQuery("INSERT INTO Effects(TweakID, PythonFilename, Name) VALUES(?,?,?)",
+                  {tweak.id, "/Fx.py", "Fx"});
+
+    auto& engine = folder.start();
+    folder.declare("import _DmxApi as d\n"
+                   "if d.QueryParams():\n"
+                   "    d.AddTitle('Look')\n"
+                   "    d.AddParam('Speed', 'Hz', 0.0, 10.0, 0.75, True)\n"
+                   "    d.AddColourParam('Colour', 255, 128, 0)\n"
+                   "    d.AddSwitch2('Mode', 'fast', 'slow', 1)\n"
+                   "    d.QueryParamsComplete()\n",
+                   "/Fx.py");
+    ASSERT_EQ(engine.params.size(), 4u);
+
+    const auto rows = [&]
+    {
+        std::vector<std::string> out;
+        for (auto q = db->execQuery("SELECT ParamOrder, ParamName, ParamValue FROM EffectParameters "
+                                    "WHERE EffectID=? ORDER BY ParamOrder",
+                                    {tweak.getEffect().id});
+             !q.eof(); q.nextRow())
+            out.push_back(std::to_string(q.getIntField(0)) + "|" + q.getTextField(1).toStdString() + "|" +
+                          (q.fieldIsNull(2) ? std::string("NULL") : q.getTextField(2).toStdString()));
+        return out;
+    };
+    tweak.setEffectParams(engine.getParamTexts());
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"0|Look|", "1|Speed|0.75", "2|Colour|255:128:0", "3|Mode|1"}));
+
+    // After the panel changed values the rows are rewritten, not added to.
+    engine.runScript(0, {"", "2.5", "9:8:7", "0"}, 0, nullptr, {});
+    tweak.setEffectParams(engine.getParamTexts());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"0|Look|", "1|Speed|2.5", "2|Colour|9:8:7", "3|Mode|0"}));
+    EXPECT_EQ(prompts.count(), 0u);
 }
 } // namespace
