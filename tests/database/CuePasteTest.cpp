@@ -213,6 +213,8 @@ struct FailureCase
 {
     const char* when;
     const char* table;
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.when << " " << c.table; }
 };
 
 class CuePasteFailureTest : public CuePasteTest, public ::testing::WithParamInterface<FailureCase>

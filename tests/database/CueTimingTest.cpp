@@ -74,6 +74,8 @@ struct ColumnCase
     double seconds;
     TalvoChannelCategory category;
     Timing expected;
+
+    friend void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.column << " = " << c.seconds; }
 };
 
 class CueTimingColumnTest : public CueTimingTest, public ::testing::WithParamInterface<ColumnCase>

@@ -185,6 +185,8 @@ struct PlacementCase
     std::vector<Number> others; // the cuelist's cues before the new one
     unsigned position;
     const char* expected; // number text, or nullptr when the move must fail
+
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CueNumberingTest : public CuelistModelTest, public ::testing::WithParamInterface<PlacementCase>
