@@ -135,11 +135,17 @@ juce::String allTimingColumns()
     return names.joinIntoString(",");
 }
 
+// A failed query has no statement and no columns: it reads as NULL throughout.
+bool isNull(const CppSQLite3Query& q, int column)
+{
+    return !q.hasStatement() || q.fieldIsNull(column);
+}
+
 // A stored time, or nothing for NULL. A non-finite value (only a foreign file holds
 // one) counts as unset.
 std::optional<double> storedSeconds(const CppSQLite3Query& q, int column)
 {
-    if (q.fieldIsNull(column))
+    if (isNull(q, column))
         return std::nullopt;
     const double seconds = q.getFloatField(column);
     if (!std::isfinite(seconds))
@@ -197,7 +203,7 @@ std::map<juce::String, float> CueModel::getTimings() const
         int column = c * 3;
         for (const char* name : {columns.in, columns.hold, columns.out})
         {
-            times[name] = q.fieldIsNull(column) ? unset : static_cast<float>(q.getFloatField(column));
+            times[name] = isNull(q, column) ? unset : static_cast<float>(q.getFloatField(column));
             ++column;
         }
     }

@@ -134,6 +134,20 @@ TEST_F(CueTimingTest, MissingCueGetsDefaultsOfZeroGeneralTimes)
     EXPECT_EQ(prompts.count(), 0u);
 }
 
+TEST_F(CueTimingTest, FailedReadGivesTheDefaults)
+{
+    db->db.close();
+    const CueModel cue(cueId);
+    const auto timings = cue.getCategoryTimings();
+    EXPECT_EQ(timings[channelCategoryGeneral], (Timing{0, 0, 10, false}));
+    EXPECT_EQ(timings[channelCategoryColour], (Timing{0, 0, 10, true}));
+    EXPECT_EQ(cue.getTiming(channelCategoryGobo, fading), snapping);
+    const auto times = cue.getTimings();
+    EXPECT_EQ(times.at("HoldTime"), 0.0f);
+    EXPECT_EQ(times.at("CtrlIn"), CueModel::unsetTime);
+    EXPECT_EQ(prompts.count(), 3u); // "Database not open", once per read
+}
+
 TEST_F(CueTimingTest, RawTimesMarkUnsetCategoryColumns)
 {
     set("DimOut", 0.75);
