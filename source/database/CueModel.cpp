@@ -1,27 +1,25 @@
 #include "database/CueModel.h"
 
-#include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 CueModel::CueModel(int rowId) : DbModel(rowId, "Cues", "CueID") {}
 
-void CueModel::createCue(int cuelistId, int lookId)
+bool CueModel::createCue(int cuelistId, int lookId)
 {
     auto* database = TalvoDatabase::getInstance();
     const juce::String name = LookModel(lookId).getStringField("Name");
     database->execQuery("INSERT INTO Cues(CuelistID, LookID, Name, NumberMajor) VALUES(?, ?, ?, 9999999)",
                         {cuelistId, lookId, name});
     id = database->lastInsertId();
+    if (id == 0)
+        return false;
     reportChange(dbChangeComplete);
-}
-
-std::vector<TriggerModel> CueModel::getTriggers()
-{
-    std::vector<TriggerModel> triggers;
-    for (int triggerId :
-         TalvoDatabase::getInstance()->getIdList("SELECT TriggerID FROM Triggers WHERE CueID = ?", {id}))
-        triggers.emplace_back(triggerId);
-    return triggers;
+    return true;
 }
 
 void CueModel::deleteCue()
@@ -34,4 +32,237 @@ void CueModel::deleteCue()
         reportChange(dbChangeComplete);
     }
     database->execQuery("DELETE FROM Cues WHERE CueID=?", {id});
+}
+
+LookModel CueModel::getLook() const
+{
+    return LookModel(getIntField("LookID"));
+}
+
+juce::String CueModel::getName() const
+{
+    return getStringField("Name");
+}
+
+juce::String CueModel::getNumberAsText() const
+{
+    const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(
+        "SELECT NumberMajor, NumberMinor FROM Cues WHERE CueID=?", {id});
+    const int major = q.getIntField(0);
+    const int minor = q.getIntField(1);
+    if (minor == 0)
+        return juce::String(major);
+    return juce::String(major) + "." + juce::String(minor);
+}
+
+int CueModel::getFinishAction() const
+{
+    return getIntField("FinishAction");
+}
+
+std::vector<TriggerModel> CueModel::getTriggers() const
+{
+    std::vector<TriggerModel> triggers;
+    for (int triggerId : TalvoDatabase::getInstance()->getIdList(
+             "SELECT TriggerID FROM Triggers WHERE CueID = ? ORDER BY TriggerID", {id}))
+        triggers.emplace_back(triggerId);
+    return triggers;
+}
+
+TriggerModel CueModel::getTrigger(int source) const
+{
+    const auto ids = TalvoDatabase::getInstance()->getIdList(
+        "SELECT TriggerID FROM Triggers WHERE CueID=? AND Source=? ORDER BY TriggerID", {id, source});
+    return TriggerModel(ids.empty() ? 0 : ids.front());
+}
+
+bool CueModel::addTrigger(int source, const juce::String& params)
+{
+    auto* database = TalvoDatabase::getInstance();
+    database->execQuery("INSERT INTO Triggers(CueID, Source, Params) VALUES(?,?,?)", {id, source, params});
+    const bool added = database->lastStatementSucceeded();
+    reportChange(dbChangeComplete);
+    return added;
+}
+
+void CueModel::deleteTriggerType(int source)
+{
+    TalvoDatabase::getInstance()->execQuery("DELETE FROM Triggers WHERE CueID=? AND Source=?", {id, source});
+    reportChange(dbChangeComplete);
+}
+
+// ---------------------------------------------------------------------------
+// Timings
+
+const CueModel::TimingColumns& CueModel::timingColumns(TalvoChannelCategory category)
+{
+    static const TimingColumns columns[numChannelCategories] = {
+        {"FadeInTime", "HoldTime", "FadeOutTime"},
+        {"PosIn", "PosHold", "PosOut"},
+        {"ColIn", "ColHold", "ColOut"},
+        {"GoboIn", "GoboHold", "GoboOut"},
+        {"FocusIn", "FocusHold", "FocusOut"},
+        {"ShapeIn", "ShapeHold", "ShapeOut"},
+        {"BeamIn", "BeamHold", "BeamOut"},
+        {"DimIn", "DimHold", "DimOut"},
+        {"CtrlIn", "CtrlHold", "CtrlOut"},
+    };
+    return columns[std::clamp(static_cast<int>(category), 0, numChannelCategories - 1)];
+}
+
+int CueModel::secondsToMs(double seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    // Rounded to whole microseconds first: a stored 1.001 is 1.000999... as a double,
+    // and a plain truncation would make it 1000 ms.
+    constexpr double limitUs = std::numeric_limits<int>::max() * 1000.0;
+    const double us = std::round(std::clamp(seconds * 1.0e6, -limitUs, limitUs));
+    return static_cast<int>(static_cast<long long>(us) / 1000); // truncates toward zero
+}
+
+namespace
+{
+// All timing columns in category order: in, hold, out of 0, then of 1, ...
+juce::String allTimingColumns()
+{
+    juce::StringArray names;
+    for (int c = 0; c < numChannelCategories; ++c)
+    {
+        const auto& columns = CueModel::timingColumns(static_cast<TalvoChannelCategory>(c));
+        names.addArray({columns.in, columns.hold, columns.out});
+    }
+    return names.joinIntoString(",");
+}
+
+// A failed query has no statement and no columns: it reads as NULL throughout.
+bool isNull(const CppSQLite3Query& q, int column)
+{
+    return !q.hasStatement() || q.fieldIsNull(column);
+}
+
+// A stored time, or nothing for NULL. A non-finite value (only a foreign file holds
+// one) counts as unset.
+std::optional<double> storedSeconds(const CppSQLite3Query& q, int column)
+{
+    if (isNull(q, column))
+        return std::nullopt;
+    const double seconds = q.getFloatField(column);
+    if (!std::isfinite(seconds))
+        return std::nullopt;
+    return seconds;
+}
+
+// Columns `first` .. `first + 2` of the query's row are the category's in, hold, out.
+CueModel::Timing timingFrom(TalvoChannelCategory category, const CueModel::Timing& general,
+                            const CppSQLite3Query& q, int first)
+{
+    CueModel::Timing timing;
+    switch (category)
+    {
+    case channelCategoryPosition:
+    case channelCategoryColour:
+    case channelCategoryDimmer:
+        timing = general;
+        timing.timed = true;
+        break;
+    default:
+    {
+        // Snap: on at once, for the general in and hold, off within 10 ms. The
+        // general entry itself starts from zeros.
+        const CueModel::Timing base = category == channelCategoryGeneral ? CueModel::Timing{} : general;
+        timing.inMs = 0;
+        timing.holdMs = static_cast<int>(std::clamp<long long>((long long)base.inMs + base.holdMs,
+                                                               std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+        timing.outMs = 10;
+        timing.timed = false;
+        break;
+    }
+    }
+    int* fields[] = {&timing.inMs, &timing.holdMs, &timing.outMs};
+    for (int i = 0; i < 3; ++i)
+        if (const auto seconds = storedSeconds(q, first + i))
+        {
+            *fields[i] = CueModel::secondsToMs(*seconds);
+            timing.timed = true;
+        }
+    return timing;
+}
+} // namespace
+
+std::map<juce::String, float> CueModel::getTimings() const
+{
+    const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(
+        "SELECT " + allTimingColumns() + " FROM Cues WHERE CueID=?", {id});
+    std::map<juce::String, float> times;
+    for (int c = 0; c < numChannelCategories; ++c)
+    {
+        const auto& columns = timingColumns(static_cast<TalvoChannelCategory>(c));
+        const float unset = c == channelCategoryGeneral ? 0.0f : unsetTime;
+        int column = c * 3;
+        for (const char* name : {columns.in, columns.hold, columns.out})
+        {
+            times[name] = isNull(q, column) ? unset : static_cast<float>(q.getFloatField(column));
+            ++column;
+        }
+    }
+    return times;
+}
+
+CueModel::Timing CueModel::getTiming(TalvoChannelCategory category, const Timing& general) const
+{
+    const auto& columns = timingColumns(category);
+    const CppSQLite3Query q =
+        TalvoDatabase::getInstance()->execQuery(juce::String("SELECT ") + columns.in + "," + columns.hold +
+                                                    "," + columns.out + " FROM Cues WHERE CueID=?",
+                                                {id});
+    return timingFrom(category, general, q, 0);
+}
+
+std::array<CueModel::Timing, numChannelCategories> CueModel::getCategoryTimings() const
+{
+    const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(
+        "SELECT " + allTimingColumns() + " FROM Cues WHERE CueID=?", {id});
+    std::array<Timing, numChannelCategories> timings;
+    // The general entry first: the others take their defaults from it.
+    timings[0] = timingFrom(channelCategoryGeneral, Timing{}, q, 0);
+    for (int c = 1; c < numChannelCategories; ++c)
+        timings[(size_t)c] = timingFrom(static_cast<TalvoChannelCategory>(c), timings[0], q, c * 3);
+    return timings;
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+bool CueModel::pasteCue(int sourceCueId)
+{
+    auto* database = TalvoDatabase::getInstance();
+    const CueModel source(sourceCueId);
+    database->startTransaction();
+
+    const auto times = source.getTimings();
+    setIntField("NumberMajor", source.getIntField("NumberMajor"));
+    setIntField("NumberMinor", source.getIntField("NumberMinor"));
+    setStringField("Name", source.getStringField("Name"));
+    setStringField("Description", source.getStringField("Description"));
+    setIntField("FinishAction", source.getFinishAction());
+    setStringField("FinishActionParam", source.getStringField("FinishActionParam"));
+
+    for (int c = 0; c < numChannelCategories; ++c)
+    {
+        const auto& columns = timingColumns(static_cast<TalvoChannelCategory>(c));
+        for (const char* name : {columns.in, columns.hold, columns.out})
+        {
+            const float seconds = times.at(name);
+            // An unset category time stays NULL on the fresh cue.
+            if (c == channelCategoryGeneral || seconds != unsetTime)
+                setFloatField(name, seconds, dbChangeComplete);
+        }
+    }
+
+    for (const auto& trigger : source.getTriggers())
+        addTrigger(trigger.getIntField("Source"), trigger.getStringField("Params"));
+
+    return database->endTransaction();
 }

@@ -1,10 +1,58 @@
 #include "database/CuelistModel.h"
 
+#include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
+
+#include <algorithm>
+#include <limits>
 
 CuelistModel::CuelistModel(int rowId) : DbModel(rowId, "Cuelists", "CuelistID") {}
 
-std::vector<CueModel> CuelistModel::getCues()
+bool CuelistModel::createCuelist(const juce::String& name, const juce::String& folder, int number)
+{
+    auto* database = TalvoDatabase::getInstance();
+    if (number == -1)
+    {
+        number = 0;
+        for (const auto& cuelist : database->getCueLists())
+            number = std::max(number, cuelist.getIntField("Number") + 1);
+    }
+    database->execQuery("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, number, folder});
+    id = database->lastInsertId();
+    if (id == 0)
+        return false;
+    reportChange(dbChangeComplete);
+    return true;
+}
+
+namespace
+{
+bool findFirst(int& id, const juce::String& sql, const DbParams& params)
+{
+    const auto ids = TalvoDatabase::getInstance()->getIdList(sql, params);
+    if (ids.empty())
+        return false;
+    id = ids.front();
+    return true;
+}
+} // namespace
+
+bool CuelistModel::findCuelistByName(const juce::String& name)
+{
+    return findFirst(id, "SELECT CuelistID FROM Cuelists WHERE Name=? ORDER BY CuelistID", {name});
+}
+
+bool CuelistModel::findCuelistByNumber(int number)
+{
+    return findFirst(id, "SELECT CuelistID FROM Cuelists WHERE Number=? ORDER BY CuelistID", {number});
+}
+
+juce::String CuelistModel::getName() const
+{
+    return getStringField("Name");
+}
+
+std::vector<CueModel> CuelistModel::getCues() const
 {
     std::vector<CueModel> cues;
     for (int cueId : TalvoDatabase::getInstance()->getIdList(
@@ -13,7 +61,7 @@ std::vector<CueModel> CuelistModel::getCues()
     return cues;
 }
 
-std::vector<AudioEventModel> CuelistModel::getAudioEvents()
+std::vector<AudioEventModel> CuelistModel::getAudioEvents() const
 {
     std::vector<AudioEventModel> events;
     for (int eventId : TalvoDatabase::getInstance()->getIdList(
@@ -39,10 +87,140 @@ void CuelistModel::deleteAllAudioEvents()
 
 bool CuelistModel::deleteCuelist()
 {
-    if (!deleteAllCues())
-        return false;
-    deleteAllAudioEvents();
     auto* database = TalvoDatabase::getInstance();
+    database->startTransaction();
+    deleteAllCues();
+    deleteAllAudioEvents();
     database->execQuery("DELETE FROM Cuelists WHERE CuelistID=?", {id});
-    return database->lastStatementSucceeded();
+    return database->endTransaction();
+}
+
+std::optional<CuelistModel::CueNumber> CuelistModel::numberBetween(const std::optional<CueNumber>& previous,
+                                                                   const std::optional<CueNumber>& next)
+{
+    // A whole minor strictly between `low` and `high`, halfway (rounded toward zero).
+    const auto minorBetween = [](int major, int low, int high) -> std::optional<CueNumber>
+    {
+        if ((long long)high - low < 2)
+            return std::nullopt;
+        return CueNumber{major, low + (high - low) / 2};
+    };
+
+    if (!previous && !next)
+        return CueNumber{1, 0};
+    if (!next) // last place
+    {
+        if (previous->major == std::numeric_limits<int>::max())
+            return std::nullopt;
+        return CueNumber{previous->major + 1, 0};
+    }
+    if (!previous) // first place
+    {
+        if (next->major >= 2)
+            return CueNumber{next->major - 1, 0};
+        // Halving the minor keeps the major, so a cue placed before 0.6 stays before it.
+        if (next->minor < 2)
+            return std::nullopt;
+        return CueNumber{next->major, next->minor / 2};
+    }
+    if (previous->major == next->major)
+        return minorBetween(previous->major, previous->minor, next->minor);
+    if ((long long)next->major != (long long)previous->major + 1)
+        return CueNumber{previous->major + 1, 0};
+    // Behind a whole number the minors approach 500 by halving: 250, 375, 437 ...
+    return minorBetween(previous->major, previous->minor, 500);
+}
+
+bool CuelistModel::moveCue(int cueId, unsigned position)
+{
+    std::vector<CueModel> others;
+    bool found = false;
+    for (const auto& cue : getCues())
+    {
+        if (cue.id == cueId)
+            found = true;
+        else
+            others.push_back(cue);
+    }
+    if (!found)
+        return false;
+
+    const auto numberOf = [](const CueModel& cue)
+    {
+        const CppSQLite3Query q = TalvoDatabase::getInstance()->execQuery(
+            "SELECT NumberMajor, NumberMinor FROM Cues WHERE CueID=?", {cue.id});
+        return CueNumber{q.getIntField(0), q.getIntField(1)};
+    };
+    const size_t place = std::min<size_t>(position, others.size());
+    std::optional<CueNumber> previous, next;
+    if (place > 0)
+        previous = numberOf(others[place - 1]);
+    if (place < others.size())
+        next = numberOf(others[place]);
+
+    const auto number = numberBetween(previous, next);
+    if (!number)
+        return false;
+
+    auto* database = TalvoDatabase::getInstance();
+    CueModel cue(cueId);
+    // Both halves or neither: a cue must not be left with half a new number.
+    database->startTransaction();
+    cue.setIntField("NumberMajor", number->major);
+    cue.setIntField("NumberMinor", number->minor);
+    return database->endTransaction();
+}
+
+bool CuelistModel::usesLook(int lookId) const
+{
+    for (const auto& cue : getCues())
+    {
+        const LookModel look = cue.getLook();
+        if (look.id == lookId)
+            return true;
+        for (const auto& reference : look.getPalettes())
+            if (reference.getIntField("PaletteLookID") == lookId)
+                return true;
+    }
+    return false;
+}
+
+bool CuelistModel::pasteCuelist(const CuelistModel& source)
+{
+    if (source.id == id)
+    {
+        // Clearing the destination would clear the source with it.
+        TermMsg("A cuelist cannot be pasted onto itself");
+        return false;
+    }
+    auto* database = TalvoDatabase::getInstance();
+    // One transaction from the first deletion to the last copy: a copy that fails
+    // part-way must not leave the cuelist emptied or half filled.
+    database->startTransaction();
+    bool intact = deleteAllCues();
+    deleteAllAudioEvents();
+    setStringField("Name", source.getName());
+
+    for (const auto& sourceCue : source.getCues())
+    {
+        if (!intact)
+            break;
+        CueModel cue;
+        intact = cue.createCue(id, sourceCue.getLook().id) && cue.pasteCue(sourceCue.id);
+    }
+
+    for (const auto& sourceEvent : source.getAudioEvents())
+    {
+        if (!intact)
+            break;
+        AudioEventModel event;
+        event.createAudioEvent(id, "", 0.0f, 0, 0, 0, 0);
+        intact = event.id != 0;
+        event.setStringField("Path", sourceEvent.getStringField("Path"));
+        event.setFloatField("Volume", sourceEvent.getFloatField("Volume"), dbChangeComplete);
+        for (const char* column : {"FadeInMs", "FadeOutMs", "StartTimeMs", "LengthMs"})
+            event.setIntField(column, sourceEvent.getIntField(column));
+    }
+
+    return database->endTransaction();
 }
