@@ -85,6 +85,7 @@ void DmxEngineLayer::clearAllChannels()
     const juce::ScopedLock sl(engineCritSect);
     values.fill(0);
     activeChannels.clear();
+    envelopeChannelsMarked = false;
     oscs.clear();
 }
 
@@ -343,6 +344,7 @@ void DmxEngineLayer::appendEnvelope(const DmxEnvelope& e)
         rebuildEnvelopeIndex();
     const auto ch = (size_t)e.channel;
     envelopes.push_back(e);
+    envelopeChannelsMarked = false;
     previousOnChannel.push_back(newestEnvelope[ch]);
     newestEnvelope[ch] = (int32_t)(envelopes.size() - 1);
 }
@@ -397,6 +399,10 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
     uint32_t* const written = envelopeWriteStamp.data();
     DmxEnvelope* const list = envelopes.data();
     const size_t count = envelopes.size();
+    // The envelopes' channels are in the set since an earlier step, unless one was
+    // added or the set cleared since; marking them again every frame costs a
+    // quarter of the step.
+    const bool markChannels = !envelopeChannelsMarked || count != markedEnvelopeCount;
 
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
@@ -406,17 +412,34 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
         const bool hasFine = e.fineChannel != -1;
         const auto fine = (size_t)e.fineChannel;
 
-        activeChannels.insert((unsigned)ch);
-        if (hasFine)
-            activeChannels.insert((unsigned)fine);
+        // Everything about the envelope is settled before the byte stores below,
+        // which the compiler must assume may write into it.
+        const int64_t t = e.elapsedMs();
+        const int32_t v = e.valueAt(t);
+        const int32_t start = e.startValue;
+        if (!e.frozen)
+            e.elapsedUs += advance;
+        // Over once its final value (start, or the held target) is written this step.
+        if (!e.isOverAt(t))
+        {
+            if (kept != i)
+                list[kept] = e;
+            ++kept;
+        }
 
-        const int32_t v = e.presentValue();
+        if (markChannels)
+        {
+            activeChannels.insert((unsigned)ch);
+            if (hasFine)
+                activeChannels.insert((unsigned)fine);
+        }
+
         if (written[ch] == stamp)
         {
             // A later envelope on the same channel adds its change from its start:
             // an old cue's fade-out and a new cue's fade-in sum to a cross-fade.
             const int32_t current = vals[ch] * 256 + (hasFine ? vals[fine] : 0);
-            const int32_t w = std::clamp(v + current - e.startValue, 0, 0xffff);
+            const int32_t w = std::clamp(v + current - start, 0, 0xffff);
             vals[ch] = (uint8_t)(w / 256);
             if (hasFine)
                 vals[fine] = (uint8_t)(w & 0xff);
@@ -428,22 +451,14 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
                 vals[fine] = (uint8_t)(v & 0xff);
             written[ch] = stamp;
         }
-
-        const bool over = e.isOver();
-        if (!e.frozen)
-            e.elapsedUs += advance;
-        if (!over)
-        {
-            if (kept != i)
-                list[kept] = e;
-            ++kept;
-        }
     }
     if (kept != count)
     {
         envelopes.resize(kept);
         envelopeIndexValid = false; // indexed again when an envelope is next added
     }
+    envelopeChannelsMarked = true;
+    markedEnvelopeCount = kept;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -131,7 +131,10 @@ public:
     int mergeValue(unsigned int channel, bool intensity) const
     {
         const int64_t l = (blend || intensity) ? level : fullLevel;
-        const int64_t v = values[channel] * l / fullLevel + oscOffsets[channel] * l / fullLevel;
+        // At full level the scaling is exact: x * 0xffff / 0xffff == x.
+        const int64_t v = l == fullLevel
+                              ? values[channel] + oscOffsets[channel]
+                              : values[channel] * l / fullLevel + oscOffsets[channel] * l / fullLevel;
         return v < 0 ? 0 : (v > 255 ? 255 : (int)v);
     }
 
@@ -196,6 +199,12 @@ private:
     // per channel instead of a searched list keeps the step linear.
     std::array<uint32_t, numChannels> envelopeWriteStamp{};
     uint32_t envelopeStamp = 0;
+
+    // Every envelope's channels are in activeChannels: true after an envelope step
+    // until an envelope is added or the channels are cleared (clearAllChannels is
+    // how the set is emptied). The count catches envelopes added from outside.
+    bool envelopeChannelsMarked = false;
+    size_t markedEnvelopeCount = 0;
 
     // The envelopes of each channel, newest first: newestEnvelope[channel] and then
     // previousOnChannel[index] lead through them. A new envelope finds the ones on

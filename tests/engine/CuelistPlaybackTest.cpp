@@ -616,3 +616,16 @@ TEST(PlaybackObservers, CallbacksRunWithTheEngineLockHeld)
     s.frames(1);            // from the frame step: 8 and 1
     EXPECT_EQ(probe.heldElsewhere, (std::vector<bool>{true, true, true}));
 }
+
+TEST(PlaybackFades, ChannelsClearedUnderARunningCueAreDrivenAgainOnTheNextFrame)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}, {panCh, 90}}, 0, 5000, 0)}));
+    s.frames(3);
+    s.layer.clearAllChannels();
+    EXPECT_FALSE(s.layer.isChannelActive(panCh));
+    s.frames(1);
+    EXPECT_TRUE(s.layer.isChannelActive(panCh));
+    EXPECT_TRUE(s.layer.isChannelActive(dimmerCh));
+    EXPECT_EQ(s.out(panCh), 90);
+}
