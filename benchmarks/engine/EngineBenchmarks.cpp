@@ -124,3 +124,37 @@ static void BM_LoadCueOverRunningCue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * channels);
 }
 BENCHMARK(BM_LoadCueOverRunningCue)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// One frame with 32 layers, each playing a cuelist whose second cue fades in over
+// all 4096 channels while the first one fades out under it: 8192 envelopes a layer.
+// The fades last ten minutes, so every timed frame is mid-fade.
+static void BM_Frame32LayersPlayingCuelistsMidFade(benchmark::State& state)
+{
+    Rig rig;
+    for (int l = 0; l < 32; ++l)
+    {
+        SnapshotCuelist list;
+        for (int c = 0; c < 2; ++c)
+        {
+            SnapshotCue cue;
+            for (unsigned ch = 0; ch < 4096; ++ch)
+                cue.layer.channels.push_back(
+                    SnapshotLayer::packChannel((int)ch, (int)((ch * 13 + (unsigned)(l + c * 101)) & 0xff)));
+            const int inMs = c == 0 ? 100 : 600000;
+            for (int i = 0; i < SnapshotCue::numTimings; ++i)
+                cue.timings[(size_t)i] = {i, inMs, 0, 1000, 1};
+            list.cues.push_back(cue);
+        }
+        auto& layer = rig.addLayer();
+        layer.loadCuelist(list);
+        layer.startCuelist();
+    }
+    const juce::ScopedLock sl(engineCritSect);
+    for (int frame = 0; frame < 10; ++frame) // the second cue loads on frame 4
+        rig.engine.stepFrame();
+    for (auto _ : state)
+        rig.engine.stepFrame();
+    state.counters["envelopes_per_layer"] = (double)rig.layers.front()->envelopes.size();
+    state.counters["budget_ms"] = 1.25;
+}
+BENCHMARK(BM_Frame32LayersPlayingCuelistsMidFade)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "engine/ArtnetComms.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/FrameClock.h"
+#include "engine/ShowDataBlock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -126,6 +127,9 @@ public:
 
     LiveOutputLayer* getLiveOutput() const { return liveOutput.get(); }
 
+    // The show control's registered cues and cuelists and their layers.
+    ShowDataBlock& getShowData() { return showData; }
+
     // Frames the loop has completed (for tests).
     int64_t getFramesRun() const { return framesRun.load(); }
 
@@ -176,4 +180,7 @@ private:
     std::array<uint8_t, numChannels> sendFrame{};
 
     std::unique_ptr<LiveOutputLayer> liveOutput;
+
+    // Owns the registered layers; goes before the layer list, after the thread has stopped.
+    ShowDataBlock showData{*this};
 };

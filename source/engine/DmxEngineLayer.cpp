@@ -23,13 +23,8 @@ DmxEngineLayer::~DmxEngineLayer()
 {
     const juce::ScopedLock sl(engineCritSect);
     oscs.clear();
-    postState(cuelistLayerDestroyed);
+    postEngineChange(cuelistLayerDestroyed, cuelistReasonNone, 0);
     autoFade.reset();
-}
-
-bool DmxEngineLayer::handleEvent(TalvoEvent*)
-{
-    return true;
 }
 
 void DmxEngineLayer::postState(CuelistState state, CuelistReason reason)
@@ -90,6 +85,7 @@ void DmxEngineLayer::clearAllChannels()
     const juce::ScopedLock sl(engineCritSect);
     values.fill(0);
     activeChannels.clear();
+    envelopeChannelsMarked = false;
     oscs.clear();
 }
 
@@ -348,6 +344,7 @@ void DmxEngineLayer::appendEnvelope(const DmxEnvelope& e)
         rebuildEnvelopeIndex();
     const auto ch = (size_t)e.channel;
     envelopes.push_back(e);
+    envelopeChannelsMarked = false;
     previousOnChannel.push_back(newestEnvelope[ch]);
     newestEnvelope[ch] = (int32_t)(envelopes.size() - 1);
 }
@@ -402,6 +399,10 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
     uint32_t* const written = envelopeWriteStamp.data();
     DmxEnvelope* const list = envelopes.data();
     const size_t count = envelopes.size();
+    // The envelopes' channels are in the set since an earlier step, unless one was
+    // added or the set cleared since; marking them again every frame costs a
+    // quarter of the step.
+    const bool markChannels = !envelopeChannelsMarked || count != markedEnvelopeCount;
 
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
@@ -411,17 +412,34 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
         const bool hasFine = e.fineChannel != -1;
         const auto fine = (size_t)e.fineChannel;
 
-        activeChannels.insert((unsigned)ch);
-        if (hasFine)
-            activeChannels.insert((unsigned)fine);
+        // Everything about the envelope is settled before the byte stores below,
+        // which the compiler must assume may write into it.
+        const int64_t t = e.elapsedMs();
+        const int32_t v = e.valueAt(t);
+        const int32_t start = e.startValue;
+        if (!e.frozen)
+            e.elapsedUs += advance;
+        // Over once its final value (start, or the held target) is written this step.
+        if (!e.isOverAt(t))
+        {
+            if (kept != i)
+                list[kept] = e;
+            ++kept;
+        }
 
-        const int32_t v = e.presentValue();
+        if (markChannels)
+        {
+            activeChannels.insert((unsigned)ch);
+            if (hasFine)
+                activeChannels.insert((unsigned)fine);
+        }
+
         if (written[ch] == stamp)
         {
             // A later envelope on the same channel adds its change from its start:
             // an old cue's fade-out and a new cue's fade-in sum to a cross-fade.
             const int32_t current = vals[ch] * 256 + (hasFine ? vals[fine] : 0);
-            const int32_t w = std::clamp(v + current - e.startValue, 0, 0xffff);
+            const int32_t w = std::clamp(v + current - start, 0, 0xffff);
             vals[ch] = (uint8_t)(w / 256);
             if (hasFine)
                 vals[fine] = (uint8_t)(w & 0xff);
@@ -433,22 +451,311 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
                 vals[fine] = (uint8_t)(v & 0xff);
             written[ch] = stamp;
         }
-
-        const bool over = e.isOver();
-        if (!e.frozen)
-            e.elapsedUs += advance;
-        if (!over)
-        {
-            if (kept != i)
-                list[kept] = e;
-            ++kept;
-        }
     }
     if (kept != count)
     {
         envelopes.resize(kept);
         envelopeIndexValid = false; // indexed again when an envelope is next added
     }
+    envelopeChannelsMarked = true;
+    markedEnvelopeCount = kept;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cuelist playback
+
+void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
+                                  std::vector<SnapshotCueTiming> timings, unsigned int fadeInMs,
+                                  unsigned long long startUs)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (engine != nullptr)
+        engine->increaseLayerPriority(this);
+    if (clear)
+    {
+        clearAllChannels();
+        envelopes.clear();
+        envelopeIndexValid = false;
+    }
+    oscs.clear(); // a look brings its own
+
+    if (timings.empty())
+    {
+        if (fadeInMs > 0)
+        {
+            level = 0;
+            autoFadeLayer(fullLevel, fadeInMs);
+        }
+        else
+            level = fullLevel;
+    }
+
+    const auto& entries = look.channels;
+    const auto timingOf = [&](int category) -> const SnapshotCueTiming&
+    { return timings[(category >= 0 && (size_t)category < timings.size()) ? (size_t)category : 0]; };
+
+    // With timings, a pan or tilt channel and its fine channel fade as one 16-bit pair.
+    std::vector<char> handled(entries.size(), 0);
+    if (!timings.empty() && engine != nullptr)
+    {
+        constexpr int positionCategory = 1;
+        enum Role
+        {
+            pan,
+            tilt,
+            finePan,
+            fineTilt,
+            roles
+        };
+        int latest[roles] = {-1, -1, -1, -1};
+        const auto pairUp = [&](Role coarse, Role fine, int category)
+        {
+            if (latest[coarse] < 0 || latest[fine] < 0)
+                return;
+            const uint32_t c = entries[(size_t)latest[coarse]], f = entries[(size_t)latest[fine]];
+            const auto& t = timingOf(category);
+            channelEnvelope16b((unsigned)SnapshotLayer::channelOf(c), (unsigned)SnapshotLayer::channelOf(f),
+                               (unsigned char)SnapshotLayer::valueOf(c),
+                               (unsigned char)SnapshotLayer::valueOf(f), t.inMs, t.holdMs, t.outMs, startUs);
+            handled[(size_t)latest[coarse]] = handled[(size_t)latest[fine]] = 1;
+            markAsActive((unsigned)SnapshotLayer::channelOf(c));
+            markAsActive((unsigned)SnapshotLayer::channelOf(f));
+            latest[coarse] = latest[fine] = -1;
+        };
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const auto ch = (unsigned)SnapshotLayer::channelOf(entries[i]);
+            const int category = engine->getChannelCategory(ch);
+            const int role = engine->getChannelSubcategory(ch) - 1;
+            if (category == positionCategory && role >= 0 && role < roles)
+                latest[role] = (int)i;
+            pairUp(pan, finePan, category);
+            pairUp(tilt, fineTilt, category);
+        }
+    }
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto ch = (unsigned)SnapshotLayer::channelOf(entries[i]);
+        if (handled[i] != 0 || ch >= numChannels)
+            continue;
+        const auto value = (unsigned char)SnapshotLayer::valueOf(entries[i]);
+        if (timings.empty() || engine == nullptr)
+            values[ch] = value;
+        else
+        {
+            const auto& t = timingOf(engine->getChannelCategory(ch));
+            channelEnvelope8b(ch, value, t.inMs, t.holdMs, t.outMs, startUs);
+        }
+        markAsActive(ch);
+    }
+
+    for (const auto& osc : look.oscillators)
+        addSnapshotOsc(osc);
+}
+
+void DmxEngineLayer::rebuildCueStartTimes()
+{
+    cueStartTimes.clear();
+    int64_t start = 0;
+    for (const auto& cue : cuelist.cues)
+    {
+        cueStartTimes.push_back(start);
+        start += cue.durationUs();
+    }
+}
+
+void DmxEngineLayer::resetCuePosition()
+{
+    currentCue = nextCue = 0;
+    cuelistTime = cueCountdown = 0;
+    cueLoaded = false;
+    knownPosition = cuePosition();
+}
+
+void DmxEngineLayer::loadCuelist(const SnapshotCuelist& list)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    cuelist = list;
+    rebuildCueStartTimes();
+    resetCuePosition();
+}
+
+void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    cuelist = list;
+    rebuildCueStartTimes();
+
+    // The cue whose span holds the present time; none past the end of the last one.
+    const auto& cues = cuelist.cues;
+    bool found = false;
+    for (size_t b = 0; b < cues.size(); ++b)
+    {
+        const int64_t start = cueStartTimes[b], end = start + cues[b].durationUs();
+        if (cuelistTime < start || cuelistTime >= end)
+            continue;
+        found = true;
+        currentCue = (int32_t)b;
+        nextCue = b + 1 < cues.size() ? (int32_t)b + 1 : 0;
+        cueCountdown = end - cuelistTime;
+        // The cue snaps in and holds for the rest of its time, then fades out as its
+        // own fade-out times say.
+        auto timings = cues[b].timings;
+        for (auto& t : timings)
+        {
+            t.inMs = 0;
+            t.holdMs = (int32_t)((end - cuelistTime) / 1000);
+        }
+        loadSnapshot(cues[b].layer, true, std::move(timings), 0, 0);
+        cueLoaded = true;
+        knownPosition = cuePosition();
+        break;
+    }
+    if (!found)
+        resetCuePosition();
+
+    // The envelopes write their present values without advancing, so the recomputed
+    // frame shows the exchanged cue at once.
+    stepEnvelopes(0.0);
+    if (engine != nullptr)
+        engine->calculateFrame();
+}
+
+void DmxEngineLayer::startCuelist()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (cuelist.cues.empty())
+    {
+        cuelistState = cuelistReset;
+        postState(cuelistReset);
+        return;
+    }
+    if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
+        unfreezeAllEnvelopes();
+    if (cuelistState == cuelistReset)
+        resetCuePosition(); // the next frame step loads cue 0
+    cuelistState = cuelistRunning;
+    postState(cuelistRunning);
+}
+
+void DmxEngineLayer::stopCuelist()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    resetCuePosition();
+    if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
+        startCuelist();
+
+    if (cuelistState == cuelistStopped)
+        setActiveChannelsToDefaultValues();
+    else if (cuelistState == cuelistRunning)
+    {
+        retargetEnvelopes(); // what is on stage fades out from where it stands
+        cuelistState = cuelistStopped;
+        postState(cuelistStopped);
+    }
+}
+
+void DmxEngineLayer::pauseCuelist()
+{
+    const juce::ScopedLock sl(engineCritSect);
+    freezeAllEnvelopes();
+    cuelistState = cuelistPaused;
+    postState(cuelistPaused);
+}
+
+void DmxEngineLayer::gotoCue(int32_t next, bool play)
+{
+    const int32_t last = (int32_t)cuelist.cues.size() - 1;
+    retargetEnvelopes();
+    nextCue = std::clamp(next, 0, last);
+    cueCountdown = 0;
+    cuelistTime = cueStartTimes[(size_t)nextCue];
+    // Not a direct jump: the cue playing stays the one the end of the cuelist is tested on.
+    knownPosition = cuePosition();
+    if (!play)
+        pauseCuelist();
+    postState(cuelistPositionJumped, cuelistReasonJump);
+}
+
+void DmxEngineLayer::gotoNextCue(bool play)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (cuelist.cues.empty())
+        return;
+    // After a cue has started, nextCue already names the one after it.
+    gotoCue(cueCountdown == 0 ? nextCue + 1 : nextCue, play);
+}
+
+void DmxEngineLayer::gotoPrevCue(bool play)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (cuelist.cues.empty())
+        return;
+    gotoCue(nextCue - 2, play); // nextCue points one past the cue playing
+}
+
+void DmxEngineLayer::autoFadeLayer(int targetLevel, unsigned int timeMs)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (autoFade != nullptr)
+    {
+        level = (int32_t)autoFade->value();
+        autoFade.reset();
+    }
+    targetLevel = std::clamp(targetLevel, 0, (int)fullLevel);
+    if (targetLevel == level)
+        return;
+    autoFade = std::make_unique<LayerFade>();
+    autoFade->fromLevel = level;
+    autoFade->toLevel = targetLevel;
+    autoFade->durationMs = timeMs;
+    autoFade->elapsedMs = 0;
+}
+
+bool DmxEngineLayer::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const
+{
+    if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
+    {
+        // A cue goes on the key going down; its release would start the next one too.
+        if (trigger.source != 1 || !key->pressed)
+            return false;
+        const auto& a = key->key;
+        const auto& b = trigger.key;
+        if (a.modifierFlags != b.modifierFlags)
+            return false;
+        if (a.textCharacter != 0 && b.textCharacter != 0 && a.textCharacter != b.textCharacter)
+            return false;
+        if (a.keyCode == b.keyCode)
+            return true;
+        return a.keyCode >= 0 && a.keyCode < 256 && b.keyCode >= 0 && b.keyCode < 256 &&
+               juce::CharacterFunctions::toLowerCase((juce::juce_wchar)a.keyCode) ==
+                   juce::CharacterFunctions::toLowerCase((juce::juce_wchar)b.keyCode);
+    }
+    if (auto* midi = dynamic_cast<TalvoEventMidi*>(event))
+        return trigger.source == 2 && *midi == TalvoEventMidi(trigger.midi);
+    if (auto* wing = dynamic_cast<TalvoEventWing*>(event))
+        return trigger.source == 6 && trigger.wing != nullptr && wing->event == trigger.wing->event;
+    return false;
+}
+
+bool DmxEngineLayer::handleEvent(TalvoEvent* event)
+{
+    if (event == nullptr)
+        return true;
+    const juce::ScopedLock sl(engineCritSect);
+    if (cuelistState != cuelistWaitingForTrigger || nextCue < 0 || (size_t)nextCue >= cuelist.cues.size())
+        return true;
+    for (const auto& trigger : cuelist.cues[(size_t)nextCue].triggers)
+    {
+        if (triggerMatches(trigger, event))
+        {
+            triggerReceived = true;
+            startCuelist(); // the frozen envelopes resume
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,9 +771,70 @@ void DmxEngineLayer::stepLevelFade(double advanceMs)
         autoFade.reset();
 }
 
+void DmxEngineLayer::loadNextCue()
+{
+    if (nextCue == 0)
+        cuelistTime = 0;
+    if (nextCue != currentCue + 1)
+        postState(cuelistPositionJumped, cuelistReasonJump);
+    cuelistState = cuelistRunning;
+    postState(cuelistRunning);
+    triggerReceived = false;
+
+    // An observer may have exchanged the cuelist during the posts.
+    const auto count = (int32_t)cuelist.cues.size();
+    if (count == 0)
+        return;
+    if (nextCue < 0 || nextCue >= count)
+        nextCue = 0;
+    const auto& cue = cuelist.cues[(size_t)nextCue];
+    // The new envelopes start advanced by the part of the frame that overshot the cue change.
+    loadSnapshot(cue.layer, false, cue.timings, 0, (unsigned long long)std::max<int64_t>(0, -cueCountdown));
+    cueCountdown += cue.durationUs();
+    currentCue = nextCue;
+    nextCue = currentCue + 1 < count ? currentCue + 1 : 0;
+    cueLoaded = true;
+}
+
+void DmxEngineLayer::sequenceCues(bool rendering, int64_t frameTimeUs)
+{
+    const auto count = (int32_t)cuelist.cues.size();
+    if (cuePosition() != knownPosition)
+        cueLoaded = false; // a direct jump: the chosen cue is loaded whatever its finish action
+
+    if (cueCountdown <= 0)
+    {
+        const bool atCue = cueLoaded && currentCue >= 0 && currentCue < count;
+        const bool ends = atCue && (cuelist.cues[(size_t)currentCue].finishAction == 1 ||
+                                    (rendering && currentCue == count - 1));
+        if (!ends)
+            loadNextCue();
+        else if (cuelistState != cuelistEndReached)
+        {
+            // Told once; the layer resets when its fades are over.
+            cuelistState = cuelistEndReached;
+            postState(cuelistEndReached);
+        }
+        return;
+    }
+
+    // The last frame before a cue with triggers: wait for one of them. A standalone
+    // show image has no one to press a key, so rendering never waits.
+    const bool nextHasTriggers =
+        nextCue >= 0 && nextCue < count && !cuelist.cues[(size_t)nextCue].triggers.empty();
+    if (!rendering && cueCountdown <= frameTimeUs && !triggerReceived && nextHasTriggers)
+    {
+        // Envelopes well into their fade-out run on; the rest wait with the cuelist.
+        for (auto& e : envelopes)
+            if (e.elapsedMs() <= (int64_t)e.fadeInMs + e.holdMs + 250)
+                e.frozen = true;
+        cuelistState = cuelistWaitingForTrigger;
+        postState(cuelistWaitingForTrigger);
+    }
+}
+
 void DmxEngineLayer::tick(bool rendering)
 {
-    juce::ignoreUnused(rendering);
     if (engine == nullptr)
         return;
 
@@ -475,7 +843,6 @@ void DmxEngineLayer::tick(bool rendering)
     const double masterSpeed = engine->getMasterSpeed();
     const double frameUs = masterSpeed * 10000.0 / (freq * 100.0);
     const auto frameTimeUs = (int64_t)std::floor(frameUs);
-    juce::ignoreUnused(frameTimeUs);
 
     const juce::ScopedLock sl(engineCritSect);
     if (inactive)
@@ -483,8 +850,8 @@ void DmxEngineLayer::tick(bool rendering)
 
     std::fill(oscOffsets.begin(), oscOffsets.end(), (int16_t)0);
 
-    // Cuelist sequencing (cue loading, trigger waits, the end of the cuelist) is
-    // the next step here, with `rendering` and `frameTimeUs`.
+    if ((cuelistState == cuelistRunning || cuelistState == cuelistEndReached) && !cuelist.cues.empty())
+        sequenceCues(rendering, frameTimeUs);
 
     stepOscillators();
     stepLevelFade(masterSpeed * 10.0 / (freq * 100.0));
@@ -497,5 +864,10 @@ void DmxEngineLayer::tick(bool rendering)
         envelopes.empty())
         setActiveChannelsToDefaultValues();
 
-    // Then the advance of the cuelist time by `frameTimeUs`.
+    if (cuelistState == cuelistRunning || cuelistState == cuelistEndReached)
+    {
+        cuelistTime += frameTimeUs;
+        cueCountdown -= frameTimeUs;
+    }
+    knownPosition = cuePosition();
 }

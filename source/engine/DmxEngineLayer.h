@@ -48,8 +48,8 @@ public:
     DmxEngineLayer(const DmxEngineLayer&) = delete;
     DmxEngineLayer& operator=(const DmxEngineLayer&) = delete;
 
-    // Cue triggers are matched here once cuelist playback is built; until then
-    // every event is passed on.
+    // Offered by the event handler on the message thread: false (consumed) when the
+    // layer waits for a trigger of its next cue and the event is one of them.
     bool handleEvent(TalvoEvent* event) override;
 
     virtual bool isChannelActive(unsigned int channel);
@@ -97,7 +97,33 @@ public:
     void freezeEnvelopesUpTo(int64_t limitMs);
     void unfreezeAllEnvelopes();
 
-    // The frame step, called once per frame by the engine's merge.
+    // Cuelist playback. Every operation takes engineCritSect and posts the state
+    // changes to the observers with it held.
+    //
+    // Loads a look: with no timings its values at once and the level faded in from 0
+    // over fadeInMs (full at once with 0); with a cue's timings an envelope per
+    // channel, timed by the channel's category. startUs: time already elapsed in
+    // the new envelopes.
+    void loadSnapshot(const SnapshotLayer& look, bool clear, std::vector<SnapshotCueTiming> timings,
+                      unsigned int fadeInMs, unsigned long long startUs);
+    // Takes a copy at cue 0; the state and what is on stage stay until startCuelist.
+    void loadCuelist(const SnapshotCuelist& list);
+    // Exchanges the cuelist while it plays: the cue at the present time is snapped
+    // in and holds for the rest of its time; then the frame is recomputed.
+    void updateCuelist(const SnapshotCuelist& list);
+    void startCuelist();
+    // The first stop fades the cue out; a second one returns the channels to their
+    // defaults at once.
+    void stopCuelist();
+    void pauseCuelist();
+    // With play false the cuelist is paused at the new position.
+    void gotoNextCue(bool play);
+    void gotoPrevCue(bool play);
+    // Fades the level to targetLevel (0..0xffff) over the following frame steps.
+    void autoFadeLayer(int targetLevel, unsigned int timeMs);
+
+    // The frame step, called once per frame by the engine's merge; rendering: the
+    // engine renders the standalone show image.
     void tick(bool rendering);
 
     // The merge's reading of a channel: getDynamicChannelVal's arithmetic without
@@ -105,7 +131,10 @@ public:
     int mergeValue(unsigned int channel, bool intensity) const
     {
         const int64_t l = (blend || intensity) ? level : fullLevel;
-        const int64_t v = values[channel] * l / fullLevel + oscOffsets[channel] * l / fullLevel;
+        // At full level the scaling is exact: x * 0xffff / 0xffff == x.
+        const int64_t v = l == fullLevel
+                              ? values[channel] + oscOffsets[channel]
+                              : values[channel] * l / fullLevel + oscOffsets[channel] * l / fullLevel;
         return v < 0 ? 0 : (v > 255 ? 255 : (int)v);
     }
 
@@ -136,6 +165,27 @@ protected:
     void postState(CuelistState state, CuelistReason reason = cuelistReasonNone);
 
 private:
+    // The cue position as the layer itself last left it; different at the next frame
+    // step means the cuelist editor jumped by writing the members directly.
+    struct CuePosition
+    {
+        int32_t currentCue, nextCue;
+        int64_t cuelistTime, cueCountdown;
+        bool operator==(const CuePosition&) const = default;
+    };
+    CuePosition cuePosition() const { return {currentCue, nextCue, cuelistTime, cueCountdown}; }
+    void resetCuePosition();
+    void rebuildCueStartTimes();
+    void sequenceCues(bool rendering, int64_t frameTimeUs);
+    void loadNextCue();
+    bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
+    void gotoCue(int32_t next, bool play);
+
+    // The cue at currentCue has been loaded since the last start from reset, the
+    // last stop and the last direct jump: the end of the cuelist is tested on it.
+    bool cueLoaded = false;
+    CuePosition knownPosition{0, 0, 0, 0};
+
     bool isIntensity(unsigned int channel) const;
     DmxOsc& oscFor(int32_t channel, bool& created);
     // Waveform, phase, amplitude and pulse width; a rate of 0 or less keeps the current one.
@@ -149,6 +199,12 @@ private:
     // per channel instead of a searched list keeps the step linear.
     std::array<uint32_t, numChannels> envelopeWriteStamp{};
     uint32_t envelopeStamp = 0;
+
+    // Every envelope's channels are in activeChannels: true after an envelope step
+    // until an envelope is added or the channels are cleared (clearAllChannels is
+    // how the set is emptied). The count catches envelopes added from outside.
+    bool envelopeChannelsMarked = false;
+    size_t markedEnvelopeCount = 0;
 
     // The envelopes of each channel, newest first: newestEnvelope[channel] and then
     // previousOnChannel[index] lead through them. A new envelope finds the ones on

@@ -21,19 +21,21 @@ struct DmxEnvelope
     int64_t elapsedMs() const { return (int64_t)(elapsedUs / 1000); }
 
     // The envelope's value at its elapsed time.
-    inline int32_t presentValue() const;
+    int32_t presentValue() const { return valueAt(elapsedMs()); }
+    // Its value at t ms.
+    inline int32_t valueAt(int64_t t) const;
 
     // Whether the elapsed time has reached the end of the fade-out.
-    bool isOver() const { return elapsedMs() >= (int64_t)fadeInMs + holdMs + fadeOutMs; }
+    bool isOver() const { return isOverAt(elapsedMs()); }
+    bool isOverAt(int64_t t) const { return t >= (int64_t)fadeInMs + holdMs + fadeOutMs; }
 
     // Fades from where it stands back to its start over its own fade-out; an
     // envelope already fading out is left alone.
     void retarget();
 };
 
-inline int32_t DmxEnvelope::presentValue() const
+inline int32_t DmxEnvelope::valueAt(int64_t t) const
 {
-    const int64_t t = elapsedMs();
     const int64_t in = fadeInMs, hold = holdMs, out = fadeOutMs;
     const int64_t start = startValue, target = targetValue;
 

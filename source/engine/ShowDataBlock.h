@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/DmxEngineLayer.h"
+#include "engine/PlaybackRecords.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class DmxEngine;
+
+// The show control's cues and cuelists, registered with the engine by show-data id.
+// Each id gets a layer of its own that the registry owns; the show-control window
+// runs and stops the ids. Cue ids and cuelist ids are separate key spaces.
+//
+// Used from the message thread only; the layer list and the layers change under
+// engineCritSect. Levels are 0..0xffff, times in ms.
+class ShowDataBlock
+{
+public:
+    explicit ShowDataBlock(DmxEngine& engine);
+    ~ShowDataBlock();
+
+    ShowDataBlock(const ShowDataBlock&) = delete;
+    ShowDataBlock& operator=(const ShowDataBlock&) = delete;
+
+    // Registers a look (again): a new layer on top of the engine's list, holding the
+    // look, inactive, its level at 0 when it will fade in. A layer registered under
+    // the id before is deleted, so its observers hear cuelistLayerDestroyed.
+    // Returns the layer for the caller's observer.
+    DmxEngineLayer* addShowDataCue(int id, const SnapshotLayer& look, unsigned int fadeInMs,
+                                   unsigned int fadeOutMs);
+    // Fades the cue's level to `level` over its fade-in time and raises its layer.
+    void runShowDataCue(int id, bool additive, bool blend, unsigned int level);
+    // Fades the cue's level to 0 over its fade-out time, or at once.
+    void stopShowDataCue(int id, bool additive, bool blend, bool immediate);
+
+    // Registers a cuelist (again) on a new, inactive layer; it is loaded when run.
+    DmxEngineLayer* addShowDataCuelist(int id, const SnapshotCuelist& list);
+    // Stores the edited cuelist and exchanges it in the layer while it plays.
+    void updateShowDataCuelist(int id, const SnapshotCuelist& list);
+    // Starts a reset or stopped cuelist from cue 0; a running, paused or waiting one
+    // keeps going. In every case sets the level at once and raises the layer.
+    void runShowDataCuelist(int id, bool additive, bool blend, unsigned int level);
+    void stopShowDataCuelist(int id, bool additive, bool blend);
+
+    // Empties the registry when the show-control window closes: every layer returns
+    // its channels to their defaults, leaves the engine and is deleted.
+    void clear();
+
+    // The layer registered under the id, or null.
+    DmxEngineLayer* getCueLayer(int id) const;
+    DmxEngineLayer* getCuelistLayer(int id) const;
+
+    // The stored copies. The window exchanges a look here when it is edited and
+    // reloads the cue's layer with it.
+    std::map<int32_t, SnapshotLayer> looks;
+    std::map<int32_t, SnapshotCuelist> cuelists;
+    std::map<int32_t, uint32_t> fadeInTimes;
+    std::map<int32_t, uint32_t> fadeOutTimes;
+
+private:
+    using LayerMap = std::map<int32_t, std::unique_ptr<DmxEngineLayer>>;
+
+    DmxEngineLayer* registerLayer(LayerMap& map, int id);
+    void dropLayer(LayerMap& map, int id);
+    static DmxEngineLayer* find(const LayerMap& map, int id);
+
+    DmxEngine& engine;
+    LayerMap cueLayers;
+    LayerMap cuelistLayers;
+};

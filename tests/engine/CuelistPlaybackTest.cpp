@@ -1,0 +1,631 @@
+#include "PlaybackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace playback;
+
+// Expected values are worked by hand from the fade arithmetic: at 24 frames per
+// second and 100 % a frame is 41666 us; an envelope written on frame n of a cue
+// loaded on frame 1 reads its value at t = (n - 1) * 41666 / 1000 ms; a 0..255 value
+// is value * 256 on the envelope's 16-bit scale.
+
+TEST(PlaybackStart, EmptyCuelistPostsResetAndStaysReset)
+{
+    Stage s;
+    s.layer.cuelistState = cuelistRunning;
+    s.play(makeCuelist({}));
+    EXPECT_EQ(s.layer.cuelistState, cuelistReset);
+    EXPECT_EQ(s.recorder.states(), std::vector<int>{cuelistReset});
+}
+
+TEST(PlaybackSequence, NextCueLoadsWhenTheCountdownRunsOutAndTakesTheOvershoot)
+{
+    Stage s;
+    s.play(makeCuelist(
+        {makeCue({{dimmerCh, 255}}, 2000, 0, 1000), makeCue({{colourCh, 255}}, 1000, 2000, 1000)}));
+    EXPECT_EQ(s.layer.cueStartTimes, (std::vector<int64_t>{0, 2000000}));
+
+    s.frames(49);
+    EXPECT_EQ(s.layer.currentCue, 0);
+    EXPECT_EQ(s.layer.cueCountdown, 2000000 - 49 * frameUs); // -41634
+
+    s.frames(1);
+    EXPECT_EQ(s.layer.currentCue, 1);
+    EXPECT_EQ(s.layer.cuelistTime, 50 * frameUs);
+    // The new cue's envelope starts 41634 us in: 65280 * 41 / 1000 = 2676, / 256 = 10.
+    EXPECT_EQ(s.out(colourCh), 10);
+    // The old cue fades out beyond its own time: 41 ms into a 1000 ms fade-out of
+    // 65280 gives 65280 - 2676 = 62604, / 256 = 244.
+    EXPECT_EQ(s.out(dimmerCh), 244);
+}
+
+TEST(PlaybackSequence, AfterTheLastCueItWrapsToCueZeroAndPostsAJump)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}}, 500, 0, 0)}));
+    s.frames(13); // 500000 - 13 * 41666 < 0
+    EXPECT_EQ(s.layer.currentCue, 0);
+    s.recorder.posts.clear();
+
+    s.frames(1);
+    EXPECT_EQ(s.recorder.posts,
+              (std::vector<Post>{{cuelistPositionJumped, cuelistReasonJump, 0}, {1, 0, 0}}));
+    EXPECT_EQ(s.layer.cuelistTime, frameUs);
+    EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+}
+
+// A cue of 500 ms fading in and out over 500 ms each: the countdown runs out on
+// frame 14; the fade-out is over on frame 26 (t = 25 * 41.666 = 1041 ms >= 1000).
+TEST(PlaybackEnd, EndOfCuelistIsPostedOnceAndTheLayerResetsAfterTheFadeOut)
+{
+    struct Case
+    {
+        const char* what;
+        int cues;
+        int firstFinishAction;
+        bool rendering;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"finish action 1 ends after its cue", 2, 1, false, true},
+        {"the last cue ends a rendered cuelist", 1, 0, true, true},
+        {"a rendered cuelist runs on to its next cue", 2, 0, true, false},
+        {"without rendering the last cue wraps", 1, 0, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stage s;
+        s.e.engine.setRenderMode(c.rendering);
+        std::vector<SnapshotCue> cues{makeCue({{dimmerCh, 200}}, 500, 0, 500, c.firstFinishAction)};
+        if (c.cues == 2)
+            cues.push_back(makeCue({{colourCh, 100}}, 500, 0, 500));
+        s.play(makeCuelist(cues));
+        s.frames(13);
+        s.recorder.posts.clear();
+
+        s.frames(1);
+        if (!c.ends)
+        {
+            EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+            EXPECT_EQ(s.layer.currentCue, c.cues - 1);
+            EXPECT_EQ(s.recorder.count(cuelistEndReached), 0);
+            continue;
+        }
+        EXPECT_EQ(s.layer.cuelistState, cuelistEndReached);
+        EXPECT_EQ(s.recorder.posts, (std::vector<Post>{{cuelistEndReached, 0, 541}}));
+
+        s.frames(11);
+        EXPECT_EQ(s.layer.cuelistState, cuelistEndReached);
+        EXPECT_FALSE(s.layer.envelopes.empty());           // still fading out
+        EXPECT_EQ(s.recorder.count(cuelistEndReached), 1); // not once per frame
+
+        s.frames(1);
+        EXPECT_EQ(s.layer.cuelistState, cuelistReset);
+        EXPECT_EQ(s.recorder.posts,
+                  (std::vector<Post>{{cuelistEndReached, 0, 541}, {cuelistReset, 0, 1041}}));
+        EXPECT_EQ(s.out(dimmerCh), 0);
+        EXPECT_FALSE(s.layer.isChannelActive(colourCh)); // the second cue never played
+    }
+}
+
+TEST(PlaybackFades, EachChannelFadesWithTheTimingOfItsCategory)
+{
+    Stage s;
+    SnapshotCue cue = makeCue(
+        {{dimmerCh, 255}, {colourCh, 255}, {panCh, 0x80}, {finePanCh, 0x40}, {goboCh, 200}}, 0, 3000, 0);
+    cue.timings[dimmerCat] = {dimmerCat, 1000, 3000, 0, 1};
+    cue.timings[colourCat] = {colourCat, 500, 3000, 0, 1};
+    cue.timings[positionCat] = {positionCat, 1000, 3000, 0, 1};
+    cue.timings[goboCat] = {goboCat, 2000, 3000, 0, 1};
+    s.play(makeCuelist({cue}));
+    s.frames(13); // values at t = 499 ms
+
+    struct Expect
+    {
+        const char* what;
+        int channel, value;
+    };
+    const Expect expected[] = {
+        {"dimmer: 65280 * 499 / 1000 = 32574", dimmerCh, 127},
+        {"colour: 65280 * 499 / 500 = 65149", colourCh, 254},
+        // Pan and fine pan fade as one 16-bit pair: 0x8040 * 499 / 1000 = 16383.
+        {"pan: 16383 / 256", panCh, 63},
+        {"fine pan: 16383 & 0xff", finePanCh, 255},
+        {"gobo from its default 40: 10240 + 40960 * 499 / 2000 = 20459", goboCh, 79},
+    };
+    for (const auto& x : expected)
+    {
+        SCOPED_TRACE(x.what);
+        EXPECT_EQ(s.out(x.channel), x.value);
+    }
+}
+
+TEST(PlaybackFades, NewCueFadesInWhileTheOldOneFadesOutInStep)
+{
+    Stage s;
+    // The old cue's fade-out of 3000 ms is cut to the new cue's fade-in of 1000 ms.
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}}, 0, 500, 3000), makeCue({{dimmerCh, 100}}, 1000, 0, 0)}));
+    s.frames(14);
+    ASSERT_EQ(s.layer.currentCue, 1);
+    s.frames(12);
+    // Frame 26: the old envelope is 541 ms into its fade-out, 51200 - 51200 * 541 / 1000
+    // = 23501 -> 91; the new one 541 ms into its fade-in, 25600 * 541 / 1000 = 13849,
+    // added to 91 * 256: 37145 -> 145.
+    EXPECT_EQ(s.out(dimmerCh), 145);
+}
+
+TEST(PlaybackStop, StopFadesOutFromWhereItStandsThenResets)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}}, 1000, 0, 500)}));
+    s.frames(13);
+    s.recorder.posts.clear();
+
+    s.layer.stopCuelist();
+    EXPECT_EQ(s.layer.cuelistState, cuelistStopped);
+    EXPECT_EQ(s.recorder.posts, (std::vector<Post>{{cuelistStopped, 0, 0}}));
+
+    // Stopped 541 ms into the fade-in: the value there, 51200 * 541 / 1000 = 27699,
+    // becomes the target, and the fade-out runs 500 ms from it.
+    s.frames(1);
+    EXPECT_EQ(s.out(dimmerCh), 108);
+    s.frames(6); // 249 ms into the fade-out: 27699 - 27699 * 249 / 500 = 13905
+    EXPECT_EQ(s.out(dimmerCh), 54);
+    s.frames(6);
+    EXPECT_EQ(s.layer.cuelistState, cuelistStopped);
+
+    s.frames(1); // 1541 ms: the fade-out is over
+    EXPECT_EQ(s.layer.cuelistState, cuelistReset);
+    EXPECT_EQ(s.recorder.states(), (std::vector<int>{cuelistStopped, cuelistReset}));
+    EXPECT_EQ(s.out(dimmerCh), 0);
+}
+
+TEST(PlaybackStop, SecondStopReturnsTheDefaultsAtOnce)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{goboCh, 200}}, 1000, 0, 5000)}));
+    s.frames(20);
+    s.layer.stopCuelist();
+    s.recorder.posts.clear();
+
+    s.layer.stopCuelist();
+    EXPECT_EQ(s.recorder.states(), std::vector<int>{cuelistReset});
+    EXPECT_TRUE(s.layer.envelopes.empty());
+    EXPECT_EQ(s.out(goboCh), 40); // its default, without another frame step
+}
+
+TEST(PlaybackStop, StopWhilePausedResumesFirst)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}}, 1000, 0, 500)}));
+    s.frames(5);
+    s.layer.pauseCuelist();
+    s.recorder.posts.clear();
+
+    s.layer.stopCuelist();
+    EXPECT_EQ(s.recorder.states(), (std::vector<int>{cuelistRunning, cuelistStopped}));
+    EXPECT_FALSE(s.layer.envelopes.at(0).frozen);
+}
+
+TEST(PlaybackPause, EnvelopesAndTimeStandUntilStartedAgain)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}}, 1000, 0, 0)}));
+    s.frames(13);
+    s.layer.pauseCuelist();
+    EXPECT_EQ(s.recorder.posts.back(), (Post{cuelistPaused, 0, 541}));
+
+    // Frozen 541 ms in: 51200 * 541 / 1000 = 27699 -> 108, frame after frame.
+    for (int i = 0; i < 10; ++i)
+    {
+        s.frames(1);
+        ASSERT_EQ(s.out(dimmerCh), 108);
+    }
+    EXPECT_EQ(s.layer.cuelistTime, 13 * frameUs);
+    EXPECT_EQ(s.layer.currentCue, 0);
+
+    s.layer.startCuelist();
+    EXPECT_EQ(s.recorder.posts.back(), (Post{cuelistRunning, 0, 541}));
+    s.frames(2); // 583 ms: 51200 * 583 / 1000 = 29849
+    EXPECT_EQ(s.out(dimmerCh), 116);
+    EXPECT_EQ(s.layer.cuelistTime, 15 * frameUs);
+}
+
+TEST(PlaybackGoto, NextAndPreviousCueMoveThePosition)
+{
+    std::vector<SnapshotCue> cues;
+    for (int i = 0; i < 6; ++i)
+        cues.push_back(makeCue({{dimmerCh, 10 * (i + 1)}}, 1000, 0, 0));
+    const auto list = makeCuelist(cues);
+
+    {
+        SCOPED_TRACE("next, twice, paused");
+        Stage s;
+        s.play(list);
+        s.frames(50); // cue 1 loads on frame 26, cue 2 on frame 50
+        ASSERT_EQ(s.layer.currentCue, 2);
+        s.recorder.posts.clear();
+
+        s.layer.gotoNextCue(false);
+        EXPECT_EQ(s.layer.nextCue, 3); // it already named the cue after the one playing
+        s.layer.gotoNextCue(false);
+        EXPECT_EQ(s.layer.nextCue, 4);
+        EXPECT_EQ(s.layer.cuelistTime, 4000000);
+        EXPECT_EQ(s.layer.cuelistState, cuelistPaused);
+        EXPECT_EQ(s.recorder.posts, (std::vector<Post>{{cuelistPaused, 0, 3000},
+                                                       {cuelistPositionJumped, cuelistReasonJump, 3000},
+                                                       {cuelistPaused, 0, 4000},
+                                                       {cuelistPositionJumped, cuelistReasonJump, 4000}}));
+
+        s.layer.startCuelist();
+        s.frames(1);
+        EXPECT_EQ(s.layer.currentCue, 4);
+        const auto states = s.recorder.states();
+        EXPECT_EQ(std::vector<int>(states.end() - 2, states.end()),
+                  (std::vector<int>{cuelistPositionJumped, cuelistRunning}));
+        EXPECT_EQ(s.layer.envelopes.back().targetValue, 50 * 256);
+    }
+    {
+        SCOPED_TRACE("previous, playing");
+        Stage s;
+        s.play(list);
+        s.frames(50);
+        s.recorder.posts.clear();
+        s.layer.gotoPrevCue(true);
+        EXPECT_EQ(s.layer.nextCue, 1);
+        EXPECT_EQ(s.layer.cuelistTime, 1000000);
+        EXPECT_EQ(s.recorder.posts, (std::vector<Post>{{cuelistPositionJumped, cuelistReasonJump, 1000}}));
+        s.frames(1);
+        EXPECT_EQ(s.layer.currentCue, 1);
+    }
+}
+
+TEST(PlaybackGoto, DirectJumpLoadsTheChosenCueEvenWithFinishActionStop)
+{
+    Stage s;
+    s.play(
+        makeCuelist({makeCue({{dimmerCh, 100}}, 0, 1000, 0, 1), makeCue({{colourCh, 255}}, 0, 1000, 0, 1)}));
+    s.frames(5);
+
+    // The cuelist editor writes the position directly.
+    s.layer.currentCue = 1;
+    s.layer.nextCue = 1;
+    s.layer.cueCountdown = 0;
+    s.layer.cuelistTime = 1000000;
+    s.frames(1);
+    EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+    EXPECT_EQ(s.layer.currentCue, 1);
+    EXPECT_EQ(s.out(colourCh), 255);
+
+    // Once loaded, that cue ends the cuelist.
+    s.frames(25);
+    EXPECT_EQ(s.recorder.count(cuelistEndReached), 1);
+}
+
+TEST(PlaybackUpdate, ExchangedCuelistSnapsInAtThePresentTimeAndHolds)
+{
+    Stage s;
+    const auto list =
+        makeCuelist({makeCue({{dimmerCh, 100}}, 0, 1000, 0), makeCue({{colourCh, 200}}, 0, 1000, 0)});
+    s.play(list);
+    s.frames(36); // cue 1 since frame 26; 1499976 us in
+    ASSERT_EQ(s.layer.currentCue, 1);
+
+    auto edited = list;
+    edited.cues[1] = makeCue({{colourCh, 77}}, 0, 1000, 0);
+    s.layer.updateCuelist(edited);
+    EXPECT_EQ(s.out(colourCh), 77); // at once
+    EXPECT_EQ(s.layer.currentCue, 1);
+    EXPECT_EQ(s.layer.nextCue, 0);
+    EXPECT_EQ(s.layer.cueCountdown, 2000000 - 36 * frameUs);
+
+    s.frames(13); // held 500 ms, the rest of the cue
+    EXPECT_EQ(s.out(colourCh), 77);
+    s.frames(1);
+    EXPECT_EQ(s.out(colourCh), 0);
+    EXPECT_EQ(s.layer.currentCue, 0); // wrapped
+
+    // A cuelist that ends before the present time starts over.
+    s.frames(10);
+    s.layer.updateCuelist(makeCuelist({makeCue({{dimmerCh, 1}}, 0, 100, 0)}));
+    EXPECT_EQ(s.layer.cuelistTime, 0);
+    EXPECT_EQ(s.layer.cueCountdown, 0);
+    EXPECT_EQ(s.layer.currentCue, 0);
+    EXPECT_EQ(s.layer.nextCue, 0);
+}
+
+// Cue 1 waits for a trigger: cue 0 lasts 2000 ms, so frame 49 is the last before
+// cue 1 (countdown 32 us).
+namespace
+{
+SnapshotCuelist triggeredCuelist()
+{
+    SnapshotCue cue0 = makeCue({{dimmerCh, 200}, {colourCh, 200}}, 2000, 0, 1000);
+    cue0.timings[colourCat] = {colourCat, 1000, 0, 2000, 1};
+    SnapshotCue cue1 = makeCue({{goboCh, 255}}, 1000, 2000, 1000);
+
+    SnapshotCueTrigger key;
+    key.source = 1;
+    key.key = {'A', 0, 0};
+    SnapshotCueTrigger note;
+    note.source = 2;
+    note.midi = MyMidiMessage(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100));
+    SnapshotCueTrigger wing;
+    wing.source = 6;
+    wing.wing = std::make_shared<TalvoEventWing>(juce::String("8:1:1:3"));
+    cue1.triggers = {key, note, wing};
+    return makeCuelist({cue0, cue1});
+}
+} // namespace
+
+TEST(PlaybackTriggers, WaitFreezesTheCueButNotFadeOutsUnderWay)
+{
+    Stage s;
+    s.play(triggeredCuelist());
+    s.frames(48);
+    EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+    s.recorder.posts.clear();
+    s.frames(1);
+    EXPECT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+    EXPECT_EQ(s.recorder.posts, (std::vector<Post>{{cuelistWaitingForTrigger, 0, 1999}}));
+
+    s.frames(10);
+    EXPECT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+    EXPECT_EQ(s.layer.cuelistTime, 48 * frameUs);
+    EXPECT_EQ(s.layer.currentCue, 0);
+    // Dimmer, 1999 ms into its 2000 ms fade-in, waits: 51200 * 1999 / 2000 = 51174.
+    EXPECT_EQ(s.out(dimmerCh), 199);
+    // Colour was 999 ms into its 2000 ms fade-out and runs on; at 2416 ms:
+    // 51200 - 51200 * 1416 / 2000 = 14951.
+    EXPECT_EQ(s.out(colourCh), 58);
+}
+
+TEST(PlaybackTriggers, OnlyTheAwaitedTriggerStartsTheNextCue)
+{
+    using juce::MidiMessage;
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<TalvoEvent>()> event;
+        bool consumed;
+    };
+    const auto key = [](int code, int modifiers, int text, bool pressed) {
+        return std::make_unique<TalvoEventKbd>(TalvoKeyPress{code, modifiers, text}, pressed);
+    };
+    const auto midi = [](const MidiMessage& m) { return std::make_unique<TalvoEventMidi>(m); };
+    const auto wing = [](const char* text) { return std::make_unique<TalvoEventWing>(juce::String(text)); };
+    const Case cases[] = {
+        {"the key going down", [&] { return key('A', 0, 0, true); }, true},
+        {"the key in lower case", [&] { return key('a', 0, 'a', true); }, true},
+        {"the key coming up", [&] { return key('A', 0, 0, false); }, false},
+        {"the key with a modifier", [&] { return key('A', 1, 0, true); }, false},
+        {"another key", [&] { return key('B', 0, 0, true); }, false},
+        {"the note's note-off", [&] { return midi(MidiMessage::noteOff(1, 60)); }, true},
+        {"another note", [&] { return midi(MidiMessage::noteOn(1, 61, (juce::uint8)100)); }, false},
+        {"the note on another channel", [&] { return midi(MidiMessage::noteOn(2, 60, (juce::uint8)100)); },
+         false},
+        {"the wing key on another wing type", [&] { return wing("9:1:1:3"); }, true},
+        {"another wing key", [&] { return wing("8:1:1:4"); }, false},
+        {"no event", [] { return std::unique_ptr<TalvoEvent>(); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stage s;
+        s.play(triggeredCuelist());
+        s.frames(49);
+        ASSERT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+
+        const auto event = c.event();
+        EXPECT_EQ(s.layer.handleEvent(event.get()), !c.consumed);
+        if (!c.consumed)
+        {
+            s.frames(5);
+            EXPECT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+            EXPECT_EQ(s.layer.currentCue, 0);
+            continue;
+        }
+        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+        EXPECT_EQ(s.recorder.posts.back(), (Post{cuelistRunning, 0, 1999}));
+        s.frames(1); // the countdown runs out
+        EXPECT_EQ(s.layer.currentCue, 0);
+        s.frames(1); // and the cue loads without waiting again
+        EXPECT_EQ(s.layer.currentCue, 1);
+        EXPECT_EQ(s.recorder.count(cuelistWaitingForTrigger), 1);
+    }
+}
+
+TEST(PlaybackTriggers, EventOutsideTheWaitIsPassedOn)
+{
+    Stage s;
+    s.play(triggeredCuelist());
+    s.frames(10);
+    TalvoEventKbd press({'A', 0, 0}, true);
+    EXPECT_TRUE(s.layer.handleEvent(&press));
+    s.frames(39);
+    EXPECT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger); // the early press did not count
+}
+
+TEST(PlaybackTriggers, RenderingNeverWaitsForATrigger)
+{
+    Stage s;
+    s.e.engine.setRenderMode(true);
+    s.play(triggeredCuelist());
+    s.frames(50);
+    EXPECT_EQ(s.layer.currentCue, 1);
+    EXPECT_EQ(s.recorder.count(cuelistWaitingForTrigger), 0);
+}
+
+TEST(PlaybackTriggers, ZeroLengthCueRunsStraightIntoATriggeredCue)
+{
+    Stage s;
+    SnapshotCuelist list = triggeredCuelist();
+    list.cues[0] = makeCue({{dimmerCh, 200}}, 0, 0, 0);
+    s.play(list);
+    s.frames(2);
+    EXPECT_EQ(s.layer.currentCue, 1);
+    EXPECT_EQ(s.recorder.count(cuelistWaitingForTrigger), 0);
+}
+
+TEST(LayerLevelFade, FadeMovesWithTheFrameStepsAndStopsWhereItStands)
+{
+    ReadyEngine e;
+    DmxEngineLayer layer(&e.engine);
+    layer.inactive = false;
+    layer.level = 0;
+
+    layer.autoFadeLayer(0xffff, 1000);
+    EXPECT_EQ(layer.level, 0); // never at once
+    layer.tick(false);
+    EXPECT_EQ(layer.level, 2686); // 0xffff * 41 / 1000
+    for (int i = 0; i < 23; ++i)
+        layer.tick(false);
+    EXPECT_EQ(layer.level, 64486); // 984 ms
+    ASSERT_NE(layer.autoFade, nullptr);
+    layer.tick(false);
+    EXPECT_EQ(layer.level, 0xffff); // 1025 ms: over on the 25th step
+    EXPECT_EQ(layer.autoFade, nullptr);
+
+    // The present level as target starts nothing and stops a running fade there.
+    layer.autoFadeLayer(0xffff, 500);
+    EXPECT_EQ(layer.autoFade, nullptr);
+    layer.level = 0;
+    layer.autoFadeLayer(0xffff, 1000);
+    layer.tick(false);
+    layer.autoFadeLayer(2686, 500);
+    EXPECT_EQ(layer.autoFade, nullptr);
+    layer.tick(false);
+    EXPECT_EQ(layer.level, 2686);
+}
+
+// Observers.
+
+namespace
+{
+// Writes its calls and its destruction into a log shared by the test.
+struct LoggingObserver : EngineObserver
+{
+    LoggingObserver(std::vector<std::string>& l, std::string n) : log(l), name(std::move(n)) {}
+    ~LoggingObserver() override { log.push_back("~" + name); }
+    void engineChanged(EngineObservable*, CuelistState, CuelistReason, unsigned int) override
+    {
+        log.push_back(name);
+        if (onCall)
+            onCall();
+    }
+    std::vector<std::string>& log;
+    std::string name;
+    std::function<void()> onCall;
+};
+} // namespace
+
+TEST(PlaybackObservers, ObserverRemovesItselfInsideItsCallback)
+{
+    Stage s;
+    std::vector<std::string> log;
+    LoggingObserver leaver(log, "leaver");
+    LoggingObserver after(log, "after");
+    leaver.onCall = [&] { s.layer.removeEngineObs(&leaver); };
+    s.layer.addEngineObs(&leaver);
+    s.layer.addEngineObs(&after);
+
+    s.layer.pauseCuelist();
+    s.layer.pauseCuelist();
+    EXPECT_EQ(log, (std::vector<std::string>{"leaver", "after", "after"}));
+
+    s.layer.removeEngineObs(&after);
+    s.layer.pauseCuelist();
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(s.recorder.count(cuelistPaused), 3);
+}
+
+TEST(PlaybackObservers, DestroyedObserverIsNeverCalled)
+{
+    std::vector<std::string> log;
+    {
+        SCOPED_TRACE("deleted by another observer during a post");
+        Stage s;
+        LoggingObserver first(log, "A");
+        auto second = std::make_unique<LoggingObserver>(log, "B");
+        first.onCall = [&] { second.reset(); };
+        s.layer.addEngineObs(&first);
+        s.layer.addEngineObs(second.get());
+        s.layer.pauseCuelist();
+        s.layer.pauseCuelist();
+        EXPECT_EQ(log, (std::vector<std::string>{"A", "~B", "A"}));
+    }
+    log.clear();
+    {
+        SCOPED_TRACE("destroyed without removing itself");
+        Stage s;
+        auto gone = std::make_unique<LoggingObserver>(log, "C");
+        s.layer.addEngineObs(gone.get());
+        s.layer.addEngineObs(gone.get()); // twice: both registrations go
+        gone.reset();
+        s.layer.pauseCuelist();
+        EXPECT_EQ(log, std::vector<std::string>{"~C"});
+    }
+}
+
+TEST(PlaybackObservers, LayerGoingFirstPostsDestroyedWithTimeZero)
+{
+    ReadyEngine e;
+    Recorder r; // watches two layers; both go before it does
+    auto a = std::make_unique<DmxEngineLayer>(&e.engine);
+    auto b = std::make_unique<DmxEngineLayer>(&e.engine);
+    a->addEngineObs(&r);
+    b->addEngineObs(&r);
+    a->cuelistTime = 5000000;
+    a.reset();
+    EXPECT_EQ(r.posts, (std::vector<Post>{{cuelistLayerDestroyed, 0, 0}}));
+    b->pauseCuelist();
+    b.reset();
+    EXPECT_EQ(r.states(), (std::vector<int>{cuelistLayerDestroyed, cuelistPaused, cuelistLayerDestroyed}));
+}
+
+TEST(PlaybackObservers, CallbacksRunWithTheEngineLockHeld)
+{
+    struct LockProbe : EngineObserver
+    {
+        void engineChanged(EngineObservable*, CuelistState, CuelistReason, unsigned int) override
+        {
+            bool taken = false;
+            std::thread other(
+                [&]
+                {
+                    taken = engineCritSect.tryEnter();
+                    if (taken)
+                        engineCritSect.exit();
+                });
+            other.join();
+            heldElsewhere.push_back(!taken);
+        }
+        std::vector<bool> heldElsewhere;
+    };
+    Stage s;
+    LockProbe probe;
+    s.layer.addEngineObs(&probe);
+    s.layer.loadCuelist(makeCuelist({makeCue({{dimmerCh, 1}}, 0, 100, 0)}));
+    s.layer.startCuelist(); // from this thread: 1
+    s.frames(1);            // from the frame step: 8 and 1
+    EXPECT_EQ(probe.heldElsewhere, (std::vector<bool>{true, true, true}));
+}
+
+TEST(PlaybackFades, ChannelsClearedUnderARunningCueAreDrivenAgainOnTheNextFrame)
+{
+    Stage s;
+    s.play(makeCuelist({makeCue({{dimmerCh, 200}, {panCh, 90}}, 0, 5000, 0)}));
+    s.frames(3);
+    s.layer.clearAllChannels();
+    EXPECT_FALSE(s.layer.isChannelActive(panCh));
+    s.frames(1);
+    EXPECT_TRUE(s.layer.isChannelActive(panCh));
+    EXPECT_TRUE(s.layer.isChannelActive(dimmerCh));
+    EXPECT_EQ(s.out(panCh), 90);
+}
