@@ -1,5 +1,7 @@
 #include "base/TalvoEvent.h"
 
+#include "base/ColonNumbers.h"
+
 namespace
 {
 bool isNote(const juce::MidiMessage& m)
@@ -38,32 +40,8 @@ bool TalvoEventMidi::operator==(const TalvoEventMidi& other) const
 
 TalvoEventWing::TalvoEventWing(const juce::String& text)
 {
-    // Up to four decimal numbers joined by ':'; reading stops at the first field
-    // that is not a number, and what was not read stays 0.
-    int numbers[4] = {0, 0, 0, 0};
-    auto p = text.getCharPointer();
-    for (int i = 0; i < 4; ++i)
-    {
-        while (!p.isEmpty() && juce::CharacterFunctions::isWhitespace(*p))
-            ++p;
-        bool negative = false;
-        if (*p == '-' || *p == '+')
-            negative = (p.getAndAdvance() == '-');
-        if (!juce::CharacterFunctions::isDigit(*p))
-            break;
-        long long v = 0;
-        while (juce::CharacterFunctions::isDigit(*p))
-        {
-            v = std::min<long long>(v * 10 + (p.getAndAdvance() - '0'), 0x7fffffffLL);
-        }
-        numbers[i] = (int)(negative ? -v : v);
-        if (i < 3)
-        {
-            if (*p != ':')
-                break;
-            ++p;
-        }
-    }
+    int32_t numbers[4];
+    readColonNumbers(text, numbers, 4);
 
     event.wingType = numbers[0];
     event.kind = numbers[1];

@@ -1,5 +1,7 @@
 #include "base/WingEvent.h"
 
+#include "base/TriggerSourceNames.h"
+
 #include <cstddef>
 
 namespace
@@ -30,4 +32,28 @@ bool WingEvent::operator==(const WingEvent& other) const
         if (encoders[i].encoder != other.encoders[i].encoder)
             return false;
     return true;
+}
+
+juce::String WingEvent::getReadable() const
+{
+    // Wing types are trigger source codes: 7 Encoder Wing, 8 Fader Wing, 9 Key Wing.
+    juce::String text = TalvoTriggerSourceNames[wingType]; // empty beyond the table
+
+    const bool keyWingKey = wingType == 9 && kind == 1 && !keys.empty();
+    const bool faderWingKey = wingType == 8 && kind == 1 && !keys.empty();
+    const bool faderWingFlash = wingType == 8 && kind == 3 && !flashes.empty();
+    if (keyWingKey || faderWingKey)
+        text << " Page " << keys.front().page;
+    else if (faderWingFlash)
+        text << " Page " << flashes.front().page;
+
+    if (kind == 1 && !keys.empty())
+        text << " Key " << (static_cast<juce::int64>(keys.front().index) + 1);
+    else if (kind == 2 && !sliders.empty())
+        text << " Slider " << sliders.front().index;
+    else if (kind == 3 && !flashes.empty())
+        text << " Flash " << flashes.front().index;
+    else if (kind == 7 && !encoders.empty())
+        text << " Encoder " << encoders.front().encoder;
+    return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +45,11 @@ public:
     // everything else by the (page, index) of its items; the wing type is ignored.
     bool operator==(const WingEvent& other) const;
     bool operator!=(const WingEvent& other) const { return !(*this == other); }
+
+    // How the event is shown: the wing's translated source name, then the page of a
+    // Key Wing key or a Fader Wing key or flash, then the item ("Key 3", "Slider 2",
+    // "Flash 1", "Encoder 12"). Keys count from 1, the other items as stored.
+    juce::String getReadable() const;
 
     int32_t wingType = 0;
     int32_t kind = 8;

@@ -5,17 +5,12 @@
 #include "base/Utf8Text.h"
 #include "ui/CommandManager.h"
 
-juce::StringArray TalvoTriggerSourceNames;
 juce::StringArray TalvoActionNames;
 
 JUCE_IMPLEMENT_SINGLETON(Languages)
 
 namespace
 {
-const char* const triggerSourceTexts[] = {
-    "Source undefined", "Keyboard",   "MIDI",    "Audio", "Delay", "Clock", "Wing",
-    "Encoder Wing",     "Fader Wing", "Key Wing"};
-
 const char* const actionTexts[] = {"Action undefined",
                                    "Type on command line",
                                    "Switch focus to main window (cmd line)",
@@ -65,13 +60,10 @@ void Languages::loadTranslation(const juce::String& name)
 
 void Languages::initGUI()
 {
-    juce::StringArray sources;
-    for (auto* text : triggerSourceTexts)
-        sources.add(juce::translate(text));
+    loadTriggerSourceNames();
     juce::StringArray actions;
     for (auto* text : actionTexts)
         actions.add(juce::translate(text));
-    TalvoTriggerSourceNames.swapWith(sources);
     TalvoActionNames.swapWith(actions);
 
     if (commandManager != nullptr)

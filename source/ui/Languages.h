@@ -1,10 +1,11 @@
 #pragma once
 
+#include "base/TriggerSourceNames.h"
+
 #include <juce_core/juce_core.h>
 
-// The display names of trigger sources and remote-control actions, indexed by code,
-// in the language in force when Languages::initGUI last ran.
-extern juce::StringArray TalvoTriggerSourceNames;
+// The display names of remote-control actions, indexed by code, in the language in
+// force when Languages::initGUI last ran (TalvoTriggerSourceNames likewise).
 extern juce::StringArray TalvoActionNames;
 
 // The translation files that can be chosen, and the refill of the name tables.
@@ -22,7 +23,7 @@ public:
     // program untranslated.
     static void loadTranslation(const juce::String& name);
 
-    // Refills both name tables, tells the command manager and logs the language.
+    // Refills the source and action name tables, tells the command manager and logs the language.
     static void initGUI();
 
     JUCE_DECLARE_SINGLETON(Languages, false)
