@@ -6,6 +6,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "rendering/CuelistRenderer.h"
 #include "rendering/LookRenderer.h"
 #include "scripting/PythonEngine.h"
 
@@ -53,7 +54,7 @@ public:
         db->endTransaction();
         FixtureProxyFactory::getInstance()->initialiseFactory();
 
-        GroupModel everything, twenty, ten;
+        GroupModel twenty, ten;
         everything.createGroup(true, "All", "", all, -1);
         twenty.createGroup(true, "First twenty", "", some, -1);
         ten.createGroup(true, "First ten", "", std::vector<unsigned>(some.begin(), some.begin() + 10), -1);
@@ -70,6 +71,7 @@ public:
             for (auto [channel, value] : paletteValues[p])
                 tweak.addAttributeValue(channel, value);
             look.addPaletteToLook(palette.id, 0, (int)p);
+            palettes.push_back(palette.id);
         }
         TweakModel own;
         own.createTweak(look.id, ten.id, -1);
@@ -96,6 +98,8 @@ public:
 
     juce::File root;
     std::unique_ptr<PythonEngine> scripts;
+    GroupModel everything;
+    std::vector<int> palettes;
     LookModel look;
 };
 
@@ -120,5 +124,38 @@ void BM_RenderLook50Devices3PalettesAndEffectOn20(benchmark::State& state)
     renderLook(state, true);
 }
 BENCHMARK(BM_RenderLook50Devices3Palettes)->Unit(benchmark::kMillisecond);
+
+// A cuelist of 200 cues over the same 50 devices: each cue's look takes one of the
+// palettes and sets intensity and one more channel of its own on every device.
+void BM_RenderCuelist200Cues50Devices(benchmark::State& state)
+{
+    RenderShow show(false);
+    auto* db = TalvoDatabase::getInstance();
+    CuelistModel cuelist;
+    cuelist.createCuelist("Bench", "", -1);
+    db->startTransaction();
+    for (int i = 0; i < 200; ++i)
+    {
+        LookModel look;
+        look.createLook("Cue " + juce::String(i), "", false, -1);
+        look.addPaletteToLook(show.palettes[(size_t)i % show.palettes.size()], 0, 0);
+        TweakModel own;
+        own.createTweak(look.id, show.everything.id, -1);
+        own.addAttributeValue(-1, i % 256);
+        own.addAttributeValue(1, 255 - i % 256);
+        CueModel cue;
+        cue.createCue(cuelist.id, look.id);
+        cuelist.moveCue(cue.id, 9999999);
+    }
+    db->endTransaction();
+
+    CuelistRenderer renderer;
+    size_t cues = 0;
+    for (auto _ : state)
+        cues = renderer.renderCuelist(cuelist).cues.size();
+    if (cues != 200)
+        state.SkipWithError("the cuelist did not render");
+}
+BENCHMARK(BM_RenderCuelist200Cues50Devices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLook50Devices3PalettesAndEffectOn20)->Unit(benchmark::kMillisecond);
 } // namespace

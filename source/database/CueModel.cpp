@@ -28,7 +28,7 @@ void CueModel::deleteCue()
     // Triggers refer to the cue, so they go first.
     for (const auto& trigger : getTriggers())
     {
-        database->execQuery("DELETE FROM Triggers WHERE CueID=? AND TriggerID=?", {id, trigger.id});
+        TriggerModel::deleteTriggerOf(TriggerOwner::cue, id, trigger.id);
         reportChange(dbChangeComplete);
     }
     database->execQuery("DELETE FROM Cues WHERE CueID=?", {id});
@@ -62,32 +62,24 @@ int CueModel::getFinishAction() const
 
 std::vector<TriggerModel> CueModel::getTriggers() const
 {
-    std::vector<TriggerModel> triggers;
-    for (int triggerId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT TriggerID FROM Triggers WHERE CueID = ? ORDER BY TriggerID", {id}))
-        triggers.emplace_back(triggerId);
-    return triggers;
+    return TriggerModel::getTriggersOf(TriggerOwner::cue, id);
 }
 
 TriggerModel CueModel::getTrigger(int source) const
 {
-    const auto ids = TalvoDatabase::getInstance()->getIdList(
-        "SELECT TriggerID FROM Triggers WHERE CueID=? AND Source=? ORDER BY TriggerID", {id, source});
-    return TriggerModel(ids.empty() ? 0 : ids.front());
+    return TriggerModel::getTriggerOf(TriggerOwner::cue, id, source);
 }
 
 bool CueModel::addTrigger(int source, const juce::String& params)
 {
-    auto* database = TalvoDatabase::getInstance();
-    database->execQuery("INSERT INTO Triggers(CueID, Source, Params) VALUES(?,?,?)", {id, source, params});
-    const bool added = database->lastStatementSucceeded();
+    const bool added = TriggerModel::addTriggerTo(TriggerOwner::cue, id, source, params) != 0;
     reportChange(dbChangeComplete);
     return added;
 }
 
 void CueModel::deleteTriggerType(int source)
 {
-    TalvoDatabase::getInstance()->execQuery("DELETE FROM Triggers WHERE CueID=? AND Source=?", {id, source});
+    TriggerModel::deleteTriggersOf(TriggerOwner::cue, id, source);
     reportChange(dbChangeComplete);
 }
 
