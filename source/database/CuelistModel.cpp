@@ -25,26 +25,14 @@ bool CuelistModel::createCuelist(const juce::String& name, const juce::String& f
     return true;
 }
 
-namespace
-{
-bool findFirst(int& id, const juce::String& sql, const DbParams& params)
-{
-    const auto ids = TalvoDatabase::getInstance()->getIdList(sql, params);
-    if (ids.empty())
-        return false;
-    id = ids.front();
-    return true;
-}
-} // namespace
-
 bool CuelistModel::findCuelistByName(const juce::String& name)
 {
-    return findFirst(id, "SELECT CuelistID FROM Cuelists WHERE Name=? ORDER BY CuelistID", {name});
+    return nameFirstRow("SELECT CuelistID FROM Cuelists WHERE Name=? ORDER BY CuelistID", {name});
 }
 
 bool CuelistModel::findCuelistByNumber(int number)
 {
-    return findFirst(id, "SELECT CuelistID FROM Cuelists WHERE Number=? ORDER BY CuelistID", {number});
+    return nameFirstRow("SELECT CuelistID FROM Cuelists WHERE Number=? ORDER BY CuelistID", {number});
 }
 
 juce::String CuelistModel::getName() const

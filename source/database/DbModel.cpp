@@ -69,3 +69,12 @@ void DbModel::setFieldNull(const juce::String& column, DbChangeType)
     writeColumn(column, nullptr);
     reportChange(dbChangeComplete);
 }
+
+bool DbModel::nameFirstRow(const juce::String& sql, const DbParams& params)
+{
+    const auto ids = TalvoDatabase::getInstance()->getIdList(sql, params);
+    if (ids.empty())
+        return false;
+    id = ids.front();
+    return true;
+}

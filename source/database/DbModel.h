@@ -33,6 +33,9 @@ public:
     juce::String keyColumn;
 
 protected:
+    // Names the row whose key the query's first row gives; false, leaving the id as
+    // it was, when the query gives none.
+    bool nameFirstRow(const juce::String& sql, const DbParams& params);
     juce::String selectColumnSql(const juce::String& column) const;
     void writeColumn(const juce::String& column, const DbValue& value);
     void reportChange(DbChangeType type) const;

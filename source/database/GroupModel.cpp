@@ -71,22 +71,12 @@ bool GroupModel::deleteGroup()
 
 bool GroupModel::findGroupByName(const juce::String& name)
 {
-    const auto ids =
-        TalvoDatabase::getInstance()->getIdList("SELECT GroupID FROM Groups WHERE Name=?", {name});
-    if (ids.empty())
-        return false;
-    id = ids.front();
-    return true;
+    return nameFirstRow("SELECT GroupID FROM Groups WHERE Name=?", {name});
 }
 
 bool GroupModel::findGroupByNumber(int number)
 {
-    const auto ids = TalvoDatabase::getInstance()->getIdList(
-        "SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 AND Number=?", {number});
-    if (ids.empty())
-        return false;
-    id = ids.front();
-    return true;
+    return nameFirstRow("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 AND Number=?", {number});
 }
 
 int GroupModel::getIsLibraryGroup() const

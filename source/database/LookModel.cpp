@@ -28,28 +28,16 @@ bool LookModel::createLook(const juce::String& name, const juce::String& folder,
     return true;
 }
 
-namespace
-{
-bool findFirst(int& id, const juce::String& sql, const DbParams& params)
-{
-    const auto ids = TalvoDatabase::getInstance()->getIdList(sql, params);
-    if (ids.empty())
-        return false;
-    id = ids.front();
-    return true;
-}
-} // namespace
-
 bool LookModel::findLookByName(const juce::String& name, bool isPalette)
 {
-    return findFirst(id, "SELECT LookID FROM Looks WHERE Name=? AND IsPalette=? ORDER BY LookID",
-                     {name, isPalette ? 1 : 0});
+    return nameFirstRow("SELECT LookID FROM Looks WHERE Name=? AND IsPalette=? ORDER BY LookID",
+                        {name, isPalette ? 1 : 0});
 }
 
 bool LookModel::findLookByNumber(int number, bool isPalette)
 {
-    return findFirst(id, "SELECT LookID FROM Looks WHERE Number=? AND IsPalette=? ORDER BY LookID",
-                     {number, isPalette ? 1 : 0});
+    return nameFirstRow("SELECT LookID FROM Looks WHERE Number=? AND IsPalette=? ORDER BY LookID",
+                        {number, isPalette ? 1 : 0});
 }
 
 std::vector<TweakModel> LookModel::getTweaks() const

@@ -23,12 +23,6 @@ protected:
         ShowDbTest::TearDown();
     }
 
-    int insert(const juce::String& sql, const DbParams& params = {})
-    {
-        db->execQuery(sql, params);
-        return db->lastInsertId();
-    }
-
     int cue(int major = 1, DbValue minor = 0)
     {
         return insert("INSERT INTO Cues(CuelistID, LookID, NumberMajor, NumberMinor) VALUES(?,?,?,?)",

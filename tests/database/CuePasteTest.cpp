@@ -46,12 +46,6 @@ protected:
         ShowDbTest::TearDown();
     }
 
-    int insert(const juce::String& sql, const DbParams& params = {})
-    {
-        db->execQuery(sql, params);
-        return db->lastInsertId();
-    }
-
     // Every column of every row, NULL spelt out.
     juce::String rows(const juce::String& sql, const DbParams& params)
     {

@@ -22,12 +22,6 @@ protected:
         ShowDbTest::TearDown();
     }
 
-    int insert(const juce::String& sql, const DbParams& params = {})
-    {
-        db->execQuery(sql, params);
-        return db->lastInsertId();
-    }
-
     int cuelist(const juce::String& name, int number, bool isTemp = false)
     {
         return insert("INSERT INTO Cuelists(Name, Number, IsTemp) VALUES(?,?,?)", {name, number, isTemp});

@@ -47,6 +47,13 @@ protected:
         return db->execQuery(sql, params).getTextField(0);
     }
 
+    // Runs an INSERT and gives the new row's id (0 when it failed).
+    int insert(const juce::String& sql, const DbParams& params = {})
+    {
+        db->execQuery(sql, params);
+        return db->lastInsertId();
+    }
+
     juce::File folder;
     juce::File showFile;
     TalvoDatabase* db = nullptr;

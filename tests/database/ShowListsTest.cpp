@@ -15,12 +15,6 @@ protected:
             ids.push_back(m.id);
         return ids;
     }
-
-    int insert(const juce::String& sql, const DbParams& params)
-    {
-        db->execQuery(sql, params);
-        return db->lastInsertId();
-    }
 };
 
 TEST_F(ShowListsTest, ListsSkipTemporaryRowsAndPrivateGroups)

@@ -22,7 +22,7 @@ struct Hostile
 {
     const char* name;
     const char* script;
-    const char* logged; // what the console shows about it, if anything
+    const char* logged = nullptr; // what the console shows about it, if anything
 };
 
 const Hostile hostileScripts[] = {
@@ -49,7 +49,9 @@ TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedWithinTwoSeconds)
         auto& engine = folder.start();
         const auto log = folder.declare(hostile.script, "/Hostile.py");
         if (hostile.logged != nullptr)
+        {
             EXPECT_TRUE(log.contains(hostile.logged)) << log;
+        }
 
         const auto next = folder.declare(declaringScript);
         EXPECT_EQ(engine.params.size(), 2u) << next;
