@@ -64,3 +64,78 @@ juce::String keyPressDescription(const TalvoKeyPress& key)
             return text + "numpad " + k.name;
     return text + "#" + juce::String::toHexString(code);
 }
+
+namespace
+{
+struct ModifierName
+{
+    const char* name;
+    int32_t flag;
+};
+
+const ModifierName modifierNames[] = {
+    {"ctrl", TalvoKeys::ctrlModifier},  {"control", TalvoKeys::ctrlModifier},
+    {"ctl", TalvoKeys::ctrlModifier},   {"shift", TalvoKeys::shiftModifier},
+    {"shft", TalvoKeys::shiftModifier}, {"alt", TalvoKeys::altModifier},
+    {"option", TalvoKeys::altModifier}, {"command", TalvoKeys::ctrlModifier},
+    {"cmd", TalvoKeys::ctrlModifier},
+};
+
+const KeyName mediaKeyNames[] = {
+    {TalvoKeys::playKey, "play"},
+    {TalvoKeys::stopKey, "stop"},
+    {TalvoKeys::fastForwardKey, "fast forward"},
+    {TalvoKeys::rewindKey, "rewind"},
+};
+
+int32_t numberPadCode(const juce::String& description)
+{
+    if (!description.containsIgnoreCase("numpad "))
+        return 0;
+    const auto last = description.trimEnd().getLastCharacter();
+    if (last >= '0' && last <= '9')
+        return TalvoKeys::numberPad0 + (int32_t)(last - '0');
+    for (const auto& k : numberPadNames)
+        if (k.name[1] == 0 && last == (juce::juce_wchar)k.name[0])
+            return k.code;
+    if (description.endsWith("separator"))
+        return TalvoKeys::numberPadSeparator;
+    if (description.endsWith("delete"))
+        return TalvoKeys::numberPadDelete;
+    return 0;
+}
+} // namespace
+
+TalvoKeyPress keyPressFromDescription(const juce::String& description)
+{
+    TalvoKeyPress key;
+    for (const auto& m : modifierNames)
+        if (description.containsWholeWordIgnoreCase(m.name))
+            key.modifierFlags |= m.flag;
+
+    auto named = [&description](const auto& table) -> int32_t
+    {
+        for (const auto& k : table)
+            if (description.containsWholeWordIgnoreCase(k.name))
+                return k.code;
+        return 0;
+    };
+    int32_t code = named(keyNames);
+    if (code == 0)
+        code = named(mediaKeyNames);
+    if (code == 0)
+        code = numberPadCode(description);
+    if (code == 0 && !description.containsChar('#'))
+        for (int i = 1; i <= 35; ++i)
+            if (description.containsWholeWordIgnoreCase("f" + juce::String(i)))
+                code = TalvoKeys::F1Key + i - 1; // the last one named wins, as in the framework
+    if (code == 0)
+    {
+        const int hex = description.fromFirstOccurrenceOf("#", false, false)
+                            .retainCharacters("0123456789abcdefABCDEF")
+                            .getHexValue32();
+        code = hex > 0 ? hex : (int32_t)juce::CharacterFunctions::toUpperCase(description.getLastCharacter());
+    }
+    key.keyCode = code;
+    return key;
+}

@@ -43,9 +43,19 @@ constexpr int32_t numberPadDecimalPoint = 0xae | extended;
 constexpr int32_t numberPadDivide = 0xaf | extended;
 constexpr int32_t numberPadEquals = 0xbd | extended;
 constexpr int32_t numberPadDelete = 0x9f | extended;
+constexpr int32_t playKey = (int32_t)0xffeeff00 | extended;
+constexpr int32_t stopKey = (int32_t)0xffeeff01 | extended;
+constexpr int32_t fastForwardKey = (int32_t)0xffeeff02 | extended;
+constexpr int32_t rewindKey = (int32_t)0xffeeff03 | extended;
 } // namespace TalvoKeys
 
 // The framework's description of a key press ("ctrl + shift + F1", "A", "spacebar",
 // "numpad 5"), as the trigger dialog and the key mappings show it. A key code of 0
 // or below gives the empty text.
 juce::String keyPressDescription(const TalvoKeyPress& key);
+
+// Reads a key description back as the framework does ("ctrl + P", "escape", "F12",
+// "numpad 5", "#f00c"): the modifier words anywhere, then a named key, a number-pad
+// key, a function key, a hexadecimal code or else the last character in upper case.
+// The text character is 0.
+TalvoKeyPress keyPressFromDescription(const juce::String& description);

@@ -27,6 +27,19 @@ int channelNibble(const juce::MidiMessage& m)
 }
 } // namespace
 
+bool TalvoKeyPress::matches(const TalvoKeyPress& stored) const
+{
+    if (modifierFlags != stored.modifierFlags)
+        return false;
+    if (textCharacter != 0 && stored.textCharacter != 0 && textCharacter != stored.textCharacter)
+        return false;
+    if (keyCode == stored.keyCode)
+        return true;
+    return keyCode >= 0 && keyCode < 256 && stored.keyCode >= 0 && stored.keyCode < 256 &&
+           juce::CharacterFunctions::toLowerCase((juce::juce_wchar)keyCode) ==
+               juce::CharacterFunctions::toLowerCase((juce::juce_wchar)stored.keyCode);
+}
+
 bool TalvoEventMidi::operator==(const TalvoEventMidi& other) const
 {
     const auto& a = message;
@@ -36,6 +49,19 @@ bool TalvoEventMidi::operator==(const TalvoEventMidi& other) const
     if (isController(a) && isController(b))
         return channelNibble(a) == channelNibble(b) && dataByte1(a) == dataByte1(b);
     return false;
+}
+
+juce::String TalvoEventMidi::getDisplayString() const
+{
+    if (message.getRawDataSize() < 3)
+        return juce::translate("(unknown MIDI event)");
+    const auto* bytes = message.getRawData();
+    const juce::String channel(1 + (bytes[0] & 0x0f));
+    if (bytes[0] >= 0x90 && bytes[0] <= 0x9f && bytes[2] != 0)
+        return "Note " + channel + "/" + juce::String(bytes[1]);
+    if (isController(message))
+        return "CC" + channel + "/" + juce::String(bytes[1]);
+    return juce::translate("(unknown MIDI event)");
 }
 
 TalvoEventWing::TalvoEventWing(const juce::String& text)

@@ -26,6 +26,11 @@ struct TalvoKeyPress
     int32_t textCharacter = 0;
 
     bool operator==(const TalvoKeyPress&) const = default;
+
+    // How a received key press meets a stored one: the same modifier flags, text
+    // characters equal or either one 0, and the same key code, or two codes up to
+    // 255 that are the same letter in either case.
+    bool matches(const TalvoKeyPress& stored) const;
 };
 
 // Base of the input events; the kind of an event is its dynamic type.
@@ -55,6 +60,10 @@ public:
     // controller number; velocity and value are not compared.
     bool operator==(const TalvoEventMidi& other) const;
     bool operator!=(const TalvoEventMidi& other) const { return !(*this == other); }
+
+    // "Note <channel>/<note>" for a note-on with a velocity, "CC<channel>/<controller>"
+    // for a controller, otherwise the translated "(unknown MIDI event)".
+    juce::String getDisplayString() const;
 
     juce::MidiMessage message;
 };

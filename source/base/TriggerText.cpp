@@ -40,35 +40,7 @@ MyMidiMessage parseMidiParams(const juce::String& params)
 
 juce::String wingParams(const WingEvent& event)
 {
-    juce::String text;
-    text << event.wingType << ":" << event.kind;
-    auto place = [&text](const auto& items)
-    {
-        if (!items.empty())
-            text << ":" << items.front().page << ":" << items.front().index;
-    };
-    switch (event.kind)
-    {
-    case 0:
-        text << ":" << event.page;
-        break;
-    case 1:
-        place(event.keys);
-        break;
-    case 2:
-        place(event.sliders);
-        break;
-    case 3:
-        place(event.flashes);
-        break;
-    case 7:
-        if (!event.encoders.empty())
-            text << ":" << event.encoders.front().encoder;
-        break;
-    default:
-        break;
-    }
-    return text;
+    return event.serialise();
 }
 
 TalvoEventWing parseWingParams(const juce::String& params)

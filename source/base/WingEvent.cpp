@@ -57,3 +57,36 @@ juce::String WingEvent::getReadable() const
         text << " Encoder " << encoders.front().encoder;
     return text;
 }
+
+juce::String WingEvent::serialise() const
+{
+    juce::String text;
+    text << wingType << ":" << kind;
+    auto place = [&text](const auto& items)
+    {
+        if (!items.empty())
+            text << ":" << items.front().page << ":" << items.front().index;
+    };
+    switch (kind)
+    {
+    case 0:
+        text << ":" << page;
+        break;
+    case 1:
+        place(keys);
+        break;
+    case 2:
+        place(sliders);
+        break;
+    case 3:
+        place(flashes);
+        break;
+    case 7:
+        if (!encoders.empty())
+            text << ":" << encoders.front().encoder;
+        break;
+    default:
+        break;
+    }
+    return text;
+}

@@ -51,6 +51,11 @@ public:
     // "Flash 1", "Encoder 12"). Keys count from 1, the other items as stored.
     juce::String getReadable() const;
 
+    // The stored text form: "type:kind", then the page of a page change, the
+    // "page:index" of the first key, fader or flash, or the first encoder number.
+    // Without the item its kind names, the type and kind alone.
+    juce::String serialise() const;
+
     int32_t wingType = 0;
     int32_t kind = 8;
     int32_t page = 0;

@@ -1,5 +1,6 @@
 #include "engine/DmxEngineLayer.h"
 
+#include "base/EventObserverRegistry.h"
 #include "engine/DmxEngine.h"
 #include "engine/EngineLocks.h"
 
@@ -15,12 +16,14 @@ DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
     }
     clearAllChannels();
     rebuildEnvelopeIndex();
-    // Registering with the event handler (newest observer first) comes with the
-    // event handler itself.
+    if (auto* registry = EventObserverRegistry::installed())
+        registry->addObs(this);
 }
 
 DmxEngineLayer::~DmxEngineLayer()
 {
+    if (auto* registry = EventObserverRegistry::installed())
+        registry->deleteObs(this);
     const juce::ScopedLock sl(engineCritSect);
     oscs.clear();
     postEngineChange(cuelistLayerDestroyed, cuelistReasonNone, 0);
@@ -720,17 +723,7 @@ bool DmxEngineLayer::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEven
         // A cue goes on the key going down; its release would start the next one too.
         if (trigger.source != 1 || !key->pressed)
             return false;
-        const auto& a = key->key;
-        const auto& b = trigger.key;
-        if (a.modifierFlags != b.modifierFlags)
-            return false;
-        if (a.textCharacter != 0 && b.textCharacter != 0 && a.textCharacter != b.textCharacter)
-            return false;
-        if (a.keyCode == b.keyCode)
-            return true;
-        return a.keyCode >= 0 && a.keyCode < 256 && b.keyCode >= 0 && b.keyCode < 256 &&
-               juce::CharacterFunctions::toLowerCase((juce::juce_wchar)a.keyCode) ==
-                   juce::CharacterFunctions::toLowerCase((juce::juce_wchar)b.keyCode);
+        return key->key.matches(trigger.key);
     }
     if (auto* midi = dynamic_cast<TalvoEventMidi*>(event))
         return trigger.source == 2 && *midi == TalvoEventMidi(trigger.midi);

@@ -1,0 +1,124 @@
+#include "remote/OscCommands.h"
+
+#include "base/ColonNumbers.h"
+#include "engine/DmxEngineLayer.h"
+#include "remote/OscSend.h"
+#include "remote/ShowControlSurface.h"
+
+#include <cmath>
+
+namespace
+{
+// A number inside an address: an optional sign and the leading digits, 0 without.
+int addressNumber(const juce::String& piece)
+{
+    int32_t n = 0;
+    readColonNumbers(piece, &n, 1);
+    return n;
+}
+
+juce::String cellAddress(const juce::String& prefix, int p, int r, int c)
+{
+    return prefix + juce::String(p) + "/" + juce::String(r) + "/" + juce::String(c);
+}
+
+void echoEmptyCell(OscSend* echo, const juce::String& prefix, int p, int r, int c)
+{
+    if (echo != nullptr)
+        echo->send(cellAddress(prefix, p, r, c), 0.0f);
+}
+
+void buttonCommand(ShowControlSurface& sc, OscSend* echo, const juce::String& what, int p, int r, int c,
+                   float v)
+{
+    const int cell = sc.getButtonGrid().indexOf(p, r, c);
+    if (what == "run")
+    {
+        if (cell >= 0 && sc.buttonHasItem(cell))
+            sc.setButtonOn(cell, v == 1.0f);
+        else
+            echoEmptyCell(echo, "/sc/btn/run/", p, r, c);
+        return;
+    }
+    if (cell < 0)
+        return;
+    if (auto* layer = sc.getButtonLayer(cell))
+    {
+        if (what == "speed")
+            layer->setLayerSpeed(v);
+        else if (what == "phase")
+            layer->setLayerPhase(v);
+    }
+}
+
+void faderCommand(ShowControlSurface& sc, const juce::String& what, int p, int i, float v)
+{
+    if (p < 1 || i < 1 || p > sc.getSubmasterPages() || i > sc.getFadersPerPage())
+        return;
+    const long long fader = (long long)(p - 1) * sc.getFadersPerPage() + (i - 1);
+    if (fader >= sc.getNumFaders())
+        return;
+    if (what == "run")
+    {
+        sc.setFaderValue((int)fader, (double)(v * 255.0f));
+        return;
+    }
+    if (auto* layer = sc.getFaderLayer((int)fader))
+    {
+        if (what == "speed")
+            layer->setLayerSpeed(v);
+        else if (what == "phase")
+            layer->setLayerPhase(v);
+    }
+}
+
+void snapshotCommand(ShowControlSurface& sc, OscSend* echo, int p, int r, int c, float v)
+{
+    const int cell = sc.getSnapshotGrid().indexOf(p, r, c);
+    if (cell >= 0 && sc.snapshotHasItem(cell))
+        sc.setSnapshotOn(cell, v == 1.0f);
+    else
+        echoEmptyCell(echo, "/sc/snap/run/", p, r, c);
+}
+} // namespace
+
+namespace OscCommands
+{
+void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showControl, OscSend* echo)
+{
+    if (showControl == nullptr)
+        return;
+    if (message.size() != 1 || !message[0].isFloat32())
+        return;
+    const float v = message[0].getFloat32();
+    if (!std::isfinite(v))
+        return;
+
+    const auto pieces = juce::StringArray::fromTokens(message.getAddressPattern().toString(), "/", "");
+    if (pieces.size() < 3 || pieces[1] != "sc")
+        return;
+    auto& sc = *showControl;
+    const auto& command = pieces[2];
+
+    if (command == "gm")
+        sc.setGrandMasterFader((double)(v * 255.0f));
+    else if (command == "speed")
+        sc.setSpeedFader((double)(v * 10000.0f));
+    else if (command == "tempo")
+        sc.setSpeedFader((double)(v * 10000.0f / 120.0f));
+    else if (command == "tap" && v > 0.5f)
+        sc.clickTapButton();
+    else if (command == "sync" && v > 0.5f)
+        sc.clickResyncButton();
+    else if (command == "reset" && v > 0.5f)
+        sc.resetOutput();
+    else if (command == "btn" && pieces.size() >= 7)
+        buttonCommand(sc, echo, pieces[3], addressNumber(pieces[4]), addressNumber(pieces[5]),
+                      addressNumber(pieces[6]), v);
+    else if (command == "fade" && pieces.size() >= 6)
+        faderCommand(sc, pieces[3], addressNumber(pieces[4]), addressNumber(pieces[5]), v);
+    else if (command == "snap" && pieces.size() >= 7 && pieces[3] == "run")
+        snapshotCommand(sc, echo, addressNumber(pieces[4]), addressNumber(pieces[5]),
+                        addressNumber(pieces[6]), v);
+}
+} // namespace OscCommands

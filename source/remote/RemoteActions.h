@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class DmxEngine;
+class RemoteControlTargets;
+class TalvoEventHandler;
+
+// The remote-control actions an event mapping runs, by number: 1 type on the command
+// line, 2 focus the command line, 3 to 9 show or hide a window, 10 to 12 submaster run
+// or pause, next and previous cue, 13 grand master, 14 speed, 15 tap tempo, 16 resync,
+// 17 tempo, 18 reset the output, 19 and 20 take and release direct control of DMX
+// channels. Other numbers do nothing. Message thread.
+class RemoteActions
+{
+public:
+    RemoteActions(TalvoEventHandler& handler, RemoteControlTargets& targets, DmxEngine* engine);
+
+    // value: 0..1 from the event (1 for a key, the MIDI data byte / 127, 0 for a wing).
+    void executeAction(int action, const juce::String& param, float value);
+
+private:
+    DmxEngine& engine();
+    void typeOnCommandLine(const juce::String& param);
+    void submasterAction(int action, const juce::String& param);
+    void directControl(const juce::String& param, float value);
+    void cancelDirectControl(const juce::String& param);
+
+    TalvoEventHandler& handler;
+    RemoteControlTargets& targets;
+    DmxEngine* givenEngine;
+};

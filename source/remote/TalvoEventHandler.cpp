@@ -1,0 +1,281 @@
+#include "remote/TalvoEventHandler.h"
+
+#include "base/KeyPressText.h"
+#include "base/TermMsg.h"
+#include "base/TriggerText.h"
+#include "database/EventMappingModel.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+#include "engine/UdpSender.h"
+#include "remote/OscCommands.h"
+#include "remote/OscSend.h"
+#include "remote/RemoteControlTargets.h"
+
+#include <algorithm>
+
+namespace
+{
+bool isControllerMessage(const juce::MidiMessage& m)
+{
+    return m.getRawDataSize() >= 3 && (m.getRawData()[0] & 0xf0) == 0xb0;
+}
+
+// The value a MIDI event carries into its action.
+float midiValue(const juce::MidiMessage& m)
+{
+    if (m.getRawDataSize() < 3)
+        return 0.0f;
+    const auto* bytes = m.getRawData();
+    const int status = bytes[0] & 0xf0;
+    if (status == 0xb0 || (status == 0x90 && bytes[2] != 0))
+        return (float)bytes[2] / 127.0f;
+    return 0.0f;
+}
+} // namespace
+
+TalvoEventHandler::TalvoEventHandler(RemoteControlTargets& t, DmxEngine* engine)
+    : targets(t), actions(*this, t, engine)
+{
+    startTimer(10);
+}
+
+TalvoEventHandler::~TalvoEventHandler()
+{
+    stopTimer();
+    if (EventObserverRegistry::installed() == this)
+        EventObserverRegistry::install(nullptr);
+    stopOscInput();
+    removeListener(this);
+    actionMap.clear();
+    const juce::ScopedLock sl(observersLock);
+    observers.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mappings and OSC settings
+
+void TalvoEventHandler::initialise()
+{
+    actionMap.clear();
+    auto* db = TalvoDatabase::getInstance();
+    if (db->isOpen)
+        for (auto& row : db->getEventMappings())
+            addMappingRow(row.getIntField("Source"), row.getStringField("Event"), row.getIntField("Action"),
+                          row.getStringField("ActionParam"));
+
+    ThingModel things;
+    if (things.getIntThing("OscOn", 0) != 0)
+    {
+        startOscInput(things.getIntThing("OscIn", 8000));
+        addListener(this); // a second registration has no effect
+        OscSend::instance()->initialise();
+    }
+    else
+    {
+        stopOscInput();
+        if (auto* sender = OscSend::getIfExists())
+            sender->initialise();
+        TermMsg(juce::translate("[OSC] OSC communication is OFF"));
+    }
+}
+
+void TalvoEventHandler::showClosed()
+{
+    actionMap.clear();
+}
+
+void TalvoEventHandler::addMappingRow(int source, const juce::String& event, int action,
+                                      const juce::String& param)
+{
+    TalvoActionMapping mapping;
+    mapping.source = source;
+    mapping.action = action;
+    mapping.param = param;
+    switch (source)
+    {
+    case triggerKeyboard:
+        mapping.kbd.key = keyPressFromDescription(event);
+        mapping.kbd.key.textCharacter = 0;
+        break;
+    case triggerMidi:
+        mapping.midi.message = TriggerText::parseMidiParams(event);
+        break;
+    case triggerWingEvent:
+        mapping.wing = TalvoEventWing(event);
+        break;
+    default:
+        return;
+    }
+    actionMap.push_back(std::move(mapping));
+}
+
+void TalvoEventHandler::startOscInput(int port)
+{
+    stopOscInput();
+    // Port 0 takes any free port. On machines kept to the loopback the port is not
+    // opened to the network.
+    auto socket = std::make_unique<juce::DatagramSocket>(false);
+    const bool bound =
+        port >= 0 && port <= 65535 &&
+        (UdpSender::loopbackOnly() ? socket->bindToPort(port, "127.0.0.1") : socket->bindToPort(port));
+    if (bound && connectToSocket(*socket))
+    {
+        oscSocket = std::move(socket);
+        listening = true;
+        TermMsg(juce::translate("[OSC] OSC activated, listening to port $1")
+                    .replace("$1", juce::String(oscSocket->getBoundPort())));
+        return;
+    }
+    TermMsg(juce::translate("[Event handler] FAILED connecting to OSC port $1")
+                .replace("$1", juce::String(port)));
+}
+
+void TalvoEventHandler::stopOscInput()
+{
+    disconnect();
+    oscSocket.reset();
+    listening = false;
+}
+
+int TalvoEventHandler::getOscInputPort() const
+{
+    return listening && oscSocket != nullptr ? oscSocket->getBoundPort() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Producers
+
+void TalvoEventHandler::queueKeyEvent(const TalvoEventKbd& event)
+{
+    const juce::ScopedLock sl(ehCritSect);
+    keyQueue.push_back(event);
+}
+
+void TalvoEventHandler::handleIncomingMidiMessage(const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl(ehCritSect);
+    if (isControllerMessage(message))
+    {
+        const TalvoEventMidi incoming(message);
+        for (auto& queued : midiQueue)
+        {
+            if (queued == incoming)
+            {
+                const auto* bytes = queued.message.getRawData();
+                queued.message = juce::MidiMessage(bytes[0], bytes[1], message.getRawData()[2] & 0x7f);
+                return;
+            }
+        }
+    }
+    midiQueue.emplace_back(message);
+}
+
+void TalvoEventHandler::queueWingEvent(const WingEvent& event)
+{
+    const juce::ScopedLock sl(ehCritSect);
+    wingQueue.emplace_back(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Observers
+
+void TalvoEventHandler::addObs(TalvoEventObserver* observer)
+{
+    const juce::ScopedLock sl(observersLock);
+    observers.push_front(observer);
+}
+
+void TalvoEventHandler::deleteObs(TalvoEventObserver* observer)
+{
+    const juce::ScopedLock sl(observersLock);
+    const auto it = std::find(observers.begin(), observers.end(), observer);
+    if (it != observers.end())
+        observers.erase(it);
+}
+
+void TalvoEventHandler::updateObs(TalvoEvent* event)
+{
+    std::deque<TalvoEventObserver*> asked;
+    {
+        const juce::ScopedLock sl(observersLock);
+        asked = observers;
+    }
+    for (auto* observer : asked)
+        if (!observer->handleEvent(event))
+            return;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch
+
+bool TalvoEventHandler::processControllerEvent(TalvoEvent* event)
+{
+    auto* key = dynamic_cast<TalvoEventKbd*>(event);
+    auto* midi = dynamic_cast<TalvoEventMidi*>(event);
+    auto* wing = dynamic_cast<TalvoEventWing*>(event);
+
+    // Actions may change the map (a mapping that re-initialises): walk a copy.
+    const auto mappings = actionMap;
+    bool matched = false;
+    for (const auto& m : mappings)
+    {
+        if (m.source == triggerKeyboard && key != nullptr && key->key.matches(m.kbd.key))
+        {
+            matched = true;
+            actions.executeAction(m.action, m.param, 1.0f);
+        }
+        else if (m.source == triggerMidi && midi != nullptr && *midi == m.midi)
+        {
+            matched = true;
+            actions.executeAction(m.action, m.param, midiValue(midi->message));
+        }
+        else if (m.source == triggerWingEvent && wing != nullptr && wing->event == m.wing.event)
+        {
+            matched = true;
+            actions.executeAction(m.action, m.param, 0.0f);
+        }
+    }
+    return matched;
+}
+
+void TalvoEventHandler::timerCallback()
+{
+    std::vector<TalvoEventWing> wings;
+    std::vector<TalvoEventKbd> keys;
+    std::vector<TalvoEventMidi> midis;
+    {
+        const juce::ScopedLock sl(ehCritSect);
+        wings.swap(wingQueue);
+        keys.swap(keyQueue);
+        midis.swap(midiQueue);
+    }
+    auto dispatch = [this](auto& events)
+    {
+        for (auto& e : events)
+            if (!processControllerEvent(&e))
+                updateObs(&e);
+    };
+    dispatch(wings);
+    dispatch(keys);
+    dispatch(midis);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OSC input
+
+void TalvoEventHandler::oscMessageReceived(const juce::OSCMessage& message)
+{
+    if (auto* showControl = targets.getShowControl())
+        OscCommands::handleMessage(message, showControl, OscSend::instance());
+}
+
+void TalvoEventHandler::oscBundleReceived(const juce::OSCBundle& bundle)
+{
+    for (const auto& element : bundle)
+    {
+        if (element.isMessage())
+            oscMessageReceived(element.getMessage());
+        else if (element.isBundle())
+            oscBundleReceived(element.getBundle());
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "base/EventObserverRegistry.h"
+#include "base/TalvoEvent.h"
+#include "remote/RemoteActions.h"
+#include "remote/WingEventSink.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_osc/juce_osc.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class DmxEngine;
+class RemoteControlTargets;
+
+// One usable row of the show's EventMappings.
+struct TalvoActionMapping
+{
+    virtual ~TalvoActionMapping() = default;
+
+    int32_t source = 0; // 1 keyboard, 2 MIDI, 6 wing
+    TalvoEventMidi midi;
+    TalvoEventKbd kbd;
+    TalvoEventWing wing;
+    int32_t action = 0;
+    juce::String param;
+};
+
+// Collects keyboard, MIDI and wing input from any thread into queues guarded by
+// ehCritSect, and every 10 ms on the message thread matches each event against the
+// show's event mappings: every matching mapping runs its action, and an event no
+// mapping matched is offered to the observers, newest first, until one consumes it.
+// It is also the OSC receiver of the "/sc/" address space.
+class TalvoEventHandler : public juce::OSCReceiver,
+                          public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
+                          public juce::Timer,
+                          public WingEventSink,
+                          public EventObserverRegistry
+{
+public:
+    // engine: the engine the direct-control actions use; null for the program's engine,
+    // taken when an action first needs it.
+    explicit TalvoEventHandler(RemoteControlTargets& targets, DmxEngine* engine = nullptr);
+    ~TalvoEventHandler() override;
+
+    TalvoEventHandler(const TalvoEventHandler&) = delete;
+    TalvoEventHandler& operator=(const TalvoEventHandler&) = delete;
+
+    // Rebuilds the action map from the open show and starts, restarts or stops OSC
+    // input and output by its settings.
+    void initialise();
+    // The show closed: its mappings no longer apply.
+    void showClosed();
+
+    // Producers, from any thread.
+    void queueKeyEvent(const TalvoEventKbd& event);
+    // A controller already queued for the same channel and controller takes the new
+    // value in its place; every other message is appended.
+    void handleIncomingMidiMessage(const juce::MidiMessage& message);
+    void queueWingEvent(const WingEvent& event) override;
+
+    // Observers (message thread).
+    void addObs(TalvoEventObserver* observer) override;
+    void deleteObs(TalvoEventObserver* observer) override;
+    void updateObs(TalvoEvent* event);
+
+    // Runs every mapping that matches the event; true when any did.
+    bool processControllerEvent(TalvoEvent* event);
+
+    // Takes the queued events and dispatches them: wing, then key, then MIDI events.
+    void timerCallback() override;
+
+    void oscMessageReceived(const juce::OSCMessage& message) override;
+    void oscBundleReceived(const juce::OSCBundle& bundle) override;
+    // The UDP port OSC input listens on, 0 while it is off.
+    int getOscInputPort() const;
+
+    const std::vector<TalvoActionMapping>& getActionMap() const { return actionMap; }
+
+private:
+    void addMappingRow(int source, const juce::String& event, int action, const juce::String& param);
+    void startOscInput(int port);
+    void stopOscInput();
+
+    RemoteControlTargets& targets;
+    RemoteActions actions;
+
+    juce::CriticalSection ehCritSect;
+    std::vector<TalvoEventWing> wingQueue;
+    std::vector<TalvoEventKbd> keyQueue;
+    std::vector<TalvoEventMidi> midiQueue;
+
+    juce::CriticalSection observersLock;
+    std::deque<TalvoEventObserver*> observers;
+
+    std::vector<TalvoActionMapping> actionMap;
+
+    std::unique_ptr<juce::DatagramSocket> oscSocket;
+    bool listening = false;
+};

@@ -1,0 +1,235 @@
+#include "database/DbTestSupport.h"
+#include "database/EventMappingModel.h"
+#include "engine/DmxEngineLayer.h"
+#include "remote/RemoteTestSupport.h"
+#include "remote/TalvoEventHandler.h"
+
+#include "base/KeyPressText.h"
+#include "engine/EngineLocks.h"
+
+#include <thread>
+
+// A show with only the mappings a test adds, a handler over fake windows, and an
+// engine of its own whose grand master the show-control fader moves.
+class EventHandlerTest : public ShowDbTest
+{
+protected:
+    void SetUp() override
+    {
+        ShowDbTest::SetUp();
+        ASSERT_TRUE(db->execDML("DELETE FROM EventMappings;"));
+        targets.showControl.engine = &engine;
+        handler = std::make_unique<TalvoEventHandler>(targets, &engine);
+        handler->stopTimer(); // the tests dispatch by hand
+    }
+
+    void TearDown() override
+    {
+        handler.reset();
+        ShowDbTest::TearDown();
+    }
+
+    void map(int source, const juce::String& event, int action, const juce::String& param = {})
+    {
+        EventMappingModel row;
+        row.addEventMapping(source, event, action, param);
+        ASSERT_GT(row.id, 0);
+    }
+
+    static TalvoEventKbd key(int32_t code, int32_t modifiers = 0, bool pressed = true)
+    {
+        return TalvoEventKbd({code, modifiers, 0}, pressed);
+    }
+
+    std::vector<double>& grandMaster() { return targets.showControl.grandMasterFader; }
+
+    DmxEngine engine;
+    FakeTargets targets;
+    std::unique_ptr<TalvoEventHandler> handler;
+};
+
+TEST_F(EventHandlerTest, KeyMappingsMatchModifiersAndCodesAndRunOnPressAndRelease)
+{
+    map(triggerKeyboard, "escape", 13);
+    map(triggerKeyboard, "ctrl + P", 15);
+    map(triggerKeyboard, "ctrl + F1", 16);
+    handler->initialise();
+    ASSERT_EQ(handler->getActionMap().size(), 3u);
+
+    // A window key: down and up, no modifiers; both run the action with 1.0.
+    handler->queueKeyEvent(key(TalvoKeys::escapeKey, 0, true));
+    handler->queueKeyEvent(key(TalvoKeys::escapeKey, 0, false));
+    // Window keys carry no modifiers, so "ctrl + P" stays unmatched; typed into the
+    // command line with Control it matches, in either letter case.
+    handler->queueKeyEvent(key('P'));
+    handler->queueKeyEvent(key('p', TalvoKeys::ctrlModifier));
+    // The footswitch's key press reads from "CTRL + F1".
+    handler->queueKeyEvent(TalvoEventKbd(keyPressFromDescription("CTRL + F1"), true));
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    handler->timerCallback();
+
+    EXPECT_EQ(grandMaster(), (std::vector<double>{255.0, 255.0}));
+    EXPECT_EQ(engine.getGrandMaster(), 255);
+    EXPECT_EQ(targets.showControl.taps, 1);
+    EXPECT_EQ(targets.showControl.resyncs, 1);
+    EXPECT_EQ(observer.seen, (std::vector<std::string>{"key"})) << "only the plain P is unmatched";
+    handler->deleteObs(&observer);
+}
+
+TEST_F(EventHandlerTest, MidiControllersMergeWithinATickAndNotesRunOnAndOff)
+{
+    map(triggerMidi, "176:7:0", 13);    // controller 7, channel 1
+    map(triggerMidi, "144:60:100", 13); // note 60, channel 1
+    handler->initialise();
+
+    for (int i = 0; i < 50; ++i)
+        handler->handleIncomingMidiMessage(juce::MidiMessage::controllerEvent(1, 7, i));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::controllerEvent(1, 8, 5)); // its own place
+    handler->handleIncomingMidiMessage(juce::MidiMessage::controllerEvent(1, 7, 127));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::programChange(1, 3));
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    handler->timerCallback();
+    // One run of the controller with the last value; controller 8 and the program
+    // change match nothing and reach the observer.
+    EXPECT_EQ(grandMaster(), (std::vector<double>{255.0}));
+    EXPECT_EQ(observer.seen, (std::vector<std::string>{"midi", "midi"}));
+
+    grandMaster().clear();
+    handler->handleIncomingMidiMessage(juce::MidiMessage::noteOn(1, 60, (juce::uint8)127));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::noteOff(1, 60));
+    handler->timerCallback();
+    EXPECT_EQ(grandMaster(), (std::vector<double>{255.0, 0.0}));
+    handler->deleteObs(&observer);
+}
+
+TEST_F(EventHandlerTest, EveryMatchingMappingRunsAndAMatchedEventReachesNoObserver)
+{
+    map(triggerWingEvent, "8:1:1:0", 15);
+    map(triggerWingEvent, "9:1:1:0", 16); // the wing type is not compared
+    map(triggerWingEvent, "8:0:3", 18);
+    handler->initialise();
+    RecordingEventObserver learnDialog(true);
+    handler->addObs(&learnDialog);
+
+    WingEvent faderKey;
+    faderKey.wingType = 8;
+    faderKey.kind = 1;
+    faderKey.keys.push_back({1, 0, true});
+    handler->queueWingEvent(faderKey);
+    handler->timerCallback();
+    // Wing events carry 0: tap and resync need more than 0.5, so nothing moves,
+    // but the event was matched and the learn dialog never saw it.
+    EXPECT_EQ(targets.showControl.taps + targets.showControl.resyncs, 0);
+    EXPECT_TRUE(learnDialog.seen.empty());
+
+    WingEvent otherKey = faderKey;
+    otherKey.keys[0].index = 1;
+    handler->queueWingEvent(otherKey);
+    handler->timerCallback();
+    EXPECT_EQ(learnDialog.seen, (std::vector<std::string>{"wing"}));
+    handler->deleteObs(&learnDialog);
+}
+
+TEST_F(EventHandlerTest, ObserversNewestFirstUntilOneConsumes)
+{
+    RecordingEventObserver older, newer(true);
+    handler->addObs(&older);
+    handler->addObs(&newer);
+    TalvoEventKbd k = key('A');
+    handler->updateObs(&k);
+    EXPECT_EQ(newer.seen.size(), 1u);
+    EXPECT_TRUE(older.seen.empty());
+
+    // Removing itself inside handleEvent: the others still see the same event.
+    newer.consumes = false;
+    newer.onEvent = [&] { handler->deleteObs(&newer); };
+    handler->updateObs(&k);
+    EXPECT_EQ(older.seen.size(), 1u);
+    handler->updateObs(&k);
+    EXPECT_EQ(newer.seen.size(), 2u) << "removed from the next event on";
+    EXPECT_EQ(older.seen.size(), 2u);
+
+    RecordingEventObserver stranger;
+    handler->deleteObs(&stranger); // never added: nothing changes
+    handler->updateObs(&k);
+    EXPECT_EQ(older.seen.size(), 3u);
+    handler->deleteObs(&older);
+}
+
+TEST_F(EventHandlerTest, MappingsOfAClosedShowNoLongerApply)
+{
+    map(triggerKeyboard, "escape", 13);
+    handler->initialise();
+    handler->showClosed();
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    handler->queueKeyEvent(key(TalvoKeys::escapeKey));
+    handler->timerCallback();
+    EXPECT_TRUE(grandMaster().empty());
+    EXPECT_EQ(observer.seen.size(), 1u);
+
+    // A show without rows: every event goes to the observers.
+    ASSERT_TRUE(db->execDML("DELETE FROM EventMappings;"));
+    handler->initialise();
+    EXPECT_TRUE(handler->getActionMap().empty());
+    handler->deleteObs(&observer);
+}
+
+TEST_F(EventHandlerTest, RowsOfOtherSourcesAreSkippedAndRowsRunInSourceAndEventOrder)
+{
+    map(triggerKeyboard, "escape", 1, "B");
+    map(triggerAudio, "escape", 13);
+    map(triggerKeyboard, "escape", 1, "A"); // same event: both run, in row order
+    handler->initialise();
+    ASSERT_EQ(handler->getActionMap().size(), 2u);
+    handler->queueKeyEvent(key(TalvoKeys::escapeKey));
+    handler->timerCallback();
+    EXPECT_EQ(targets.commandLine.typed, juce::StringArray({"B", "A"}));
+    EXPECT_TRUE(grandMaster().empty());
+}
+
+TEST_F(EventHandlerTest, EngineLayersSignUpWhileTheHandlerIsInstalled)
+{
+    auto* previous = EventObserverRegistry::install(handler.get());
+    RecordingEventObserver older;
+    handler->addObs(&older);
+    TalvoEventKbd space = key(TalvoKeys::spaceKey);
+    {
+        // A layer waiting for its cue's key trigger: being newer, it is asked first
+        // and consumes the key.
+        DmxEngineLayer layer(&engine);
+        SnapshotCueTrigger trigger;
+        trigger.source = triggerKeyboard;
+        trigger.key = {TalvoKeys::spaceKey, 0, 0};
+        SnapshotCue cue;
+        cue.triggers.push_back(trigger);
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            layer.cuelist.cues = {cue, cue};
+            layer.nextCue = 0;
+            layer.cuelistState = cuelistWaitingForTrigger;
+        }
+        handler->updateObs(&space);
+        EXPECT_TRUE(older.seen.empty());
+        EXPECT_TRUE(layer.triggerReceived);
+    }
+    // Deleted, the layer signed off: the key reaches the older observer.
+    handler->updateObs(&space);
+    EXPECT_EQ(older.seen.size(), 1u);
+    handler->deleteObs(&older);
+    EventObserverRegistry::install(previous);
+}
+
+TEST_F(EventHandlerTest, TheTimerDispatchesOnTheMessageThread)
+{
+    handler->startTimer(10);
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    std::thread midiThread([this]
+                           { handler->handleIncomingMidiMessage(juce::MidiMessage::noteOn(2, 10, 0.5f)); });
+    midiThread.join();
+    EXPECT_TRUE(pumpUntil([&] { return observer.seen.size() == 1; }));
+    handler->deleteObs(&observer);
+}
