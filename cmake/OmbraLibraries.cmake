@@ -34,6 +34,10 @@ function(ombra_test_executable name)
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
     target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS})
     target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    # Suites named WingPorts* bind the control-wing driver's fixed UDP ports, so no two
+    # of them may run at once under ctest -j.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-WingPorts*"
         PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "WingPorts*"
+        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300 RESOURCE_LOCK wing-ports)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "base/WingEvent.h"
 
+// Where the wing driver delivers the events it decodes (the event handler's wing queue).
 class WingEventSink
 {
 public:

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "base/WingEvent.h"
+#include "remote/WingEventSink.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// Where a wing sends from, and where its display packets go.
+struct WingEndpoint
+{
+    juce::String address; // dotted IPv4
+    int port = 0;
+};
+
+// The display packets waiting for the wing thread: one of each kind for all wings
+// together, so a later request replaces one not yet sent. Guarded by wingMutex.
+struct WingDisplayRequests
+{
+    bool numberRequested = false;
+    WingEndpoint numberEndpoint;
+    uint8_t number = 0;
+
+    bool textRequested = false;
+    WingEndpoint textEndpoint;
+    juce::StringArray text;
+};
+
+// One control wing the driver has found. The driver decodes the wing's state packets
+// into its model; the model keeps the wing's page and key states, posts the events
+// they make and asks for what the wing's display shows. Every call needs wingMutex.
+class WingModel
+{
+public:
+    WingModel(const WingEndpoint& endpoint, WingEventSink& sink, WingDisplayRequests& display);
+    virtual ~WingModel() = default;
+
+    WingModel(const WingModel&) = delete;
+    WingModel& operator=(const WingModel&) = delete;
+
+    // A state packet of at least WingPackets::stateSize bytes from this wing.
+    virtual void applyStatePacket(const uint8_t* packet) = 0;
+
+    const WingEndpoint& getEndpoint() const { return endpoint; }
+    int getPage() const { return page; }
+
+protected:
+    void post(const WingEvent& event) { sink.queueWingEvent(event); }
+    void requestNumberDisplay(int number);
+    void requestTextDisplay(const juce::StringArray& lines);
+
+    // The page keys step once per press, not on every packet while held.
+    struct PageKeys
+    {
+        bool upHeld = false;
+        bool downHeld = false;
+        // Which way a packet moves the page: +1, -1 or 0, within [lowest, highest].
+        // When both keys go down together the preferred one wins if it can move.
+        int step(bool upPressed, bool downPressed, int current, int lowest, int highest, bool preferDown);
+    };
+
+    WingEndpoint endpoint;
+    int page = 1;
+    WingEventSink& sink;
+    WingDisplayRequests& display;
+};

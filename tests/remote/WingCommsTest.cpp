@@ -1,0 +1,161 @@
+#include "remote/WingComms.h"
+#include "WingTestSupport.h"
+#include "base/Utf8Text.h"
+#include "engine/UdpSender.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// A control wing on a loopback address: it answers the poll and sends its state from
+// one socket, and that socket receives the display packets.
+struct WingEmulator
+{
+    explicit WingEmulator(const char* address)
+    {
+        EXPECT_TRUE(socket.bindToPort(0, address));
+        port = socket.getBoundPort();
+    }
+    // The next datagram, or empty after the time-out.
+    std::vector<uint8_t> receive(int timeoutMs = 2000)
+    {
+        if (socket.waitUntilReady(true, timeoutMs) != 1)
+            return {};
+        std::vector<uint8_t> data(2000);
+        const int got = socket.read(data.data(), (int)data.size(), false);
+        data.resize((size_t)std::max(got, 0));
+        return data;
+    }
+    void reply(uint8_t kind)
+    {
+        std::vector<uint8_t> data(28, 0x55);
+        std::memcpy(data.data(), "KVQR", 4);
+        data[10] = 0;
+        data[11] = kind;
+        socket.write("127.0.0.1", 3333, data.data(), (int)data.size());
+    }
+    void state(const WingState& state) { socket.write("127.0.0.1", 3330, state.bytes.data(), 28); }
+
+    juce::DatagramSocket socket{false};
+    int port = 0;
+};
+
+template <typename Condition> bool eventually(Condition condition, int timeoutMs = 2000)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end)
+    {
+        {
+            const juce::ScopedLock lock(wingMutex);
+            if (condition())
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+std::vector<uint8_t> numberPacket(uint8_t number)
+{
+    std::vector<uint8_t> packet(42, 0);
+    std::memcpy(packet.data(), "WIDD", 4);
+    packet[4] = 1;
+    packet[37] = number;
+    return packet;
+}
+
+juce::String lineText(const std::vector<uint8_t>& packet)
+{
+    const auto* text = reinterpret_cast<const char*>(packet.data() + 8);
+    return textFromUtf8(text, strnlen(text, 33));
+}
+} // namespace
+
+TEST(WingPortsDriver, PollRepliesDisplaysAndStatePacketsOverLoopback)
+{
+    WingEmulator faderWing("127.0.0.1");
+    WingEmulator keyWing("127.0.0.2");
+    RecordingWingSink sink;
+    WingComms comms(sink, {"127.0.0.1", faderWing.port});
+    comms.start();
+    comms.requestPoll();
+
+    EXPECT_EQ(faderWing.receive(), (std::vector<uint8_t>{'K', 'V', 'Q', 'P', 1}));
+    EXPECT_TRUE(faderWing.receive(100).empty()); // one poll per request
+
+    // Each wing shows its page once found (one display request waits at a time, so
+    // the second wing answers after the first one's display went out).
+    faderWing.reply(7);
+    EXPECT_EQ(faderWing.receive(), numberPacket(1));
+    keyWing.reply(8);
+    EXPECT_EQ(keyWing.receive(), numberPacket(1));
+    ASSERT_TRUE(eventually([&] { return comms.numWings() == 2; }));
+
+    faderWing.state(WingState().press(11, 7)); // key 0
+    keyWing.state(WingState().press(13, 6));   // key 1
+    ASSERT_TRUE(eventually([&] { return sink.events.size() == 2; }));
+    const juce::ScopedLock lock(wingMutex);
+    for (const auto& event : sink.events)
+    {
+        ASSERT_EQ(event.keys.size(), 1u);
+        EXPECT_EQ(event.keys[0].index, event.wingType == 8 ? 0 : 1);
+    }
+}
+
+TEST(WingPortsDriver, EncoderWingLinesAreSpacedWithoutHoldingTheWingLock)
+{
+    WingEmulator encoderWing("127.0.0.1");
+    RecordingWingSink sink;
+    WingComms comms(sink, {"127.0.0.1", encoderWing.port});
+    comms.start();
+    comms.requestPoll();
+    ASSERT_EQ(encoderWing.receive().size(), 5u); // the poll: the driver is listening
+    encoderWing.reply(9);
+
+    const auto first = encoderWing.receive();
+    const auto firstAt = Clock::now();
+    // Mid-way through the four lines another thread gets the lock at once.
+    const auto before = Clock::now();
+    {
+        const juce::ScopedLock lock(wingMutex);
+    }
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(8));
+
+    std::vector<std::vector<uint8_t>> lines{first};
+    for (int i = 1; i < 4; ++i)
+        lines.push_back(encoderWing.receive());
+    EXPECT_GE(Clock::now() - firstAt, std::chrono::milliseconds(25)); // 10 ms apart
+
+    const juce::String expected[] = {"Ombra 1.9.4", "Connected!", "", ""};
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(lines[(size_t)i].size(), 41u) << i;
+        EXPECT_EQ(std::memcmp(lines[(size_t)i].data(), "WIDD\x01\x02\x00", 7), 0) << i;
+        EXPECT_EQ(lines[(size_t)i][7], i);
+        EXPECT_EQ(lineText(lines[(size_t)i]), expected[i].paddedRight(' ', 20)) << i;
+    }
+}
+
+TEST(WingComms, PollAddressFallsBackToLoopbackUnderLoopbackOnly)
+{
+    const char* old = std::getenv("OMBRA_LOOPBACK_ONLY");
+    const juce::String saved = old != nullptr ? juce::String(old) : juce::String();
+    RecordingWingSink sink;
+    WingComms broadcast(sink);
+    WingComms local(sink, {"127.0.0.5", 3330});
+
+    setenv("OMBRA_LOOPBACK_ONLY", "1", 1);
+    EXPECT_EQ(broadcast.pollDestination(), "127.0.0.1");
+    EXPECT_EQ(local.pollDestination(), "127.0.0.5");
+    unsetenv("OMBRA_LOOPBACK_ONLY");
+    EXPECT_EQ(broadcast.pollDestination(), "255.255.255.255");
+
+    if (old != nullptr)
+        setenv("OMBRA_LOOPBACK_ONLY", saved.toRawUTF8(), 1);
+}
