@@ -32,7 +32,9 @@ function(ombra_test_executable name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
-    target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS})
+    # GoogleTest's EXPECT macros are if/else statements of their own: a check under a
+    # plain `if` is the idiom, not an ambiguity.
+    target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS} -Wno-dangling-else)
     target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     # Suites named WingPorts* bind the control-wing driver's fixed UDP ports, so no two
     # of them may run at once under ctest -j.
