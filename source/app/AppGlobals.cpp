@@ -1,3 +1,4 @@
 #include "app/AppGlobals.h"
 
 MainWindow* mainWindow = nullptr;
+TalvoEventHandler* talvoEventHandler = nullptr;

@@ -1,14 +1,20 @@
 #include "app/AppSubsystems.h"
 
+#include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/ProgramRemoteTargets.h"
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
 #include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "remote/TalvoEventHandler.h"
 #include "scripting/PythonEngine.h"
 #include "windows/DmxMonitor.h"
+
+AppSubsystems::AppSubsystems() = default;
+AppSubsystems::~AppSubsystems() = default;
 
 bool AppSubsystems::showIsOpen()
 {
@@ -65,6 +71,22 @@ void AppSubsystems::deleteScriptEngine()
 void AppSubsystems::deleteDmxEngine()
 {
     DmxEngine::deleteInstance(); // stops its thread first
+}
+
+void AppSubsystems::createEventHandler()
+{
+    if (talvoEventHandler != nullptr)
+        return;
+    remoteTargets = std::make_unique<ProgramRemoteTargets>();
+    talvoEventHandler = new TalvoEventHandler(*remoteTargets);
+    EventObserverRegistry::install(talvoEventHandler);
+}
+
+void AppSubsystems::deleteEventHandler()
+{
+    // Its destructor takes it out of the layers' registry.
+    delete std::exchange(talvoEventHandler, nullptr);
+    remoteTargets.reset();
 }
 
 void AppSubsystems::deleteShowDatabase()

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
+class ProgramRemoteTargets;
 class SnapWindow;
 
 // What the shell drives: the show session, the DMX engine, the script engine, the
@@ -11,7 +14,8 @@ class SnapWindow;
 class AppSubsystems
 {
 public:
-    virtual ~AppSubsystems() = default;
+    AppSubsystems();
+    virtual ~AppSubsystems();
 
     virtual bool showIsOpen();
     // The layers the DMX engine plays; 0 while no show is open.
@@ -26,10 +30,18 @@ public:
     virtual bool hasWindow(int slot);
     virtual SnapWindow* createWindow(int slot);
 
+    // The event handler (talvoEventHandler), made before the main window; engine
+    // layers sign up with it from then on.
+    virtual void createEventHandler();
+
     // The shutdown steps around the windows, in the main window's order.
     virtual void stopEngineThread(int timeoutMs);
     virtual void deleteScriptEngine();
     virtual void deleteDmxEngine();
+    virtual void deleteEventHandler();
     virtual void deleteShowDatabase();
     virtual void deleteFixtureProxies();
+
+private:
+    std::unique_ptr<ProgramRemoteTargets> remoteTargets;
 };

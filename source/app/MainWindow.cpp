@@ -120,6 +120,7 @@ MainWindow::~MainWindow()
     // The workers go after the windows and before the show database they use.
     subsystems.deleteScriptEngine();
     subsystems.deleteDmxEngine();
+    subsystems.deleteEventHandler();
     subsystems.deleteShowDatabase();
     subsystems.deleteFixtureProxies();
 }

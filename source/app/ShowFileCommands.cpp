@@ -12,6 +12,7 @@
 #include "base/TermMsg.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "remote/TalvoEventHandler.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
@@ -33,6 +34,9 @@ public:
             delete *pointer;
             *pointer = nullptr;
         }
+        // The closing show's event mappings must not act on the next one.
+        if (talvoEventHandler != nullptr)
+            talvoEventHandler->showClosed();
     }
     void dropFixtureProxies() override { FixtureProxyFactory::deleteInstance(); }
     void loadShowIntoSystem() override { ShowLoader::bringSystemOntoShow(); }

@@ -5,6 +5,7 @@
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "remote/TalvoEventHandler.h"
 #include "scripting/PythonEngine.h"
 #include "ui/ColourScheme.h"
 #include "ui/SnapWindow.h"
@@ -44,6 +45,9 @@ void ShowLoader::bringSystemOntoShow()
     FixtureProxyFactory::getInstance()->initialiseFactory();
     applyFontSizes();
     calculateColourScheme();
+    // The show's event mappings replace the last show's.
+    if (talvoEventHandler != nullptr)
+        talvoEventHandler->initialise();
     PythonEngine::getInstance();
     DmxEngine::instance();
     applyWindowSnap();

@@ -107,6 +107,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
 
     loadLookAndFeel();
 
+    shellSubsystems->createEventHandler();
     mainWindow = new MainWindow(*shellSubsystems);
 
     if (commandManager != nullptr)

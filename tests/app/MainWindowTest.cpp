@@ -1,10 +1,14 @@
 #include "app/MainWindow.h"
 #include "app/AppGlobals.h"
+#include "app/ProgramRemoteTargets.h"
 #include "app/TalvoProApp.h"
 #include "app/WindowPointers.h"
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureImport.h"
+#include "remote/TalvoEventHandler.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ShellTestSupport.h"
 #include "ui/HtmlHelpWindow.h"
@@ -68,6 +72,11 @@ struct TestSubsystems : AppSubsystems
         record(cliPanelPtr == nullptr ? "deleteScriptEngine (console gone)" : "deleteScriptEngine");
     }
     void deleteDmxEngine() override { record("deleteDmxEngine"); }
+    void deleteEventHandler() override
+    {
+        record("deleteEventHandler");
+        AppSubsystems::deleteEventHandler();
+    }
     void deleteShowDatabase() override { record("deleteShowDatabase"); }
     void deleteFixtureProxies() override { record("deleteFixtureProxies"); }
 
@@ -350,6 +359,7 @@ TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
                                              "Cuelist",
                                              "deleteScriptEngine (console gone)",
                                              "deleteDmxEngine",
+                                             "deleteEventHandler",
                                              "deleteShowDatabase",
                                              "deleteFixtureProxies"};
     EXPECT_EQ(order, expected);
@@ -425,4 +435,45 @@ TEST_F(MainWindowTest, QuittingClosesTheHelpWindows)
     for (auto* window : snapWindows)
         EXPECT_EQ(dynamic_cast<HtmlHelpWindow*>(window), nullptr);
     HtmlHelpWindow::setWebViewFactory(nullptr);
+}
+
+// The event handler exists from start-up to shutdown, engine layers sign up with it,
+// and remote-control actions reach the main window's buttons.
+TEST_F(MainWindowTest, EventHandlerLivesFromStartUpToShutdownAndReachesTheWindowButtons)
+{
+    installFakeWindows();
+    subsystems.showOpen = true;
+    startUp();
+    ASSERT_NE(talvoEventHandler, nullptr);
+    EXPECT_EQ(EventObserverRegistry::installed(), talvoEventHandler);
+
+    struct AskedLayer : DmxEngineLayer
+    {
+        using DmxEngineLayer::DmxEngineLayer;
+        bool handleEvent(TalvoEvent*) override
+        {
+            ++asked;
+            return true;
+        }
+        int asked = 0;
+    };
+    TalvoEventKbd key({65, 0, 0}, true);
+    {
+        DmxEngine engine;
+        AskedLayer layer(&engine);
+        talvoEventHandler->updateObs(&key);
+        EXPECT_EQ(layer.asked, 1);
+    }
+    talvoEventHandler->updateObs(&key); // the deleted layer signed off
+
+    ProgramRemoteTargets targets;
+    targets.toggleWindow(8); // DMX output
+    EXPECT_NE(monitorWindow, nullptr);
+    EXPECT_TRUE(button(MainWindow::monitorSlot).getToggleState());
+    targets.toggleWindow(8);
+    EXPECT_EQ(monitorWindow, nullptr);
+
+    EXPECT_TRUE(AppShell::quitRequested());
+    EXPECT_EQ(talvoEventHandler, nullptr);
+    EXPECT_EQ(EventObserverRegistry::installed(), nullptr);
 }

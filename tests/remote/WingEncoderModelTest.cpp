@@ -1,7 +1,7 @@
-#include "remote/EncoderWingModel.h"
 #include "WingTestSupport.h"
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxy.h"
+#include "remote/EncoderWingModel.h"
 #include "remote/EncoderWingPanel.h"
 #include "remote/WingComms.h"
 
