@@ -19,6 +19,8 @@ PACKAGES=(
   libwebkit2gtk-4.0-dev libgtk-3-dev
   # CI checks that every C++ file is formatted.
   clang-format
+  # Tests: OSC input and output are checked against liblo's oscsend and oscdump.
+  liblo-tools
 )
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 

@@ -7,6 +7,7 @@
 #include "remote/OscSend.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
+#include "support/RequiredTool.h"
 
 #include <cmath>
 #include <limits>
@@ -272,4 +273,43 @@ TEST_F(OscInputTest, APortThatCannotBeBoundLeavesOscInputOff)
     ThingModel().setIntThing("OscIn", 70000);
     handler->initialise();
     EXPECT_EQ(handler->getOscInputPort(), 0);
+}
+
+// Other OSC software understands us: liblo's command-line tools send to the input
+// and receive what the output answers.
+TEST_F(OscInputTest, LibloToolsSendToTheInputAndReceiveTheOutput)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/oscsend").existsAsFile() &&
+                           juce::File("/usr/bin/oscdump").existsAsFile(),
+                       "liblo-tools (oscsend, oscdump) is not installed");
+    int dumpPort = 0;
+    {
+        juce::DatagramSocket probe;
+        ASSERT_TRUE(probe.bindToPort(0, "127.0.0.1"));
+        dumpPort = probe.getBoundPort();
+    }
+    ThingModel().setIntThing("OscOut", dumpPort);
+    juce::ChildProcess dump;
+    ASSERT_TRUE(dump.start(juce::StringArray{"oscdump", "-L", juce::String(dumpPort)}));
+    handler->initialise();
+    const int port = handler->getOscInputPort();
+    ASSERT_GT(port, 0);
+
+    auto oscsend = [&](const juce::String& address, const juce::String& value)
+    {
+        juce::ChildProcess send;
+        ASSERT_TRUE(
+            send.start(juce::StringArray{"oscsend", "127.0.0.1", juce::String(port), address, "f", value}));
+        send.waitForProcessToFinish(5000);
+    };
+    oscsend("/sc/gm", "0.5");
+    EXPECT_TRUE(pumpUntil([&] { return engine.getGrandMaster() == 127; }));
+
+    // An empty cell is answered through the output, where oscdump is listening.
+    juce::Thread::sleep(200); // oscdump has bound its port by now
+    oscsend("/sc/btn/run/1/1/1", "1");
+    pumpUntil([] { return false; }, 300);
+    dump.kill();
+    const juce::String dumped = dump.readAllProcessOutput();
+    EXPECT_TRUE(dumped.contains("/sc/btn/run/1/1/1")) << dumped;
 }
