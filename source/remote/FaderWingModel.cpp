@@ -54,13 +54,7 @@ void FaderWingModel::applyStatePacket(const uint8_t* packet)
     if (packet[6] != lastApplied[6] && step != 0)
     {
         // A page change is all this packet does; its faders count from the next one on.
-        page += step;
-        WingEvent event;
-        event.wingType = wingType;
-        event.kind = 0;
-        event.page = page;
-        post(event);
-        requestNumberDisplay(page);
+        changePage(wingType, step);
         pickedUp.fill(false);
         return;
     }

@@ -20,13 +20,7 @@ void KeyWingModel::applyStatePacket(const uint8_t* packet)
                                    page, 1, numPages - 1, false);
     if (packet[6] != lastApplied[6] && step != 0)
     {
-        page += step;
-        WingEvent event;
-        event.wingType = wingType;
-        event.kind = 0;
-        event.page = page;
-        post(event);
-        requestNumberDisplay(page);
+        changePage(wingType, step);
         return;
     }
 

@@ -34,3 +34,14 @@ int WingModel::PageKeys::step(bool upPressed, bool downPressed, int current, int
         return 1;
     return canDown ? -1 : 0;
 }
+
+void WingModel::changePage(int wingType, int step)
+{
+    page += step;
+    WingEvent event;
+    event.wingType = wingType;
+    event.kind = 0;
+    event.page = page;
+    post(event);
+    requestNumberDisplay(page);
+}

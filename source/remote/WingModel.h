@@ -48,6 +48,9 @@ public:
 protected:
     void post(const WingEvent& event) { sink.queueWingEvent(event); }
     void requestNumberDisplay(int number);
+    // Moves the page by step, tells the sink (a page event of this wing type) and
+    // shows the new page number on the wing.
+    void changePage(int wingType, int step);
     void requestTextDisplay(const juce::StringArray& lines);
 
     // The page keys step once per press, not on every packet while held.
