@@ -2,3 +2,4 @@
 
 MainWindow* mainWindow = nullptr;
 TalvoEventHandler* talvoEventHandler = nullptr;
+EventHandlerMidiInputs* eventHandlerMidiInputs = nullptr;

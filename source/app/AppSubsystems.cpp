@@ -1,6 +1,8 @@
 #include "app/AppSubsystems.h"
 
 #include "app/AppGlobals.h"
+#include "app/EventHandlerKeyListener.h"
+#include "app/EventHandlerMidiInputs.h"
 #include "app/MainWindow.h"
 #include "app/ProgramRemoteTargets.h"
 #include "app/ShowFileCommands.h"
@@ -80,10 +82,17 @@ void AppSubsystems::createEventHandler()
     remoteTargets = std::make_unique<ProgramRemoteTargets>();
     talvoEventHandler = new TalvoEventHandler(*remoteTargets);
     EventObserverRegistry::install(talvoEventHandler);
+    eventHandlerMidiInputs = new EventHandlerMidiInputs();
+    keyListener = std::make_unique<EventHandlerKeyListener>([] { MainWindow::doResetWindows(); });
+    SnapWindow::setKeyListener(keyListener.get());
 }
 
 void AppSubsystems::deleteEventHandler()
 {
+    // Nothing may hand it input once it is gone: the MIDI inputs close first.
+    delete std::exchange(eventHandlerMidiInputs, nullptr);
+    SnapWindow::setKeyListener(nullptr);
+    keyListener.reset();
     // Its destructor takes it out of the layers' registry.
     delete std::exchange(talvoEventHandler, nullptr);
     remoteTargets.reset();

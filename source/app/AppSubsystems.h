@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class EventHandlerKeyListener;
 class ProgramRemoteTargets;
 class SnapWindow;
 
@@ -31,7 +32,8 @@ public:
     virtual SnapWindow* createWindow(int slot);
 
     // The event handler (talvoEventHandler), made before the main window; engine
-    // layers sign up with it from then on.
+    // layers sign up with it from then on, and every window made after it passes its
+    // keys to it.
     virtual void createEventHandler();
 
     // The shutdown steps around the windows, in the main window's order.
@@ -44,4 +46,5 @@ public:
 
 private:
     std::unique_ptr<ProgramRemoteTargets> remoteTargets;
+    std::unique_ptr<EventHandlerKeyListener> keyListener;
 };

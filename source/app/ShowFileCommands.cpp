@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
 #include "app/AppSubsystems.h"
+#include "app/EventHandlerMidiInputs.h"
 #include "app/GuardedAppCommands.h"
 #include "app/MainWindow.h"
 #include "app/ShowLoader.h"
@@ -40,7 +41,12 @@ public:
     }
     void dropFixtureProxies() override { FixtureProxyFactory::deleteInstance(); }
     void loadShowIntoSystem() override { ShowLoader::bringSystemOntoShow(); }
-    void startShow() override { DmxEngine::instance()->initialiseComms(); }
+    void startShow() override
+    {
+        DmxEngine::instance()->initialiseComms();
+        if (eventHandlerMidiInputs != nullptr)
+            eventHandlerMidiInputs->attachToSystemInputs();
+    }
     void setWindowTitle(const juce::String& title) override
     {
         if (mainWindow != nullptr)

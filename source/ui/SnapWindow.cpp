@@ -6,7 +6,6 @@
 
 juce::Array<SnapWindow*> snapWindows;
 bool windowSnapEnabled = true;
-juce::KeyListener* SnapWindow::globalKeyListener = nullptr;
 std::function<juce::Rectangle<int>()> SnapWindow::userAreaProvider;
 
 juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> area, juce::Rectangle<int> current)
@@ -109,8 +108,11 @@ SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int, bool)
     snapWindows.add(this);
     setTitleBarHeight(20);
     setResizable(true, false);
-    if (globalKeyListener != nullptr)
-        addKeyListener(globalKeyListener);
+    if (keyListener != nullptr)
+    {
+        addedKeyListener = keyListener;
+        addKeyListener(addedKeyListener);
+    }
     positionSettingName = name.removeCharacters(" ") + "Pos";
     loadWindowBounds(false);
     startTimer(250);
@@ -119,6 +121,8 @@ SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int, bool)
 SnapWindow::~SnapWindow()
 {
     stopTimer();
+    if (addedKeyListener != nullptr)
+        removeKeyListener(addedKeyListener);
     snapWindows.removeFirstMatchingValue(this);
     setConstrainer(nullptr);
     constrainer.reset();

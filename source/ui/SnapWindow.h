@@ -87,8 +87,11 @@ public:
     };
     static void setOwner(Owner* newOwner) { owner = newOwner; }
 
-    // Added as key listener to every window (the event handler installs itself).
-    static juce::KeyListener* globalKeyListener;
+    // The program's key listener: set at start-up before any window is made and
+    // cleared at shutdown. Windows made while it is set add it and remove it again
+    // when destroyed, so keys reach it whichever window has the focus.
+    static void setKeyListener(juce::KeyListener* listener) { keyListener = listener; }
+    static juce::KeyListener* getKeyListener() { return keyListener; }
 
     // The user area the default places are cut from; the main display's by default.
     static std::function<juce::Rectangle<int>()> userAreaProvider;
@@ -105,6 +108,8 @@ private:
     void timerCallback() override;
 
     static inline Owner* owner = nullptr;
+    static inline juce::KeyListener* keyListener = nullptr;
+    juce::KeyListener* addedKeyListener = nullptr;
     SnapWindowType windowType;
     juce::String positionSettingName;
     bool positionChanged = false;

@@ -1,0 +1,79 @@
+#include "app/EventHandlerKeyListener.h"
+
+#include "app/AppGlobals.h"
+#include "remote/TalvoEventHandler.h"
+
+EventHandlerKeyListener::Keyboard EventHandlerKeyListener::systemKeyboard()
+{
+    return {[](int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); },
+            [] { return juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags(); }};
+}
+
+std::vector<int> EventHandlerKeyListener::defaultKeyCodes()
+{
+    using K = juce::KeyPress;
+    std::vector<int> codes;
+    for (int c = ' '; c <= '~'; ++c) // space and the printable characters
+        codes.push_back(c);
+    for (int c :
+         {K::backspaceKey, K::escapeKey, K::returnKey, K::tabKey, K::deleteKey, K::insertKey, K::upKey,
+          K::downKey, K::leftKey, K::rightKey, K::pageUpKey, K::pageDownKey, K::homeKey, K::endKey})
+        codes.push_back(c);
+    for (int f = 0; f < 16; ++f) // F1 to F16
+        codes.push_back(K::F1Key + f);
+    for (int n = 0; n < 10; ++n)
+        codes.push_back(K::numberPad0 + n);
+    for (int c : {K::numberPadAdd, K::numberPadSubtract, K::numberPadMultiply, K::numberPadDivide,
+                  K::numberPadSeparator, K::numberPadDecimalPoint, K::numberPadEquals, K::numberPadDelete,
+                  K::playKey, K::stopKey, K::fastForwardKey, K::rewindKey})
+        codes.push_back(c);
+    return codes;
+}
+
+EventHandlerKeyListener::EventHandlerKeyListener(std::function<void()> resetWindowLayout, Keyboard keyboard)
+    : resetWindowLayout(std::move(resetWindowLayout)), keyboard(std::move(keyboard))
+{
+    for (int code : defaultKeyCodes())
+        monitorKey(code);
+}
+
+bool EventHandlerKeyListener::isDown(int keyCode) const
+{
+    if (keyboard.isKeyDown(keyCode))
+        return true;
+    // A letter counts in either case.
+    if (keyCode >= 'A' && keyCode <= 'Z')
+        return keyboard.isKeyDown(keyCode + ('a' - 'A'));
+    if (keyCode >= 'a' && keyCode <= 'z')
+        return keyboard.isKeyDown(keyCode - ('a' - 'A'));
+    return false;
+}
+
+void EventHandlerKeyListener::monitorKey(int keyCode)
+{
+    if (monitoredKeys.count(keyCode) == 0)
+        monitoredKeys[keyCode] = isDown(keyCode);
+}
+
+bool EventHandlerKeyListener::keyStateChanged(bool, juce::Component*)
+{
+    constexpr int resetModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier;
+    if (isDown('R') && (keyboard.modifierFlags() & 0xF) == resetModifiers)
+    {
+        if (resetWindowLayout)
+            resetWindowLayout();
+        return true;
+    }
+
+    for (auto& [code, wasDown] : monitoredKeys)
+    {
+        const bool down = isDown(code);
+        if (down == wasDown)
+            continue;
+        wasDown = down;
+        if (talvoEventHandler != nullptr)
+            talvoEventHandler->queueKeyEvent(TalvoEventKbd({code, 0, 0}, down));
+        return true;
+    }
+    return false;
+}

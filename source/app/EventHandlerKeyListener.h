@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// Added to every window: turns each change of a watched key into one key event for
+// the event handler (talvoEventHandler), down and up, without modifiers. It consumes
+// no key press, so the focused component still sees every key.
+class EventHandlerKeyListener : public juce::KeyListener
+{
+public:
+    // Where the key states and modifier flags come from; the framework's by default.
+    struct Keyboard
+    {
+        std::function<bool(int keyCode)> isKeyDown;
+        std::function<int()> modifierFlags;
+    };
+    static Keyboard systemKeyboard();
+
+    // resetWindowLayout: what shift + command + R does in any window.
+    explicit EventHandlerKeyListener(std::function<void()> resetWindowLayout,
+                                     Keyboard keyboard = systemKeyboard());
+
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override { return false; }
+    // Queues the first watched key (lowest code) whose state changed, and only that one.
+    bool keyStateChanged(bool isKeyDown, juce::Component* originatingComponent) override;
+
+    // Watches a key from now on, with its present state; a watched key stays as it is.
+    void monitorKey(int keyCode);
+    const std::map<int, bool>& getMonitoredKeys() const { return monitoredKeys; }
+
+    // The keys watched from the start, in the order they are entered.
+    static std::vector<int> defaultKeyCodes();
+
+private:
+    bool isDown(int keyCode) const;
+
+    std::function<void()> resetWindowLayout;
+    Keyboard keyboard;
+    std::map<int, bool> monitoredKeys;
+};

@@ -1,0 +1,224 @@
+#include "app/EventHandlerKeyListener.h"
+#include "app/AppGlobals.h"
+#include "base/TalvoEventObserver.h"
+#include "remote/RemoteTestSupport.h"
+#include "remote/TalvoEventHandler.h"
+#include "ui/SnapWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// Keeps every key event the handler offers it.
+struct KeyRecorder : TalvoEventObserver
+{
+    bool handleEvent(TalvoEvent* event) override
+    {
+        if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
+            keys.push_back(*key);
+        return true;
+    }
+    std::vector<TalvoEventKbd> keys;
+};
+
+struct PlainWindow : SnapWindow
+{
+    PlainWindow() : SnapWindow(snapHelpWindow, "Keys") {}
+    void closeButtonPressed() override {}
+};
+} // namespace
+
+// A keyboard of our own making in front of the program's event handler (with no
+// mappings, so every key event reaches the recorder).
+class EventHandlerKeyListenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(talvoEventHandler, nullptr);
+        handler = std::make_unique<TalvoEventHandler>(targets);
+        handler->stopTimer(); // dispatched by hand
+        handler->addObs(&recorder);
+        talvoEventHandler = handler.get();
+        listener = std::make_unique<EventHandlerKeyListener>([this] { ++resets; }, keyboard());
+    }
+
+    void TearDown() override
+    {
+        listener.reset();
+        talvoEventHandler = nullptr;
+        handler->deleteObs(&recorder);
+        handler.reset();
+    }
+
+    EventHandlerKeyListener::Keyboard keyboard()
+    {
+        return {[this](int code) { return down.count(code) != 0; }, [this] { return modifiers; }};
+    }
+
+    // The key events queued since the last call.
+    std::vector<TalvoEventKbd> queued()
+    {
+        recorder.keys.clear();
+        handler->timerCallback();
+        return recorder.keys;
+    }
+
+    FakeTargets targets;
+    std::unique_ptr<TalvoEventHandler> handler;
+    KeyRecorder recorder;
+    std::unique_ptr<EventHandlerKeyListener> listener;
+    std::set<int> down;
+    int modifiers = 0;
+    int resets = 0;
+};
+
+TEST_F(EventHandlerKeyListenerTest, EachKeyQueuesOneEventDownAndOneUpWithoutModifiers)
+{
+    using K = juce::KeyPress;
+    const struct
+    {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"letter", 'A'},
+        {"space", ' '},
+        {"backspace", K::backspaceKey},
+        {"escape", K::escapeKey},
+        {"return", K::returnKey},
+        {"delete", K::deleteKey},
+        {"insert", K::insertKey},
+        {"up", K::upKey},
+        {"page down", K::pageDownKey},
+        {"F16", K::F16Key},
+        {"numpad 9", K::numberPad9},
+        {"numpad delete", K::numberPadDelete},
+        {"rewind", K::rewindKey},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Modifiers held do not go into window keys.
+        modifiers = juce::ModifierKeys::ctrlModifier;
+        down = {c.code};
+        EXPECT_TRUE(listener->keyStateChanged(true, nullptr));
+        down.clear();
+        EXPECT_TRUE(listener->keyStateChanged(false, nullptr));
+
+        const auto keys = queued();
+        ASSERT_EQ(keys.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(keys[i].key.keyCode, c.code);
+            EXPECT_EQ(keys[i].key.modifierFlags, 0);
+            EXPECT_EQ(keys[i].key.textCharacter, 0);
+        }
+        EXPECT_TRUE(keys[0].pressed);
+        EXPECT_FALSE(keys[1].pressed);
+    }
+    EXPECT_FALSE(listener->keyPressed(K('a'), nullptr));
+    EXPECT_EQ(resets, 0);
+}
+
+TEST_F(EventHandlerKeyListenerTest, KeysChangedTogetherQueueOnePerCallLowestCodeFirst)
+{
+    down = {'5', juce::KeyPress::escapeKey, juce::KeyPress::F1Key};
+    std::vector<int> codes;
+    for (int call = 0; call < 3; ++call)
+    {
+        EXPECT_TRUE(listener->keyStateChanged(true, nullptr));
+        const auto keys = queued();
+        ASSERT_EQ(keys.size(), 1u);
+        codes.push_back(keys[0].key.keyCode);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{juce::KeyPress::escapeKey, '5', juce::KeyPress::F1Key}));
+    EXPECT_FALSE(listener->keyStateChanged(true, nullptr));
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(EventHandlerKeyListenerTest, UnchangedUnwatchedAndAlreadyHeldKeysQueueNothing)
+{
+    // A key held down reports no second change.
+    down = {juce::KeyPress::escapeKey};
+    EXPECT_TRUE(listener->keyStateChanged(true, nullptr));
+    EXPECT_FALSE(listener->keyStateChanged(true, nullptr));
+    EXPECT_EQ(queued().size(), 1u);
+    down.clear();
+    listener->keyStateChanged(false, nullptr);
+    queued();
+
+    // F17 and beyond are not watched.
+    down = {juce::KeyPress::F17Key};
+    EXPECT_FALSE(listener->keyStateChanged(true, nullptr));
+    EXPECT_TRUE(queued().empty());
+
+    // A key down when the listener was made counts as down already.
+    down = {juce::KeyPress::tabKey};
+    EventHandlerKeyListener late([] {}, keyboard());
+    EXPECT_FALSE(late.keyStateChanged(true, nullptr));
+    down.clear();
+    EXPECT_TRUE(late.keyStateChanged(false, nullptr));
+    const auto keys = queued();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_FALSE(keys[0].pressed);
+}
+
+TEST_F(EventHandlerKeyListenerTest, ShiftCommandRResetsTheLayoutInsteadOfQueueing)
+{
+    const int shiftCommand = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier;
+    const struct
+    {
+        const char* name;
+        int letter;
+        int modifiers;
+        bool resets;
+    } cases[] = {
+        {"shift + command + R", 'R', shiftCommand, true},
+        {"lower-case r", 'r', shiftCommand, true},
+        {"with alt as well", 'R', shiftCommand | juce::ModifierKeys::altModifier, false},
+        {"command alone", 'R', juce::ModifierKeys::commandModifier, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EventHandlerKeyListener fresh([this] { ++resets; }, keyboard());
+        resets = 0;
+        modifiers = c.modifiers;
+        down = {c.letter};
+        EXPECT_TRUE(fresh.keyStateChanged(true, nullptr));
+        EXPECT_EQ(resets, c.resets ? 1 : 0);
+        EXPECT_EQ(queued().size(), c.resets ? 0u : 1u);
+        down.clear();
+        modifiers = 0;
+        fresh.keyStateChanged(false, nullptr);
+        queued();
+    }
+}
+
+// A key change in a window reaches the listener set before the window was made, and
+// a window no longer reports to it once destroyed.
+TEST_F(EventHandlerKeyListenerTest, WindowsMadeWhileTheListenerIsSetReportTheirKeys)
+{
+    SnapWindow::setKeyListener(listener.get());
+    auto window = std::make_unique<PlainWindow>();
+    SnapWindow::setKeyListener(nullptr);
+    PlainWindow unlisted;
+
+    ASSERT_NE(window->getPeer(), nullptr);
+    ASSERT_NE(unlisted.getPeer(), nullptr);
+    juce::Component::unfocusAllComponents(); // each window is its own key target
+
+    down = {'Q'};
+    unlisted.getPeer()->handleKeyUpOrDown(true);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_TRUE(window->getPeer()->handleKeyUpOrDown(true));
+    down.clear();
+    EXPECT_TRUE(window->getPeer()->handleKeyUpOrDown(false));
+    const auto keys = queued();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key.keyCode, 'Q');
+    EXPECT_TRUE(keys[0].pressed);
+    EXPECT_FALSE(keys[1].pressed);
+}
