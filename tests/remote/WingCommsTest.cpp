@@ -1,7 +1,12 @@
 #include "remote/WingComms.h"
 #include "WingTestSupport.h"
 #include "base/Utf8Text.h"
+#include "database/DbTestSupport.h"
+#include "database/EventMappingModel.h"
+#include "engine/DmxEngine.h"
 #include "engine/UdpSender.h"
+#include "remote/RemoteTestSupport.h"
+#include "remote/TalvoEventHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +163,36 @@ TEST(WingComms, PollAddressFallsBackToLoopbackUnderLoopbackOnly)
 
     if (old != nullptr)
         setenv("OMBRA_LOOPBACK_ONLY", saved.toRawUTF8(), 1);
+}
+
+// The whole road from a wing to an action: the emulated Fader Wing's key press
+// reaches the event handler through the driver, matches the show's mapping and
+// flips the window button it names.
+class WingPortsHandler : public ShowDbTest
+{
+};
+
+TEST_F(WingPortsHandler, AWingKeyPressRunsItsMappedAction)
+{
+    ASSERT_TRUE(db->execDML("DELETE FROM EventMappings;"));
+    EventMappingModel mapping;
+    mapping.addEventMapping(6, "8:1:1:0", 8, ""); // Fader Wing, key 0 of page 1: DMX output
+    ASSERT_GT(mapping.id, 0);
+
+    DmxEngine engine;
+    FakeTargets targets;
+    TalvoEventHandler handler(targets, &engine);
+    handler.initialise();
+
+    WingEmulator faderWing("127.0.0.1");
+    WingComms comms(handler, {"127.0.0.1", faderWing.port});
+    comms.start();
+    comms.requestPoll();
+    ASSERT_EQ(faderWing.receive().size(), 5u); // the poll
+    faderWing.reply(7);                        // a Fader Wing
+    ASSERT_EQ(faderWing.receive(), numberPacket(1));
+
+    faderWing.state(WingState().press(11, 7)); // key 0
+    EXPECT_TRUE(pumpUntil([&] { return !targets.toggled.empty(); }));
+    EXPECT_EQ(targets.toggled, std::vector<int>{8});
 }
