@@ -36,10 +36,6 @@ function(ombra_test_executable name)
     # plain `if` is the idiom, not an ambiguity.
     target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS} -Wno-dangling-else)
     target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    # Suites named WingPorts* bind the control-wing driver's fixed UDP ports, so no two
-    # of them may run at once under ctest -j.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-WingPorts*"
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "WingPorts*"
-        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300 RESOURCE_LOCK wing-ports)
 endfunction()

@@ -12,6 +12,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "remote/TalvoEventHandler.h"
+#include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
 #include "windows/DmxMonitor.h"
 
@@ -85,6 +86,23 @@ void AppSubsystems::createEventHandler()
     eventHandlerMidiInputs = new EventHandlerMidiInputs();
     keyListener = std::make_unique<EventHandlerKeyListener>([] { MainWindow::doResetWindows(); });
     SnapWindow::setKeyListener(keyListener.get());
+}
+
+void AppSubsystems::startWingDriver()
+{
+    if (talvoEventHandler == nullptr)
+        return;
+    if (wingComms == nullptr)
+    {
+        wingComms = std::make_unique<WingComms>(*talvoEventHandler);
+        wingComms->start();
+    }
+    wingComms->requestPoll();
+}
+
+void AppSubsystems::deleteWingDriver()
+{
+    wingComms.reset(); // stops its thread
 }
 
 void AppSubsystems::deleteEventHandler()

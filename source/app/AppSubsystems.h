@@ -6,6 +6,7 @@
 
 class EventHandlerKeyListener;
 class ProgramRemoteTargets;
+class WingComms;
 class SnapWindow;
 
 // What the shell drives: the show session, the DMX engine, the script engine, the
@@ -35,16 +36,22 @@ public:
     // layers sign up with it from then on, and every window made after it passes its
     // keys to it.
     virtual void createEventHandler();
+    // The control-wing driver, delivering to the event handler: made and started
+    // once, and on every call it forgets the wings it knew and polls for them again.
+    virtual void startWingDriver();
 
     // The shutdown steps around the windows, in the main window's order.
     virtual void stopEngineThread(int timeoutMs);
     virtual void deleteScriptEngine();
     virtual void deleteDmxEngine();
+    // The wing driver goes before the event handler it delivers to.
+    virtual void deleteWingDriver();
     virtual void deleteEventHandler();
     virtual void deleteShowDatabase();
     virtual void deleteFixtureProxies();
 
 private:
     std::unique_ptr<ProgramRemoteTargets> remoteTargets;
+    std::unique_ptr<WingComms> wingComms;
     std::unique_ptr<EventHandlerKeyListener> keyListener;
 };

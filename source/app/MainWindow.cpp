@@ -86,6 +86,8 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
         doFileOpen(file);
         TermMsg(juce::translate("Loaded last show: ") + file.getFullPathName());
     }
+
+    subsystems.startWingDriver();
 }
 
 MainWindow::~MainWindow()
@@ -120,6 +122,7 @@ MainWindow::~MainWindow()
     // The workers go after the windows and before the show database they use.
     subsystems.deleteScriptEngine();
     subsystems.deleteDmxEngine();
+    subsystems.deleteWingDriver();
     subsystems.deleteEventHandler();
     subsystems.deleteShowDatabase();
     subsystems.deleteFixtureProxies();

@@ -151,12 +151,13 @@ void WingComms::run()
     // the state port and passes the loopback-only check.
     UdpSender sender(true);
     juce::DatagramSocket replySocket(true);
-    if (!replySocket.bindToPort(WingPackets::replyPort) ||
-        !sender.getSocket().bindToPort(WingPackets::statePort))
+    if (!replySocket.bindToPort(settings.replyPort) || !sender.getSocket().bindToPort(settings.statePort))
     {
         TermMsg(failed, false);
         return;
     }
+    boundReply = replySocket.getBoundPort();
+    boundState = sender.getSocket().getBoundPort();
 
     std::vector<uint8_t> buffer(WingPackets::readBufferSize);
     auto drain = [&](juce::DatagramSocket& socket, bool replies)

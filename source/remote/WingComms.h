@@ -1,9 +1,11 @@
 #pragma once
 
 #include "remote/WingModel.h"
+#include "remote/WingPackets.h"
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +30,10 @@ public:
         // the loopback network is replaced by 127.0.0.1.
         juce::String pollAddress = "255.255.255.255";
         int pollPort = 3330;
+        // The ports the driver listens on: discovery replies, and state packets (also
+        // the port everything is sent from). 0 takes any free port.
+        int replyPort = WingPackets::replyPort;
+        int statePort = WingPackets::statePort;
     };
 
     explicit WingComms(WingEventSink& sink);
@@ -47,6 +53,10 @@ public:
     // The decoding of one datagram, as the thread does it (it takes wingMutex).
     void receiveReply(const WingEndpoint& from, const uint8_t* data, size_t size);
     void receiveStatePacket(const WingEndpoint& from, const uint8_t* data, size_t size);
+
+    // The ports the thread bound, once it has; 0 before (or when binding failed).
+    int boundReplyPort() const { return boundReply.load(); }
+    int boundStatePort() const { return boundState.load(); }
 
     // Where the poll actually goes.
     juce::String pollDestination() const;
@@ -69,4 +79,5 @@ private:
     std::map<juce::String, std::unique_ptr<WingModel>> wings;
     bool sendPollRequested = false;
     WingDisplayRequests display;
+    std::atomic<int> boundReply{0}, boundState{0};
 };

@@ -72,6 +72,9 @@ struct TestSubsystems : AppSubsystems
         record(cliPanelPtr == nullptr ? "deleteScriptEngine (console gone)" : "deleteScriptEngine");
     }
     void deleteDmxEngine() override { record("deleteDmxEngine"); }
+    // No wing driver here: its sockets and thread belong to the program's own run.
+    void startWingDriver() override { ++wingDriverStarts; }
+    void deleteWingDriver() override { record("deleteWingDriver"); }
     void deleteEventHandler() override
     {
         record("deleteEventHandler");
@@ -88,6 +91,7 @@ struct TestSubsystems : AppSubsystems
 
     bool showOpen = false;
     int layers = 0;
+    int wingDriverStarts = 0;
     bool fakeWindows = false;
     std::function<bool(const juce::File&)> open;
     std::function<void()> onStopEngine;
@@ -359,6 +363,7 @@ TEST_F(MainWindowTest, QuitAsksWhilePlayingThenShutsDownInOrder)
                                              "Cuelist",
                                              "deleteScriptEngine (console gone)",
                                              "deleteDmxEngine",
+                                             "deleteWingDriver",
                                              "deleteEventHandler",
                                              "deleteShowDatabase",
                                              "deleteFixtureProxies"};
@@ -446,6 +451,7 @@ TEST_F(MainWindowTest, EventHandlerLivesFromStartUpToShutdownAndReachesTheWindow
     startUp();
     ASSERT_NE(talvoEventHandler, nullptr);
     EXPECT_EQ(EventObserverRegistry::installed(), talvoEventHandler);
+    EXPECT_EQ(subsystems.wingDriverStarts, 1); // the main window looks for wings once built
 
     struct AskedLayer : DmxEngineLayer
     {

@@ -66,6 +66,16 @@ struct RecordingSubsystems : AppSubsystems
         shutdownOrder.push_back("DMX engine");
         AppSubsystems::deleteDmxEngine();
     }
+    void deleteWingDriver() override
+    {
+        shutdownOrder.push_back("wing driver");
+        AppSubsystems::deleteWingDriver();
+    }
+    void deleteEventHandler() override
+    {
+        shutdownOrder.push_back("event handler");
+        AppSubsystems::deleteEventHandler();
+    }
     void deleteShowDatabase() override
     {
         shutdownOrder.push_back("show database");
@@ -110,9 +120,9 @@ TEST(Shutdown, QuitWithTheEngineRunningStopsItBeforeTheWindowsAndDeletesEverythi
     EXPECT_EQ(programmerWindow, nullptr);
     // The engine thread stops before the windows whose layers it reads go; the
     // workers go after the windows and before the show database they use.
-    EXPECT_EQ(shutdownOrder,
-              (std::vector<std::string>{"stop engine thread", "programmer window", "script engine",
-                                        "DMX engine", "show database", "fixture proxies"}));
+    EXPECT_EQ(shutdownOrder, (std::vector<std::string>{"stop engine thread", "programmer window",
+                                                       "script engine", "DMX engine", "wing driver",
+                                                       "event handler", "show database", "fixture proxies"}));
     EXPECT_FALSE(engineRanAtWindowDeletion);
     EXPECT_EQ(TalvoDatabase::getInstanceWithoutCreating(), nullptr);
     EXPECT_TRUE(home.settingsFile().existsAsFile());

@@ -43,9 +43,17 @@ struct WingEmulator
         std::memcpy(data.data(), "KVQR", 4);
         data[10] = 0;
         data[11] = kind;
-        socket.write("127.0.0.1", 3333, data.data(), (int)data.size());
+        socket.write("127.0.0.1", replyTo, data.data(), (int)data.size());
     }
-    void state(const WingState& state) { socket.write("127.0.0.1", 3330, state.bytes.data(), 28); }
+    void state(const WingState& state) { socket.write("127.0.0.1", stateTo, state.bytes.data(), 28); }
+    // Answers go to the ports the driver listens on.
+    void talkTo(const WingComms& comms)
+    {
+        replyTo = comms.boundReplyPort();
+        stateTo = comms.boundStatePort();
+    }
+
+    int replyTo = 0, stateTo = 0;
 
     juce::DatagramSocket socket{false};
     int port = 0;
@@ -87,11 +95,13 @@ TEST(WingPortsDriver, PollRepliesDisplaysAndStatePacketsOverLoopback)
     WingEmulator faderWing("127.0.0.1");
     WingEmulator keyWing("127.0.0.2");
     RecordingWingSink sink;
-    WingComms comms(sink, {"127.0.0.1", faderWing.port});
+    WingComms comms(sink, {"127.0.0.1", faderWing.port, 0, 0});
     comms.start();
     comms.requestPoll();
 
     EXPECT_EQ(faderWing.receive(), (std::vector<uint8_t>{'K', 'V', 'Q', 'P', 1}));
+    faderWing.talkTo(comms);
+    keyWing.talkTo(comms);
     EXPECT_TRUE(faderWing.receive(100).empty()); // one poll per request
 
     // Each wing shows its page once found (one display request waits at a time, so
@@ -117,10 +127,11 @@ TEST(WingPortsDriver, EncoderWingLinesAreSpacedWithoutHoldingTheWingLock)
 {
     WingEmulator encoderWing("127.0.0.1");
     RecordingWingSink sink;
-    WingComms comms(sink, {"127.0.0.1", encoderWing.port});
+    WingComms comms(sink, {"127.0.0.1", encoderWing.port, 0, 0});
     comms.start();
     comms.requestPoll();
     ASSERT_EQ(encoderWing.receive().size(), 5u); // the poll: the driver is listening
+    encoderWing.talkTo(comms);
     encoderWing.reply(9);
 
     const auto first = encoderWing.receive();
@@ -185,11 +196,12 @@ TEST_F(WingPortsHandler, AWingKeyPressRunsItsMappedAction)
     handler.initialise();
 
     WingEmulator faderWing("127.0.0.1");
-    WingComms comms(handler, {"127.0.0.1", faderWing.port});
+    WingComms comms(handler, {"127.0.0.1", faderWing.port, 0, 0});
     comms.start();
     comms.requestPoll();
     ASSERT_EQ(faderWing.receive().size(), 5u); // the poll
-    faderWing.reply(7);                        // a Fader Wing
+    faderWing.talkTo(comms);
+    faderWing.reply(7); // a Fader Wing
     ASSERT_EQ(faderWing.receive(), numberPacket(1));
 
     faderWing.state(WingState().press(11, 7)); // key 0
