@@ -15,6 +15,8 @@ public:
     void doSave() { page.save(); }
 
     void buttonClicked(juce::Button* button) override;
+    // The component's own key handling stays as it is; keys come here as a listener.
+    using ColouredBox::keyPressed;
     bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void resized() override;
     void lookAndFeelChanged() override;
