@@ -1,5 +1,7 @@
 #include "ui/OmbraColourModel.h"
 
+#include "fixtures/AttributeProxy.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -83,21 +85,12 @@ bool OmbraColourModel::setSaturationBrightness(float newSaturation, float newBri
 
 juce::Colour OmbraColourModel::previewColour() const
 {
-    const int r = cmyMode ? 255 - cyan : red;
-    const int g = cmyMode ? 255 - magenta : green;
-    const int b = cmyMode ? 255 - yellow : blue;
-    float R = (float)r + (float)amber + (float)white;
-    float G = (float)g + 0.75f * (float)amber + (float)white;
-    float B = (float)b + (float)white;
-    const float largest = juce::jmax(R, G, B);
-    if (largest > 255.0f)
-    {
-        const float scale = largest / 255.0f;
-        R /= scale;
-        G /= scale;
-        B /= scale;
-    }
-    return juce::Colour((juce::uint8)(int)R, (juce::uint8)(int)G, (juce::uint8)(int)B, (juce::uint8)0xff);
+    int r = cmyMode ? 255 - cyan : red;
+    int g = cmyMode ? 255 - magenta : green;
+    int b = cmyMode ? 255 - yellow : blue;
+    // The same mix the fixture's display colour uses.
+    RgbProxy::mixForDisplay(amber, white, r, g, b);
+    return juce::Colour((juce::uint8)r, (juce::uint8)g, (juce::uint8)b, (juce::uint8)0xff);
 }
 
 std::optional<OmbraColourModel::Component> OmbraColourModel::componentForSlider(int index) const
