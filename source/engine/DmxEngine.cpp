@@ -374,6 +374,7 @@ void DmxEngine::run()
 
 void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
 {
+    const bool rendering = isRenderMode();
     juce::String rateLine;
     {
         const juce::ScopedLock rl(rateCritSect);
@@ -384,11 +385,13 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
             rateLine = TRANS("[DMX engine] DMX frame rate = ") + rateText(engineFreq) +
                        TRANS(" (defined in File>Preferences)");
         }
+        else if (renderedLastFrame && !rendering)
+            timer.rebase(clock->nowUs(), engineFreq); // no burst to catch up the rendering's time
     }
+    renderedLastFrame = rendering;
     if (rateLine.isNotEmpty())
         TermMsg(rateLine, false);
 
-    const bool rendering = isRenderMode();
     priority.setRunningFlatOut(rendering);
     const int64_t deadline = rendering ? 0 : timer.nextDeadline();
 
@@ -398,6 +401,9 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
     {
         const juce::ScopedLock sl(engineCritSect);
         computeFrame(true);
+        // The rendered layer's reset inside the frame ends render mode: no record then.
+        if (isRenderMode())
+            showRecorder.addFrame(outFrame.data(), getEngineFreq());
         sendFrame = outFrame;
         MonitorFeed::instance().deliver(outFrame.data()); // the DMX output window, when open
     }
@@ -409,6 +415,41 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
     if (rendering)
         return;
     clock->sleepUntil(deadline, [this] { return threadShouldExit(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standalone show rendering
+
+void DmxEngine::renderCuelistToMk2Show(DmxEngineLayer* layer, float framesPerSecond, int channelCount)
+{
+    // Under engineCritSect the engine thread sees the rate, the new image, the flag and
+    // the started cuelist all at once: its first recorded frame is the cuelist's first.
+    const juce::ScopedLock sl(engineCritSect);
+    if (std::isfinite(framesPerSecond))
+    {
+        const juce::ScopedLock rl(rateCritSect);
+        engineFreq = std::clamp((double)framesPerSecond, 1.0, 40.0);
+    }
+    showRecorder.start(channelCount);
+    renderMode.store(true);
+    if (layer != nullptr)
+        layer->startCuelist();
+}
+
+void DmxEngine::endRenderMode(double framesPerSecond)
+{
+    if (std::isfinite(framesPerSecond))
+    {
+        const juce::ScopedLock rl(rateCritSect);
+        engineFreq = std::clamp(framesPerSecond, 1.0, 40.0);
+    }
+    renderMode.store(false);
+}
+
+juce::MemoryBlock DmxEngine::getMk2ShowImage() const
+{
+    const juce::ScopedLock sl(engineCritSect);
+    return showRecorder.getImage();
 }
 
 // ---------------------------------------------------------------------------------------------

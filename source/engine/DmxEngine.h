@@ -3,6 +3,7 @@
 #include "engine/ArtnetComms.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/FrameClock.h"
+#include "engine/Mk2ShowRecorder.h"
 #include "engine/ShowDataBlock.h"
 
 #include <juce_core/juce_core.h>
@@ -98,6 +99,19 @@ public:
     bool isRenderMode() const { return renderMode.load(); }
     void setRenderMode(bool rendering) { renderMode.store(rendering); }
 
+    // Standalone show rendering for the LINK Mk2. Starts render mode for a layer that
+    // already holds the cuelist and sits in the layer list: the frame rate becomes
+    // framesPerSecond (not announced), a new image holding the default header page
+    // replaces the last one, and the layer's cuelist starts. From then on frames run
+    // back to back, nothing is sent, and each frame's first channelCount values are
+    // recorded when they changed. Any thread.
+    void renderCuelistToMk2Show(DmxEngineLayer* layer, float framesPerSecond, int channelCount);
+    // Turns render mode off and sets the frame rate; the image stays. The rendered
+    // layer's observer calls it when the layer resets, from inside the frame.
+    void endRenderMode(double framesPerSecond);
+    // A copy of the last rendered image.
+    juce::MemoryBlock getMk2ShowImage() const;
+
     // Channel tables (see above).
     void setFixturesReady(bool ready) { fixturesReady.store(ready, std::memory_order_release); }
     bool areFixturesReady() const { return fixturesReady.load(std::memory_order_acquire); }
@@ -161,6 +175,7 @@ private:
     std::array<int32_t, numChannels> overrideValue{};
     std::vector<DmxEngineLayer*> passLayers; // the frame computation's copy of the list
     int frameDepth = 0;
+    Mk2ShowRecorder showRecorder;
 
     // Guarded by outputsCritSect.
     std::vector<std::unique_ptr<ArtnetComms>> artnetOutputs;
@@ -168,6 +183,8 @@ private:
     // Guarded by rateCritSect.
     double engineFreq = 24.0;
     bool rateApplied = false; // false while a new rate waits for the frame loop
+
+    bool renderedLastFrame = false; // engine thread only
 
     std::atomic<int> grandMaster{255};
     std::atomic<int32_t> masterSpeed{10000};

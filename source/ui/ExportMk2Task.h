@@ -1,0 +1,30 @@
+#pragma once
+
+#include "rendering/Mk2Export.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// One download of a cuelist into a LINK Mk2 behind a modal progress window with a
+// cancel button: the export runs on the window's worker thread. A cancel waits for the
+// worker, which stops at its next check (a quarter of a second at most while
+// rendering, one erased block or written page otherwise).
+class ExportMk2Task : public juce::ThreadWithProgressWindow, private Mk2Export::Progress
+{
+public:
+    // engine: by default DmxEngine::instance(). The memory outlives the task.
+    ExportMk2Task(Mk2ShowMemory& memory, const Mk2Export::Settings& settings, DmxEngine* engine = nullptr);
+    ~ExportMk2Task() override;
+
+    void run() override;
+
+    int getResult() const { return exporter.getResult(); }
+    bool wasCancelled() const { return exporter.wasCancelled(); }
+    uint32_t getImageSize() const { return exporter.getImageSize(); }
+    uint32_t getMemoryCapacity() const { return exporter.getMemoryCapacity(); }
+
+private:
+    void exportProgress(double fraction, const juce::String& status) override;
+    bool exportCancelled() override { return threadShouldExit(); }
+
+    Mk2Export exporter;
+};
