@@ -5,6 +5,22 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
+
+# --import-window [file]: the fixture import window, browsing a manufacturer of a
+# loopback fixture server, drawn by its window test (no patch window needed).
+if [ "${1:-}" = "--import-window" ]; then
+  OUT="${2:-$BUILD/screenshots/import-window.png}"
+  "$ROOT/scripts/build.sh" --target ombra_gui_tests >/dev/null
+  mkdir -p "$(dirname "$OUT")"
+  TMP_HOME="$(mktemp -d)"
+  trap 'rm -rf "$TMP_HOME"' EXIT
+  HOME="$TMP_HOME" OMBRA_LOOPBACK_ONLY=1 OMBRA_IMPORT_WINDOW_PICTURE="$OUT" \
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$BUILD/ombra_gui_tests" \
+    --gtest_filter='ImportWindowTest.AsksForTheLogin*' >/dev/null
+  echo "$OUT"
+  exit 0
+fi
+
 OUT="${1:-$BUILD/screenshots/main-window.png}"
 "$ROOT/scripts/build.sh" --target ombra >/dev/null
 mkdir -p "$(dirname "$OUT")"

@@ -1,10 +1,75 @@
 #include "ui/FixtureImportDialog.h"
 
-#include "base/TermMsg.h"
+#include "database/TalvoDatabase.h"
+#include "fixtures/FixtureImport.h"
+#include "ui/ImportPanel.h"
+#include "ui/ImportRules.h"
+#include "ui/ImportWindow.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-void runFixtureImportDialog()
+namespace
 {
-    TermMsg(juce::translate("The fixture import window is not available yet."), false);
+class ModalDialogHost : public FixtureImportDialogHost
+{
+public:
+    int runLoginDialog(juce::AlertWindow& dialog) override { return dialog.runModalLoop(); }
+    void runImportWindow(ImportWindow& window) override { window.runModalLoop(); }
+};
+
+// The show database's notifications are held for the window's life and released on
+// every way out.
+class NotificationHold
+{
+public:
+    NotificationHold() { TalvoDatabase::getInstance()->holdNotifications(); }
+    ~NotificationHold() { TalvoDatabase::getInstance()->releaseNotifications(); }
+    NotificationHold(const NotificationHold&) = delete;
+    NotificationHold& operator=(const NotificationHold&) = delete;
+};
+
+FixtureLibraryLogin askForLogin(FixtureImportDialogHost& host)
+{
+    juce::AlertWindow dialog(juce::translate("[Optional] Fixture Library Log-In"),
+                             juce::translate("To access private fixtures, enter your library login details.\n"
+                                             "Click 'No thanks' to access the public shared fixtures."),
+                             juce::MessageBoxIconType::QuestionIcon, nullptr);
+    dialog.addTextEditor("Name", {}, juce::translate("Name:"), false);
+    dialog.addTextEditor("Password", {}, juce::translate("Password:"), true);
+    dialog.addButton(juce::translate("Log In"), ImportRules::logInResult,
+                     juce::KeyPress(juce::KeyPress::returnKey));
+    dialog.addButton(juce::translate("No thanks"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    const int result = host.runLoginDialog(dialog);
+    const auto login = ImportRules::loginFrom(result, dialog.getTextEditorContents("Name"),
+                                              dialog.getTextEditorContents("Password"));
+    dialog.setVisible(false);
+    return login;
+}
+} // namespace
+
+void runFixtureImportDialog(juce::Component* button)
+{
+    ModalDialogHost host;
+    runFixtureImportDialog(host, button);
+}
+
+void runFixtureImportDialog(FixtureImportDialogHost& host, juce::Component* button)
+{
+    const auto login = askForLogin(host);
+
+    // The window's modal loop dispatches other requests; the show its imports write
+    // into must stay open until it has gone.
+    const FixtureImport::BusyScope busy;
+    std::unique_ptr<ImportWindow> window;
+    {
+        const NotificationHold hold;
+        window = std::make_unique<ImportWindow>();
+        window->setVisible(true);
+        auto* over = button != nullptr ? button->getTopLevelComponent() : nullptr;
+        window->centreAroundComponent(over, ImportWindow::defaultWidth, ImportWindow::defaultHeight);
+        if (window->getPanel().loadLibrary(login))
+            host.runImportWindow(*window);
+        window->setVisible(false);
+    }
+    window.reset();
 }
