@@ -1,0 +1,436 @@
+#include "commandline/CommandState.h"
+
+#include "base/TermMsg.h"
+#include "commandline/CommandGrammar.h"
+#include "engine/DmxEngineLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const char* devicePrompt = "Select devices (e.g. 1/20 + 30/35 +234 - 4/6 - 6)";
+constexpr int engineChannels = static_cast<int>(DmxEngineLayer::numChannels);
+
+void report(const char* message, const juce::String& value)
+{
+    TermMsg(juce::translate(message).replace("$1", value), true);
+}
+} // namespace
+
+static_assert(CommandState::maxUniverses * CommandState::channelsPerUniverse == engineChannels);
+
+CommandState::CommandState(CommandContext& context) : context(context) {}
+
+bool CommandState::parseLine(const juce::String& line)
+{
+    resetForParse();
+    const char* text = line.toRawUTF8();
+    return parser::parse_the_cmd(*this, text, text + line.getNumBytesAsUTF8());
+}
+
+void CommandState::resetForParse()
+{
+    commandType = CmdNone;
+    addMode = true;
+    deviceNumbers.clear();
+}
+
+void CommandState::prompt(const char* text)
+{
+    context.setPrompt(juce::translate(text));
+}
+
+// --- Show objects ---
+
+void CommandState::objectKeyword(const char* promptText)
+{
+    relativeRaise = relativeLower = false;
+    prompt(promptText);
+}
+
+void CommandState::groupCmd(const juce::String&)
+{
+    objectKeyword("[GROUP] Enter group number, or name in quotes");
+}
+
+void CommandState::cueCmd(const juce::String&)
+{
+    objectKeyword("[CUE] Enter cue number, or name in quotes");
+}
+
+void CommandState::paletteCmd(const juce::String&)
+{
+    objectKeyword("[PALETTE] Enter palette number, or name in quotes");
+}
+
+void CommandState::cuelistCmd(const juce::String&)
+{
+    objectKeyword("[CUELIST] Enter cuelist number, or name in quotes");
+}
+
+template <typename Value>
+void CommandState::checkObject(bool found, const char* existsMessage, const char* unknownMessage,
+                               const Value& typed, Value& field)
+{
+    const bool recording = commandType == CmdRecord;
+    if (recording != found)
+        field = typed;
+    else
+        report(found ? existsMessage : unknownMessage, juce::String(typed));
+}
+
+bool CommandState::checkGroup(std::optional<int> groupId, const char* existsMessage,
+                              const char* unknownMessage, const juce::String& typed)
+{
+    if (commandType == CmdRecord)
+    {
+        if (groupId)
+            report(existsMessage, typed);
+        return !groupId;
+    }
+    if (groupId)
+    {
+        // The group's devices go to the Device Browser, not into deviceNumbers.
+        commandType = CmdSelection;
+        context.selectDevicesByGroup(*groupId);
+    }
+    else
+        report(unknownMessage, typed);
+    return false;
+}
+
+void CommandState::groupNameSelect(const juce::String& name)
+{
+    if (checkGroup(context.findGroupByName(name), "Error: group name $1 already exists.",
+                   "Error: group name $1 not recognised.", name))
+        groupName = name;
+}
+
+void CommandState::groupNumberSelect(int number)
+{
+    if (checkGroup(context.findGroupByNumber(number), "Error: group number $1 already exists.",
+                   "Error: group number $1 not recognised.", juce::String(number)))
+        groupNumber = number;
+}
+
+void CommandState::cueNameSelect(const juce::String& name)
+{
+    checkObject(context.findLookByName(name, false), "Error: cue name $1 already exists.",
+                "Error: cue name $1 not recognised.", name, cueName);
+}
+
+void CommandState::cueNumberSelect(int number)
+{
+    checkObject(context.findLookByNumber(number, false), "Error: cue number $1 already exists.",
+                "Error: cue number $1 not recognised.", number, cueNumber);
+}
+
+void CommandState::paletteNameSelect(const juce::String& name)
+{
+    checkObject(context.findLookByName(name, true), "Error: palette name $1 already exists.",
+                "Error: palette name $1 not recognised.", name, paletteName);
+}
+
+void CommandState::paletteNumberSelect(int number)
+{
+    checkObject(context.findLookByNumber(number, true), "Error: palette number $1 already exists.",
+                "Error: palette number $1 not recognised.", number, paletteNumber);
+}
+
+void CommandState::cuelistNameSelect(const juce::String& name)
+{
+    checkObject(context.findCuelistByName(name), "Error: cuelist name $1 already exists.",
+                "Error: cuelist name $1 not recognised.", name, cuelistName);
+}
+
+void CommandState::cuelistNumberSelect(int number)
+{
+    checkObject(context.findCuelistByNumber(number), "Error: cuelist number $1 already exists.",
+                "Error: cuelist number $1 not recognised.", number, cuelistNumber);
+}
+
+// --- Device lists ---
+
+void CommandState::addOrRemove(uint32_t device)
+{
+    if (addMode)
+        deviceNumbers.push_back(device);
+    else if (const auto it = std::find(deviceNumbers.begin(), deviceNumbers.end(), device);
+             it != deviceNumbers.end())
+        deviceNumbers.erase(it);
+}
+
+void CommandState::applySelection()
+{
+    commandType = CmdSelection;
+    context.selectDevicesByNumber(deviceNumbers);
+}
+
+void CommandState::rangeSingle(int device)
+{
+    prompt(devicePrompt);
+    relativeRaise = relativeLower = false;
+    addOrRemove(static_cast<uint32_t>(device));
+    applySelection();
+}
+
+void CommandState::rangeStart(int device)
+{
+    prompt(devicePrompt);
+    relativeRaise = relativeLower = false;
+    rangeFirst = device;
+}
+
+void CommandState::rangeEnd(int device)
+{
+    // Only numbers that devices carry: "1/2147483647" must not walk two billion
+    // numbers, and a number no device carries would select nothing anyway.
+    for (const auto inUse : context.deviceNumbersInUse())
+        if (rangeFirst <= static_cast<int64_t>(inUse) && static_cast<int64_t>(inUse) <= device)
+            addOrRemove(inUse);
+    applySelection();
+}
+
+void CommandState::rangeAdd(int)
+{
+    addMode = true;
+}
+
+void CommandState::rangeSub(int)
+{
+    addMode = false;
+}
+
+// --- Levels ---
+
+void CommandState::cmdEntered(char)
+{
+    prompt("Enter a level e.g. 50 / 0.5 / 128d / +10% / -20 / FULL");
+    commandType = CmdLevel;
+}
+
+void CommandState::chLevelAbs(double level)
+{
+    levelIsPercent = true;
+    levelValue = level > 0.0 && level < 1.0 ? level * 100.0 : level;
+}
+
+void CommandState::chLevelDmx(double level)
+{
+    levelIsPercent = false;
+    levelValue = level;
+}
+
+void CommandState::chLevelAdd(int)
+{
+    relativeRaise = true;
+    relativeLower = false;
+}
+
+void CommandState::chLevelSub(int)
+{
+    relativeRaise = false;
+    relativeLower = true;
+}
+
+void CommandState::chLevelFull()
+{
+    commandType = CmdLevel;
+    levelIsPercent = true;
+    levelValue = 100.0;
+}
+
+void CommandState::chLevelZero()
+{
+    commandType = CmdLevel;
+    levelIsPercent = true;
+    levelValue = 0.0;
+}
+
+void CommandState::highlightCmd()
+{
+    commandType = CmdHighlight;
+}
+
+juce::String CommandState::levelError() const
+{
+    // Written as "outside" tests so that a level that is not a number passes.
+    if (levelIsPercent && (levelValue < 0.0 || levelValue > 100.0))
+        return juce::translate("Error: percentage level must be between 0% and 100%");
+    if (!levelIsPercent && (levelValue < 0.0 || levelValue > 255.0))
+        return juce::translate("Error: absolute level must be between 0 and 255");
+    return {};
+}
+
+int CommandState::levelFor(int current) const
+{
+    const double norm = levelIsPercent ? levelValue / 100.0 : levelValue / 255.0;
+    const double now = static_cast<float>(current) / 255.0f;
+    const double v = relativeLower ? now - norm : relativeRaise ? now + norm : norm;
+    if (!(v > 0.0)) // also a level that is not a number
+        return 0;
+    return std::clamp(static_cast<int>(std::min(v, 1.0) * 255.0), 0, 255);
+}
+
+// --- Statements ---
+
+void CommandState::startObjectStatement(CmdType type, const char* promptText)
+{
+    commandType = type;
+    groupNumber = cueNumber = paletteNumber = cuelistNumber = -1;
+    groupName = cueName = paletteName = cuelistName = juce::String();
+    prompt(promptText);
+}
+
+void CommandState::recordCmd()
+{
+    startObjectStatement(CmdRecord, "[RECORD] Enter group|cue|palette|cuelist");
+}
+
+void CommandState::addCmd()
+{
+    startObjectStatement(CmdAdd, "[ADD] Enter 'cue' and name/number");
+}
+
+void CommandState::startRawStatement(CmdType type, const char* promptText)
+{
+    commandType = type;
+    rawIsRange = false;
+    rawFrom = rawTo = RawAddress{};
+    prompt(promptText);
+}
+
+void CommandState::parkCmd()
+{
+    startRawStatement(CmdPark, "[PARK} Enter DMX channel (1:115), range (0:20/0:30) or 'CLEAR'");
+    clearAllParked = false;
+}
+
+void CommandState::unparkCmd()
+{
+    startRawStatement(CmdUnpark, "[UNPARK} Enter DMX channel (1:115) or range (0:20/0:30)");
+    clearAllParked = false;
+}
+
+void CommandState::parkClearCmd()
+{
+    clearAllParked = true;
+    prompt("[PARK] About to unpark all channels! Press enter to confirm...");
+}
+
+void CommandState::patchDimmerCmd()
+{
+    startRawStatement(CmdPatch, "[PATCH] Enter device (e.g. 23) or device range (e.g. 10/20)");
+    patchDeviceFrom = patchDeviceTo = -1;
+}
+
+void CommandState::fxCmd()
+{
+    commandType = CmdFx;
+    prompt("Enter effect name in quotes");
+    fxName = juce::String();
+    fxParams.clear();
+}
+
+void CommandState::rawchSetUniverse(int universe)
+{
+    (rawIsRange ? rawTo : rawFrom).universe = universe;
+}
+
+void CommandState::rawchSetChannel(int channel)
+{
+    (rawIsRange ? rawTo : rawFrom).channel = channel;
+}
+
+void CommandState::rawchRange()
+{
+    rawIsRange = true;
+}
+
+void CommandState::patchDimmerSingle(int device)
+{
+    patchDeviceFrom = device;
+}
+
+void CommandState::patchDimmerStart(int device)
+{
+    patchDeviceFrom = device;
+}
+
+void CommandState::patchDimmerEnd(int device)
+{
+    patchDeviceTo = device;
+}
+
+void CommandState::fxNameSelect(const juce::String& name)
+{
+    fxName = name;
+}
+
+void CommandState::fxParam(double value)
+{
+    fxParams.push_back(static_cast<float>(value));
+}
+
+// --- Raw addresses for execution ---
+
+juce::String CommandState::rawAddressError() const
+{
+    const auto universeOk = [](const RawAddress& a) { return a.universe >= 1 && a.universe <= maxUniverses; };
+    const auto channelOk = [](const RawAddress& a)
+    { return a.channel >= 1 && a.channel <= channelsPerUniverse; };
+    if (!universeOk(rawFrom) || (rawIsRange && !universeOk(rawTo)))
+        return juce::translate("Error: universe number must be between 1 and $1")
+            .replace("$1", juce::String(maxUniverses));
+    if (!channelOk(rawFrom) || (rawIsRange && !channelOk(rawTo)))
+        return juce::translate("Error: channel number must be between 1 and 512");
+    return {};
+}
+
+namespace
+{
+int engineChannel(const CommandState::RawAddress& a)
+{
+    return (a.universe - 1) * CommandState::channelsPerUniverse + (a.channel - 1);
+}
+} // namespace
+
+CommandState::RawChannels CommandState::rawChannels() const
+{
+    RawChannels result{rawAddressError(), {}};
+    if (result.error.isNotEmpty())
+        return result;
+    const int first = engineChannel(rawFrom);
+    const int last = rawIsRange ? engineChannel(rawTo) : first;
+    for (int e = first; e <= last; ++e)
+        result.channels.push_back(e);
+    return result;
+}
+
+CommandState::PatchPlan CommandState::patchPlan() const
+{
+    PatchPlan plan{rawAddressError(), {}};
+    if (plan.error.isNotEmpty())
+        return plan;
+    const int a0 = engineChannel(rawFrom);
+    if (patchDeviceTo == -1)
+    {
+        plan.steps.push_back({patchDeviceFrom, rawFrom.universe - 1, rawFrom.channel - 1});
+        return plan;
+    }
+    // In 64 bits: "patch -2147483648/2147483647" must not wrap into a small range.
+    const int64_t count = static_cast<int64_t>(patchDeviceTo) - patchDeviceFrom;
+    if (count < 0)
+        return plan;
+    if (a0 + count >= engineChannels)
+    {
+        plan.error = juce::translate("Error: patch range runs past universe $1 channel 512")
+                         .replace("$1", juce::String(maxUniverses));
+        return plan;
+    }
+    for (int k = 0; k <= count; ++k)
+        plan.steps.push_back(
+            {patchDeviceFrom + k, (a0 + k) / channelsPerUniverse, (a0 + k) % channelsPerUniverse});
+    return plan;
+}

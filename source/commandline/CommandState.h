@@ -1,0 +1,163 @@
+#pragma once
+
+#include "commandline/CommandActions.h"
+#include "commandline/CommandContext.h"
+
+#include <cstdint>
+#include <vector>
+
+// What a statement asks for. The values are fixed; 2, 4 and 5 are not used.
+enum CmdType
+{
+    CmdSelection = 0,
+    CmdLevel = 1,
+    CmdRecord = 3,
+    CmdHighlight = 6,
+    CmdFx = 7,
+    CmdPark = 8,
+    CmdUnpark = 9,
+    CmdPatch = 10,
+    CmdAdd = 11,
+    CmdNone = 12
+};
+
+// The parse state of the command line: the grammar's actions fill it as a line is
+// read, setting the prompt, checking object names and numbers, and applying device
+// selections live; execution reads it afterwards. Actions may run many times for
+// one line, so each statement's first action resets what that statement collects.
+class CommandState : public CommandActions
+{
+public:
+    explicit CommandState(CommandContext& context);
+
+    // Resets the per-line state and parses the line. True when it reads as one
+    // complete statement (or is empty).
+    bool parseLine(const juce::String& line);
+    void resetForParse();
+
+    struct RawAddress
+    {
+        int universe = -1; // 1-based as typed
+        int channel = -1;
+    };
+
+    CmdType commandType = CmdNone;
+    bool addMode = true;
+    std::vector<uint32_t> deviceNumbers;
+    int rangeFirst = 0;
+    double levelValue = 0.0;
+    bool levelIsPercent = true;
+    bool relativeRaise = false;
+    bool relativeLower = false;
+    int groupNumber = -1, cueNumber = -1, paletteNumber = -1, cuelistNumber = -1;
+    juce::String groupName, cueName, paletteName, cuelistName;
+    juce::String fxName;
+    std::vector<float> fxParams;
+    RawAddress rawFrom, rawTo;
+    bool rawIsRange = false;
+    bool clearAllParked = false;
+    int patchDeviceFrom = -1;
+    int patchDeviceTo = -1; // -1: one device
+
+    // --- What execution reads, checked against the real limits ---
+
+    // The message for a level out of range, empty when it may be applied. A level that
+    // is not a number passes (and applies as 0).
+    juce::String levelError() const;
+    // The value 0..255 a dimmer at `current` takes.
+    int levelFor(int current) const;
+
+    // The engine channels (0-based, universe × 512 + channel) a park or unpark line
+    // names, or the message that refuses it.
+    struct RawChannels
+    {
+        juce::String error;
+        std::vector<int> channels;
+    };
+    RawChannels rawChannels() const;
+
+    // The dimmers a patch line writes, device by device, or the message that refuses
+    // the whole line before anything is written.
+    struct PatchStep
+    {
+        int device;
+        int universe; // 0-based
+        int channel;  // 0-based
+    };
+    struct PatchPlan
+    {
+        juce::String error;
+        std::vector<PatchStep> steps;
+    };
+    PatchPlan patchPlan() const;
+
+    static constexpr int maxUniverses = 8;
+    static constexpr int channelsPerUniverse = 512;
+
+    // --- Parse actions ---
+    void groupCmd(const juce::String&) override;
+    void groupNameSelect(const juce::String& name) override;
+    void groupNumberSelect(int number) override;
+    void cueCmd(const juce::String&) override;
+    void cueNameSelect(const juce::String& name) override;
+    void cueNumberSelect(int number) override;
+    void paletteCmd(const juce::String&) override;
+    void paletteNameSelect(const juce::String& name) override;
+    void paletteNumberSelect(int number) override;
+    void cuelistCmd(const juce::String&) override;
+    void cuelistNameSelect(const juce::String& name) override;
+    void cuelistNumberSelect(int number) override;
+
+    void rangeSingle(int device) override;
+    void rangeStart(int device) override;
+    void rangeEnd(int device) override;
+    void rangeAdd(int) override;
+    void rangeSub(int) override;
+
+    void cmdEntered(char) override;
+    void chLevelAbs(double level) override;
+    void chLevelDmx(double level) override;
+    void chLevelAdd(int) override;
+    void chLevelSub(int) override;
+    void chLevelFull() override;
+    void chLevelZero() override;
+    void highlightCmd() override;
+
+    void recordCmd() override;
+    void addCmd() override;
+    void parkCmd() override;
+    void unparkCmd() override;
+    void parkClearCmd() override;
+    void patchDimmerCmd() override;
+    void fxCmd() override;
+
+    void rawchSetUniverse(int universe) override;
+    void rawchSetChannel(int channel) override;
+    void rawchRange() override;
+    void patchDimmerSingle(int device) override;
+    void patchDimmerStart(int device) override;
+    void patchDimmerEnd(int device) override;
+    void fxNameSelect(const juce::String& name) override;
+    void fxParam(double value) override;
+
+private:
+    CommandContext& context;
+
+    void prompt(const char* text);
+    void objectKeyword(const char* promptText);
+    void startObjectStatement(CmdType type, const char* promptText);
+    void startRawStatement(CmdType type, const char* promptText);
+    void addOrRemove(uint32_t device);
+    void applySelection();
+    juce::String rawAddressError() const;
+
+    // A cue, palette or cuelist name or number is kept when it is new while recording
+    // or exists otherwise; else the matching message is logged and it is dropped.
+    template <typename Value>
+    void checkObject(bool found, const char* existsMessage, const char* unknownMessage, const Value& typed,
+                     Value& field);
+    // A group name or number: true when it is to be recorded; an existing group
+    // outside a record line selects its devices.
+    bool checkGroup(std::optional<int> groupId, const char* existsMessage, const char* unknownMessage,
+                    const juce::String& typed);
+};

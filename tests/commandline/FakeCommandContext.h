@@ -1,0 +1,49 @@
+#pragma once
+
+#include "commandline/CommandContext.h"
+
+#include <map>
+#include <set>
+
+// A show in memory for the command state: groups, looks and cuelists by name and
+// number, the device numbers in use, and what the state asked of the console.
+struct FakeCommandContext : CommandContext
+{
+    std::map<juce::String, int> groupsByName; // name -> group id
+    std::map<int, int> libraryGroupsByNumber; // number -> group id
+    std::set<juce::String> cueNames, paletteNames, cuelistNames;
+    std::set<int> cueNumbers, paletteNumbers, cuelistNumbers;
+    std::vector<uint32_t> devicesInUse;
+
+    juce::String prompt;
+    std::vector<int> groupSelections;
+    std::vector<std::vector<uint32_t>> deviceSelections;
+
+    void setPrompt(const juce::String& text) override { prompt = text; }
+    std::optional<int> findGroupByName(const juce::String& name) override
+    {
+        const auto it = groupsByName.find(name);
+        return it == groupsByName.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::optional<int> findGroupByNumber(int number) override
+    {
+        const auto it = libraryGroupsByNumber.find(number);
+        return it == libraryGroupsByNumber.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    bool findLookByName(const juce::String& name, bool isPalette) override
+    {
+        return (isPalette ? paletteNames : cueNames).count(name) != 0;
+    }
+    bool findLookByNumber(int number, bool isPalette) override
+    {
+        return (isPalette ? paletteNumbers : cueNumbers).count(number) != 0;
+    }
+    bool findCuelistByName(const juce::String& name) override { return cuelistNames.count(name) != 0; }
+    bool findCuelistByNumber(int number) override { return cuelistNumbers.count(number) != 0; }
+    std::vector<uint32_t> deviceNumbersInUse() override { return devicesInUse; }
+    void selectDevicesByGroup(int groupId) override { groupSelections.push_back(groupId); }
+    void selectDevicesByNumber(const std::vector<uint32_t>& numbers) override
+    {
+        deviceSelections.push_back(numbers);
+    }
+};
