@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/EventHandlerKeyListener.h"
 #include "app/EventHandlerMidiInputs.h"
+#include "app/LibraryWindowLinks.h"
 #include "app/MainWindow.h"
 #include "app/ProgramRemoteTargets.h"
 #include "app/ShowFileCommands.h"
@@ -15,6 +16,7 @@
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
 #include "windows/DmxMonitor.h"
+#include "windows/LibraryWindow.h"
 
 AppSubsystems::AppSubsystems() = default;
 AppSubsystems::~AppSubsystems() = default;
@@ -50,13 +52,19 @@ void AppSubsystems::closeAllDocuments()
 
 bool AppSubsystems::hasWindow(int slot)
 {
-    return slot == MainWindow::monitorSlot;
+    return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
 {
     if (slot == MainWindow::monitorSlot)
         return new DmxMonitor(DmxEngine::instance());
+    if (slot == MainWindow::librarySlot)
+    {
+        if (libraryLinks == nullptr)
+            libraryLinks = std::make_unique<LibraryWindowLinks>();
+        return new LibraryWindow(libraryLinks.get());
+    }
     return nullptr;
 }
 

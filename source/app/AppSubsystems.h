@@ -5,6 +5,7 @@
 #include <memory>
 
 class EventHandlerKeyListener;
+class LibraryWindowLinks;
 class ProgramRemoteTargets;
 class WingComms;
 class SnapWindow;
@@ -54,4 +55,6 @@ private:
     std::unique_ptr<ProgramRemoteTargets> remoteTargets;
     std::unique_ptr<WingComms> wingComms;
     std::unique_ptr<EventHandlerKeyListener> keyListener;
+    // Outlives every library window: the main window deletes them first.
+    std::unique_ptr<LibraryWindowLinks> libraryLinks;
 };

@@ -9,7 +9,6 @@
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
 
-SnapWindow* libraryWindow = nullptr;
 SnapWindow* devicesWindow = nullptr;
 SnapWindow* programmerWindow = nullptr;
 SnapWindow* cuelistWindow = nullptr;

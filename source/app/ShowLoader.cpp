@@ -52,6 +52,10 @@ void ShowLoader::bringSystemOntoShow()
     DmxEngine::instance();
     applyWindowSnap();
 
+    // The library window comes up with every show, as if its button were clicked.
+    if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::librarySlot).getToggleState())
+        mainWindow->getButton(MainWindow::librarySlot).setToggleState(true, juce::sendNotificationSync);
+
     for (auto* window : juce::Array<SnapWindow*>(snapWindows))
         window->loadWindowBounds(false);
     if (mainWindow != nullptr)

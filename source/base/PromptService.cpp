@@ -54,6 +54,30 @@ bool PromptService::askOkCancel(const juce::String& title, const juce::String& t
     return ask(title, text, icon, {"OK", "Cancel"}) == 0;
 }
 
+juce::String PromptRequest::fieldText(const juce::String& name) const
+{
+    for (const auto& field : fields)
+        if (field.name == name)
+            return field.text;
+    return {};
+}
+
+bool PromptService::runForm(PromptRequest& form)
+{
+    form.buttons = {juce::translate("OK"), juce::translate("Cancel")};
+    PromptHost* host = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(hostLock);
+        host = installedHost;
+    }
+    if (host == nullptr)
+    {
+        TermMsg("Error: " + form.title + ": " + form.text);
+        return false;
+    }
+    return host->showForm(form) == 0;
+}
+
 PromptHost* PromptService::setHost(PromptHost* host)
 {
     std::lock_guard<std::mutex> lock(hostLock);

@@ -2,8 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
+// One single-line text editor of a form: read back by its name, shown with its label.
+struct PromptField
+{
+    juce::String name;
+    juce::String label;
+    juce::String text;
+};
+
 // One question or message box for the user. Buttons are in display order; the
-// answer is the index of the button pressed.
+// answer is the index of the button pressed. A form also carries text editors.
 struct PromptRequest
 {
     enum class Icon
@@ -18,6 +28,10 @@ struct PromptRequest
     juce::String text;
     juce::StringArray buttons{"OK"};
     Icon icon = Icon::none;
+    std::vector<PromptField> fields;
+
+    // The text of the field of that name; empty when there is none.
+    juce::String fieldText(const juce::String& name) const;
 };
 
 // What shows the boxes: the program installs its alert windows, tests a scripted
@@ -28,6 +42,10 @@ public:
     virtual ~PromptHost() = default;
     // The index of the button pressed. Called on whatever thread asked.
     virtual int showPrompt(const PromptRequest& request) = 0;
+    // A form: the fields' texts are replaced by what was typed. -1 when no form
+    // could be shown (the texts then stay as they were). By default a host shows it
+    // as a plain box, leaving the texts.
+    virtual int showForm(PromptRequest& form) { return showPrompt(form); }
 };
 
 // Every alert box of the program goes through here, to the installed host. With no
@@ -49,6 +67,11 @@ public:
     // "OK" / "Cancel"; true for "OK".
     static bool askOkCancel(const juce::String& title, const juce::String& text,
                             PromptRequest::Icon icon = PromptRequest::Icon::question);
+
+    // A modal form with its fields and the buttons "OK" (Return) and "Cancel"
+    // (Escape); true, with the typed texts in the fields, for "OK". With no host
+    // nothing is typed and the answer is "Cancel".
+    static bool runForm(PromptRequest& form);
 
     // Installs the host (null for none) and returns the one it replaces; the caller
     // keeps the host alive while it is installed.

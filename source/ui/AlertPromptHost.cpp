@@ -32,7 +32,39 @@ int showModal(const PromptRequest& request)
     const int result = window.runModalLoop();
     return juce::jmax(0, result - 1);
 }
+// The first button answers Return, the last one Escape.
+int showModalForm(PromptRequest& form)
+{
+    juce::AlertWindow window(form.title, form.text, toJuceIcon(form.icon));
+    for (const auto& field : form.fields)
+        window.addTextEditor(field.name, field.text, field.label);
+    const int numButtons = form.buttons.size();
+    for (int i = 0; i < numButtons; ++i)
+    {
+        juce::KeyPress key;
+        if (i == 0)
+            key = juce::KeyPress(juce::KeyPress::returnKey);
+        else if (i == numButtons - 1)
+            key = juce::KeyPress(juce::KeyPress::escapeKey);
+        window.addButton(form.buttons[i], i + 1, key);
+    }
+    const int result = window.runModalLoop();
+    for (auto& field : form.fields)
+        field.text = window.getTextEditorContents(field.name);
+    return juce::jmax(0, result - 1);
+}
 } // namespace
+
+int AlertPromptHost::showForm(PromptRequest& form)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || !mm->isThisTheMessageThread())
+    {
+        TermMsg("Error: " + form.title + ": " + form.text);
+        return -1;
+    }
+    return showModalForm(form);
+}
 
 int AlertPromptHost::showPrompt(const PromptRequest& request)
 {

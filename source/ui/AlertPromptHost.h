@@ -9,4 +9,6 @@ class AlertPromptHost : public PromptHost
 {
 public:
     int showPrompt(const PromptRequest& request) override;
+    // Forms are shown on the message thread only; elsewhere the answer is -1.
+    int showForm(PromptRequest& form) override;
 };

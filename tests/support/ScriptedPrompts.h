@@ -30,6 +30,31 @@ public:
         return defaultAnswer;
     }
 
+    // A form is recorded as shown, then takes the next queued texts (field by field,
+    // a missing entry leaving its field as it was) and the next queued answer.
+    int showForm(PromptRequest& form) override
+    {
+        juce::StringArray texts;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!typed.empty())
+            {
+                texts = typed.front();
+                typed.erase(typed.begin());
+            }
+        }
+        const int answer = showPrompt(form);
+        for (int i = 0; i < texts.size() && i < (int)form.fields.size(); ++i)
+            form.fields[(size_t)i].text = texts[i];
+        return answer;
+    }
+
+    void queueTexts(const juce::StringArray& texts)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        typed.push_back(texts);
+    }
+
     void queueAnswer(int buttonIndex)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -52,6 +77,7 @@ private:
     mutable std::mutex mutex;
     std::vector<PromptRequest> seen;
     std::vector<int> answers;
+    std::vector<juce::StringArray> typed;
     int defaultAnswer;
     PromptHost* previous = nullptr;
 };

@@ -293,8 +293,8 @@ TEST_F(HtmlHelpWindowTest, ConsoleHelpButtonOpensTheConsolePage)
 TEST(HtmlHelpWindow, ShippedPagesLinkOnlyToEachOther)
 {
     const auto help = AppPaths::shippedDataFolder().getChildFile("Help");
-    for (const char* name :
-         {"CliHelp.html", "DmxOutputHelp.html", "ColourPickerHelp.html", "TriggerHelp.html"})
+    for (const char* name : {"CliHelp.html", "DmxOutputHelp.html", "ColourPickerHelp.html",
+                             "TriggerHelp.html", "LibraryHelp.html"})
         EXPECT_TRUE(help.getChildFile(name).existsAsFile()) << name;
 
     for (const auto& entry : juce::RangedDirectoryIterator(help, false, "*.html"))
