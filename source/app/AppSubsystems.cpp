@@ -15,6 +15,7 @@
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
 #include "windows/DmxMonitor.h"
+#include "windows/PatchWindow.h"
 
 AppSubsystems::AppSubsystems() = default;
 AppSubsystems::~AppSubsystems() = default;
@@ -50,13 +51,15 @@ void AppSubsystems::closeAllDocuments()
 
 bool AppSubsystems::hasWindow(int slot)
 {
-    return slot == MainWindow::monitorSlot;
+    return slot == MainWindow::monitorSlot || slot == MainWindow::patchSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
 {
     if (slot == MainWindow::monitorSlot)
         return new DmxMonitor(DmxEngine::instance());
+    if (slot == MainWindow::patchSlot)
+        return new PatchWindow();
     return nullptr;
 }
 

@@ -9,4 +9,7 @@ class AlertPromptHost : public PromptHost
 {
 public:
     int showPrompt(const PromptRequest& request) override;
+    // Only on the message thread; from any other the form is logged and cancelled
+    // (the last button).
+    int showForm(PromptRequest& request) override;
 };
