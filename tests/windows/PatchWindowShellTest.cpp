@@ -21,6 +21,13 @@ TEST(PatchWindowShell, EmptyShowOpensWithThePatchWindowAndTheHint)
     TempShellHome home;
     SnapWindow::userAreaProvider = [] { return juce::Rectangle<int>(0, 25, 1920, 1055); };
     ScriptedPrompts prompts;
+    auto hints = [&]
+    {
+        int n = 0;
+        for (const auto& r : prompts.requests())
+            n += r.title == "Hint - patch some fixtures first!" ? 1 : 0;
+        return n;
+    };
     juce::ApplicationCommandManager manager;
     ShowFileCommands::install(manager, [] {});
     AppShell::startUp(nullptr, false);
@@ -32,10 +39,12 @@ TEST(PatchWindowShell, EmptyShowOpensWithThePatchWindowAndTheHint)
     ASSERT_TRUE(mainWindow->doFileOpen(show));
     ASSERT_NE(dynamic_cast<PatchWindow*>(patchWindow), nullptr);
     EXPECT_TRUE(mainWindow->getButton(MainWindow::patchSlot).getToggleState());
-    ASSERT_EQ(prompts.count(), 1u);
+    // The hint comes before the outputs start (and say that none are set up).
+    ASSERT_GE(prompts.count(), 1u);
     EXPECT_EQ(prompts.requests()[0].title, "Hint - patch some fixtures first!");
     EXPECT_TRUE(prompts.requests()[0].text.contains("you need to patch your lighting fixtures"));
     EXPECT_TRUE(prompts.requests()[0].text.contains("support@ombra-lighting.org"));
+    EXPECT_EQ(hints(), 1);
 
     // A dimmer patched as the command line does it shows in the table and reaches
     // the engine's tables.
@@ -55,7 +64,7 @@ TEST(PatchWindowShell, EmptyShowOpensWithThePatchWindowAndTheHint)
     EXPECT_NE(dynamic_cast<PatchWindow*>(patchWindow), nullptr);
     ASSERT_TRUE(mainWindow->doFileOpen(show));
     EXPECT_EQ(patchWindow, nullptr);
-    EXPECT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(hints(), 1);
 
     AppShell::quitRequested();
     AppShell::shutdown();
