@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
 # Starts ombra on a virtual X display with a fresh user folder and saves a picture
-# of the screen once the splash has gone: build/screenshots/main-window.png (or $1).
-# Needs xvfb-run and ImageMagick's import.
-#   screenshot.sh library [out]: opens a show holding cuelists, cues, palettes and
-#   groups in folders, so that the Library window comes up with it
-#   (build/screenshots/library-window.png). Needs sqlite3.
+# of the screen once the splash has gone. Needs xvfb-run, ImageMagick's import,
+# xdotool and sqlite3.
+#   screenshot.sh [out]                  the main window (build/screenshots/main-window.png)
+#   screenshot.sh library [out]          a show of cuelists, looks, palettes and groups in
+#                                        folders, with the Library window that opens with it
+#   screenshot.sh --patch SHOW.omb [out] that show on start: one without patched fixtures
+#                                        comes up with the patch window and its hint
+#   screenshot.sh --devices [out]        a show of dimmers, pars and washes, its Device Browser
+#                                        opened through the main window's button, devices 2,
+#                                        12 and 13 selected with highlight and live output on
+#   screenshot.sh --import-window [out]  the fixture import window browsing a manufacturer
+#                                        of a loopback fixture server, drawn by its window test
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
 
-# --import-window [file]: the fixture import window, browsing a manufacturer of a
-# loopback fixture server, drawn by its window test (no patch window needed).
-if [ "${1:-}" = "--import-window" ]; then
-  OUT="${2:-$BUILD/screenshots/import-window.png}"
+CASE=main
+SHOW=""
+case "${1:-}" in
+  library) CASE=library; shift ;;
+  --patch) CASE=patch; SHOW="$(realpath "$2")"; shift 2 ;;
+  --devices) CASE=devices; shift ;;
+  --import-window) CASE=import; shift ;;
+esac
+OUT="${1:-$BUILD/screenshots/$CASE-window.png}"
+mkdir -p "$(dirname "$OUT")"
+
+TMP_HOME="$(mktemp -d)"
+trap 'rm -rf "$TMP_HOME"' EXIT
+
+if [[ "$CASE" == import ]]; then
   "$ROOT/scripts/build.sh" --target ombra_gui_tests >/dev/null
-  mkdir -p "$(dirname "$OUT")"
-  TMP_HOME="$(mktemp -d)"
-  trap 'rm -rf "$TMP_HOME"' EXIT
   HOME="$TMP_HOME" OMBRA_LOOPBACK_ONLY=1 OMBRA_IMPORT_WINDOW_PICTURE="$OUT" \
     xvfb-run -a -s "-screen 0 1600x1000x24" "$BUILD/ombra_gui_tests" \
     --gtest_filter='ImportWindowTest.AsksForTheLogin*' >/dev/null
@@ -24,35 +39,49 @@ if [ "${1:-}" = "--import-window" ]; then
   exit 0
 fi
 
-CASE=""
-if [[ "${1:-}" == library ]]; then CASE=library; shift; fi
-DEFAULT_NAME="${CASE:-main}-window"
-OUT="${1:-$BUILD/screenshots/$DEFAULT_NAME.png}"
 "$ROOT/scripts/build.sh" --target ombra >/dev/null
-mkdir -p "$(dirname "$OUT")"
-
-TMP_HOME="$(mktemp -d)"
-trap 'rm -rf "$TMP_HOME"' EXIT
 export HOME="$TMP_HOME" XDG_CONFIG_HOME="$TMP_HOME/.config" XDG_DATA_HOME="$TMP_HOME/.local/share"
 export XDG_RUNTIME_DIR="$TMP_HOME/run" OMBRA_SUPPORT_DIR="$TMP_HOME/support" OMBRA_LOOPBACK_ONLY=1
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-SHOW=""
-if [[ "$CASE" == library ]]; then
-  SHOW="$TMP_HOME/Library.omb"
-  cp "$ROOT/fuzz/corpus/fuzz_show_file/new-show.omb" "$SHOW"
-  sqlite3 "$SHOW" "
-    INSERT INTO Cuelists(Name, Number, Folder) VALUES('Opening', 1, ''), ('Act 1', 2, 'Acts'), ('Act 2', 3, 'Acts');
-    INSERT INTO Looks(Name, Number, Folder) VALUES('Warm wash', 1, ''), ('Blackout', 2, ''),
-      ('Sunset', 3, 'Scene 2'), ('Red', 1, 'Colours'), ('Blue', 2, 'Colours'), ('Centre', 3, '');
-    UPDATE Looks SET IsPalette=1 WHERE Name IN ('Red', 'Blue', 'Centre');
-    INSERT INTO Groups(Name, Number, Folder, IsLibraryGroup) VALUES('Front', 1, '', 1), ('Back', 2, 'Rig', 1);"
-fi
+# Clicks made once the program is up, as xdotool arguments per line.
+CLICKS=""
+case "$CASE" in
+  library)
+    SHOW="$TMP_HOME/Library.omb"
+    cp "$ROOT/fuzz/corpus/fuzz_show_file/new-show.omb" "$SHOW"
+    sqlite3 "$SHOW" "
+      INSERT INTO Cuelists(Name, Number, Folder) VALUES('Opening', 1, ''), ('Act 1', 2, 'Acts'), ('Act 2', 3, 'Acts');
+      INSERT INTO Looks(Name, Number, Folder) VALUES('Warm wash', 1, ''), ('Blackout', 2, ''),
+        ('Sunset', 3, 'Scene 2'), ('Red', 1, 'Colours'), ('Blue', 2, 'Colours'), ('Centre', 3, '');
+      UPDATE Looks SET IsPalette=1 WHERE Name IN ('Red', 'Blue', 'Centre');
+      INSERT INTO Groups(Name, Number, Folder, IsLibraryGroup) VALUES('Front', 1, '', 1), ('Back', 2, 'Rig', 1);"
+    ;;
+  devices)
+    SHOW="$TMP_HOME/devices.omb"
+    cp "$ROOT/fuzz/corpus/fuzz_show_file/patched-show.omb" "$SHOW"
+    sqlite3 "$SHOW" "DELETE FROM PatchedFixtures;
+      WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6)
+      INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, DeviceNumber)
+        SELECT 9000101, 'Dimmer ' || i, 0, i - 1, i FROM n
+        UNION ALL SELECT 9000201, 'Par ' || (10 + i), 0, 10 + 3 * (i - 1), 10 + i FROM n WHERE i <= 4
+        UNION ALL SELECT 9000501, 'Wash ' || (20 + i), 0, 30 + 11 * (i - 1), 20 + i FROM n WHERE i <= 2;"
+    # The main window is at the top left; its second button opens the Device Browser.
+    CLICKS="mousemove 107 73 click 1 sleep 2
+mousemove 81 461 click 1
+mousemove 81 668 keydown ctrl click 1 keyup ctrl
+mousemove 125 668 keydown ctrl click 1 keyup ctrl
+mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
+    ;;
+esac
 
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   "$0" ${2:+"$2"} & pid=$!
   sleep "${OMBRA_SCREENSHOT_DELAY:-5}"
+  while IFS= read -r line; do
+    [ -n "$line" ] && xdotool $line
+  done <<< "$3"
   import -window root "$1"
   kill "$pid"; wait "$pid" 2>/dev/null || true
-' "$BUILD/ombra" "$OUT" "$SHOW"
+' "$BUILD/ombra" "$OUT" "$SHOW" "$CLICKS"
 echo "$OUT"

@@ -17,6 +17,7 @@
 #include "scripting/PythonEngine.h"
 #include "windows/DmxMonitor.h"
 #include "windows/LibraryWindow.h"
+#include "windows/PatchWindow.h"
 
 AppSubsystems::AppSubsystems() = default;
 AppSubsystems::~AppSubsystems() = default;
@@ -52,7 +53,7 @@ void AppSubsystems::closeAllDocuments()
 
 bool AppSubsystems::hasWindow(int slot)
 {
-    return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot;
+    return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot || slot == MainWindow::patchSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
@@ -65,6 +66,8 @@ SnapWindow* AppSubsystems::createWindow(int slot)
             libraryLinks = std::make_unique<LibraryWindowLinks>();
         return new LibraryWindow(libraryLinks.get());
     }
+    if (slot == MainWindow::patchSlot)
+        return new PatchWindow();
     return nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include "app/WindowPointers.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/OnlineFixtureDb.h"
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
 
@@ -312,4 +314,39 @@ void MainWindow::closeAllDocuments()
 {
     subsystems.closeAllDocuments();
     currentShowPath.clear();
+}
+
+juce::String MainWindow::patchHintText()
+{
+    const juce::URL library(OnlineFixtureDb::getUrlBase());
+    const auto address = library.getScheme() + "://" + library.getDomain();
+    return juce::translate(
+               "Before you can start creating your show, you need to patch your lighting fixtures.\n\nDrag "
+               "your fixtures from the manufacturer list on the top-left into the correct DMX address in "
+               "patch "
+               "panel on the right.If your fixture is not on the list, click on 'Get new fixtures' - this "
+               "lets "
+               "you import additional fixture definitions from the online fixture library.\n\nIf your "
+               "fixture "
+               "is not in the online library, you can log into ") +
+           address + juce::translate(" and build a new one - or email ") + FixtureProxyFactory::supportEmail +
+           juce::translate(" for assistance.\n\nOnce you have patched your fixtures, you can close the patch "
+                           "window and start creating your show.");
+}
+
+void MainWindow::showPatchHint()
+{
+    auto& slot = slots[patchSlot];
+    if (patchWindow == nullptr)
+    {
+        slot.button->setToggleState(true, juce::dontSendNotification);
+        patchWindow = subsystems.createWindow(patchSlot);
+        if (patchWindow == nullptr)
+        {
+            switchOff(*slot.button);
+            return;
+        }
+    }
+    patchWindow->toFront(true);
+    PromptService::showMessage(juce::translate("Hint - patch some fixtures first!"), patchHintText());
 }

@@ -48,6 +48,11 @@ public:
     bool doFileOpen(const juce::File& show);
     void closeAllDocuments();
 
+    // A show without patched fixtures: the patch window opens (its button on), comes
+    // to the front, and a box tells the user to patch first.
+    void showPatchHint();
+    static juce::String patchHintText();
+
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }
 

@@ -11,6 +11,7 @@
 #include "app/WindowPointers.h"
 #include "base/AppPaths.h"
 #include "base/TermMsg.h"
+#include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "remote/TalvoEventHandler.h"
@@ -43,6 +44,10 @@ public:
     void loadShowIntoSystem() override { ShowLoader::bringSystemOntoShow(); }
     void startShow() override
     {
+        if (mainWindow != nullptr && TalvoDatabase::getInstance()
+                                             ->execQuery("SELECT count(*) FROM PatchedFixtures")
+                                             .getIntField(0, 0) == 0)
+            mainWindow->showPatchHint();
         DmxEngine::instance()->initialiseComms();
         if (eventHandlerMidiInputs != nullptr)
             eventHandlerMidiInputs->attachToSystemInputs();

@@ -23,6 +23,19 @@ int PromptService::show(const PromptRequest& request)
     return 0;
 }
 
+int PromptService::showForm(PromptRequest& request)
+{
+    PromptHost* host = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(hostLock);
+        host = installedHost;
+    }
+    if (host != nullptr)
+        return host->showForm(request);
+    TermMsg("Error: " + request.title + ": " + request.text);
+    return juce::jmax(0, request.buttons.size() - 1); // nobody typed: the last button
+}
+
 namespace
 {
 int ask(const juce::String& title, const juce::String& text, PromptRequest::Icon icon,
@@ -65,17 +78,7 @@ juce::String PromptRequest::fieldText(const juce::String& name) const
 bool PromptService::runForm(PromptRequest& form)
 {
     form.buttons = {juce::translate("OK"), juce::translate("Cancel")};
-    PromptHost* host = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(hostLock);
-        host = installedHost;
-    }
-    if (host == nullptr)
-    {
-        TermMsg("Error: " + form.title + ": " + form.text);
-        return false;
-    }
-    return host->showForm(form) == 0;
+    return showForm(form) == 0;
 }
 
 PromptHost* PromptService::setHost(PromptHost* host)

@@ -68,6 +68,10 @@ public:
     static bool askOkCancel(const juce::String& title, const juce::String& text,
                             PromptRequest::Icon icon = PromptRequest::Icon::question);
 
+    // A box with the request's text fields and buttons; afterwards the fields hold what
+    // was typed. The answer is the button's index; with no host (or off the message
+    // thread) the last button, as if cancelled.
+    static int showForm(PromptRequest& request);
     // A modal form with its fields and the buttons "OK" (Return) and "Cancel"
     // (Escape); true, with the typed texts in the fields, for "OK". With no host
     // nothing is typed and the answer is "Cancel".
