@@ -14,6 +14,7 @@
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
+#include "windows/DevicesWindow.h"
 #include "windows/DmxMonitor.h"
 
 AppSubsystems::AppSubsystems() = default;
@@ -50,13 +51,15 @@ void AppSubsystems::closeAllDocuments()
 
 bool AppSubsystems::hasWindow(int slot)
 {
-    return slot == MainWindow::monitorSlot;
+    return slot == MainWindow::monitorSlot || slot == MainWindow::devicesSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
 {
     if (slot == MainWindow::monitorSlot)
         return new DmxMonitor(DmxEngine::instance());
+    if (slot == MainWindow::devicesSlot)
+        return new DevicesWindow();
     return nullptr;
 }
 
@@ -73,7 +76,8 @@ void AppSubsystems::deleteScriptEngine()
 
 void AppSubsystems::deleteDmxEngine()
 {
-    DmxEngine::deleteInstance(); // stops its thread first
+    DevicesWindow::deleteHighlightLayer(); // a layer of the engine
+    DmxEngine::deleteInstance();           // stops its thread first
 }
 
 void AppSubsystems::createEventHandler()
