@@ -90,11 +90,15 @@ void DeviceSelection::listClick(int index, SelectionModifiers mods)
         else
             order.push_back(index);
     }
+    else if (mods.shift && index == anchor)
+    {
+        // A range of one row: the anchor alone, whatever was selected before.
+        order.assign(1, index);
+    }
     else if (mods.shift && anchor >= 0 && anchor < size())
     {
-        // From the anchor towards the clicked row, the anchor first; a click on the
-        // anchor itself walks just the anchor.
-        const int step = index >= anchor ? 1 : -1;
+        // From the anchor towards the clicked row, the anchor first.
+        const int step = index > anchor ? 1 : -1;
         for (int i = anchor;; i += step)
         {
             select(i, true);

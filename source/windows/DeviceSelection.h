@@ -49,8 +49,8 @@ public:
     void selectNumbers(const std::vector<unsigned>& numbers, bool repeats);
 
     // A click on a row of the list: plain selects the row alone, Ctrl toggles it,
-    // Alt or Cmd add it, Shift adds the rows from the anchor towards it. The row
-    // becomes the anchor.
+    // Alt or Cmd add it, Shift adds the rows from the anchor towards it (on the
+    // anchor itself it leaves the anchor alone selected). The row becomes the anchor.
     void listClick(int index, SelectionModifiers mods);
 
     // A press on a cell of the grid or an icon of the plan: Ctrl toggles it, Shift

@@ -46,7 +46,7 @@ TEST(DeviceSelection, ListClickGestures)
         {"ctrl adds", 7, "C", {5, 7}, 7},
         {"ctrl on a selected row removes it", 5, "C", {}, 5},
         {"alt adds at the end", 1, "A", {5, 1}, 1},
-        {"shift on the anchor walks just the anchor", 5, "S", {5}, 5},
+        {"shift on the anchor selects just the anchor", 5, "S", {5}, 5},
     };
     for (const auto& c : cases)
     {
@@ -61,16 +61,34 @@ TEST(DeviceSelection, ListClickGestures)
     }
 }
 
-TEST(DeviceSelection, ListShiftClickOnTheAnchorKeepsTheRowsAboveUnselected)
+// Shift on the anchor row: a range of one row, so the selection becomes just the
+// anchor, whatever was selected before (and never the rows above it).
+TEST(DeviceSelection, ListShiftClickOnTheAnchorSelectsJustTheAnchor)
 {
-    // Anchor far down the list: the walk must not run up to the first row.
-    auto s = devices(9);
-    s.listClick(6, {});        // device 7
-    s.listClick(2, mods("C")); // device 3, now the anchor
-    s.listClick(6, mods("C")); // device 7 off again; anchor 7
-    s.listClick(6, mods("S")); // shift on the anchor
-    EXPECT_EQ(s.selectedNumbers(), (Numbers{3, 7}));
-    EXPECT_FALSE(s.isSelected(0));
+    struct Case
+    {
+        const char* what;
+        Numbers before; // Ctrl-clicks after a plain click on device 3
+        Numbers expected;
+    };
+    const Case cases[] = {
+        {"anchor among others", {7}, {7}},
+        {"anchor just switched off", {7, 7}, {7}},
+        {"anchor last of three", {9, 7}, {7}},
+    };
+    for (const auto& c : cases)
+    {
+        auto s = devices(9);
+        s.listClick(2, {}); // device 3
+        for (unsigned d : c.before)
+            s.listClick((int)d - 1, mods("C"));
+        ASSERT_EQ(s.getAnchor(), 6) << c.what; // device 7
+        s.listClick(6, mods("S"));
+        EXPECT_EQ(s.selectedNumbers(), c.expected) << c.what;
+        EXPECT_EQ(s.getAnchor(), 6) << c.what;
+        for (int row = 0; row < 6; ++row)
+            EXPECT_FALSE(s.isSelected(row)) << c.what << ", row " << row;
+    }
 }
 
 TEST(DeviceSelection, ListKeepsOrderAndRepeatsGivenNumbers)

@@ -129,9 +129,11 @@ TEST_F(DevicesWindowTest, ClicksInOneViewSelectInAllAndTellTheProgrammer)
     EXPECT_EQ(programmer.changes, 3);
     EXPECT_EQ(programmer.recorderRefreshes, 3);
     EXPECT_EQ(programmer.seen, (Numbers{3, 1}));
-    // Shift on the anchor (device 1) changes nothing.
+    // Shift on the anchor (device 1) changes nothing, but the release still tells
+    // the programmer, as every release does.
     clickAt(grid, grid.getCells()[0].bounds.getCentre(), juce::ModifierKeys::shiftModifier);
     EXPECT_EQ(window.getSelectedDeviceNumbers(), (Numbers{3, 1}));
+    EXPECT_EQ(programmer.changes, 4);
 
     // The list view's rows show the mirrored selection.
     EXPECT_TRUE(tree.getRow(2)->isSelected());
@@ -139,12 +141,12 @@ TEST_F(DevicesWindowTest, ClicksInOneViewSelectInAllAndTellTheProgrammer)
 
     // The selection interface: the same order changes nothing, another order does.
     window.selectDevicesByNumber({3, 1}, false);
-    EXPECT_EQ(programmer.changes, 3);
-    window.selectDevicesByNumber({1, 3}, false);
     EXPECT_EQ(programmer.changes, 4);
+    window.selectDevicesByNumber({1, 3}, false);
+    EXPECT_EQ(programmer.changes, 5);
     EXPECT_EQ(grid.getSelectedDeviceNumbers(), (Numbers{1, 3}));
     window.clearSelectedDevices(true);
-    EXPECT_EQ(programmer.changes, 4);
+    EXPECT_EQ(programmer.changes, 5);
     EXPECT_TRUE(plan.getSelectedDeviceNumbers().empty());
 
     window.setCurrentProgrammer(nullptr);
@@ -202,6 +204,10 @@ TEST_F(DevicesWindowTest, GridShowsTheLiveOutputOfTheHighlight)
     auto& panel = tabs.getGridPanel();
     auto& grid = panel.getGrid();
     EXPECT_EQ(grid.getDevicesPerRow(), 2);
+    // Without a layer nothing is lit.
+    auto before = grid.createComponentSnapshot(grid.getLocalBounds());
+    const auto first = grid.getCells()[0].bounds;
+    EXPECT_EQ(before.getPixelAt(first.getX() + 3, first.getY() + 3), mainColour);
 
     panel.monitor->setToggleState(true, juce::dontSendNotification);
     panel.buttonClicked(panel.monitor);
@@ -216,7 +222,8 @@ TEST_F(DevicesWindowTest, GridShowsTheLiveOutputOfTheHighlight)
         return image.getPixelAt(b.getX() + 3, b.getY() + 3);
     };
     EXPECT_EQ(colourIn(0), juce::Colours::white); // dimmer at 255, no colour mix
-    EXPECT_EQ(colourIn(1), mainColour);
+    // The live output drives every channel: device 2's dimmer at 0 is lit black.
+    EXPECT_EQ(colourIn(1), juce::Colours::black);
 }
 
 TEST_F(DevicesWindowTest, RefreshKeepsOnlyDevicesStillPatched)
