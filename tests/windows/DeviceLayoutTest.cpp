@@ -122,7 +122,7 @@ TEST(PhysicalLayout, DragMovesByThePointerDistanceInPlanUnits)
 TEST(PhysicalLayout, DragClampsAtTenAndLaterIconsMoveLess)
 {
     // Icon 0 would reach y = -40: the offset is raised to -40 for it and icon 1;
-    // icon 1 would go to x = 0 and raises dx for itself only.
+    // icon 1 would go to x = 0 and raises dx for itself and icon 2.
     const std::vector<Point> origins{{100, 50}, {60, 200}, {400, 400}};
     const auto moved = PhysicalLayout::dragPositions(origins, {true, true, true}, {-60, -90}, 1.0f);
     EXPECT_EQ(moved[0], Point(40, 10));

@@ -18,7 +18,12 @@
 #include "windows/DevicesWindowTabs.h"
 #include "windows/HighlightLayer.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -310,15 +315,36 @@ TEST_F(DevicesWindowTest, BackgroundImageIsReadOnlyFromBoundedRegularFiles)
     }
     const auto text = folder.getChildFile("notes.txt");
     text.replaceWithText("not a picture");
+    // A real picture padded past the cap: a decoder would stop at its end and
+    // show it, so only the size check turns it away.
     const auto huge = folder.getChildFile("huge.png");
-    ASSERT_TRUE(huge.create());
+    ASSERT_TRUE(png.copyFileTo(huge));
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), BackgroundImage::maxBytes + 1);
+    ASSERT_TRUE(juce::ImageFileFormat::loadFrom(huge).isValid());
 
     EXPECT_TRUE(BackgroundImage::load(png.getFullPathName()).isValid());
     for (const juce::String& path :
          {juce::String("/dev/zero"), text.getFullPathName(), huge.getFullPathName(), folder.getFullPathName(),
           juce::String(), juce::String("relative.png")})
         EXPECT_FALSE(BackgroundImage::load(path).isValid()) << path;
+
+    // Opening a fifo waits for a writer: the loader must not even open it.
+    const auto fifo = folder.getChildFile("stage.fifo");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            EXPECT_FALSE(BackgroundImage::load(fifo.getFullPathName()).isValid());
+            done = true;
+        });
+    for (int i = 0; i < 300 && !done; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_TRUE(done) << "reading the fifo blocked";
+    if (!done)
+        if (const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd); // lets the blocked reader go
+    reader.join();
 
     // An unfit choice is stored all the same, and the chooser asks again.
     auto& window = open();
