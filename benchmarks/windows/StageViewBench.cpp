@@ -8,6 +8,7 @@
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "ui/X11Atoms.h"
 #include "windows/DevicePhysical.h"
 #include "windows/DevicesPhysicalPanel.h"
 #include "windows/DevicesWindow.h"
@@ -109,6 +110,8 @@ BENCHMARK(BM_StageViewRepaint500DevicesWithBeams)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
+    // Run on a bare Xvfb, like the window tests.
+    ensureWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

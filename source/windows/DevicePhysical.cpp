@@ -485,12 +485,18 @@ void DevicePhysical::paintIcon(juce::Graphics& g, const DeviceIcon& icon)
     auto fillPie = [&](int reach, float from, float to, juce::Colour colour)
     {
         const float side = (float)toView(4 * reach, z);
+        const juce::Rectangle<float> ellipse((float)toView(icon.x - 2 * reach + icon.width / 2, z),
+                                             (float)toView(icon.y - 2 * reach + icon.height / 2, z), side,
+                                             side);
+        const juce::Point<float> fadeOut((float)toView(icon.x - reach, z), (float)toView(icon.y - reach, z));
+        // Past the gradient's end every pixel is transparent: the pie is cut there,
+        // which leaves the picture as it was and spares most of the blending.
+        const float visible = 2.0f * (centre.getDistanceFrom(fadeOut) + 1.0f);
         juce::Path pie;
-        pie.addPieSegment((float)toView(icon.x - 2 * reach + icon.width / 2, z),
-                          (float)toView(icon.y - 2 * reach + icon.height / 2, z), side, side, from, to, 0.0f);
+        pie.addPieSegment(ellipse.withSizeKeepingCentre(juce::jmin(side, visible), juce::jmin(side, visible)),
+                          from, to, 0.0f);
         g.setGradientFill(
-            juce::ColourGradient(colour, centre, colour.withAlpha((juce::uint8)0),
-                                 {(float)toView(icon.x - reach, z), (float)toView(icon.y - reach, z)}, true));
+            juce::ColourGradient(colour, centre, colour.withAlpha((juce::uint8)0), fadeOut, true));
         g.fillPath(pie);
     };
 
