@@ -15,6 +15,7 @@
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
+#include "windows/DevicesWindow.h"
 #include "windows/DmxMonitor.h"
 #include "windows/LibraryWindow.h"
 #include "windows/PatchWindow.h"
@@ -53,7 +54,8 @@ void AppSubsystems::closeAllDocuments()
 
 bool AppSubsystems::hasWindow(int slot)
 {
-    return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot || slot == MainWindow::patchSlot;
+    return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot ||
+           slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
@@ -68,6 +70,8 @@ SnapWindow* AppSubsystems::createWindow(int slot)
     }
     if (slot == MainWindow::patchSlot)
         return new PatchWindow();
+    if (slot == MainWindow::devicesSlot)
+        return new DevicesWindow();
     return nullptr;
 }
 
@@ -84,7 +88,8 @@ void AppSubsystems::deleteScriptEngine()
 
 void AppSubsystems::deleteDmxEngine()
 {
-    DmxEngine::deleteInstance(); // stops its thread first
+    DevicesWindow::deleteHighlightLayer(); // a layer of the engine
+    DmxEngine::deleteInstance();           // stops its thread first
 }
 
 void AppSubsystems::createEventHandler()

@@ -1,0 +1,120 @@
+#include <benchmark/benchmark.h>
+
+#include "database/PatchedFixtureModel.h"
+#include "database/ShowSchema.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/StarterFixtureLibrary.h"
+#include "ui/X11Atoms.h"
+#include "windows/DevicePhysical.h"
+#include "windows/DevicesPhysicalPanel.h"
+#include "windows/DevicesWindow.h"
+#include "windows/DevicesWindowTabs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// 500 devices on the stage plan, 20 to a row, each with a beam: 200 washes (pan,
+// tilt, dimmer, colour) and 300 RGB pars, every channel driven on the live output.
+class StageShow
+{
+public:
+    StageShow() : root(juce::File::createTempFile("ombra-stage-bench"))
+    {
+        root.createDirectory();
+        auto* db = TalvoDatabase::getInstance();
+        const auto library = root.getChildFile("Fixtures.omb");
+        createStarterFixtureLibrary(library);
+        ShowSchema::createNewShow(root.getChildFile("Bench.omb"));
+        db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
+
+        int universe = 0, channel = 0;
+        db->startTransaction();
+        for (int d = 1; d <= 500; ++d)
+        {
+            const bool wash = d <= 200;
+            const int footprint = wash ? 11 : 3;
+            if (channel + footprint > 512)
+                universe++, channel = 0;
+            PatchedFixtureModel p;
+            p.createPatchedFixture(wash ? 9000501 : 9000201, universe, channel, d,
+                                   "Device " + juce::String(d));
+            channel += footprint;
+        }
+        db->endTransaction();
+
+        std::vector<juce::String> rows;
+        for (auto& fixture : db->getPatchedFixtures("DeviceNumber"))
+        {
+            const int index = fixture.getIntField("DeviceNumber") - 1;
+            rows.push_back(juce::String(fixture.id) + "|" + juce::String(20 + 60 * (index % 20)) + "|" +
+                           juce::String(20 + 60 * (index / 20)) + "|255|200|100|" +
+                           juce::String(index % 360) + "|120|30");
+        }
+        ThingModel().saveThings("DevGridPos", rows);
+
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        engine = DmxEngine::instance();
+        engine->stopThread(3000);
+        layer = std::make_unique<DmxEngineLayer>(engine);
+        layer->inactive = false;
+        engine->addLayer(layer.get());
+        for (unsigned c = 0; c < 4096; ++c)
+            layer->setChannelVal(c / 512, c % 512, (unsigned char)(c * 37 % 256));
+        engine->stepFrame();
+
+        window = new DevicesWindow();
+        window->setSize(1600, 1000);
+        window->getTabs().setCurrentTabIndex(1);
+        auto& panel = window->getTabs().getPhysicalPanel();
+        panel.setMonitorLiveOutput(true);
+        plan = &panel.getPlan();
+    }
+    ~StageShow()
+    {
+        delete window;
+        DevicesWindow::deleteHighlightLayer();
+        engine->removeLayer(layer.get());
+        layer.reset();
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        TalvoDatabase::deleteInstance();
+        root.deleteRecursively();
+    }
+
+    juce::File root;
+    DmxEngine* engine = nullptr;
+    std::unique_ptr<DmxEngineLayer> layer;
+    DevicesWindow* window = nullptr;
+    DevicePhysical* plan = nullptr;
+};
+} // namespace
+
+// One repaint of the whole plan as the 100 ms timer asks for it.
+static void BM_StageViewRepaint500DevicesWithBeams(benchmark::State& state)
+{
+    StageShow show;
+    const auto area = show.plan->getLocalBounds().withSize(1600, 960);
+    for (auto _ : state)
+    {
+        auto image = show.plan->createComponentSnapshot(area);
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["icons"] = (double)show.plan->getIcons().size();
+}
+BENCHMARK(BM_StageViewRepaint500DevicesWithBeams)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    // Run on a bare Xvfb, like the window tests.
+    ensureWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

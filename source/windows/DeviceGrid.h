@@ -1,0 +1,68 @@
+#pragma once
+
+#include "database/DbObservable.h"
+#include "windows/DeviceSelection.h"
+#include "windows/DeviceView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class DevicesWindow;
+class DmxEngineLayer;
+class RgbProxy;
+class SimpleProxy;
+
+// One device of the grid, with the attributes its cell shows.
+struct GridCell
+{
+    RgbProxy* rgbProxy = nullptr;
+    SimpleProxy* dimmerProxy = nullptr;
+    juce::Rectangle<int> bounds;
+    int patchedFixtureId = 0;
+    unsigned deviceNumber = 0;
+    juce::String name;
+};
+
+// The Grid tab: a cell per device, in rows of "DevicesGrid" cells, each filled
+// with the colour and intensity one engine layer drives (the programmer's, or the
+// live output). Clicks and a lasso select; the selection keeps its order.
+class DeviceGrid : public juce::Component, public DbObserver, public DeviceView, private juce::Timer
+{
+public:
+    explicit DeviceGrid(DevicesWindow& window);
+    ~DeviceGrid() override;
+
+    void doRefresh() override;
+    void dbChanged(const char* table, int id, DbChangeType type) override;
+
+    void selectDevicesByNumber(const std::vector<unsigned>& numbers) override;
+    std::vector<unsigned> getSelectedDeviceNumbers() const override { return selection.selectedNumbers(); }
+    std::vector<int> getSelectedDeviceIDs() const override { return selection.selectedIds(); }
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void setLayer(DmxEngineLayer* newLayer) { layer = newLayer; }
+    DmxEngineLayer* getLayer() const { return layer; }
+    bool monitorLiveOutput = false;
+
+    const std::vector<GridCell>& getCells() const { return cells; }
+    int getDevicesPerRow() const { return devicesPerRow; }
+    const DeviceSelection& getSelection() const { return selection; }
+    bool isLassoActive() const { return lassoActive; }
+
+private:
+    void timerCallback() override { repaint(); }
+    void paintCell(juce::Graphics& g, const GridCell& cell, bool selected);
+
+    DevicesWindow& window;
+    std::vector<GridCell> cells;
+    DeviceSelection selection;
+    int devicesPerRow = 10;
+    bool lassoActive = false;
+    juce::Rectangle<int> lasso;
+    juce::Point<int> lassoStart;
+    DmxEngineLayer* layer = nullptr;
+};

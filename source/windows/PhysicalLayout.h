@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// The arithmetic of the stage plan. Icon positions are plan units; the view draws
+// a plan coordinate v at pixel trunc(v * zoom), each value converted on its own.
+namespace PhysicalLayout
+{
+constexpr int iconSize = 35;
+// No icon is dragged left of or above this plan coordinate.
+constexpr int dragLimit = 10;
+
+inline int toView(int planValue, float zoom)
+{
+    return (int)((float)planValue * zoom);
+}
+
+// The icon's rectangle in view pixels.
+juce::Rectangle<int> viewBounds(juce::Point<int> position, float zoom);
+// Whether a view point hits the icon at `position` (edges included).
+bool hits(juce::Point<int> position, float zoom, juce::Point<int> point);
+
+enum class Arrangement
+{
+    horizontalLine = 2,
+    verticalLine = 3,
+    gridByRows = 4,
+    gridByColumns = 5,
+    circle = 6
+};
+
+// New plan positions of the selected icons, given in selection order; needs two
+// icons or more (fewer come back unchanged).
+std::vector<juce::Point<int>> arrange(Arrangement arrangement, const std::vector<juce::Point<int>>& positions,
+                                      float zoom);
+
+// A layout drag: the pointer moved `pointerMove` view pixels since the press; the
+// selected icons move by that distance in plan units from their drag origins.
+// Icons are taken in list order; one that would cross the limit raises the
+// offset for itself and every later icon. Returns every icon's new position
+// (unselected ones unchanged).
+std::vector<juce::Point<int>> dragPositions(const std::vector<juce::Point<int>>& origins,
+                                            const std::vector<bool>& selected, juce::Point<int> pointerMove,
+                                            float zoom);
+
+// Where the viewport scrolls so the moved icons' extent (view pixels) stays
+// visible; left/top 100000 and right/bottom 0 when nothing moved.
+juce::Point<int> scrollTarget(juce::Rectangle<int> visible, int left, int right, int top, int bottom);
+
+// The plan's size in view pixels for icons at these positions with these label
+// widths, never smaller than the viewport.
+juce::Point<int> planSize(const std::vector<juce::Point<int>>& positions, const std::vector<int>& labelWidths,
+                          float zoom, juce::Point<int> viewportSize);
+} // namespace PhysicalLayout

@@ -1,0 +1,367 @@
+#include "windows/DevicesWindow.h"
+#include "database/PatchedFixtureModel.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "fixtures/FixtureLibraryTestSupport.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "support/ShellTestSupport.h"
+#include "ui/ColourScheme.h"
+#include "windows/BackgroundImage.h"
+#include "windows/DeviceGrid.h"
+#include "windows/DevicePhysical.h"
+#include "windows/DeviceSelectionListener.h"
+#include "windows/DevicesGridPanel.h"
+#include "windows/DevicesPhysicalPanel.h"
+#include "windows/DevicesTree.h"
+#include "windows/DevicesTreePanel.h"
+#include "windows/DevicesWindowTabs.h"
+#include "windows/HighlightLayer.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgb7 = 9000203;
+using Numbers = std::vector<unsigned>;
+
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(),
+                            mods.withFlags(juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &c, &c, now, p.toFloat(),
+                            now, 1, false);
+}
+
+void clickAt(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
+{
+    c.mouseDown(mouseAt(c, p, mods));
+    c.mouseUp(mouseAt(c, p, mods));
+}
+
+// Stands in for the programmer window.
+class RecordingProgrammer : public DeviceSelectionListener
+{
+public:
+    void deviceSelectionChanged() override
+    {
+        ++changes;
+        seen = DevicesWindow::current()->getSelectedDeviceNumbers();
+    }
+    void refreshRecorder() override { ++recorderRefreshes; }
+    DmxEngineLayer* getEngineLayer() override { return nullptr; }
+    int changes = 0, recorderRefreshes = 0;
+    Numbers seen;
+};
+
+// A new show on the starter library: dimmers on channels 1 to 4 as devices 1 to 4,
+// an RGB par on channels 11 to 13 as device 5, a seven-channel par (strobe on its
+// fifth channel, highlight value 0) on channels 21 to 27 as device 6.
+class DevicesWindowTest : public StarterLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        StarterLibraryTest::SetUp();
+        for (int d = 1; d <= 4; ++d)
+            patch(dimmer8, d - 1, d);
+        patch(rgb3, 10, 5);
+        patch(rgb7, 20, 6);
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        engine = DmxEngine::instance();
+        DevicesWindow::highlightMode = false;
+    }
+    void TearDown() override
+    {
+        delete DevicesWindow::current();
+        DevicesWindow::deleteHighlightLayer();
+        DevicesWindow::highlightMode = false;
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        StarterLibraryTest::TearDown();
+    }
+    void patch(int mode, int channel, int device)
+    {
+        PatchedFixtureModel p;
+        p.createPatchedFixture(mode, 0, channel, device, "Device " + juce::String(device));
+    }
+    DevicesWindow& open()
+    {
+        auto* window = new DevicesWindow();
+        window->setSize(800, 600);
+        return *window;
+    }
+    int output(int channel)
+    {
+        engine->calculateFrame();
+        return engine->getOutFrame()[(size_t)channel];
+    }
+
+    TempShellHome home;
+    DmxEngine* engine = nullptr;
+};
+} // namespace
+
+TEST_F(DevicesWindowTest, ClicksInOneViewSelectInAllAndTellTheProgrammer)
+{
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    auto& grid = tabs.getGridPanel().getGrid();
+    auto& tree = tabs.getTreePanel().getTree();
+    auto& plan = tabs.getPhysicalPanel().getPlan();
+    tabs.setCurrentTabIndex(0);
+    RecordingProgrammer programmer;
+    window.setCurrentProgrammer(&programmer);
+    EXPECT_EQ(programmer.changes, 1);
+
+    ASSERT_EQ(tree.getRowCount(), 6);
+    EXPECT_EQ(tree.getRow(4)->text, "5:Device 5");
+    ASSERT_EQ(grid.getCells().size(), 6u);
+
+    window.currentGroup = 12;
+    clickAt(grid, grid.getCells()[2].bounds.getCentre());
+    clickAt(grid, grid.getCells()[0].bounds.getCentre(), juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(window.getSelectedDeviceNumbers(), (Numbers{3, 1}));
+    EXPECT_EQ(window.currentGroup, -1);
+    EXPECT_EQ(tree.getSelectedDeviceNumbers(), (Numbers{3, 1}));
+    EXPECT_EQ(plan.getSelectedDeviceNumbers(), (Numbers{3, 1}));
+    EXPECT_EQ(programmer.changes, 3);
+    EXPECT_EQ(programmer.recorderRefreshes, 3);
+    EXPECT_EQ(programmer.seen, (Numbers{3, 1}));
+    // Shift on the anchor (device 1) changes nothing, but the release still tells
+    // the programmer, as every release does.
+    clickAt(grid, grid.getCells()[0].bounds.getCentre(), juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(window.getSelectedDeviceNumbers(), (Numbers{3, 1}));
+    EXPECT_EQ(programmer.changes, 4);
+
+    // The list view's rows show the mirrored selection.
+    EXPECT_TRUE(tree.getRow(2)->isSelected());
+    EXPECT_FALSE(tree.getRow(1)->isSelected());
+
+    // The selection interface: the same order changes nothing, another order does.
+    window.selectDevicesByNumber({3, 1}, false);
+    EXPECT_EQ(programmer.changes, 4);
+    window.selectDevicesByNumber({1, 3}, false);
+    EXPECT_EQ(programmer.changes, 5);
+    EXPECT_EQ(grid.getSelectedDeviceNumbers(), (Numbers{1, 3}));
+    window.clearSelectedDevices(true);
+    EXPECT_EQ(programmer.changes, 5);
+    EXPECT_TRUE(plan.getSelectedDeviceNumbers().empty());
+
+    window.setCurrentProgrammer(nullptr);
+}
+
+TEST_F(DevicesWindowTest, HighlightDrivesTheSelectionAndComesBackOnTop)
+{
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(2);
+    auto& panel = tabs.getTreePanel();
+    auto& tree = panel.getTree();
+
+    tree.rowClicked(1, {}); // device 2
+    EXPECT_EQ(output(1), 0);
+    panel.buttons.highlight->setToggleState(true, juce::dontSendNotification);
+    panel.buttonClicked(panel.buttons.highlight);
+    EXPECT_EQ(output(1), 255); // device 2's dimmer at its highlight value
+    EXPECT_EQ(output(0), 0);
+    auto* layer = DevicesWindow::getHighlightLayer()->getLayer();
+    EXPECT_EQ(engine->getLayers().back(), layer);
+
+    // A new selection releases the old one.
+    tree.rowClicked(3, {});
+    EXPECT_EQ(output(1), 0);
+    EXPECT_EQ(output(3), 255);
+
+    // Off: emptied and sent to the bottom, under a layer that plays meanwhile.
+    panel.buttons.highlight->setToggleState(false, juce::dontSendNotification);
+    panel.buttonClicked(panel.buttons.highlight);
+    EXPECT_EQ(output(3), 0);
+    DmxEngineLayer playback(engine);
+    playback.inactive = false;
+    engine->addLayer(&playback);
+    playback.setChannelVal(0, 24, 200); // the strobe: the topmost layer wins it
+    EXPECT_EQ(engine->getLayers().front(), layer);
+    EXPECT_EQ(output(24), 200);
+
+    // On again: back on top, so the highlight's strobe value 0 wins.
+    panel.buttons.highlight->setToggleState(true, juce::dontSendNotification);
+    panel.buttonClicked(panel.buttons.highlight);
+    tree.rowClicked(5, {}); // device 6
+    EXPECT_EQ(engine->getLayers().back(), layer);
+    EXPECT_EQ(output(24), 0);
+    EXPECT_EQ(output(20), 255); // its dimmer
+    engine->removeLayer(&playback);
+}
+
+TEST_F(DevicesWindowTest, GridShowsTheLiveOutputOfTheHighlight)
+{
+    ThingModel().setIntThing("DevicesGrid", 0); // stored as typed; must not divide by zero
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(0);
+    auto& panel = tabs.getGridPanel();
+    auto& grid = panel.getGrid();
+    EXPECT_EQ(grid.getDevicesPerRow(), 2);
+    // Without a layer nothing is lit.
+    auto before = grid.createComponentSnapshot(grid.getLocalBounds());
+    const auto first = grid.getCells()[0].bounds;
+    EXPECT_EQ(before.getPixelAt(first.getX() + 3, first.getY() + 3), mainColour);
+
+    panel.monitor->setToggleState(true, juce::dontSendNotification);
+    panel.buttonClicked(panel.monitor);
+    DevicesWindow::highlightMode = true;
+    clickAt(grid, grid.getCells()[0].bounds.getCentre());
+    engine->calculateFrame();
+
+    const auto image = grid.createComponentSnapshot(grid.getLocalBounds());
+    auto colourIn = [&](int cell)
+    {
+        const auto b = grid.getCells()[(size_t)cell].bounds;
+        return image.getPixelAt(b.getX() + 3, b.getY() + 3);
+    };
+    EXPECT_EQ(colourIn(0), juce::Colours::white); // dimmer at 255, no colour mix
+    // The live output drives every channel: device 2's dimmer at 0 is lit black.
+    EXPECT_EQ(colourIn(1), juce::Colours::black);
+}
+
+TEST_F(DevicesWindowTest, RefreshKeepsOnlyDevicesStillPatched)
+{
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(2);
+    window.selectDevicesByNumber({4, 2, 5}, true);
+
+    PatchedFixtureModel fixture;
+    fixture.getFromDeviceNumber(2);
+    db->execQuery("DELETE FROM PatchedFixtures WHERE PatchedFixtureID = ?", {fixture.id});
+    db->notifyObs("PatchedFixtures", fixture.id, dbChangeComplete);
+
+    auto& tree = tabs.getTreePanel().getTree();
+    EXPECT_EQ(tree.getRowCount(), 5);
+    EXPECT_EQ(tree.getSelectedDeviceNumbers(), (Numbers{4, 5}));
+    EXPECT_EQ(tabs.getGridPanel().getGrid().getSelectedDeviceNumbers(), (Numbers{4, 5}));
+    EXPECT_EQ(tabs.getPhysicalPanel().getPlan().getSelectedDeviceNumbers(), (Numbers{4, 5}));
+    for (int id : window.getSelectedDeviceIDs())
+        EXPECT_NE(id, fixture.id);
+    // A click after the refresh works on the new rows.
+    SelectionModifiers ctrl;
+    ctrl.ctrl = true;
+    tree.rowClicked(0, ctrl);
+    EXPECT_EQ(tree.getSelectedDeviceNumbers(), (Numbers{4, 5, 1}));
+}
+
+TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
+{
+    ThingModel().saveThings("DeviceWindowZoom", {"0.5"});
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(1);
+    auto& panel = tabs.getPhysicalPanel();
+    auto& plan = panel.getPlan();
+    EXPECT_FLOAT_EQ(plan.getZoom(), 0.5f);
+    panel.editMenuItemChosen(1);
+    ASSERT_TRUE(plan.layoutMode);
+
+    // Icon of device 1 at (5, 25) plan units: (2, 12) pixels at half size.
+    const juce::Point<int> press(10, 20);
+    plan.mouseDown(mouseAt(plan, press));
+    plan.mouseDrag(mouseAt(plan, press + juce::Point<int>(50, 30)));
+    plan.mouseUp(mouseAt(plan, press + juce::Point<int>(50, 30)));
+    const auto& icon = *plan.getIcons()[0];
+    EXPECT_EQ(icon.x, 105); // 50 pixels at half size: 100 plan units
+    EXPECT_EQ(icon.y, 85);
+    EXPECT_TRUE(plan.dirty);
+
+    for (int i = 0; i < 11; ++i)
+        plan.tick();
+    EXPECT_FALSE(plan.dirty);
+    EXPECT_TRUE(ThingModel().getThings("DevGridPos")[0].endsWith("|" + juce::String(icon.patchedFixtureId) +
+                                                                 "|105|85|255|255|255|0|0|10"));
+}
+
+namespace
+{
+class ScriptedChooser : public BackgroundImageChooser
+{
+public:
+    juce::File chooseImage(const juce::File& start) override
+    {
+        starts.add(start.getFullPathName());
+        if (answers.isEmpty())
+            return {};
+        const auto f = answers[0];
+        answers.remove(0);
+        return f;
+    }
+    juce::Array<juce::File> answers;
+    juce::StringArray starts;
+};
+} // namespace
+
+TEST_F(DevicesWindowTest, BackgroundImageIsReadOnlyFromBoundedRegularFiles)
+{
+    const auto png = folder.getChildFile("stage.png");
+    {
+        juce::Image image(juce::Image::RGB, 8, 8, true);
+        juce::FileOutputStream out(png);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    const auto text = folder.getChildFile("notes.txt");
+    text.replaceWithText("not a picture");
+    // A real picture padded past the cap: a decoder would stop at its end and
+    // show it, so only the size check turns it away.
+    const auto huge = folder.getChildFile("huge.png");
+    ASSERT_TRUE(png.copyFileTo(huge));
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), BackgroundImage::maxBytes + 1);
+    ASSERT_TRUE(juce::ImageFileFormat::loadFrom(huge).isValid());
+
+    EXPECT_TRUE(BackgroundImage::load(png.getFullPathName()).isValid());
+    for (const juce::String& path :
+         {juce::String("/dev/zero"), text.getFullPathName(), huge.getFullPathName(), folder.getFullPathName(),
+          juce::String(), juce::String("relative.png")})
+        EXPECT_FALSE(BackgroundImage::load(path).isValid()) << path;
+
+    // Opening a fifo waits for a writer: the loader must not even open it.
+    const auto fifo = folder.getChildFile("stage.fifo");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            EXPECT_FALSE(BackgroundImage::load(fifo.getFullPathName()).isValid());
+            done = true;
+        });
+    for (int i = 0; i < 300 && !done; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_TRUE(done) << "reading the fifo blocked";
+    if (!done)
+        if (const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd); // lets the blocked reader go
+    reader.join();
+
+    // An unfit choice is stored all the same, and the chooser asks again.
+    auto& window = open();
+    auto& panel = window.getTabs().getPhysicalPanel();
+    ScriptedChooser chooser;
+    chooser.answers = {juce::File("/dev/zero"), png};
+    panel.chooseBackgroundImage(chooser);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Image error");
+    EXPECT_EQ(chooser.starts.size(), 2);
+    EXPECT_EQ(chooser.starts[1], "/dev");
+    EXPECT_EQ(ThingModel().getStringThing("deviceBgImage", {}), png.getFullPathName());
+    EXPECT_TRUE(panel.getPlan().hasBackground());
+
+    // Cancelling after an unfit file keeps its path.
+    chooser.answers = {text};
+    panel.chooseBackgroundImage(chooser);
+    EXPECT_EQ(ThingModel().getStringThing("deviceBgImage", {}), text.getFullPathName());
+    EXPECT_FALSE(panel.getPlan().hasBackground());
+}
