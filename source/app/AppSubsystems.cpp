@@ -83,7 +83,7 @@ void AppSubsystems::createEventHandler()
     remoteTargets = std::make_unique<ProgramRemoteTargets>();
     talvoEventHandler = new TalvoEventHandler(*remoteTargets);
     EventObserverRegistry::install(talvoEventHandler);
-    DmxEngine::instance()->setUsbInputSink(talvoEventHandler); // the USB interfaces' MIDI and footswitches
+    DmxEngine::setProgramUsbInputSink(talvoEventHandler); // the USB interfaces' MIDI and footswitches
     eventHandlerMidiInputs = new EventHandlerMidiInputs();
     keyListener = std::make_unique<EventHandlerKeyListener>([] { MainWindow::doResetWindows(); });
     SnapWindow::setKeyListener(keyListener.get());
@@ -112,8 +112,7 @@ void AppSubsystems::deleteEventHandler()
     delete std::exchange(eventHandlerMidiInputs, nullptr);
     SnapWindow::setKeyListener(nullptr);
     keyListener.reset();
-    if (auto* engine = DmxEngine::getInstanceWithoutCreating())
-        engine->setUsbInputSink(nullptr);
+    DmxEngine::setProgramUsbInputSink(nullptr);
     // Its destructor takes it out of the layers' registry.
     delete std::exchange(talvoEventHandler, nullptr);
     remoteTargets.reset();

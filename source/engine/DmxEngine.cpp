@@ -17,6 +17,7 @@ namespace
 {
 std::mutex instanceMutex;
 DmxEngine* theInstance = nullptr;
+UsbInputSink* programUsbInputSink = nullptr; // guarded by instanceMutex
 
 bool isIntensityCategory(int32_t category)
 {
@@ -37,15 +38,18 @@ DmxEngine* DmxEngine::instance()
     if (theInstance == nullptr)
     {
         theInstance = new DmxEngine();
+        theInstance->setUsbInputSink(programUsbInputSink);
         theInstance->startThread();
     }
     return theInstance;
 }
 
-DmxEngine* DmxEngine::getInstanceWithoutCreating()
+void DmxEngine::setProgramUsbInputSink(UsbInputSink* sink)
 {
     std::lock_guard<std::mutex> lock(instanceMutex);
-    return theInstance;
+    programUsbInputSink = sink;
+    if (theInstance != nullptr)
+        theInstance->setUsbInputSink(sink);
 }
 
 void DmxEngine::deleteInstance()

@@ -53,8 +53,9 @@ public:
 
     // The process-wide engine, created with its thread running on first use.
     static DmxEngine* instance();
-    // The process-wide engine when it exists, else null.
-    static DmxEngine* getInstanceWithoutCreating();
+    // The USB input sink of the process-wide engine, now or when it is created; null
+    // disconnects it. Does not create the engine.
+    static void setProgramUsbInputSink(UsbInputSink* sink);
     // Stops the thread and deletes the engine (at shutdown).
     static void deleteInstance();
 
