@@ -99,6 +99,7 @@ void AppSubsystems::createEventHandler()
     remoteTargets = std::make_unique<ProgramRemoteTargets>();
     talvoEventHandler = new TalvoEventHandler(*remoteTargets);
     EventObserverRegistry::install(talvoEventHandler);
+    DmxEngine::setProgramUsbInputSink(talvoEventHandler); // the USB interfaces' MIDI and footswitches
     eventHandlerMidiInputs = new EventHandlerMidiInputs();
     keyListener = std::make_unique<EventHandlerKeyListener>([] { MainWindow::doResetWindows(); });
     SnapWindow::setKeyListener(keyListener.get());
@@ -127,6 +128,7 @@ void AppSubsystems::deleteEventHandler()
     delete std::exchange(eventHandlerMidiInputs, nullptr);
     SnapWindow::setKeyListener(nullptr);
     keyListener.reset();
+    DmxEngine::setProgramUsbInputSink(nullptr);
     // Its destructor takes it out of the layers' registry.
     delete std::exchange(talvoEventHandler, nullptr);
     remoteTargets.reset();

@@ -19,6 +19,7 @@
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
 #include "ui/TalvoLookAndFeel.h"
+#include "ui/UsbConnectProgress.h"
 
 #include <iostream>
 
@@ -74,6 +75,7 @@ void AppShell::prepareSupportFolder()
 namespace
 {
 ImportOneTask::Runner importWindows;
+UsbConnectProgress::Runner usbConnectWindows;
 AlertPromptHost alertBoxes;
 AppSubsystems programSubsystems;
 AppSubsystems* shellSubsystems = &programSubsystems;
@@ -196,6 +198,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
     // The program's boxes and import windows; tests script their own.
     PromptService::setHost(&alertBoxes);
     FixtureProxyFactory::setImportRunner(&importWindows);
+    UsbLinkConnectTask::setRunner(&usbConnectWindows);
     // The online fixture library's address can be moved to another server.
     const auto fixtureServer = settingsProps().getValue("fixtureServerUrl");
     if (fixtureServer.isNotEmpty())
@@ -212,6 +215,7 @@ void TalvoProApp::shutdown()
     AppShell::shutdown();
     ShowFileCommands::uninstall();
     FixtureProxyFactory::setImportRunner(nullptr);
+    UsbLinkConnectTask::setRunner(nullptr);
     PromptService::setHost(nullptr);
     instance.reset();
 }

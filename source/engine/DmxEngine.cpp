@@ -17,6 +17,7 @@ namespace
 {
 std::mutex instanceMutex;
 DmxEngine* theInstance = nullptr;
+UsbInputSink* programUsbInputSink = nullptr; // guarded by instanceMutex
 
 bool isIntensityCategory(int32_t category)
 {
@@ -37,9 +38,18 @@ DmxEngine* DmxEngine::instance()
     if (theInstance == nullptr)
     {
         theInstance = new DmxEngine();
+        theInstance->setUsbInputSink(programUsbInputSink);
         theInstance->startThread();
     }
     return theInstance;
+}
+
+void DmxEngine::setProgramUsbInputSink(UsbInputSink* sink)
+{
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    programUsbInputSink = sink;
+    if (theInstance != nullptr)
+        theInstance->setUsbInputSink(sink);
 }
 
 void DmxEngine::deleteInstance()
@@ -396,7 +406,7 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
     const int64_t deadline = rendering ? 0 : timer.nextDeadline();
 
     // The time stamp the USB interfaces' MIDI input will carry.
-    [[maybe_unused]] const int64_t frameTimeUs = clock->nowUs();
+    const int64_t frameTimeUs = clock->nowUs();
 
     {
         const juce::ScopedLock sl(engineCritSect);
@@ -408,7 +418,7 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
         MonitorFeed::instance().deliver(outFrame.data()); // the DMX output window, when open
     }
 
-    sendOutputs(sendFrame.data(), rendering);
+    sendOutputs(sendFrame.data(), rendering, frameTimeUs);
     ++framesRun;
 
     // While rendering for the standalone box the next frame follows at once.
@@ -455,21 +465,42 @@ juce::MemoryBlock DmxEngine::getMk2ShowImage() const
 // ---------------------------------------------------------------------------------------------
 // Outputs
 
-void DmxEngine::sendOutputs(const uint8_t* frame, bool rendering)
+void DmxEngine::sendOutputs(const uint8_t* frame, bool rendering, int64_t frameTimeUs)
 {
     const juce::ScopedLock ol(outputsCritSect);
-    // The USB interfaces' MIDI and footswitch input is polled here, every frame.
+    // The USB interfaces' MIDI and footswitch input, every frame, also while rendering.
+    for (auto& usb : usbOutputs)
+        usb->readMidiData((uint64_t)std::max<int64_t>(frameTimeUs, 0), usbInputSink);
+    for (auto& usb : usbOutputs)
+        usb->processFswData(usbInputSink);
     if (rendering)
         return;
     for (auto& artnet : artnetOutputs)
         artnet->sendFrame(frame);
-    // Then each connected USB interface gets its copy of the frame.
+    for (auto& usb : usbOutputs)
+        if (usb->isConnected())
+            usb->handFrame(frame);
+}
+
+void DmxEngine::setUsbInputSink(UsbInputSink* sink)
+{
+    const juce::ScopedLock ol(outputsCritSect);
+    usbInputSink = sink;
 }
 
 void DmxEngine::killComms()
 {
-    const juce::ScopedLock ol(outputsCritSect);
-    artnetOutputs.clear();
+    std::vector<std::unique_ptr<ArtnetComms>> artnet;
+    std::vector<std::unique_ptr<DmxUsbLinkComms>> usb;
+    {
+        const juce::ScopedLock ol(outputsCritSect);
+        artnet.swap(artnetOutputs);
+        usb.swap(usbOutputs);
+    }
+    // Closed outside the lock: a driver waits for its thread and drains its tty, and the
+    // engine thread must not wait for that at its output step.
+    artnet.clear();
+    usb.clear();
 }
 
 void DmxEngine::openArtnet(const DmxOutputRecord& record)
@@ -515,7 +546,16 @@ void DmxEngine::openOutputs(const std::vector<juce::String>& outputRows,
             const juce::ScopedLock ol(outputsCritSect);
             openArtnet(record);
         }
-        // LINK and LINK2 rows become USB interface drivers once those exist.
+        else if (record.kind == DmxOutputRecord::Kind::link || record.kind == DmxOutputRecord::Kind::link2)
+        {
+            // Connecting probes the interface for seconds and may show a box; the engine
+            // thread keeps sending to the other outputs meanwhile, so the lock is taken
+            // only to add the driver.
+            auto usb = std::make_unique<DmxUsbLinkComms>(
+                record.universeMask, (unsigned int)record.serialNumber, record.midiInput());
+            const juce::ScopedLock ol(outputsCritSect);
+            usbOutputs.push_back(std::move(usb));
+        }
     }
 
     applyRefreshRate(refreshRateRows);

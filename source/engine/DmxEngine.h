@@ -2,6 +2,7 @@
 
 #include "engine/ArtnetComms.h"
 #include "engine/DmxEngineLayer.h"
+#include "engine/DmxUsbLinkComms.h"
 #include "engine/FrameClock.h"
 #include "engine/Mk2ShowRecorder.h"
 #include "engine/ShowDataBlock.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 class LiveOutputLayer;
+class UsbInputSink;
 class ThreadPriority;
 
 // The patched channels as the fixture proxy factory describes them.
@@ -30,7 +32,8 @@ struct ChannelTables
 };
 
 // The engine: merges its layers into 4096 output values at the frame rate on its
-// own thread ("TalvoEngine") and sends every frame to the Art-Net nodes of the show.
+// own thread ("TalvoEngine") and sends every frame to the Art-Net nodes and USB
+// interfaces of the show.
 // The thread raises its own scheduling priority where the user may (ThreadPriority),
 // so frames leave on time on a busy machine.
 //
@@ -51,6 +54,9 @@ public:
 
     // The process-wide engine, created with its thread running on first use.
     static DmxEngine* instance();
+    // The USB input sink of the process-wide engine, now or when it is created; null
+    // disconnects it. Does not create the engine.
+    static void setProgramUsbInputSink(UsbInputSink* sink);
     // Stops the thread and deletes the engine (at shutdown).
     static void deleteInstance();
 
@@ -83,6 +89,11 @@ public:
                      const std::vector<juce::String>& refreshRateRows);
     // The Art-Net connections; the caller holds outputsCritSect.
     const std::vector<std::unique_ptr<ArtnetComms>>& getArtnetOutputs() const { return artnetOutputs; }
+    // The USB interface drivers; the caller holds outputsCritSect.
+    const std::vector<std::unique_ptr<DmxUsbLinkComms>>& getUsbOutputs() const { return usbOutputs; }
+    // Where the USB interfaces' MIDI and footswitch input goes (null: nowhere). The
+    // sink is connected before it is used and disconnected before it is deleted.
+    void setUsbInputSink(UsbInputSink* sink);
 
     // Frame rate (guarded by rateCritSect). Setting a different rate clamps it to
     // 1..40 and makes the frame loop re-base its deadlines.
@@ -160,7 +171,7 @@ private:
     void blendAndRetireLayers();
     // Inversion, held values, grand master and direct control, channel by channel.
     void finishOutputValues();
-    void sendOutputs(const uint8_t* frame, bool rendering);
+    void sendOutputs(const uint8_t* frame, bool rendering, int64_t frameTimeUs);
     void openArtnet(const DmxOutputRecord& record);
     void applyRefreshRate(const std::vector<juce::String>& refreshRateRows);
 
@@ -179,6 +190,8 @@ private:
 
     // Guarded by outputsCritSect.
     std::vector<std::unique_ptr<ArtnetComms>> artnetOutputs;
+    std::vector<std::unique_ptr<DmxUsbLinkComms>> usbOutputs;
+    UsbInputSink* usbInputSink = nullptr;
 
     // Guarded by rateCritSect.
     double engineFreq = 24.0;

@@ -2,6 +2,7 @@
 
 #include "base/EventObserverRegistry.h"
 #include "base/TalvoEvent.h"
+#include "engine/UsbInputSink.h"
 #include "remote/RemoteActions.h"
 #include "remote/WingEventSink.h"
 
@@ -37,6 +38,7 @@ class TalvoEventHandler : public juce::OSCReceiver,
                           public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
                           public juce::Timer,
                           public WingEventSink,
+                          public UsbInputSink,
                           public EventObserverRegistry
 {
 public:
@@ -60,6 +62,12 @@ public:
     // value in its place; every other message is appended.
     void handleIncomingMidiMessage(const juce::MidiMessage& message);
     void queueWingEvent(const WingEvent& event) override;
+
+    // The USB interfaces' input (engine thread): footswitch presses join the key
+    // queue, MIDI messages the MIDI queue; partial system-exclusive data is not used.
+    void usbMidiMessage(const juce::MidiMessage& message) override { handleIncomingMidiMessage(message); }
+    void usbPartialSysex(const uint8_t*, int, double) override {}
+    void usbKeyEvent(const TalvoEventKbd& event) override { queueKeyEvent(event); }
 
     // Observers (message thread).
     void addObs(TalvoEventObserver* observer) override;

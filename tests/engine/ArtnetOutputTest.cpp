@@ -2,6 +2,7 @@
 
 #include "base/TermMsg.h"
 #include "support/ScriptedPrompts.h"
+#include "support/UsbLinkEmulator.h"
 
 #include <gtest/gtest.h>
 
@@ -220,12 +221,16 @@ TEST(ArtnetOutput, BroadcastAndBadOctetsDecideBroadcast)
 
 TEST(ArtnetOutput, RowsThatOpenNothing)
 {
+    // The USB rows open USB drivers (to a box on a pseudo-terminal here), no Art-Net.
+    UsbLinkEmulator box;
+    UsbEmulatorDiscovery found({box.path()});
     DmxEngine engine;
     takePendingConsoleText();
     engine.openOutputs({"1|LINK|1|0", "2|LINK2|6|0|1", "3|", "4|ARTNET|1|6454", "5|SOMETHING"}, {});
     const juce::ScopedLock ol(outputsCritSect);
     EXPECT_TRUE(engine.getArtnetOutputs().empty());
-    EXPECT_EQ(takePendingConsoleText(), "");
+    EXPECT_EQ(engine.getUsbOutputs().size(), 2u);
+    EXPECT_FALSE(takePendingConsoleText().contains("Art-Net"));
 }
 
 TEST(ArtnetOutput, TwoRowsToOneNodeSendTwice)

@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 
 #include "base/TermMsg.h"
+#include "support/UsbLinkEmulator.h"
 
 // A real show file: its "DmxOutput" and "DmxRefreshRate" rows become the engine's
 // outputs and frame rate.
@@ -16,6 +17,8 @@ TEST_F(ShowOutputsTest, OutputRowsOfTheShowReachAListener)
     db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)",
                   {"DmxOutput", "ARTNET|2|" + juce::String(listener.port()) + "|127.0.0.1|5|100"});
     db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxOutput", "LINK|1|0"});
+    UsbLinkEmulator box;
+    UsbEmulatorDiscovery found({box.path()});
     db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxRefreshRate", "33"});
 
     auto clock = std::make_shared<SteppedClock>();
@@ -24,7 +27,9 @@ TEST_F(ShowOutputsTest, OutputRowsOfTheShowReachAListener)
     takePendingConsoleText();
     engine.initialiseComms();
     EXPECT_EQ(takePendingConsoleText(), "Starting Art-Net (unicast universe 2 to node 127.0.0.1 port " +
-                                            juce::String(listener.port()) + ")\n");
+                                            juce::String(listener.port()) +
+                                            ")\nStarting Torvex DMX USB interface comms\nUsing serial FTDI "
+                                            "driver\nConnected to Torvex DMX USB interface 12345\n");
     EXPECT_EQ(engine.getEngineFreq(), 33.0);
 
     DmxEngineLayer layer(&engine);
@@ -48,6 +53,8 @@ TEST_F(ShowOutputsTest, OutputRowsOfTheShowReachAListener)
     engine.stopThread(2000);
     engine.removeLayer(&layer);
     EXPECT_EQ(prompts.count(), 0u);
+    // The LINK row's box got the frames too.
+    EXPECT_TRUE(UsbLinkEmulator::waitFor([&] { return box.frameCount(1) >= 1; }));
 }
 
 TEST_F(ShowOutputsTest, NewShowHasNoOutputsAndSaysSo)

@@ -233,3 +233,20 @@ TEST_F(EventHandlerTest, TheTimerDispatchesOnTheMessageThread)
     EXPECT_TRUE(pumpUntil([&] { return observer.seen.size() == 1; }));
     handler->deleteObs(&observer);
 }
+
+// The USB interfaces' input arrives through the engine's sink interface: a footswitch
+// press joins the key queue, a MIDI message the MIDI queue.
+TEST_F(EventHandlerTest, UsbInterfaceInputJoinsTheQueues)
+{
+    handler->showClosed();
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    UsbInputSink& sink = *handler;
+    sink.usbMidiMessage(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100));
+    sink.usbKeyEvent(TalvoEventKbd(keyPressFromDescription("CTRL + F2"), true));
+    const uint8_t partial[] = {0xF0, 0x01};
+    sink.usbPartialSysex(partial, 2, 0.0);
+    handler->timerCallback();
+    EXPECT_EQ(observer.seen, (std::vector<std::string>{"key", "midi"}));
+    handler->deleteObs(&observer);
+}
