@@ -1,0 +1,47 @@
+#include "engine/Mk2HeaderRewrite.h"
+
+#include <cstring>
+
+bool Mk2HeaderRewrite::rewrite(const Link2ShowHeader& header)
+{
+    juce::MemoryBlock sector(sectorSize);
+    if (!readSector(sector))
+        return false;
+
+    if (!box.eraseSector(0) || !waitWhileBusy())
+        return false;
+
+    auto* bytes = static_cast<uint8_t*>(sector.getData());
+    std::memcpy(bytes, header.bytes.data(), Link2ShowHeader::size);
+    Link2ShowHeader::updateCrc(bytes);
+
+    int offset = 0;
+    while (offset != -1)
+    {
+        bool written = false;
+        for (int attempt = 0; attempt < pageAttempts && !written; ++attempt)
+            written = box.writeShowData(offset, sector);
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+bool Mk2HeaderRewrite::readSector(juce::MemoryBlock& sector)
+{
+    auto* bytes = static_cast<uint8_t*>(sector.getData());
+    for (int address = 0; address < sectorSize; address += pageSize)
+        if (!box.readMemory(static_cast<uint32_t>(address), pageSize, bytes + address))
+            return false;
+    return true;
+}
+
+bool Mk2HeaderRewrite::waitWhileBusy()
+{
+    uint32_t memorySize = 0;
+    bool busy = true;
+    for (int query = 0; query < statusAttempts && busy; ++query)
+        if (!box.showQuery(memorySize, busy))
+            return false;
+    return !busy;
+}
