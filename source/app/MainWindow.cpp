@@ -10,6 +10,7 @@
 #include "fixtures/OnlineFixtureDb.h"
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
+#include "windows/Mk2ShowWindow.h"
 
 SnapWindow* devicesWindow = nullptr;
 SnapWindow* programmerWindow = nullptr;
@@ -108,6 +109,7 @@ MainWindow::~MainWindow()
     deleteWindow(monitorWindow);
     deleteWindow(programmerWindow);
     deleteWindow(cuelistWindow);
+    Mk2ShowWindow::closeWithShow();
     // Help windows belong to no button; they go with the others.
     for (int i = snapWindows.size(); --i >= 0;)
         if (auto* help = dynamic_cast<HtmlHelpWindow*>(snapWindows[i]))

@@ -18,6 +18,7 @@
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
+#include "windows/Mk2ShowWindow.h"
 
 namespace
 {
@@ -36,6 +37,7 @@ public:
             delete *pointer;
             *pointer = nullptr;
         }
+        Mk2ShowWindow::closeWithShow();
         // The closing show's event mappings must not act on the next one.
         if (talvoEventHandler != nullptr)
             talvoEventHandler->showClosed();
@@ -63,10 +65,7 @@ public:
     bool engineHasLayers() override { return AppSubsystems().engineLayerCount() > 0; }
 
     // Windows still to be built say so rather than doing nothing.
-    void showStandaloneWindow() override
-    {
-        TermMsg("[Show] " + juce::translate("The standalone export window is not available yet."));
-    }
+    void showStandaloneWindow() override { Mk2ShowWindow::showOrBringToFront(); }
     void doPreferences() override
     {
         TermMsg("[Show] " + juce::translate("The preferences window is not available yet."));
