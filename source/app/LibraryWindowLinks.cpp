@@ -1,13 +1,23 @@
 #include "app/LibraryWindowLinks.h"
 
-#include "app/WindowPointers.h"
 #include "base/TermMsg.h"
-#include "ui/SnapWindow.h"
-#include "windows/LibraryDeviceSelection.h"
+#include "windows/DevicesWindow.h"
 
 LibraryDeviceSelection* LibraryWindowLinks::deviceSelection()
 {
-    return dynamic_cast<LibraryDeviceSelection*>(devicesWindow);
+    return DevicesWindow::current() != nullptr ? &devicesSelection : nullptr;
+}
+
+std::vector<unsigned> LibraryWindowLinks::DevicesWindowSelection::getSelectedDeviceNumbers()
+{
+    auto* window = DevicesWindow::current();
+    return window != nullptr ? window->getSelectedDeviceNumbers() : std::vector<unsigned>{};
+}
+
+void LibraryWindowLinks::DevicesWindowSelection::selectDevicesByGroup(int groupId)
+{
+    if (auto* window = DevicesWindow::current())
+        window->selectDevicesByGroup(groupId);
 }
 
 // The editors are still to be built: say so rather than doing nothing.

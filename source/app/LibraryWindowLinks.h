@@ -1,5 +1,6 @@
 #pragma once
 
+#include "windows/LibraryDeviceSelection.h"
 #include "windows/LibraryLinks.h"
 
 // The library window's way to the other windows: the devices window's selection
@@ -10,4 +11,14 @@ public:
     LibraryDeviceSelection* deviceSelection() override;
     void openCuelist(int cuelistId) override;
     void openLook(int lookId) override;
+
+private:
+    // The open devices window's selection as the library asks for it.
+    class DevicesWindowSelection : public LibraryDeviceSelection
+    {
+    public:
+        std::vector<unsigned> getSelectedDeviceNumbers() override;
+        void selectDevicesByGroup(int groupId) override;
+    };
+    DevicesWindowSelection devicesSelection;
 };
