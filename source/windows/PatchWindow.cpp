@@ -18,24 +18,25 @@ bool isLibraryTable(const juce::String& table)
 }
 } // namespace
 
-// The library panel over the table, split by a bar the user drags.
-class PatchWindow::LeftPanel : public ColouredBox
+// Two panels split by a bar the user drags: one above the other, or side by side.
+class PatchWindow::SplitPanel : public ColouredBox
 {
 public:
-    LeftPanel(AvailableDeviceTree* library, PatchedFixturesTbl* tbl) : ColouredBox(mainColour)
+    SplitPanel(juce::Component* first, juce::Component* second, bool sideBySide, double firstShare)
+        : ColouredBox(mainColour), sideBySide(sideBySide)
     {
-        layout.setItemLayout(0, -0.1, -0.8, -0.5);
+        layout.setItemLayout(0, -0.1, -0.8, -firstShare);
         layout.setItemLayout(1, 6, 6, 6);
-        layout.setItemLayout(2, -0.1, -0.8, -0.5);
-        bar = new juce::StretchableLayoutResizerBar(&layout, 1, false);
-        addAndMakeVisible(library);
+        layout.setItemLayout(2, -0.1, -0.8, -(1.0 - firstShare));
+        bar = new juce::StretchableLayoutResizerBar(&layout, 1, sideBySide);
+        addAndMakeVisible(first);
         addAndMakeVisible(bar);
-        addAndMakeVisible(tbl);
-        items = {library, bar, tbl};
+        addAndMakeVisible(second);
+        items = {first, bar, second};
     }
     void resized() override
     {
-        layout.layOutComponents(items.data(), 3, 0, 0, getWidth(), getHeight(), true, true);
+        layout.layOutComponents(items.data(), 3, 0, 0, getWidth(), getHeight(), !sideBySide, true);
     }
     void lookAndFeelChanged() override
     {
@@ -44,37 +45,7 @@ public:
     }
 
 private:
-    juce::StretchableLayoutManager layout;
-    juce::StretchableLayoutResizerBar* bar;
-    std::array<juce::Component*, 3> items{};
-};
-
-// The left column beside the grid, split by a bar the user drags.
-class PatchWindow::MainPanel : public ColouredBox
-{
-public:
-    MainPanel(LeftPanel* left, PatchPanel* patch) : ColouredBox(mainColour)
-    {
-        layout.setItemLayout(0, -0.1, -0.8, -0.4);
-        layout.setItemLayout(1, 6, 6, 6);
-        layout.setItemLayout(2, -0.1, -0.8, -0.6);
-        bar = new juce::StretchableLayoutResizerBar(&layout, 1, true);
-        addAndMakeVisible(left);
-        addAndMakeVisible(bar);
-        addAndMakeVisible(patch);
-        items = {left, bar, patch};
-    }
-    void resized() override
-    {
-        layout.layOutComponents(items.data(), 3, 0, 0, getWidth(), getHeight(), false, true);
-    }
-    void lookAndFeelChanged() override
-    {
-        colour = mainColour;
-        repaint();
-    }
-
-private:
+    const bool sideBySide;
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar* bar;
     std::array<juce::Component*, 3> items{};
@@ -85,9 +56,9 @@ PatchWindow::PatchWindow() : SnapWindow(snapPatchWindow, TRANS("Patch Window"))
     // The table registers with the database before the grid, the grid before the window.
     libraryPanel = new AvailableDeviceTree();
     table = new PatchedFixturesTbl();
-    auto* left = new LeftPanel(libraryPanel, table);
+    auto* left = new SplitPanel(libraryPanel, table, false, 0.5); // the library over the table
     patchPanel = new PatchPanel(libraryPanel->getTreeAndSlider().getCopies());
-    auto* main = new MainPanel(left, patchPanel);
+    auto* main = new SplitPanel(left, patchPanel, true, 0.4); // that column beside the grid
     setContentOwned(main, false);
     TalvoDatabase::getInstance()->addObs(this);
     setVisible(true);

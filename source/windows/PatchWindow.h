@@ -43,8 +43,7 @@ private:
     void libraryChanged();
     void patchChanged();
 
-    class MainPanel;
-    class LeftPanel;
+    class SplitPanel;
 
     AvailableDeviceTree* libraryPanel = nullptr;
     PatchedFixturesTbl* table = nullptr;
