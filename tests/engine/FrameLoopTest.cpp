@@ -3,6 +3,8 @@
 #include "base/TermMsg.h"
 #include "engine/MonitorFeed.h"
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -10,22 +12,6 @@
 
 #include <atomic>
 #include <thread>
-
-namespace
-{
-// Polls until the condition holds (the engine thread runs on its own).
-template <typename F> bool eventually(F&& condition, int timeoutMs = 5000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
-} // namespace
 
 TEST(FrameTimer, PeriodsAndAbsoluteDeadlines)
 {

@@ -1,26 +1,12 @@
 #include "EngineTestSupport.h"
 
 #include "base/TermMsg.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
-
-namespace
-{
-template <typename F> bool eventually(F&& condition, int timeoutMs = 5000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
-} // namespace
 
 // Rendering runs frames back to back at its own rate, quietly; when it ends, paced
 // frames go on at the rate it leaves, from the time it ended: the deadlines missed

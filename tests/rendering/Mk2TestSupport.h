@@ -3,22 +3,10 @@
 #include "database/CueModel.h"
 #include "database/CuelistModel.h"
 #include "rendering/RenderTestSupport.h"
+#include "support/Eventually.h"
 
 #include <chrono>
 #include <thread>
-
-// Polls until the condition holds (the engine thread renders on its own).
-template <typename F> bool eventually(F&& condition, int timeoutMs = 10000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
 
 // A show for standalone rendering: dimmers patched where a test wants them, and
 // cuelists of dimmer cues with their times in seconds.
