@@ -2,7 +2,6 @@
 
 #include "base/TermMsg.h"
 #include "engine/MonitorFeed.h"
-
 #include "support/Eventually.h"
 
 #include <gtest/gtest.h>
