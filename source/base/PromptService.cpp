@@ -8,16 +8,17 @@ namespace
 {
 std::mutex hostLock;
 PromptHost* installedHost = nullptr;
+
+PromptHost* currentHost()
+{
+    std::lock_guard<std::mutex> lock(hostLock);
+    return installedHost;
+}
 } // namespace
 
 int PromptService::show(const PromptRequest& request)
 {
-    PromptHost* host = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(hostLock);
-        host = installedHost;
-    }
-    if (host != nullptr)
+    if (auto* host = currentHost())
         return host->showPrompt(request);
     TermMsg("Error: " + request.title + ": " + request.text);
     return 0;
@@ -25,12 +26,7 @@ int PromptService::show(const PromptRequest& request)
 
 int PromptService::showForm(PromptRequest& request)
 {
-    PromptHost* host = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(hostLock);
-        host = installedHost;
-    }
-    if (host != nullptr)
+    if (auto* host = currentHost())
         return host->showForm(request);
     TermMsg("Error: " + request.title + ": " + request.text);
     return juce::jmax(0, request.buttons.size() - 1); // nobody typed: the last button
