@@ -19,10 +19,3 @@ struct DevicesPanelButtons
     TalvoButton* saveGroup = nullptr;
     TalvoButton* help = nullptr;
 };
-
-// Stores the selection as a library group, asking for its name, number and folder.
-void saveSelectionAsGroup(const juce::String& title, const juce::String& message,
-                          const std::vector<unsigned>& deviceNumbers);
-// What the form's OK does with the texts typed.
-void storeSelectionAsGroup(const juce::String& name, const juce::String& numberText,
-                           const juce::String& folder, const std::vector<unsigned>& deviceNumbers);
