@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int parametersAttempts = 100;
-
 void setUpBarSlider(juce::Slider& slider, const juce::String& name, double maximum, double middle,
                     double value)
 {
