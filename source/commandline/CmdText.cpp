@@ -46,6 +46,11 @@ bool CmdText::keyPressed(const juce::KeyPress& key)
 
 void CmdText::insertTextAtCaret(const juce::String& text)
 {
+    if (applyingKey)
+    {
+        juce::TextEditor::insertTextAtCaret(text);
+        return;
+    }
     // Pasted or composed text arrives as its first character only, like a key.
     if (text.isNotEmpty())
         panel.queueKey(keyEvent(text[0], 0, text[0]));
@@ -103,6 +108,7 @@ bool CmdText::handleEvent(TalvoEvent* event)
         }
     }
 
+    const juce::ScopedValueSetter<bool> applying(applyingKey, true);
     const int size = history.size();
     if (code == juce::KeyPress::upKey && size > 0)
         recall(juce::jmax(0, historyIndex - 1));

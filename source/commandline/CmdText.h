@@ -36,4 +36,7 @@ private:
     // The line began with "g" or a digit, which cleared the Device Browser's selection.
     bool clearSelectionOnEmpty = false;
     bool observing = false;
+    // The editor's own editing (deleting runs through insertTextAtCaret) is let through
+    // while a key from the queue is applied.
+    bool applyingKey = false;
 };
