@@ -74,7 +74,7 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
     }
 
     // The panel takes over the text logged so far and starts its timer.
-    consolePanel = new CliPanel(*this);
+    consolePanel = new CliPanel(*this, &commandContext);
     contentBox->addAndMakeVisible(consolePanel);
     setContentOwned(contentBox, false);
     setVisible(true);
@@ -122,6 +122,7 @@ MainWindow::~MainWindow()
         ConsoleLog::detachConsole();
     }
 
+    consolePanel->releaseEngineLayer();
     // The workers go after the windows and before the show database they use.
     subsystems.deleteScriptEngine();
     subsystems.deleteDmxEngine();
@@ -231,6 +232,20 @@ void MainWindow::showWindowDestroyed(SnapWindow* window)
             switchOff(*slot.button);
             *slot.pointer = nullptr;
         }
+}
+
+void MainWindow::openPatchWindowForCommand()
+{
+    if (patchWindow != nullptr)
+        return;
+    patchButton.setToggleState(true, juce::dontSendNotification);
+    patchWindow = subsystems.createWindow(patchSlot);
+    if (patchWindow == nullptr)
+    {
+        switchOff(patchButton);
+        return;
+    }
+    patchWindow->toFront(true);
 }
 
 void MainWindow::toggleWindow(int action)

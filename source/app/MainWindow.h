@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSubsystems.h"
+#include "app/ProgramCommandContext.h"
 #include "commandline/CliPanel.h"
 #include "ui/ColouredBox.h"
 #include "ui/SnapWindow.h"
@@ -53,6 +54,10 @@ public:
     void showPatchHint();
     static juce::String patchHintText();
 
+    // A patch line needs the patch window: it opens whatever else is open, its
+    // button on without notification, and comes to the front with the focus.
+    void openPatchWindowForCommand();
+
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }
 
@@ -80,6 +85,7 @@ private:
     AppSubsystems& subsystems;
     juce::TextButton libraryButton, devicesButton, programmerButton, cuelistButton, showControlButton,
         monitorButton, patchButton;
+    ProgramCommandContext commandContext;
     CliPanel* consolePanel = nullptr;
     juce::Component* buttonBar = nullptr;
     ColouredBox* contentBox = nullptr;

@@ -1,4 +1,5 @@
 #include "app/ShowFileCommands.h"
+#include "commandline/CliPanel.h"
 
 #include "app/AppCommands.h"
 #include "app/AppGlobals.h"
@@ -38,6 +39,9 @@ public:
             *pointer = nullptr;
         }
         Mk2ShowWindow::closeWithShow();
+        // Levels typed for the closing show must not light the next one.
+        if (cliPanelPtr != nullptr)
+            cliPanelPtr->releaseEngineLayer();
         // The closing show's event mappings must not act on the next one.
         if (talvoEventHandler != nullptr)
             talvoEventHandler->showClosed();

@@ -1,14 +1,22 @@
 #include "commandline/CliPanel.h"
 
 #include "base/TermMsg.h"
+#include "commandline/CommandExecution.h"
+#include "commandline/CommandState.h"
+#include "engine/DmxEngine.h"
+#include "scripting/PythonEngine.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
 
 CliPanel* cliPanelPtr = nullptr;
 
-CliPanel::CliPanel(Listener& listener) : layoutButton(juce::translate("Default layout")), listener(listener)
+CliPanel::CliPanel(Listener& listener, CommandContext* commandContext)
+    : cmdText(*this), layoutButton(juce::translate("Default layout")), listener(listener),
+      context(commandContext)
 {
+    if (context != nullptr)
+        state = std::make_unique<CommandState>(*context);
     addAndMakeVisible(logView);
 
     promptLabel.setFont(AppFonts::arial(defFontSz));
@@ -22,9 +30,7 @@ CliPanel::CliPanel(Listener& listener) : layoutButton(juce::translate("Default l
     helpButton.addListener(this);
     addAndMakeVisible(helpButton);
 
-    cmdText.setMultiLine(true, true);
-    cmdText.setFont(AppFonts::arial(defFontSz));
-    cmdText.setEnabled(false); // the command language is not built yet
+    cmdText.setEnabled(context != nullptr);
     addAndMakeVisible(cmdText);
 
     ConsoleLog::attachConsole();
@@ -36,6 +42,7 @@ CliPanel::CliPanel(Listener& listener) : layoutButton(juce::translate("Default l
 CliPanel::~CliPanel()
 {
     stopTimer();
+    releaseEngineLayer();
     if (cliPanelPtr == this)
     {
         cliPanelPtr = nullptr;
@@ -85,4 +92,80 @@ void CliPanel::buttonClicked(juce::Button* button)
         listener.resetWindowLayoutRequested();
     else if (button == &helpButton)
         HtmlHelpWindow::show(this, "CliHelp.html", 600, 350, juce::translate("Help"));
+}
+
+void CliPanel::visibilityChanged()
+{
+    if (isShowing() && cmdText.isEnabled())
+        cmdText.grabKeyboardFocus();
+}
+
+void CliPanel::focusGained(FocusChangeType)
+{
+    if (cmdText.isEnabled())
+        cmdText.grabKeyboardFocus();
+}
+
+bool CliPanel::processCmd(const juce::String& line)
+{
+    return state != nullptr && state->parseLine(line);
+}
+
+bool CliPanel::executeCmd(const juce::String& line)
+{
+    if (context == nullptr)
+        return false;
+    if (execution == nullptr)
+        execution = std::make_unique<CommandExecution>(*context, *state, *DmxEngine::instance(),
+                                                       PythonEngine::defaultMacrosFolder());
+    return execution->execute(line);
+}
+
+void CliPanel::grabFocus(juce::Component* previous)
+{
+    previousFocus = previous;
+    toFront(true);
+    cmdText.grabKeyboardFocus();
+    setPrompt(juce::translate("Waiting for input..."));
+}
+
+void CliPanel::releaseFocus()
+{
+    if (previousFocus == nullptr)
+        return;
+    auto* previous = previousFocus.getComponent();
+    previousFocus = nullptr;
+    previous->toFront(true);
+    previous->grabKeyboardFocus();
+    setPrompt(juce::translate("Press ESC to start command"));
+}
+
+void CliPanel::setPrompt(const juce::String& text)
+{
+    promptLabel.setText(text, juce::dontSendNotification);
+    promptLabel.setColour(juce::Label::textColourId, textColour);
+}
+
+void CliPanel::queueKey(const TalvoEventKbd& key)
+{
+    if (context != nullptr)
+        context->queueKey(key);
+}
+
+void CliPanel::clearHighlightMode()
+{
+    if (context != nullptr)
+        context->clearHighlightMode();
+}
+
+void CliPanel::clearSelectedDevices()
+{
+    if (context != nullptr && context->isDeviceBrowserOpen())
+        context->clearSelectedDevices();
+}
+
+void CliPanel::releaseEngineLayer()
+{
+    if (execution != nullptr)
+        execution->releaseLevelLayer();
 }

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "commandline/CmdText.h"
+#include "commandline/CommandContext.h"
 #include "commandline/ConsoleLogView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class CommandExecution;
+class CommandState;
 
 // The console panel in the lower part of the main window: the log view, the
 // prompt, the "Default layout" and "?" buttons and the command input line.
@@ -17,22 +24,50 @@ public:
         virtual void resetWindowLayoutRequested() = 0;
     };
 
-    explicit CliPanel(Listener& listener);
+    // Without a command context the input line stays disabled (the log alone).
+    explicit CliPanel(Listener& listener, CommandContext* commandContext = nullptr);
     ~CliPanel() override;
 
     void resized() override;
+    void visibilityChanged() override;
+    void focusGained(FocusChangeType cause) override;
+
+    // The single entry into the parser: resets the line's state and parses it; the
+    // parse actions set the prompt and the live selection.
+    bool processCmd(const juce::String& line);
+    // Parses the line afresh and carries it out; true when it did something.
+    bool executeCmd(const juce::String& line);
+
+    // Takes the keyboard focus, remembering `previous` (may be null) to give it back
+    // on Escape.
+    void grabFocus(juce::Component* previous);
+    void releaseFocus();
+
+    void setPrompt(const juce::String& text);
+    void queueKey(const TalvoEventKbd& key);
+    void clearHighlightMode();
+    void clearSelectedDevices();
+
+    // The command line's level layer leaves the engine (show closed, engine going).
+    void releaseEngineLayer();
+    CommandExecution* getExecution() const { return execution.get(); }
+    CommandState* getCommandState() const { return state.get(); }
 
     // Shows what was logged since the last tick (also called by the 50 ms timer).
     void refreshLogView();
 
     ConsoleLogView logView;
-    juce::TextEditor cmdText; // the command language arrives with its own input line
+    CmdText cmdText;
     juce::Label promptLabel;
     juce::TextButton helpButton{"?"};
     juce::TextButton layoutButton;
 
 private:
     Listener& listener;
+    CommandContext* context;
+    std::unique_ptr<CommandState> state;
+    std::unique_ptr<CommandExecution> execution; // made at the first Return
+    juce::Component::SafePointer<juce::Component> previousFocus;
     void timerCallback() override;
     void buttonClicked(juce::Button*) override;
 };

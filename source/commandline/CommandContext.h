@@ -1,13 +1,16 @@
 #pragma once
 
+#include "base/TalvoEvent.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-// What the command state needs of the console, the show and the Device Browser
-// while a line is parsed. The console panel implements it; tests use a fake.
+// What the command line needs of the program: the console, the show and the Device
+// Browser while a line is parsed, and the windows a command works through when it
+// is executed. The program implements it; tests use a fake.
 class CommandContext
 {
 public:
@@ -32,4 +35,26 @@ public:
     // Live selection in the Device Browser; both do nothing while it is closed.
     virtual void selectDevicesByGroup(int groupId) = 0;
     virtual void selectDevicesByNumber(const std::vector<uint32_t>& deviceNumbers) = 0;
+
+    // --- Execution ---
+
+    // Offers a key to the event handler's keyboard queue; it comes back to the input
+    // line through the handler's observers (or at once when there is no handler).
+    virtual void queueKey(const TalvoEventKbd& key) = 0;
+
+    virtual bool isDeviceBrowserOpen() = 0;
+    // The Device Browser's current tab, in order; empty while it is closed.
+    virtual std::vector<uint32_t> selectedDeviceNumbers() = 0;
+    virtual void clearSelectedDevices() = 0;
+    // Turns the highlight of the selected devices on or off at once.
+    virtual void setHighlight(bool on) = 0;
+    // Clears the highlight flag without refreshing the output.
+    virtual void clearHighlightMode() = 0;
+
+    // Opens the patch window when it is closed (brought to the front).
+    virtual void openPatchWindow() = 0;
+    // One generic dimmer; universe and channel from 0. No transaction of its own.
+    virtual void patchDimmer(int deviceNumber, int universe, int channel) = 0;
+    // A library group was created: the library window shows it.
+    virtual void libraryChanged() = 0;
 };

@@ -46,4 +46,32 @@ struct FakeCommandContext : CommandContext
     {
         deviceSelections.push_back(numbers);
     }
+
+    // --- Execution: a Device Browser that is open or closed ---
+    bool browserOpen = false;
+    std::vector<uint32_t> browserSelection;
+    bool highlight = false;
+    int patchWindowOpens = 0, libraryRefreshes = 0;
+    std::vector<TalvoEventKbd> queuedKeys;
+
+    void queueKey(const TalvoEventKbd& key) override { queuedKeys.push_back(key); }
+    bool isDeviceBrowserOpen() override { return browserOpen; }
+    std::vector<uint32_t> selectedDeviceNumbers() override
+    {
+        return browserOpen ? browserSelection : std::vector<uint32_t>{};
+    }
+    void clearSelectedDevices() override { browserSelection.clear(); }
+    void setHighlight(bool on) override { highlight = on; }
+    void clearHighlightMode() override { highlight = false; }
+    void openPatchWindow() override { ++patchWindowOpens; }
+    struct Patched
+    {
+        int device, universe, channel;
+    };
+    std::vector<Patched> patched;
+    void patchDimmer(int deviceNumber, int universe, int channel) override
+    {
+        patched.push_back({deviceNumber, universe, channel});
+    }
+    void libraryChanged() override { ++libraryRefreshes; }
 };

@@ -1,0 +1,286 @@
+#include "commandline/CommandExecution.h"
+
+#include "base/PromptService.h"
+#include "base/TermMsg.h"
+#include "database/GroupModel.h"
+#include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "engine/EngineLocks.h"
+#include "fixtures/FixtureProxyFactory.h"
+
+#include <map>
+
+namespace
+{
+constexpr int categoryColour = 2;
+constexpr int categoryDimmer = 7;
+
+void logError(const juce::String& text)
+{
+    TermMsg(text, true);
+}
+} // namespace
+
+CommandExecution::CommandExecution(CommandContext& c, CommandState& s, DmxEngine& e, juce::File macros)
+    : context(c), state(s), engine(e), macrosFolder(std::move(macros))
+{
+}
+
+CommandExecution::~CommandExecution()
+{
+    releaseLevelLayer();
+}
+
+void CommandExecution::releaseLevelLayer()
+{
+    if (levelLayer == nullptr)
+        return;
+    engine.removeLayer(levelLayer.get());
+    levelLayer.reset();
+}
+
+DmxEngineLayer& CommandExecution::layer()
+{
+    if (levelLayer == nullptr)
+    {
+        levelLayer = std::make_unique<DmxEngineLayer>(&engine);
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            levelLayer->inactive = false;
+        }
+        engine.addLayer(levelLayer.get());
+    }
+    return *levelLayer;
+}
+
+bool CommandExecution::execute(const juce::String& line)
+{
+    const bool result = carryOut(line);
+    // Whatever happened, the Device Browser ends up with the devices the line typed
+    // (none for a group or no devices at all).
+    if (context.isDeviceBrowserOpen())
+        context.selectDevicesByNumber(std::vector<uint32_t>(state.deviceNumbers));
+    return result;
+}
+
+bool CommandExecution::carryOut(const juce::String& line)
+{
+    if (!state.parseLine(line))
+    {
+        // An unfinished selection keeps what it selected, silently.
+        if (state.commandType != CmdSelection)
+            logError(juce::translate("Error: command '$1' not recognised").replace("$1", line));
+        return false;
+    }
+    switch (state.commandType)
+    {
+    case CmdLevel:
+        return setLevels();
+    case CmdRecord:
+        return record();
+    case CmdHighlight:
+        context.setHighlight(true);
+        return true;
+    case CmdFx:
+        return startEffect();
+    case CmdPark:
+    case CmdUnpark:
+        return parkOrUnpark();
+    case CmdPatch:
+        return patch();
+    case CmdAdd:
+        return needsProgrammer("Adding cues to a cuelist needs the cuelist editor");
+    default:
+        return false;
+    }
+}
+
+bool CommandExecution::needsProgrammer(const char* what)
+{
+    logError(juce::translate(what) + juce::translate(", which is not available yet"));
+    return false;
+}
+
+bool CommandExecution::setLevels()
+{
+    const bool browserOpen = context.isDeviceBrowserOpen();
+    const auto selected = browserOpen ? context.selectedDeviceNumbers() : state.deviceNumbers;
+    if (browserOpen && selected.empty())
+    {
+        logError(juce::translate("Error: no devices selected"));
+        return false;
+    }
+    if (const auto error = state.levelError(); error.isNotEmpty())
+    {
+        logError(error);
+        return false;
+    }
+    if (selected.empty())
+        return true;
+
+    // One read of the patch rather than one per device: a line may name thousands.
+    std::map<uint32_t, int> fixtureIds;
+    for (const auto& row : TalvoDatabase::getInstance()->readRows<std::pair<int, int>>(
+             "SELECT DeviceNumber, PatchedFixtureID FROM PatchedFixtures", {},
+             [](const CppSQLite3Query& q)
+             { return std::pair<int, int>(q.getIntField(0), q.getIntField(1)); }))
+        fixtureIds.emplace(static_cast<uint32_t>(row.first), row.second);
+
+    auto& proxies = *FixtureProxyFactory::getInstance();
+    auto& target = layer();
+    for (const auto number : selected)
+    {
+        const auto id = fixtureIds.find(number);
+        if (id == fixtureIds.end())
+            continue;
+        auto* fixture = proxies.getProxyRef(id->second);
+        if (fixture == nullptr)
+            continue;
+        for (const auto& attribute : fixture->attributes)
+        {
+            auto* simple = dynamic_cast<SimpleProxy*>(attribute.get());
+            if (simple == nullptr || (simple->name != "Dimmer" && simple->category != categoryDimmer))
+                continue;
+            const int channel = simple->engineChannel(simple->channelOffset);
+            if (channel < 0)
+                continue;
+            int current = 0;
+            {
+                const juce::ScopedLock sl(engineCritSect);
+                current = target.getChannelVal(static_cast<unsigned>(channel));
+            }
+            target.setChannelVal(static_cast<unsigned>(simple->universe),
+                                 static_cast<unsigned>(simple->startChannel + simple->channelOffset),
+                                 static_cast<unsigned char>(state.levelFor(current)));
+        }
+    }
+    return true;
+}
+
+bool CommandExecution::record()
+{
+    if (state.groupNumber != -1)
+        return recordGroup("Group " + juce::String(state.groupNumber), state.groupNumber);
+    if (state.groupName.isNotEmpty())
+        return recordGroup(state.groupName, -1);
+    if (state.cueNumber != -1 || state.cueName.isNotEmpty())
+        return needsProgrammer("Recording a cue needs the programmer");
+    if (state.paletteNumber != -1 || state.paletteName.isNotEmpty())
+        return needsProgrammer("Recording a palette needs the programmer");
+    if (state.cuelistNumber != -1 || state.cuelistName.isNotEmpty())
+        return needsProgrammer("Recording a cuelist needs the cuelist editor");
+    return false;
+}
+
+bool CommandExecution::recordGroup(const juce::String& name, int number)
+{
+    if (!context.isDeviceBrowserOpen())
+        return false;
+    // Checked again: the group may have been made since the line was typed.
+    GroupModel existing;
+    if (number != -1 ? existing.findGroupByNumber(number) : existing.findGroupByName(name))
+        return false;
+    const auto devices = context.selectedDeviceNumbers();
+    GroupModel group;
+    if (!group.createGroup(true, name, {}, std::vector<unsigned>(devices.begin(), devices.end()), number))
+        return false;
+    context.libraryChanged();
+    return true;
+}
+
+juce::File CommandExecution::findEffectScript(const juce::File& macros, const juce::String& name,
+                                              juce::String& error)
+{
+    const auto notFound = [&]
+    {
+        error = juce::translate("Effect '$1' not found").replace("$1", name);
+        return juce::File();
+    };
+    // The name is matched literally: no folders, no way out of the Macros folder and
+    // no wildcard that would take whichever script happens to come first.
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf("/\\*?[]:") ||
+        name.containsAnyOf(juce::String::charToString(0)))
+        return notFound();
+    if (!macros.isDirectory())
+        return notFound();
+    const auto fileName = name + ".py";
+    for (const auto& entry : juce::RangedDirectoryIterator(macros, true, "*.py", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (file.getFileName() == fileName && file.isAChildOf(macros))
+            return file;
+    }
+    return notFound();
+}
+
+bool CommandExecution::startEffect()
+{
+    const bool browserOpen = context.isDeviceBrowserOpen();
+    const bool nothingSelected = !browserOpen || context.selectedDeviceNumbers().empty();
+    if (browserOpen && nothingSelected)
+        logError(juce::translate("Error: no devices selected"));
+    if (nothingSelected)
+    {
+        PromptService::showMessage(
+            juce::translate("Error"),
+            juce::translate("You must select something in the Device Browser before creating an effect"));
+        return false;
+    }
+    juce::String error;
+    if (!findEffectScript(macrosFolder, state.fxName, error).existsAsFile())
+    {
+        PromptService::showMessage(juce::translate("Error"), error);
+        return false;
+    }
+    return needsProgrammer("Effects need the programmer");
+}
+
+bool CommandExecution::parkOrUnpark()
+{
+    if (state.commandType == CmdPark && state.clearAllParked)
+    {
+        engine.clearOverrides();
+        return true;
+    }
+    const auto named = state.rawChannels();
+    if (named.error.isNotEmpty())
+    {
+        logError(named.error);
+        return false;
+    }
+    const int master = engine.getGrandMaster();
+    for (const int channel : named.channels)
+    {
+        const auto c = static_cast<unsigned>(channel);
+        if (state.commandType == CmdUnpark)
+        {
+            engine.setOverrideValue(c, -1);
+            continue;
+        }
+        // The present output beneath any override, so the channel stays as it is.
+        const int held = engine.getHeldValue(c);
+        const int category = engine.getChannelCategory(c);
+        const bool mastered = category == categoryColour || category == categoryDimmer;
+        engine.setOverrideValue(c, mastered ? held * master / 255 : held);
+    }
+    return true;
+}
+
+bool CommandExecution::patch()
+{
+    context.openPatchWindow();
+    const auto plan = state.patchPlan();
+    if (plan.error.isNotEmpty())
+    {
+        logError(plan.error);
+        return false;
+    }
+    // All or nothing: a refused row (a device number in use) rolls the line back,
+    // and the line says it failed.
+    auto& db = *TalvoDatabase::getInstance();
+    db.startTransaction();
+    for (const auto& step : plan.steps)
+        context.patchDimmer(step.device, step.universe, step.channel);
+    return db.endTransaction();
+}

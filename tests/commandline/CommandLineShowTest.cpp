@@ -1,0 +1,304 @@
+#include "app/ProgramCommandContext.h"
+#include "base/TermMsg.h"
+#include "commandline/CliPanel.h"
+#include "commandline/CommandExecution.h"
+#include "database/GroupModel.h"
+#include "engine/DmxEngine.h"
+#include "fixtures/FixtureLibraryTestSupport.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "support/ShellTestSupport.h"
+#include "windows/DevicesWindow.h"
+#include "windows/PatchWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Numbers = std::vector<unsigned>;
+
+struct NoLayout : CliPanel::Listener
+{
+    void resetWindowLayoutRequested() override {}
+};
+
+// A show of eight generic dimmers, devices 1 to 8 on universe 1 channels 1 to 8, the
+// Device Browser open and the console panel over the program's command context.
+// Keys go through the input line's own key path.
+class CommandLineShowTest : public FixtureLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureLibraryTest::SetUp();
+        ConsoleLog::resetForTesting();
+        setConsoleAttached(true);
+        for (int d = 1; d <= 8; ++d)
+            PatchWindow::patchDimmer(d, 0, d - 1);
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        engine = DmxEngine::instance();
+        DevicesWindow::highlightMode = false;
+        devices = new DevicesWindow();
+        devices->setSize(800, 600);
+        panel = std::make_unique<CliPanel>(noLayout, &context);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        delete DevicesWindow::current();
+        DevicesWindow::deleteHighlightLayer();
+        DevicesWindow::highlightMode = false;
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        ConsoleLog::resetForTesting();
+        FixtureLibraryTest::TearDown();
+    }
+
+    void key(int code, juce::juce_wchar character = 0)
+    {
+        panel->cmdText.keyPressed(juce::KeyPress(code, {}, character));
+    }
+    void type(const juce::String& text)
+    {
+        for (const auto c : text)
+            key(c, c);
+    }
+    // Types the line and presses Return; true when the line was echoed.
+    bool enter(const juce::String& text)
+    {
+        type(text);
+        const auto before = logText();
+        key(juce::KeyPress::returnKey);
+        return logText().endsWith(text + "\n") && logText() != before;
+    }
+    juce::String logText()
+    {
+        panel->refreshLogView();
+        return panel->logView.getText();
+    }
+    int output(int channel)
+    {
+        engine->calculateFrame();
+        return engine->getOutFrame()[(size_t)channel];
+    }
+    Numbers selection() { return devices->getSelectedDeviceNumbers(); }
+
+    TempShellHome home;
+    NoLayout noLayout;
+    ProgramCommandContext context;
+    DmxEngine* engine = nullptr;
+    DevicesWindow* devices = nullptr;
+    std::unique_ptr<CliPanel> panel;
+};
+} // namespace
+
+TEST_F(CommandLineShowTest, TypingSelectsLiveAndReturnLeavesTheLinesDevicesSelected)
+{
+    type("1/5 + 7 - 3");
+    EXPECT_EQ(selection(), (Numbers{1, 2, 4, 5, 7}));
+    EXPECT_EQ(panel->cmdText.getText(), "1/5 + 7 - 3");
+    key(juce::KeyPress::returnKey);
+    EXPECT_EQ(selection(), (Numbers{1, 2, 4, 5, 7}));
+    EXPECT_EQ(panel->cmdText.getText(), "");
+
+    // Deleting a line begun with a digit clears the selection again.
+    type("6");
+    EXPECT_EQ(selection(), (Numbers{6}));
+    key(juce::KeyPress::backspaceKey);
+    EXPECT_EQ(panel->cmdText.getText(), "");
+    EXPECT_EQ(selection(), Numbers{});
+
+    // Return on an empty line clears the selection and is not echoed.
+    type("2");
+    key(juce::KeyPress::returnKey);
+    EXPECT_EQ(selection(), (Numbers{2}));
+    EXPECT_FALSE(enter(""));
+    EXPECT_EQ(selection(), Numbers{});
+}
+
+TEST_F(CommandLineShowTest, LevelsReachTheEngineOutput)
+{
+    struct Case
+    {
+        const char* line;
+        int channel; // 0-based
+        int expected;
+        bool echoed;
+    };
+    // Worked by hand: 50 % of 255 truncates to 127; +10 on 100 is
+    // (100/255 + 0.1) * 255 = 125.5 -> 125; -20 on 30 goes below 0 -> 0.
+    const Case cases[] = {
+        {"1/4 @ 50", 0, 127, true},  {"1/4 @ 50", 3, 127, true}, {"2 @ 128d", 1, 128, true},
+        {"3 @ FULL", 2, 255, true},  {"4 ON", 3, 255, true},     {"3 OFF", 2, 0, true},
+        {"5 @ 100d", 4, 100, true},  {"5 @ +10", 4, 125, true},  {"6 @ 30d", 5, 30, true},
+        {"6 @ -20", 5, 0, true},     {"7 @ 40", 6, 102, true},   {"7 @ 101", 6, 102, false},
+        {"7 @ 256d", 6, 102, false}, {"7 @ nan", 6, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(enter(c.line), c.echoed);
+        EXPECT_EQ(output(c.channel), c.expected);
+    }
+    EXPECT_TRUE(logText().contains("Error: percentage level must be between 0% and 100%"));
+    EXPECT_TRUE(logText().contains("Error: absolute level must be between 0 and 255"));
+    EXPECT_EQ(output(7), 0); // device 8 never named
+
+    // A level with nothing selected in the open Device Browser is refused.
+    enter("");
+    EXPECT_FALSE(enter("20 @ 50")); // no device carries 20
+    EXPECT_TRUE(logText().contains("Error: no devices selected"));
+}
+
+TEST_F(CommandLineShowTest, RecordGroupStoresTheSelectionOnce)
+{
+    devices->selectDevicesByNumber({3, 1, 2}, false);
+    ASSERT_TRUE(enter("rec g 5"));
+    GroupModel group;
+    ASSERT_TRUE(group.findGroupByNumber(5));
+    EXPECT_EQ(group.getName(), "Group 5");
+    EXPECT_EQ(group.getIsLibraryGroup(), 1);
+    EXPECT_EQ(group.getDeviceNumbers(), (Numbers{3, 1, 2}));
+
+    // The number is taken now: nothing more is stored.
+    devices->selectDevicesByNumber({4}, false);
+    EXPECT_FALSE(enter("rec g 5"));
+    EXPECT_EQ(count("SELECT count(*) FROM Groups WHERE Number=5"), 1);
+
+    // Group 5 selects its devices for a level; the browser ends with nothing selected.
+    EXPECT_TRUE(enter("g 5 @ 100"));
+    EXPECT_EQ(output(0), 255);
+    EXPECT_EQ(output(2), 255);
+    EXPECT_EQ(output(3), 0);
+    EXPECT_EQ(selection(), Numbers{});
+}
+
+TEST_F(CommandLineShowTest, PatchRangeRunsOnAcrossUniversesAndIsAllOrNothing)
+{
+    EXPECT_TRUE(enter("patch 10/12 @ 1:511"));
+    for (const auto& [device, universe, channel] :
+         std::vector<std::tuple<int, int, int>>{{10, 0, 510}, {11, 0, 511}, {12, 1, 0}})
+    {
+        EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures WHERE DeviceNumber=? AND DmxUniverse=? AND "
+                        "DmxChannel=? AND FixtureModeID=-1 AND CustomName=?",
+                        {device, universe, channel, "Dim" + juce::String(device)}),
+                  1);
+    }
+
+    // Device 3 is patched already: its row is refused, the line is rolled back whole
+    // and says it failed.
+    const int before = count("SELECT count(*) FROM PatchedFixtures");
+    EXPECT_FALSE(enter("patch 2/4 @ 3:1"));
+    EXPECT_EQ(count("SELECT count(*) FROM PatchedFixtures"), before);
+    EXPECT_GE(prompts.count(), 1u);
+
+    EXPECT_FALSE(enter("patch 40 @ 1:600"));
+    EXPECT_TRUE(logText().contains("Error: channel number must be between 1 and 512"));
+    EXPECT_FALSE(enter("patch 40 @ 9:1"));
+    EXPECT_TRUE(logText().contains("Error: universe number must be between 1 and 8"));
+}
+
+TEST_F(CommandLineShowTest, ParkKeepsTheOutputUntilUnparked)
+{
+    ASSERT_TRUE(enter("1 @ 50"));
+    EXPECT_EQ(output(0), 127);
+    ASSERT_TRUE(enter("park 1:1"));
+    ASSERT_TRUE(enter("1 @ 0"));
+    EXPECT_EQ(output(0), 127);
+    engine->setGrandMaster(0);
+    EXPECT_EQ(output(0), 127);
+    engine->setGrandMaster(255);
+    ASSERT_TRUE(enter("unpark 1:1"));
+    EXPECT_EQ(output(0), 0);
+
+    ASSERT_TRUE(enter("park 1:510/2:2"));
+    for (int c : {509, 510, 511, 512, 513})
+        EXPECT_NE(engine->getOverrideValue((unsigned)c), -1) << c;
+    EXPECT_EQ(engine->getOverrideValue(514), -1);
+    ASSERT_TRUE(enter("park clear"));
+    EXPECT_EQ(engine->getOverrideValue(509), -1);
+    EXPECT_FALSE(enter("park 0:1"));
+    EXPECT_FALSE(enter("park 1:0"));
+}
+
+TEST_F(CommandLineShowTest, KeyReleasesDoNotTypeASecondTime)
+{
+    for (const bool pressed : {true, false})
+    {
+        TalvoEventKbd event({'1', 0, '1'}, pressed);
+        panel->cmdText.handleEvent(&event);
+    }
+    EXPECT_EQ(panel->cmdText.getText(), "1");
+    EXPECT_EQ(selection(), (Numbers{1}));
+}
+
+TEST_F(CommandLineShowTest, PasteInsertsTheFirstCharacterAndUnknownCharactersAreDropped)
+{
+    panel->cmdText.insertTextAtCaret("12");
+    EXPECT_EQ(panel->cmdText.getText(), "1");
+    type("%");
+    type(juce::String::charToString(0x00e9));
+    EXPECT_EQ(panel->cmdText.getText(), "1");
+}
+
+TEST_F(CommandLineShowTest, HistoryWalksBackAndForthAndStopsAtItsEnds)
+{
+    enter("1");
+    enter("xyz"); // not recognised: not echoed, still kept
+    enter("2");
+    EXPECT_TRUE(logText().contains("Error: command 'xyz' not recognised"));
+    key(juce::KeyPress::downKey);
+    EXPECT_EQ(panel->cmdText.getText(), "2");
+    key(juce::KeyPress::downKey);
+    EXPECT_EQ(panel->cmdText.getText(), "2");
+    for (const char* expected : {"xyz", "1", "1"})
+    {
+        key(juce::KeyPress::upKey);
+        EXPECT_EQ(panel->cmdText.getText(), expected);
+    }
+    EXPECT_EQ(panel->cmdText.getHistory(), juce::StringArray({"1", "xyz", "2"}));
+}
+
+TEST(EffectScriptName, IsAPlainFileNameInsideTheMacrosFolder)
+{
+    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("ombra-macros", "", false);
+    const auto macros = root.getChildFile("Macros");
+    ASSERT_TRUE(macros.getChildFile("Chases").createDirectory());
+    ASSERT_TRUE(macros.getChildFile("Chases/Chase.py").replaceWithText("# chase"));
+    ASSERT_TRUE(macros.getChildFile("Aaa.py").replaceWithText("# first"));
+    ASSERT_TRUE(root.getChildFile("Secret.py").replaceWithText("# outside"));
+
+    struct Case
+    {
+        const char* name;
+        const char* found; // relative to the Macros folder, empty: refused
+    };
+    const Case cases[] = {
+        {"Chase", "Chases/Chase.py"},
+        {"Aaa", "Aaa.py"},
+        {"A*", ""},
+        {"Ch?se", ""},
+        {"../Secret", ""},
+        {"..", ""},
+        {"Chases/Chase", ""},
+        {"", ""},
+        {"Missing", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::String error;
+        const auto file = CommandExecution::findEffectScript(macros, c.name, error);
+        if (*c.found != 0)
+        {
+            EXPECT_EQ(file, macros.getChildFile(c.found));
+            EXPECT_TRUE(error.isEmpty());
+        }
+        else
+        {
+            EXPECT_FALSE(file.existsAsFile());
+            EXPECT_EQ(error, "Effect '" + juce::String(c.name) + "' not found");
+        }
+    }
+    root.deleteRecursively();
+}
