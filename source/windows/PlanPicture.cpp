@@ -103,7 +103,9 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
     // plan (until the next overlay update after a zoom).
     const bool opaque = composite.isValid() ? composite.getBounds().contains(area) : ground.isOpaque();
     const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
-    bool whole = !icons.isValid() || icons.getBounds() != area || icons.getFormat() != format ||
+    // The images have a spare column right of the plan, see below.
+    const auto stored = area.withWidth(area.getWidth() + 1);
+    bool whole = !icons.isValid() || icons.getBounds() != stored || icons.getFormat() != format ||
                  composite != drawnComposite || ground != drawnGround || looks.size() != drawnLooks.size();
 
     std::vector<juce::Rectangle<int>> bounds(looks.size());
@@ -128,8 +130,8 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
     if (whole)
     {
         for (auto* image : {&icons, &shown})
-            if (image->getBounds() != area || image->getFormat() != format)
-                *image = juce::Image(format, area.getWidth(), area.getHeight(), true);
+            if (image->getBounds() != stored || image->getFormat() != format)
+                *image = juce::Image(format, stored.getWidth(), stored.getHeight(), true);
         region = area;
         for (size_t i = 0; i < looks.size(); ++i)
             bounds[i] = looks[i].bounds();
@@ -138,10 +140,15 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
 
     if (!region.isEmpty())
     {
-        for (const auto& r : region)
+        // A path crossing the right edge of the clip's bounds is cut one 256th of
+        // a pixel short, which dims that column a step. With the spare column in
+        // the clip every redraw, partial or whole, puts that column out of sight.
+        auto clip = region;
+        clip.add({area.getRight(), region.getBounds().getY(), 1, 1});
+        for (const auto& r : clip)
             icons.clear(r);
         juce::Graphics ig(icons);
-        ig.reduceClipRegion(region);
+        ig.reduceClipRegion(clip);
         if (composite.isValid())
             ig.drawImageAt(composite, 0, 0);
         else
@@ -170,5 +177,5 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
     drawnGround = ground;
     drawnLooks = std::move(looks);
     drawnBounds = std::move(bounds);
-    g.drawImageAt(shown, 0, 0);
+    g.drawImageAt(shown.getClippedImage(area), 0, 0);
 }

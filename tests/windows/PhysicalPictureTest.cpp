@@ -33,7 +33,8 @@ int differingPixels(const juce::Image& a, const juce::Image& b)
 // Three devices in a row whose beams cross each other's bodies: an RGB par with a
 // beam to the right (device 1, channels 1-3), a wash with pan and tilt (device 2,
 // pan 11, tilt 12, dimmer 15) and a dimmer with a beam to the left (device 3,
-// channel 31). A layer of their own drives them all.
+// channel 31). A layer of their own drives them all. Unlit dimmers 4 to 7 follow
+// in the row: with one icon of seven changed the plan redraws only its area.
 class PhysicalPictureTest : public StarterLibraryTest
 {
 protected:
@@ -44,6 +45,8 @@ protected:
         patch(rgb3, 0, 1);
         patch(cmyWash, 10, 2);
         patch(dimmer8, 30, 3);
+        for (int d = 4; d <= 7; ++d)
+            patch(dimmer8, 36 + d, d);
         FixtureProxyFactory::getInstance()->initialiseFactory();
         engine = DmxEngine::instance();
         layer = std::make_unique<DmxEngineLayer>(engine);
@@ -156,7 +159,8 @@ TEST_F(PhysicalPictureTest, EveryChangeShowsAndMatchesAFreshPicture)
              std::vector<juce::String> values;
              for (auto& row : rows)
                  values.push_back(row.fromFirstOccurrenceOf("|", false, false));
-             values.back() = values.back().replace("|180|60|", "|180|130|");
+             for (auto& value : values)
+                 value = value.replace("|180|60|", "|180|130|"); // device 3 down
              ThingModel().saveThings("DevGridPos", values);
              plan.doRefresh();
          }},
