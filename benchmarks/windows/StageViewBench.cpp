@@ -6,6 +6,7 @@
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
+#include "fixtures/AttributeProxy.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
 #include "ui/X11Atoms.h"
@@ -107,6 +108,28 @@ static void BM_StageViewRepaint500DevicesWithBeams(benchmark::State& state)
     state.counters["icons"] = (double)show.plan->getIcons().size();
 }
 BENCHMARK(BM_StageViewRepaint500DevicesWithBeams)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same while one moving head pans between repaints: only its area is redrawn.
+static void BM_StageViewRepaintOneHeadMoving(benchmark::State& state)
+{
+    StageShow show;
+    const auto area = show.plan->getLocalBounds().withSize(1600, 960);
+    std::vector<int> panChannels;
+    for (const auto& icon : show.plan->getIcons())
+        if (icon->panTiltProxy != nullptr)
+            panChannels.push_back(icon->panTiltProxy->engineChannel(icon->panTiltProxy->panOffset));
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        const int c = panChannels[frame % panChannels.size()];
+        show.layer->setChannelVal((unsigned)c / 512, (unsigned)c % 512, (unsigned char)(frame * 7 % 256));
+        show.engine->calculateFrame();
+        auto image = show.plan->createComponentSnapshot(area);
+        benchmark::DoNotOptimize(image);
+        ++frame;
+    }
+}
+BENCHMARK(BM_StageViewRepaintOneHeadMoving)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

@@ -443,16 +443,12 @@ void DevicePhysical::dbChanged(const char* table, int, DbChangeType)
 
 void DevicePhysical::paint(juce::Graphics& g)
 {
-    if (composite.isValid())
-        g.drawImageAt(composite, 0, 0);
-    else
-        g.fillAll(shownLayer != nullptr ? juce::Colours::black : mainColour);
-
+    std::vector<IconLook> looks;
+    looks.reserve(icons.size());
     for (const auto& icon : icons)
-        paintIcon(g, *icon);
-
-    if (overlay.isValid())
-        g.drawImageAt(overlay, 0, 0);
+        looks.push_back(lookOf(*icon));
+    picture.paint(g, getLocalBounds(), composite, shownLayer != nullptr ? juce::Colours::black : mainColour,
+                  std::move(looks), overlay);
     if (rubberBandActive)
     {
         g.setColour(darkestColour);
@@ -460,10 +456,16 @@ void DevicePhysical::paint(juce::Graphics& g)
     }
 }
 
-void DevicePhysical::paintIcon(juce::Graphics& g, const DeviceIcon& icon)
+IconLook DevicePhysical::lookOf(const DeviceIcon& icon) const
 {
+    IconLook look;
+    look.x = icon.x;
+    look.y = icon.y;
+    look.width = icon.width;
+    look.height = icon.height;
+    look.zoom = zoom;
+
     auto* L = shownLayer;
-    const float z = zoom;
     int red = icon.red, green = icon.green, blue = icon.blue;
     int D = 255;
     bool dimmerLive = false;
@@ -479,30 +481,8 @@ void DevicePhysical::paintIcon(juce::Graphics& g, const DeviceIcon& icon)
     const bool colourLive =
         L != nullptr && icon.rgbProxy != nullptr && icon.rgbProxy->getDynamicColour(L, red, green, blue);
     const bool live = colourLive || dimmerLive;
-    const juce::Point<float> centre((float)toView(icon.x + icon.width / 2, z),
-                                    (float)toView(icon.y + icon.height / 2, z));
-
-    auto fillPie = [&](int reach, float from, float to, juce::Colour colour)
-    {
-        const float side = (float)toView(4 * reach, z);
-        const juce::Rectangle<float> ellipse((float)toView(icon.x - 2 * reach + icon.width / 2, z),
-                                             (float)toView(icon.y - 2 * reach + icon.height / 2, z), side,
-                                             side);
-        const juce::Point<float> fadeOut((float)toView(icon.x - reach, z), (float)toView(icon.y - reach, z));
-        // Past the gradient's end every pixel is transparent: the pie is cut there,
-        // which leaves the picture as it was and spares most of the blending.
-        const float visible = 2.0f * (centre.getDistanceFrom(fadeOut) + 1.0f);
-        juce::Path pie;
-        pie.addPieSegment(ellipse.withSizeKeepingCentre(juce::jmin(side, visible), juce::jmin(side, visible)),
-                          from, to, 0.0f);
-        g.setGradientFill(
-            juce::ColourGradient(colour, centre, colour.withAlpha((juce::uint8)0), fadeOut, true));
-        g.fillPath(pie);
-    };
 
     // Pan and tilt, read once for the wedge and the dot.
-    bool panTiltRead = false;
-    int P = 0, T = 0;
     if (icon.showBeam && L != nullptr && icon.panTiltProxy != nullptr)
     {
         const auto* pt = icon.panTiltProxy;
@@ -511,9 +491,11 @@ void DevicePhysical::paintIcon(juce::Graphics& g, const DeviceIcon& icon)
         const bool tiltActive = tilt >= 0 && L->isChannelActive((unsigned)tilt);
         if (panActive || tiltActive)
         {
-            P = pan >= 0 ? L->getDynamicChannelVal((unsigned)pan) : 0;
-            T = tilt >= 0 ? L->getDynamicChannelVal((unsigned)tilt) : 0;
-            panTiltRead = true;
+            const int P = pan >= 0 ? L->getDynamicChannelVal((unsigned)pan) : 0;
+            const int T = tilt >= 0 ? L->getDynamicChannelVal((unsigned)tilt) : 0;
+            look.dot = true;
+            look.pan = P;
+            look.tilt = T;
             const int px = P - 128, py = 128 - T;
             float a = py != 0 ? std::atan((float)px / (float)py)
                               : (px >= 0 ? juce::MathConstants<float>::halfPi
@@ -522,13 +504,10 @@ void DevicePhysical::paintIcon(juce::Graphics& g, const DeviceIcon& icon)
                 a += juce::MathConstants<float>::pi;
             const int R = (int)(0.5 * std::sqrt((double)(px * px + py * py)));
             if (R > 0)
-            {
-                const auto colour =
-                    live ? juce::Colour((juce::uint8)red, (juce::uint8)green, (juce::uint8)blue,
-                                        (juce::uint8)juce::jlimit(0, 255, D))
-                         : juce::Colours::white;
-                fillPie(R, a - 0.4f, a + 0.4f, colour);
-            }
+                look.wedge = {true, R, a - 0.4f, a + 0.4f,
+                              live ? juce::Colour((juce::uint8)red, (juce::uint8)green, (juce::uint8)blue,
+                                                  (juce::uint8)juce::jlimit(0, 255, D))
+                                   : juce::Colours::white};
         }
     }
 
@@ -538,34 +517,16 @@ void DevicePhysical::paintIcon(juce::Graphics& g, const DeviceIcon& icon)
         const auto alpha = (juce::uint8)juce::jlimit(0, 255, juce::roundToInt(0.75 * level));
         const float half = juce::degreesToRadians((float)icon.beamWidth / 2.0f);
         const float dir = juce::degreesToRadians((float)icon.direction);
-        fillPie(icon.power, dir - half, dir + half,
-                juce::Colour((juce::uint8)red, (juce::uint8)green, (juce::uint8)blue, alpha));
+        look.beam = {true, icon.power, dir - half, dir + half,
+                     juce::Colour((juce::uint8)red, (juce::uint8)green, (juce::uint8)blue, alpha)};
     }
 
-    juce::Colour fill = mainColour;
+    look.fill = mainColour;
     if (L != nullptr && live)
     {
         const int level = dimmerLive ? D : juce::jmax(red, green, blue);
-        fill = juce::Colour((juce::uint8)red, (juce::uint8)green, (juce::uint8)blue)
-                   .withBrightness((float)level / 255.0f);
+        look.fill = juce::Colour((juce::uint8)red, (juce::uint8)green, (juce::uint8)blue)
+                        .withBrightness((float)level / 255.0f);
     }
-    const juce::Rectangle<int> body(toView(icon.x, z), toView(icon.y, z), toView(icon.width, z),
-                                    toView(icon.height, z));
-    g.setColour(fill);
-    if (body.getWidth() <= 19)
-        g.fillRect(body);
-    else
-        g.fillRoundedRectangle(body.toFloat(), (float)(int)(5 * z));
-
-    if (panTiltRead)
-    {
-        g.setColour(juce::Colours::black);
-        g.fillEllipse((float)toView(icon.x + icon.width * P / 255 - 3, z),
-                      (float)toView(icon.y + icon.height * T / 255 - 3, z), (float)(int)(6 * z),
-                      (float)(int)(6 * z));
-        g.setColour(juce::Colours::white);
-        g.fillEllipse((float)toView(icon.x + icon.width * P / 255 - 2, z),
-                      (float)toView(icon.y + icon.height * T / 255 - 2, z), (float)(int)(4 * z),
-                      (float)(int)(4 * z));
-    }
+    return look;
 }

@@ -4,6 +4,7 @@
 #include "windows/DeviceIcon.h"
 #include "windows/DeviceSelection.h"
 #include "windows/DeviceView.h"
+#include "windows/PlanPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,8 @@ class DevicePhysicalVP;
 // The Physical tab's stage plan: an icon per device where the operator placed it
 // ("DevGridPos"), painted with the colour, intensity and pan/tilt one engine layer
 // drives. Clicks and a rubber band select; in layout mode the selection is dragged.
-// Everything that does not follow live values is drawn once into the overlay.
+// Everything that does not follow live values is drawn once into the overlay; the
+// icons with their beams are kept in a picture redrawn only where a look changed.
 class DevicePhysical : public juce::Component, public DbObserver, public DeviceView, private juce::Timer
 {
 public:
@@ -62,11 +64,17 @@ public:
     BeamWindow& getBeamWindow() { return *beamWindow; }
     // One step of the 100 ms timer (saves a pending layout every eleventh tick).
     void tick() { timerCallback(); }
+    // The next paint draws the whole plan afresh, as the first one did.
+    void forgetPicture()
+    {
+        picture.clear();
+        repaint();
+    }
 
 private:
     void timerCallback() override;
     void syncSelectedFlags();
-    void paintIcon(juce::Graphics& g, const DeviceIcon& icon);
+    IconLook lookOf(const DeviceIcon& icon) const;
 
     DevicesWindow& window;
     DevicePhysicalVP* viewport = nullptr;
@@ -78,6 +86,7 @@ private:
     int dragIndex = -1;
     DmxEngineLayer* shownLayer = nullptr;
     juce::Image background, composite, overlay;
+    PlanPicture picture;
     float zoom = 1.0f;
     std::unique_ptr<BeamWindow> beamWindow;
     int ticks = 0;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Everything one icon of the stage plan paints below the overlay, resolved from
+// the live values: two icons with equal looks paint the same pixels.
+struct IconLook
+{
+    // A radial-gradient pie around the icon centre; reach in plan units.
+    struct Pie
+    {
+        bool shown = false;
+        int reach = 0;
+        float from = 0.0f, to = 0.0f;
+        juce::Colour colour;
+        bool operator==(const Pie& o) const
+        {
+            return shown == o.shown && reach == o.reach && from == o.from && to == o.to && colour == o.colour;
+        }
+    };
+
+    int x = 0, y = 0, width = 0, height = 0;
+    float zoom = 1.0f;
+    Pie wedge, beam;
+    juce::Colour fill;
+    bool dot = false;
+    int pan = 0, tilt = 0;
+
+    bool operator==(const IconLook& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height && zoom == o.zoom &&
+               wedge == o.wedge && beam == o.beam && fill == o.fill && dot == o.dot && pan == o.pan &&
+               tilt == o.tilt;
+    }
+    bool operator!=(const IconLook& o) const { return !(*this == o); }
+
+    void paint(juce::Graphics& g) const;
+    // The pixels paint() may touch, anti-aliased edges included.
+    juce::Rectangle<int> bounds() const;
+
+private:
+    juce::Path piePath(const Pie& pie) const;
+    juce::Point<float> centre() const;
+};
+
+// The plan's picture: ground, icons and overlay, kept in images. The beams'
+// gradients are by far the dearest part of a repaint, yet the 100 ms timer mostly
+// repaints unchanged values; so only the area of icons whose look changed is
+// painted again, with every icon that reaches into it, in list order.
+class PlanPicture
+{
+public:
+    // Paints the plan: `composite` is the ground when valid, else `ground` fills
+    // it; `looks` are the icons in list order; `overlay` goes on top.
+    void paint(juce::Graphics& g, juce::Rectangle<int> planBounds, const juce::Image& composite,
+               juce::Colour ground, std::vector<IconLook> looks, const juce::Image& overlay);
+
+    // Forgets the picture, so the next paint draws everything.
+    void clear() { icons = shown = {}; }
+
+private:
+    static void paintAll(juce::Graphics& g, const juce::Image& composite, juce::Colour ground,
+                         const std::vector<IconLook>& looks);
+
+    juce::Image icons; // ground and icons
+    juce::Image shown; // the same with the overlay
+    juce::Image drawnComposite, drawnOverlay;
+    juce::Colour drawnGround;
+    std::vector<IconLook> drawnLooks;
+    std::vector<juce::Rectangle<int>> drawnBounds;
+};
