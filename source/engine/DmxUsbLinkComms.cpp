@@ -208,17 +208,8 @@ bool DmxUsbLinkComms::writeShowData(int& offset, const juce::MemoryBlock& image)
         return false;
 
     waitMs(5);
-    for (int query = 0;; ++query)
-    {
-        if (query == 100)
-            return false; // still busy
-        uint32_t size = 0;
-        bool busy = false;
-        if (!showQuery(size, busy))
-            return false;
-        if (!busy)
-            break;
-    }
+    if (!waitWhileBusy())
+        return false;
     offset = remaining <= (size_t)pageSize ? -1 : offset + pageSize;
     return true;
 }

@@ -8,7 +8,7 @@ bool Mk2HeaderRewrite::rewrite(const Link2ShowHeader& header)
     if (!readSector(sector))
         return false;
 
-    if (!box.eraseSector(0) || !waitWhileBusy())
+    if (!box.eraseSector(0) || !box.waitWhileBusy())
         return false;
 
     auto* bytes = static_cast<uint8_t*>(sector.getData());
@@ -34,14 +34,4 @@ bool Mk2HeaderRewrite::readSector(juce::MemoryBlock& sector)
         if (!box.readMemory(static_cast<uint32_t>(address), pageSize, bytes + address))
             return false;
     return true;
-}
-
-bool Mk2HeaderRewrite::waitWhileBusy()
-{
-    uint32_t memorySize = 0;
-    bool busy = true;
-    for (int query = 0; query < statusAttempts && busy; ++query)
-        if (!box.showQuery(memorySize, busy))
-            return false;
-    return !busy;
 }

@@ -14,7 +14,6 @@ class Mk2HeaderRewrite
 public:
     static constexpr int sectorSize = 4096;
     static constexpr int pageSize = 256;
-    static constexpr int statusAttempts = 100;
     static constexpr int pageAttempts = 3;
 
     explicit Mk2HeaderRewrite(Mk2ShowMemory& box) : box(box) {}
@@ -24,7 +23,6 @@ public:
 
 private:
     bool readSector(juce::MemoryBlock& sector);
-    bool waitWhileBusy();
 
     Mk2ShowMemory& box;
 };

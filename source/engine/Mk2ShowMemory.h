@@ -30,6 +30,10 @@ public:
     // The memory capacity in bytes and whether the box is erasing or writing.
     virtual bool showQuery(uint32_t& memorySize, bool& busy) = 0;
 
+    // Queries the status up to 100 times while the box reports busy: true once it is
+    // idle; false on a failed query or a box still busy after the last.
+    bool waitWhileBusy();
+
     // Writes the 256-byte page of image at offset (a short last page filled with 0xFF),
     // waits while the box is busy, then advances offset, to -1 after the last page. A
     // failure leaves offset as it was.

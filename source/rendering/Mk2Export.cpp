@@ -19,7 +19,6 @@ constexpr float fullQuality = 40.0f;  // frames per second
 constexpr float lowestQuality = 5.0f; // below this the show is too large
 constexpr double rateAfterRender = 24.0;
 constexpr int pollMs = 250;
-constexpr int busyQueries = 100;
 constexpr uint32_t eraseBlockSize = 65536;
 } // namespace
 
@@ -176,20 +175,6 @@ bool Mk2Export::renderPass(float quality, int channelCount, int64_t totalMs)
     return true;
 }
 
-bool Mk2Export::waitWhileBusy()
-{
-    for (int i = 0; i < busyQueries; ++i)
-    {
-        uint32_t size = 0;
-        bool busy = false;
-        if (!memory.showQuery(size, busy))
-            return false;
-        if (!busy)
-            return true;
-    }
-    return false;
-}
-
 bool Mk2Export::erase()
 {
     status = "Resetting Mk2 memory...";
@@ -206,7 +191,7 @@ bool Mk2Export::erase()
     {
         if (isCancelled())
             return false;
-        if (!memory.eraseBlock((uint16_t)i) || !waitWhileBusy())
+        if (!memory.eraseBlock((uint16_t)i) || !memory.waitWhileBusy())
         {
             result = erasingFailed;
             return false;

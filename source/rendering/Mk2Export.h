@@ -85,7 +85,6 @@ private:
     bool isCancelled();
     // False when a rendering pass was cancelled.
     bool renderPass(float quality, int channelCount, int64_t totalMs);
-    bool waitWhileBusy();
     bool erase();
     void completeHeader(juce::MemoryBlock& image, int channelCount);
     void write(const juce::MemoryBlock& image);
