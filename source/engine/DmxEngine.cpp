@@ -435,11 +435,7 @@ void DmxEngine::renderCuelistToMk2Show(DmxEngineLayer* layer, float framesPerSec
     // Under engineCritSect the engine thread sees the rate, the new image, the flag and
     // the started cuelist all at once: its first recorded frame is the cuelist's first.
     const juce::ScopedLock sl(engineCritSect);
-    if (std::isfinite(framesPerSecond))
-    {
-        const juce::ScopedLock rl(rateCritSect);
-        engineFreq = std::clamp((double)framesPerSecond, 1.0, 40.0);
-    }
+    storeRenderRate(framesPerSecond);
     showRecorder.start(channelCount);
     renderMode.store(true);
     if (layer != nullptr)
@@ -448,12 +444,17 @@ void DmxEngine::renderCuelistToMk2Show(DmxEngineLayer* layer, float framesPerSec
 
 void DmxEngine::endRenderMode(double framesPerSecond)
 {
-    if (std::isfinite(framesPerSecond))
-    {
-        const juce::ScopedLock rl(rateCritSect);
-        engineFreq = std::clamp(framesPerSecond, 1.0, 40.0);
-    }
+    storeRenderRate(framesPerSecond);
     renderMode.store(false);
+}
+
+void DmxEngine::storeRenderRate(double framesPerSecond)
+{
+    // Unannounced: the frame loop neither logs it nor re-bases its deadlines.
+    if (!std::isfinite(framesPerSecond))
+        return;
+    const juce::ScopedLock rl(rateCritSect);
+    engineFreq = std::clamp(framesPerSecond, 1.0, 40.0);
 }
 
 juce::MemoryBlock DmxEngine::getMk2ShowImage() const

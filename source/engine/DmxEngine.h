@@ -171,6 +171,8 @@ private:
     void blendAndRetireLayers();
     // Inversion, held values, grand master and direct control, channel by channel.
     void finishOutputValues();
+    // The frame rate for rendering and after it, set without announcing it.
+    void storeRenderRate(double framesPerSecond);
     void sendOutputs(const uint8_t* frame, bool rendering, int64_t frameTimeUs);
     void openArtnet(const DmxOutputRecord& record);
     void applyRefreshRate(const std::vector<juce::String>& refreshRateRows);
