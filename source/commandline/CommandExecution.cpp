@@ -3,19 +3,18 @@
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "database/GroupModel.h"
+#include "database/TalvoChannelCategory.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
+#include "engine/LiveOutputLayer.h"
 #include "fixtures/FixtureProxyFactory.h"
 
 #include <map>
 
 namespace
 {
-constexpr int categoryColour = 2;
-constexpr int categoryDimmer = 7;
-
 void logError(const juce::String& text)
 {
     TermMsg(text, true);
@@ -140,7 +139,7 @@ bool CommandExecution::setLevels()
         for (const auto& attribute : fixture->attributes)
         {
             auto* simple = dynamic_cast<SimpleProxy*>(attribute.get());
-            if (simple == nullptr || (simple->name != "Dimmer" && simple->category != categoryDimmer))
+            if (simple == nullptr || (simple->name != "Dimmer" && simple->category != channelCategoryDimmer))
                 continue;
             const int channel = simple->engineChannel(simple->channelOffset);
             if (channel < 0)
@@ -249,20 +248,12 @@ bool CommandExecution::parkOrUnpark()
         logError(named.error);
         return false;
     }
-    const int master = engine.getGrandMaster();
+    // Parked at the present output beneath any override, so the channel stays as it is.
+    auto& liveOutput = *engine.getLiveOutput();
     for (const int channel : named.channels)
     {
         const auto c = static_cast<unsigned>(channel);
-        if (state.commandType == CmdUnpark)
-        {
-            engine.setOverrideValue(c, -1);
-            continue;
-        }
-        // The present output beneath any override, so the channel stays as it is.
-        const int held = engine.getHeldValue(c);
-        const int category = engine.getChannelCategory(c);
-        const bool mastered = category == categoryColour || category == categoryDimmer;
-        engine.setOverrideValue(c, mastered ? held * master / 255 : held);
+        engine.setOverrideValue(c, state.commandType == CmdUnpark ? -1 : liveOutput.getChannelVal(c));
     }
     return true;
 }
