@@ -1,5 +1,7 @@
 #include "commandline/CommandGrammar.h"
 
+#include "base/Utf8Text.h"
+
 #include <boost/spirit/include/qi.hpp>
 
 #include <string>
@@ -15,11 +17,6 @@ using It = const char*;
 // A set of our own rather than the library's ASCII class, which must not see such bytes.
 using Skipper = qi::rule<It>;
 
-juce::String nameText(const std::string& s)
-{
-    return juce::String::fromUTF8(s.data(), static_cast<int>(s.size())); // ASCII only
-}
-
 // Phrase rules skip whitespace before each element; token rules skip once before they
 // start and never inside. Each alternative is tried in the order written and the
 // first that matches is taken, so longer keywords stand before their abbreviations.
@@ -33,7 +30,7 @@ struct CommandGrammar
         using qi::no_case;
 
         whitespace = qi::char_(" \t\n\v\f\r");
-        spaces = *qi::char_(" \t\n\v\f\r");
+        spaces = *whitespace;
 
         groupKeyword = no_case["group"] | no_case["grp"] | no_case["g"];
         cueKeyword = no_case["cue"] | no_case["c"];
@@ -48,16 +45,16 @@ struct CommandGrammar
         quotedName = qi::lexeme['"' >> +(qi::standard::char_('\0', '\x7f') - '"') >> '"'];
 
         groupSelect = groupKeyword[([&a] { a.groupCmd({}); })] >>
-                      (quotedName[([&a](const std::string& n) { a.groupNameSelect(nameText(n)); })] |
+                      (quotedName[([&a](const std::string& n) { a.groupNameSelect(textFromUtf8(n)); })] |
                        int_[([&a](int n) { a.groupNumberSelect(n); })]);
         cueSelect = cueKeyword[([&a] { a.cueCmd({}); })] >>
-                    (quotedName[([&a](const std::string& n) { a.cueNameSelect(nameText(n)); })] |
+                    (quotedName[([&a](const std::string& n) { a.cueNameSelect(textFromUtf8(n)); })] |
                      int_[([&a](int n) { a.cueNumberSelect(n); })]);
         paletteSelect = paletteKeyword[([&a] { a.paletteCmd({}); })] >>
-                        (quotedName[([&a](const std::string& n) { a.paletteNameSelect(nameText(n)); })] |
+                        (quotedName[([&a](const std::string& n) { a.paletteNameSelect(textFromUtf8(n)); })] |
                          int_[([&a](int n) { a.paletteNumberSelect(n); })]);
         cuelistSelect = cuelistKeyword[([&a] { a.cuelistCmd({}); })] >>
-                        (quotedName[([&a](const std::string& n) { a.cuelistNameSelect(nameText(n)); })] |
+                        (quotedName[([&a](const std::string& n) { a.cuelistNameSelect(textFromUtf8(n)); })] |
                          int_[([&a](int n) { a.cuelistNumberSelect(n); })]);
 
         deviceSingle = int_[([&a](int n) { a.rangeSingle(n); })];
@@ -101,8 +98,8 @@ struct CommandGrammar
         patchSingle = patch >> int_[([&a](int n) { a.patchDimmerSingle(n); })] >> '@' >> rawChannel;
         patchRange = patch >> int_[([&a](int n) { a.patchDimmerStart(n); })] >> '/' >>
                      int_[([&a](int n) { a.patchDimmerEnd(n); })] >> '@' >> rawChannel;
-        fxStatement =
-            fx >> quotedName[([&a](const std::string& n) { a.fxNameSelect(nameText(n)); })] >> *fxParameter;
+        fxStatement = fx >> quotedName[([&a](const std::string& n) { a.fxNameSelect(textFromUtf8(n)); })] >>
+                      *fxParameter;
         addCue = addKeyword >> cueSelect;
 
         command = selectionStatement | recordGroup | recordCue | recordPalette | recordCuelist | parkRange |
