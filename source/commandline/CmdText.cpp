@@ -30,9 +30,14 @@ CmdText::CmdText(CliPanel& p) : panel(p)
 
 CmdText::~CmdText()
 {
-    if (observing)
-        if (auto* registry = EventObserverRegistry::installed())
-            registry->deleteObs(this);
+    stopObserving();
+}
+
+void CmdText::stopObserving()
+{
+    if (auto* registry = EventObserverRegistry::installed(); registry != nullptr && observing)
+        registry->deleteObs(this);
+    observing = false;
 }
 
 bool CmdText::keyPressed(const juce::KeyPress& key)
@@ -70,9 +75,7 @@ void CmdText::focusGained(FocusChangeType cause)
 void CmdText::focusLost(FocusChangeType cause)
 {
     juce::TextEditor::focusLost(cause);
-    if (auto* registry = EventObserverRegistry::installed(); registry != nullptr && observing)
-        registry->deleteObs(this);
-    observing = false;
+    stopObserving();
     panel.setPrompt(juce::translate("Press ESC to start command"));
 }
 
@@ -113,7 +116,7 @@ bool CmdText::handleEvent(TalvoEvent* event)
     if (code == juce::KeyPress::upKey && size > 0)
         recall(juce::jmax(0, historyIndex - 1));
     else if (code == juce::KeyPress::downKey && size > 0)
-        recall(historyIndex >= size ? size - 1 : juce::jmin(historyIndex + 1, size - 1));
+        recall(juce::jmin(historyIndex + 1, size - 1));
     else if (code == juce::KeyPress::returnKey || code == juce::KeyPress::backspaceKey ||
              code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey ||
              code == juce::KeyPress::deleteKey)

@@ -29,6 +29,7 @@ protected:
 
 private:
     void recall(int index);
+    void stopObserving();
 
     CliPanel& panel;
     juce::StringArray history;
