@@ -1,0 +1,3 @@
+#include "programmer/ProgrammerEditing.h"
+
+ProgrammerEditing::~ProgrammerEditing() = default;
