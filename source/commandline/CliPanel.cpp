@@ -129,6 +129,19 @@ void CliPanel::grabFocus(juce::Component* previous)
     setPrompt(juce::translate("Waiting for input..."));
 }
 
+void CliPanel::grabFocus()
+{
+    grabFocus(juce::Component::getCurrentlyFocusedComponent());
+}
+
+void CliPanel::typeText(const juce::String& text)
+{
+    grabFocus(nullptr);
+    cmdText.setText(cmdText.getText() + text, juce::sendNotification);
+    cmdText.moveCaretToEnd();
+    processCmd(cmdText.getText());
+}
+
 void CliPanel::releaseFocus()
 {
     if (previousFocus == nullptr)

@@ -3,6 +3,7 @@
 #include "commandline/CmdText.h"
 #include "commandline/CommandContext.h"
 #include "commandline/ConsoleLogView.h"
+#include "remote/CommandLineSurface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,10 @@ class CommandState;
 
 // The console panel in the lower part of the main window: the log view, the
 // prompt, the "Default layout" and "?" buttons and the command input line.
-class CliPanel : public juce::Component, private juce::Timer, private juce::Button::Listener
+class CliPanel : public juce::Component,
+                 public CommandLineSurface,
+                 private juce::Timer,
+                 private juce::Button::Listener
 {
 public:
     // What the panel's buttons ask of the window that holds it.
@@ -42,6 +46,11 @@ public:
     // on Escape.
     void grabFocus(juce::Component* previous);
     void releaseFocus();
+
+    // Remote control: typed text is appended and parsed, never executed; focus is
+    // taken from whoever has it now, to be given back on Escape.
+    void typeText(const juce::String& text) override;
+    void grabFocus() override;
 
     void setPrompt(const juce::String& text);
     void queueKey(const TalvoEventKbd& key);

@@ -231,6 +231,22 @@ TEST_F(CommandLineShowTest, KeyReleasesDoNotTypeASecondTime)
     EXPECT_EQ(selection(), (Numbers{1}));
 }
 
+TEST_F(CommandLineShowTest, RemoteTypingAppendsAndSelectsButNeverExecutes)
+{
+    CommandLineSurface& remote = *panel;
+    remote.typeText("1/3");
+    remote.typeText(" @ 50");
+    EXPECT_EQ(panel->cmdText.getText(), "1/3 @ 50");
+    EXPECT_EQ(panel->cmdText.getCaretPosition(), 8);
+    EXPECT_EQ(selection(), (Numbers{1, 2, 3}));
+    EXPECT_EQ(output(0), 0);
+    EXPECT_FALSE(logText().contains("1/3 @ 50"));
+
+    // The operator (or a remote <ENTER>) carries it out.
+    key(juce::KeyPress::returnKey);
+    EXPECT_EQ(output(0), 127);
+}
+
 TEST_F(CommandLineShowTest, PasteInsertsTheFirstCharacterAndUnknownCharactersAreDropped)
 {
     panel->cmdText.insertTextAtCaret("12");
