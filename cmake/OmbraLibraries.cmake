@@ -7,7 +7,7 @@ function(ombra_library subsystem)
     cmake_parse_arguments(ARG "" "JUCE" "DEPS;LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/${subsystem}/*.cpp
         ${CMAKE_SOURCE_DIR}/source/${subsystem}/*.h)
-    list(FILTER sources EXCLUDE REGEX "/source/app/Main\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "/source/(app/Main|player/PlayerMain)\\.cpp$")
     add_library(ombra_${subsystem} STATIC ${sources})
     target_include_directories(ombra_${subsystem} PUBLIC ${CMAKE_SOURCE_DIR}/source)
     target_compile_options(ombra_${subsystem} PRIVATE ${OMBRA_WARNINGS} -Werror)

@@ -21,6 +21,8 @@ PACKAGES=(
   clang-format
   # Tests: OSC input and output are checked against liblo's oscsend and oscdump.
   liblo-tools
+  # Tests: the show player's boxes are answered with simulated keys.
+  xdotool
 )
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 

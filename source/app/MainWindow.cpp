@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/EntryGuard.h"
 #include "app/WindowPointers.h"
+#include "base/AppDescription.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "fixtures/FixtureProxyFactory.h"
@@ -11,6 +12,9 @@
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 SnapWindow* devicesWindow = nullptr;
 SnapWindow* programmerWindow = nullptr;
@@ -77,9 +81,13 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
     consolePanel = new CliPanel(*this, &commandContext);
     contentBox->addAndMakeVisible(consolePanel);
     setContentOwned(contentBox, false);
-    setVisible(true);
+    // The player's only window is its Show Player window; the main window and its
+    // console stay hidden.
+    setVisible(!ProgramKind::isPlayer());
 
     const auto lastShow = settingsProps().getValue("lastShow");
+    if (lastShow.isEmpty() && ProgramKind::isPlayer())
+        endPlayerWithoutShow();
     if (lastShow.isNotEmpty())
     {
         const auto file = juce::File::isAbsolutePath(lastShow)
@@ -349,6 +357,23 @@ juce::String MainWindow::patchHintText()
            address + juce::translate(" and build a new one - or email ") + FixtureProxyFactory::supportEmail +
            juce::translate(" for assistance.\n\nOnce you have patched your fixtures, you can close the patch "
                            "window and start creating your show.");
+}
+
+void MainWindow::endPlayerWithoutShow()
+{
+    PromptService::showMessage(
+        juce::translate("Most recent Ombra show not found"),
+        juce::translate("Please start the main Ombra program, and create or open a show.\n"
+                        "Then, you can use the ombra-player!"),
+        PromptRequest::Icon::info);
+    // Nothing was opened and nothing is to be kept: the settings file stays as it was.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void MainWindow::doHelpAbout()
+{
+    PromptService::showMessage(getAppDescription(), getRightsLine());
 }
 
 void MainWindow::showPatchHint()

@@ -52,6 +52,8 @@ public:
     // A show without patched fixtures: the patch window opens (its button on), comes
     // to the front, and a box tells the user to patch first.
     void showPatchHint();
+    // The About box: the program's description and rights line.
+    static void doHelpAbout();
     static juce::String patchHintText();
 
     // A patch line needs the patch window: it opens whatever else is open, its
@@ -70,6 +72,8 @@ public:
 
 private:
     void resetWindowLayoutRequested() override { doResetWindows(); }
+    // The player started with no show ever opened: says so and ends the process.
+    [[noreturn]] static void endPlayerWithoutShow();
     void snapWindowClosed(SnapWindow* window) override { showWindowDestroyed(window); }
 
     struct WindowSlot

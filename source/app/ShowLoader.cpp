@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "base/AppDescription.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
@@ -51,6 +52,15 @@ void ShowLoader::bringSystemOntoShow()
     PythonEngine::getInstance();
     DmxEngine::instance();
     applyWindowSnap();
+
+    // The player plays every show from its Show Player window and opens nothing else.
+    if (ProgramKind::isPlayer())
+    {
+        if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::showControlSlot).getToggleState())
+            mainWindow->getButton(MainWindow::showControlSlot)
+                .setToggleState(true, juce::sendNotificationSync);
+        return;
+    }
 
     // The library window comes up with every show, as if its button were clicked.
     if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::librarySlot).getToggleState())

@@ -141,7 +141,12 @@ bool AppShell::quitRequested()
                 PromptRequest::Icon::warning))
             return false;
     }
+    closeForQuit();
+    return true;
+}
 
+void AppShell::closeForQuit()
+{
     if (mainWindow != nullptr)
     {
         mainWindow->closeAllDocuments();
@@ -151,7 +156,6 @@ bool AppShell::quitRequested()
     }
 
     StoredSettings::writeAndDelete();
-    return true;
 }
 
 void AppShell::shutdown()
@@ -186,7 +190,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
-    instance = std::make_unique<SingleInstance>("ombra", AppPaths::runtimeFolder());
+    instance = std::make_unique<SingleInstance>(instanceName(), AppPaths::runtimeFolder());
     if (!instance->acquire([this](const juce::String& message) { anotherInstanceStarted(message); }))
     {
         if (!instance->sendToRunningInstance(AppShell::commandLineForRunningInstance(commandLine)))

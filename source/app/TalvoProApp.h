@@ -23,6 +23,9 @@ void startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subs
 // The quit rule: asks while a show plays; true when the program may stop (main
 // window deleted and settings written), false when the user said "No".
 bool quitRequested();
+// The quit sequence after the question: documents closed, main window deleted,
+// settings written.
+void closeForQuit();
 
 // After the message loop: menu bar gone, main window and look and feel deleted.
 void shutdown();
@@ -74,6 +77,10 @@ public:
         exitCommand = 0x2006,
         resetWindowsCommand = 0x200A
     };
+
+protected:
+    // The name of the per-user lock that keeps one instance of this program.
+    virtual const char* instanceName() const { return "ombra"; }
 
 private:
     std::unique_ptr<SingleInstance> instance;

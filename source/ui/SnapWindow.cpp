@@ -1,5 +1,6 @@
 #include "ui/SnapWindow.h"
 
+#include "base/AppDescription.h"
 #include "database/ThingModel.h"
 
 #include "ui/ColourScheme.h"
@@ -100,8 +101,11 @@ void SnapConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rect
     lastBounds = bounds;
 }
 
-SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int, bool)
-    : juce::DocumentWindow(name, lightestColour, juce::DocumentWindow::allButtons, true), windowType(type)
+SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int titleBarButtons, bool)
+    : juce::DocumentWindow(name, lightestColour,
+                           ProgramKind::isPlayer() ? titleBarButtons : juce::DocumentWindow::allButtons,
+                           true),
+      windowType(type)
 {
     constrainer = std::make_unique<SnapConstrainer>(*this);
     setConstrainer(constrainer.get());
@@ -157,6 +161,9 @@ void SnapWindow::loadWindowBounds(bool useDefault)
 
 void SnapWindow::savePositionIfChanged()
 {
+    // The player restores the positions the main program saved, but never stores its own.
+    if (ProgramKind::isPlayer())
+        return;
     if (!positionChanged || juce::ModifierKeys::getCurrentModifiersRealtime().isLeftButtonDown())
         return;
     positionChanged = false;

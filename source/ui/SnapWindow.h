@@ -58,7 +58,10 @@ private:
 class SnapWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
-    SnapWindow(SnapWindowType type, const juce::String& name, int = 0, bool = true);
+    // The title-bar buttons (1 minimise, 2 maximise, 4 close) count in the player
+    // only; the main program's windows have all three.
+    SnapWindow(SnapWindowType type, const juce::String& name,
+               int titleBarButtons = juce::DocumentWindow::allButtons, bool = true);
     ~SnapWindow() override;
 
     void loadWindowBounds(bool useDefault);
