@@ -237,6 +237,15 @@ TEST_F(CuelistEditorTest, SaveAsNewCuelistKeepsTheOldOneAndRefusesABadNumber)
     EXPECT_EQ(window->getName(), "[Cuelist] 'Cuelist -3'");
     EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=1"), 1);
 
+    // A cuelist the show refuses to store is reported, and the editor stays on its copy.
+    ASSERT_TRUE(db->execDML("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Cuelists WHEN NEW.Name = 'Fail' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    prompts.clear();
+    EXPECT_FALSE(window->saveNewCuelistByName("Fail"));
+    EXPECT_EQ(lastPromptText(), "The cuelist could not be saved.");
+    EXPECT_EQ(table().getStoredCuelistId(), created);
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=0 AND Name='Act 1'"), 1);
+
     // Adding cues by look, never a palette.
     LookModel palette;
     ASSERT_TRUE(palette.createLook("Red", "", true, -1));
