@@ -10,6 +10,8 @@
 #   screenshot.sh --devices [out]        a show of dimmers, pars and washes, its Device Browser
 #                                        opened through the main window's button, devices 2,
 #                                        12 and 13 selected with highlight and live output on
+#   screenshot.sh --cuelist SHOW.omb [out] that show with the cuelist editor opened through the
+#                                        main window's button
 #   screenshot.sh --import-window [out]  the fixture import window browsing a manufacturer
 #                                        of a loopback fixture server, drawn by its window test
 set -euo pipefail
@@ -23,6 +25,7 @@ case "${1:-}" in
   --patch) CASE=patch; SHOW="$(realpath "$2")"; shift 2 ;;
   --devices) CASE=devices; shift ;;
   --import-window) CASE=import; shift ;;
+  --cuelist) CASE=cuelist; SHOW="$(realpath "$2")"; shift 2 ;;
 esac
 OUT="${1:-$BUILD/screenshots/$CASE-window.png}"
 mkdir -p "$(dirname "$OUT")"
@@ -72,6 +75,10 @@ mousemove 81 461 click 1
 mousemove 81 668 keydown ctrl click 1 keyup ctrl
 mousemove 125 668 keydown ctrl click 1 keyup ctrl
 mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
+    ;;
+  cuelist)
+    # The main window is at the top left; its fourth button opens the cuelist editor.
+    CLICKS="mousemove 319 73 click 1 sleep 2"
     ;;
 esac
 

@@ -9,6 +9,7 @@
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
 #include "base/TermMsg.h"
+#include "cuelists/CuelistWindow.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
@@ -55,19 +56,20 @@ void AppSubsystems::closeAllDocuments()
 bool AppSubsystems::hasWindow(int slot)
 {
     return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot ||
-           slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot;
+           slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot ||
+           slot == MainWindow::cuelistSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
 {
     if (slot == MainWindow::monitorSlot)
         return new DmxMonitor(DmxEngine::instance());
+    if (libraryLinks == nullptr && (slot == MainWindow::librarySlot || slot == MainWindow::cuelistSlot))
+        libraryLinks = std::make_unique<LibraryWindowLinks>();
     if (slot == MainWindow::librarySlot)
-    {
-        if (libraryLinks == nullptr)
-            libraryLinks = std::make_unique<LibraryWindowLinks>();
         return new LibraryWindow(libraryLinks.get());
-    }
+    if (slot == MainWindow::cuelistSlot)
+        return new CuelistWindow(-1, DmxEngine::instance(), libraryLinks.get());
     if (slot == MainWindow::patchSlot)
         return new PatchWindow();
     if (slot == MainWindow::devicesSlot)

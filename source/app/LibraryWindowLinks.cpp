@@ -1,7 +1,11 @@
 #include "app/LibraryWindowLinks.h"
 
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "app/WindowPointers.h"
 #include "base/TermMsg.h"
 #include "windows/DevicesWindow.h"
+#include "windows/LibraryWindow.h"
 
 LibraryDeviceSelection* LibraryWindowLinks::deviceSelection()
 {
@@ -20,13 +24,19 @@ void LibraryWindowLinks::DevicesWindowSelection::selectDevicesByGroup(int groupI
         window->selectDevicesByGroup(groupId);
 }
 
-// The editors are still to be built: say so rather than doing nothing.
 void LibraryWindowLinks::openCuelist(int cuelistId)
 {
-    TermMsg("[Library] " + juce::translate("The cuelist editor is not available yet (cuelist $1).")
-                               .replace("$1", juce::String(cuelistId)));
+    if (mainWindow != nullptr)
+        mainWindow->openCuelistEditor(cuelistId);
 }
 
+void LibraryWindowLinks::selectLookInLibrary(int lookId)
+{
+    if (auto* library = dynamic_cast<LibraryWindow*>(libraryWindow))
+        library->selectCue(lookId);
+}
+
+// The programmer is still to be built: say so rather than doing nothing.
 void LibraryWindowLinks::openLook(int lookId)
 {
     TermMsg("[Library] " + juce::translate("The programmer is not available yet (look $1).")

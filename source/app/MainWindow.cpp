@@ -7,6 +7,7 @@
 #include "base/AppDescription.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "cuelists/CuelistWindow.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/OnlineFixtureDb.h"
 #include "ui/ColourScheme.h"
@@ -254,6 +255,26 @@ void MainWindow::openPatchWindowForCommand()
         return;
     }
     patchWindow->toFront(true);
+}
+
+void MainWindow::openCuelistEditor(int cuelistId)
+{
+    if (auto* editor = dynamic_cast<CuelistWindow*>(cuelistWindow))
+    {
+        editor->getTable().saveChanges();
+        editor->getTable().loadCuelist(cuelistId);
+    }
+    else
+    {
+        if (!subsystems.showIsOpen())
+            return;
+        cuelistButton.setToggleState(true, juce::dontSendNotification);
+        openWindow(slots[cuelistSlot], cuelistSlot);
+        if (auto* opened = dynamic_cast<CuelistWindow*>(cuelistWindow))
+            opened->getTable().loadCuelist(cuelistId);
+    }
+    if (cuelistWindow != nullptr)
+        cuelistWindow->toFront(true);
 }
 
 void MainWindow::toggleWindow(int action)

@@ -59,6 +59,9 @@ public:
     // A patch line needs the patch window: it opens whatever else is open, its
     // button on without notification, and comes to the front with the focus.
     void openPatchWindowForCommand();
+    // Opens the cuelist in the editor: the open editor first offers to save what it
+    // holds; a closed one is opened.
+    void openCuelistEditor(int cuelistId);
 
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "cuelists/CueTableColumns.h"
+#include "cuelists/TimelineObserver.h"
+#include "database/CueModel.h"
+#include "database/DbObservable.h"
+#include "engine/DmxEngineLayer.h"
+#include "ui/ColouredBox.h"
+#include "ui/NewTalvoToolbar.h"
+#include "ui/TalvoTableListBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class Timeline;
+class CuelistEditorLinks;
+class SavedCuelistListener;
+
+// The cue table of the cuelist editor: the cues of the editing copy with their look,
+// description, triggers, finish action and timings. It keeps the editor's layer and
+// timeline in step with the copy, edits cells through small dialogs, and writes the
+// copy back into the stored cuelist on save.
+//
+// The copy is a temporary Cuelists row ("TEMP FOR EDITING", IsTemp 1) made afresh by
+// every load and deleted with the table.
+class CuelistComponent : public TimelineObserver,
+                         public ColouredBox,
+                         public juce::TableListBoxModel,
+                         public juce::Button::Listener,
+                         public DbObserver,
+                         public TalvoTableListBoxListener,
+                         private juce::Timer,
+                         public EngineObserver
+{
+public:
+    CuelistComponent(DmxEngineLayer* layer, Timeline* timeline, CuelistEditorLinks* links);
+    ~CuelistComponent() override;
+
+    // Editing copy.
+    void loadCuelist(int cuelistId);
+    // Asks and writes the copy back when it is modified.
+    void saveChanges();
+    // Stores the copy as a new cuelist and goes on editing that one; false, after a
+    // message, when the cuelist could not be made.
+    bool saveAsNewCuelist(const juce::String& name, const juce::String& folder, int number);
+    // Appends a cue on the look (not a palette) of that name or number; false when
+    // there is none.
+    bool addNewCue(const LookModel& look);
+    void setSavedListener(SavedCuelistListener* l) { savedListener = l; }
+
+    int getEditCuelistId() const { return editCuelistId; }
+    int getStoredCuelistId() const { return storedCuelistId; }
+    bool isModified() const { return modified; }
+    juce::String getCellText(int row, int columnId) const;
+    TalvoTableListBox& getTable() { return *table; }
+    juce::Button& getToolbarButton(const juce::String& name);
+    bool isColumnVisible(int columnId) const;
+
+    // Rebuilds the rows from the copy and brings layer and timeline up to date; with
+    // timingsOnly the running cuelist keeps its place.
+    void syncWithDb(bool timingsOnly);
+
+    // The 100 ms timer's work.
+    void flush() { timerCallback(); }
+    // Column visibility: "Show All", "Show Used", "Hide All", or a category 1..8.
+    void showAllTimings(bool show);
+    void showUsedTimings();
+    void toggleCategoryColumns(int category);
+
+    void timelineChanged(TimelineEv ev, int row) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    int getNumRows() override { return numRows; }
+    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
+    void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
+    void cellClicked(int row, int columnId, const juce::MouseEvent& e) override;
+    void cellDoubleClicked(int row, int columnId, const juce::MouseEvent& e) override;
+    void buttonClicked(juce::Button* button) override;
+    void dbChanged(const char* table, int id, DbChangeType type) override;
+    void boxScrolled(float wheelDelta) override;
+    void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
+                       unsigned int timeMs) override;
+
+private:
+    void timerCallback() override;
+    std::vector<int> selectedRows() const;
+    void afterEdit();
+    bool belongsToCopy(const char* table, int id) const;
+
+    // Dialogs of the cells.
+    void editNumber();
+    void editLook();
+    void editDescription();
+    void editTrigger();
+    void editFinishAction();
+    void editTiming(int columnId);
+    void deleteSelected();
+    void editCueInProgrammer();
+    void showTimingsMenu();
+    void saveAsDialog();
+    void showError(const juce::String& text);
+
+    DmxEngineLayer* layer;
+    Timeline* timeline;
+    CuelistEditorLinks* links;
+    SavedCuelistListener* savedListener = nullptr;
+
+    int editCuelistId = -1;
+    int storedCuelistId = -1;
+    bool modified = false;
+    bool loading = false;
+
+    std::unique_ptr<TalvoTableListBox> table;
+    std::unique_ptr<NewTalvoToolbar> toolbar;
+    TalvoButton *audioBtn = nullptr, *deleteBtn = nullptr, *editBtn = nullptr, *timingBtn = nullptr,
+                *saveBtn = nullptr, *saveAsBtn = nullptr, *helpBtn = nullptr;
+
+    std::vector<juce::StringArray> cellTexts{CueTableColumns::numColumns};
+    std::vector<int> cueIds;
+    std::vector<float> fadeInValues, fadeOutValues, holdValues;
+    std::vector<bool> fadeInPending, fadeOutPending, holdPending;
+    int numRows = 0;
+    int lastCueId = 0;
+    int lastRow = -1;
+    int lastColumn = -1;
+    bool wheelEditsPending = false;
+    bool audioEventSelected = false;
+    bool playImmediate = false;
+    std::vector<CueModel> cues;
+    std::atomic<bool> engineChangedFlag{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CuelistComponent)
+};

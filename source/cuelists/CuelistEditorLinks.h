@@ -1,0 +1,12 @@
+#pragma once
+
+// What the cuelist editor asks of the windows around it; the program implements it.
+class CuelistEditorLinks
+{
+public:
+    virtual ~CuelistEditorLinks() = default;
+    // Opens the cue's look in the programmer.
+    virtual void openLook(int lookId) = 0;
+    // Shows the look in the library window when that is open.
+    virtual void selectLookInLibrary(int lookId) = 0;
+};

@@ -1,0 +1,779 @@
+#include "cuelists/Timeline.h"
+
+#include "base/PromptService.h"
+#include "cuelists/MediaFolder.h"
+#include "cuelists/SharedAudio.h"
+#include "database/AudioEventModel.h"
+#include "database/CueModel.h"
+#include "database/CuelistModel.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
+#include "engine/EngineLocks.h"
+#include "ui/AppFonts.h"
+#include "ui/ColourScheme.h"
+
+Timeline::Timeline(bool isCompact)
+    : ColouredBox(darkestColour), compact(isCompact), goButton(TRANS("go")), stopButton(TRANS("stop")),
+      prevButton("<"), nextButton(">")
+{
+    SharedAudio::openOutput();
+    playImmediately = ThingModel().getIntThing("CuelistPlayImmediate", 0) == 1;
+
+    if (!compact)
+    {
+        scrollBar = std::make_unique<juce::ScrollBar>(false);
+        scrollBar->setColour(juce::ScrollBar::thumbColourId, lightestColour);
+        scrollBar->setAutoHide(false);
+        scrollBar->setRangeLimits(0.0, 1000.0, juce::dontSendNotification);
+        scrollBar->setCurrentRange(100.0, 300.0, juce::dontSendNotification);
+        scrollBar->setBounds(0, 0, 400, 20);
+        scrollBar->addListener(this);
+        addAndMakeVisible(*scrollBar);
+    }
+
+    goButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xff008000));
+    goButton.setBounds(10, 10, 50, 28);
+    stopButton.setBounds(65, 10, 50, 28);
+    prevButton.setBounds(120, 10, 28, 28);
+    nextButton.setBounds(153, 10, 28, 28);
+    for (auto* b : {&goButton, &stopButton, &prevButton, &nextButton})
+    {
+        b->addListener(this);
+        addAndMakeVisible(*b);
+    }
+    startTimer(10);
+}
+
+Timeline::~Timeline()
+{
+    leaveAllObservables();
+    stopTimer();
+    for (auto* b : {&goButton, &stopButton, &prevButton, &nextButton})
+        b->removeListener(this);
+    if (scrollBar != nullptr)
+        scrollBar->removeListener(this);
+    clear();
+    audio.unload();
+    currentAudioEvent = nullptr;
+    audioEvents.clear();
+    thumbnailCache.clear();
+    // The buttons and the scroll bar are members, not owned children.
+    removeAllChildren();
+}
+
+juce::Button& Timeline::getButton(int index)
+{
+    juce::Button* buttons[] = {&goButton, &stopButton, &prevButton, &nextButton};
+    return *buttons[juce::jlimit(0, 3, index)];
+}
+
+bool Timeline::isMarked(int row) const
+{
+    return row >= 0 && row < (int)marked.size() && marked[(size_t)row];
+}
+
+void Timeline::loadFromEngineLayer(int id, DmxEngineLayer* newLayer)
+{
+    clear();
+    repaint();
+    cuelistId = id;
+    layer = newLayer;
+    if (newLayer != nullptr)
+        newLayer->addEngineObs(this);
+
+    initAudioEvents();
+    showAudioLane = !audioEvents.empty();
+
+    if (newLayer != nullptr)
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        cueCopy = newLayer->cuelist;
+    }
+    cuelistName = juce::String::fromUTF8(cueCopy.name.data(), (int)cueCopy.name.size());
+    spans = TimelineLayout::cueSpans(cueCopy);
+    marked.assign(spans.size(), false);
+    categories.assign(spans.size(), 9);
+    resized();
+    repaint();
+}
+
+void Timeline::clear()
+{
+    if (auto* l = layer.exchange(nullptr))
+        l->removeEngineObs(this);
+    spans.clear();
+    marked.clear();
+    categories.clear();
+    handlesShown = false;
+    paintedClock = 0;
+}
+
+void Timeline::setCurrentEvents(const juce::SparseSet<int>& rows, TalvoChannelCategory category)
+{
+    std::fill(marked.begin(), marked.end(), false);
+    std::fill(categories.begin(), categories.end(), 9);
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const int row = rows[i];
+        if (row < 0 || row >= (int)spans.size())
+            continue;
+        selectedRow = row;
+        marked[(size_t)row] = true;
+        categories[(size_t)row] = (int)category;
+        if ((int)category >= 0 && (int)category < numChannelCategories)
+            columns = &CueModel::timingColumns(category);
+    }
+    repaint();
+}
+
+void Timeline::initAudioEvents()
+{
+    thumbnailCache.clear();
+    currentAudioEvent = nullptr;
+    audio.unload();
+    audioEvents.clear();
+    if (cuelistId == 0)
+        return;
+
+    const auto media = MediaFolder::ofOpenShow();
+    for (const auto& row : CuelistModel(cuelistId).getAudioEvents())
+    {
+        // A stored name that would lead out of the media folder is not followed.
+        const auto stored = row.getStringField("Path");
+        const auto resolved = media.resolve(stored);
+        const juce::File file = resolved ? *resolved : juce::File();
+        const auto fileName =
+            stored.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
+        if (!file.existsAsFile())
+            PromptService::showMessage("Could not find media file",
+                                       TRANS("Audio file '$1' not found.").replace("$1", fileName) + "\n\n" +
+                                           TRANS("Please copy this file manually into the media folder:") +
+                                           "\n\n" + media.getFolder().getFullPathName());
+        audioEvents.push_back(
+            std::make_unique<TimelineAudioEvent>(row.id, file, fileName, row.getIntField("StartTimeMs"),
+                                                 row.getIntField("LengthMs"), thumbnailCache));
+    }
+}
+
+int Timeline::masterSpeed() const
+{
+    auto* l = layer.load();
+    if (l != nullptr && l->engine != nullptr)
+        return l->engine->getMasterSpeed();
+    return 10000;
+}
+
+int Timeline::layerClockMs() const
+{
+    auto* l = layer.load();
+    if (l == nullptr)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    return (int)(l->cuelistTime / 1000);
+}
+
+CuelistState Timeline::layerState() const
+{
+    auto* l = layer.load();
+    if (l == nullptr)
+        return cuelistReset;
+    const juce::ScopedLock sl(engineCritSect);
+    return l->cuelistState;
+}
+
+void Timeline::engineChanged(EngineObservable*, CuelistState state, CuelistReason reason, unsigned int timeMs)
+{
+    eventTime = timeMs;
+    if (reason == cuelistReasonJump)
+        seek = true;
+    if (state == cuelistLayerDestroyed)
+        layer = nullptr;
+    else
+        stateChanged = true;
+}
+
+void Timeline::timerCallback()
+{
+    auto* l = layer.load();
+    if (l == nullptr)
+        return;
+    const auto state = layerState();
+    if (stateChanged.exchange(false))
+    {
+        audioStateStep((int)eventTime.load(), state);
+        if (state == cuelistReset)
+            goButton.setButtonText(TRANS("go"));
+        else if (state == cuelistRunning)
+            goButton.setButtonText(TRANS("pause"));
+        else if (state == cuelistPaused || state == cuelistWaitingForTrigger)
+            goButton.setButtonText(TRANS("go"));
+    }
+    const int now = layerClockMs();
+    if (state == cuelistRunning)
+        runningAudioStep(now);
+    if (now != paintedClock)
+    {
+        paintedClock = now;
+        repaint();
+    }
+}
+
+void Timeline::buttonClicked(juce::Button* button)
+{
+    auto* l = layer.load();
+    if (l == nullptr || cuelistId == 0)
+        return;
+    const auto s = layerState();
+    if (button == &goButton)
+    {
+        if (s == cuelistReset || s == cuelistPaused || s == cuelistWaitingForTrigger || s == cuelistStopped)
+        {
+            l->startCuelist();
+            repaint();
+        }
+        else if (s == cuelistRunning)
+            l->pauseCuelist();
+    }
+    else if (button == &stopButton)
+        l->stopCuelist();
+    else if (button == &nextButton || button == &prevButton)
+    {
+        if (button == &nextButton)
+            l->gotoNextCue(playImmediately);
+        else
+            l->gotoPrevCue(playImmediately);
+        if (s == cuelistWaitingForTrigger && playImmediately)
+        {
+            l->startCuelist();
+            repaint();
+        }
+    }
+}
+
+void Timeline::scrollBarMoved(juce::ScrollBar*, double newRangeStart)
+{
+    if ((float)newRangeStart != scroll)
+    {
+        scroll = (float)newRangeStart;
+        repaint();
+    }
+}
+
+void Timeline::lookAndFeelChanged()
+{
+    colour = darkestColour;
+    repaint();
+}
+
+void Timeline::resized()
+{
+    laneRects = TimelineLayout::lanes(getWidth(), getHeight(), compact, showAudioLane);
+    if (scrollBar != nullptr)
+        scrollBar->setBounds(laneRects.scrollBar);
+}
+
+void Timeline::paint(juce::Graphics& g)
+{
+    auto* l = layer.load();
+    if (l == nullptr)
+        return;
+
+    juce::String stateText;
+    int clock = 0;
+    int currentCue = -1;
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        cueCopy = l->cuelist;
+        stateText = TRANS(TimelineLayout::stateText(l->cuelistState));
+        clock = (int)(l->cuelistTime / 1000);
+        currentCue = l->currentCue;
+    }
+    cuelistName = juce::String::fromUTF8(cueCopy.name.data(), (int)cueCopy.name.size());
+
+    g.fillAll(colour);
+    const auto& cueLane = laneRects.cueLane;
+    const auto& audioLane = laneRects.audioLane;
+    g.setColour(mainColour);
+    g.reduceClipRegion(cueLane.getX(), 0, cueLane.getWidth(), getHeight());
+    g.drawRect(cueLane, 1);
+    if (showAudioLane)
+        g.drawRect(audioLane, 1);
+
+    handlesShown = false;
+    handleSquares = {};
+    const auto offsets = TimelineLayout::cueOffsets(spans, zoom);
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        juce::Colour c = mainColour.withAlpha((juce::uint8)0x80);
+        if (marked[i])
+            c = lightestColour.withAlpha((juce::uint8)0xbf);
+        else if ((int)i == currentCue)
+            c = lightestColour.withAlpha((juce::uint8)0x80);
+        const int x = TimelineLayout::cueX(offsets[i], cueLane.getX(), scroll, paintedClock, zoom, compact);
+        drawEvent(g, (int)i, c, x, cueLane.getY(), cueLane.getHeight(), !compact && (int)i == selectedRow,
+                  (i % 2) == 1);
+    }
+
+    if (scrollBar != nullptr)
+    {
+        const double content = TimelineLayout::contentWidth(spans, zoom);
+        scrollBar->setRangeLimits(0.0, std::max(0.0, content), juce::sendNotificationAsync);
+        scrollBar->setCurrentRange(scroll, cueLane.getWidth(), juce::sendNotificationAsync);
+    }
+
+    if (showAudioLane)
+        drawAudioLane(g);
+
+    const int headX = TimelineLayout::playHeadX(cueLane.getX(), scroll, paintedClock, zoom, compact);
+    const float dashes[] = {9.0f, 1.0f};
+    g.setColour(lightestColour);
+    g.drawDashedLine(juce::Line<float>((float)headX, (float)cueLane.getY(), (float)headX,
+                                       (float)(cueLane.getBottom() + audioLane.getHeight())),
+                     dashes, 2, 3.0f);
+
+    g.setColour(textColour);
+    g.setFont(AppFonts::arial(defFontSz));
+    const juce::String title = layer.load() != nullptr
+                                   ? cuelistName + " " + stateText + " " + TimelineLayout::clockText(clock)
+                                   : cuelistName;
+    g.drawText(title, cueLane.getX() + 190, 9, 300, 28, juce::Justification::centredLeft);
+
+    zoomBoxY = cueLane.getY() + 5;
+    minusBoxX = cueLane.getRight() - 58;
+    plusBoxX = cueLane.getRight() - 29;
+    g.setFont(AppFonts::arial(largeFontSz));
+    for (auto [bx, text] : {std::pair{minusBoxX, "-"}, std::pair{plusBoxX, "+"}})
+    {
+        g.setColour(lighterColour);
+        g.fillRoundedRectangle((float)bx, (float)zoomBoxY, 24.0f, 24.0f, 6.0f);
+        g.setColour(textColour);
+        g.drawText(text, bx, zoomBoxY, 24, 24, juce::Justification::centred);
+    }
+}
+
+void Timeline::drawEvent(juce::Graphics& g, int i, juce::Colour c, int x, int y, int h, bool selected,
+                         bool odd)
+{
+    const auto& s = spans[(size_t)i];
+    const float fx = (float)x, fy = (float)y, fh = (float)h, z = (float)zoom;
+    juce::Path envelope;
+    envelope.startNewSubPath(fx + 1, fy + fh);
+    envelope.lineTo(fx + 1 + s.minFadeIn * z, fy);
+    envelope.lineTo(fx + s.maxInHold * z, fy);
+    envelope.lineTo(fx + (s.maxInHold + s.longestOut) * z, fy + fh);
+    envelope.closeSubPath();
+    g.setColour(c);
+    g.fillPath(envelope);
+
+    if ((size_t)i < cueCopy.cues.size())
+    {
+        std::vector<juce::Line<float>> drawn;
+        const auto drawOnce = [&](juce::Line<float> line)
+        {
+            for (const auto& d : drawn)
+                if (d.getStart() == line.getStart() && d.getEnd() == line.getEnd())
+                    return;
+            drawn.push_back(line);
+            g.drawLine(line, 1.5f);
+        };
+        for (const auto& t : cueCopy.cues[(size_t)i].timings)
+        {
+            if (!t.timed)
+                continue;
+            const float inPx = (float)(t.inMs * zoom / 1000.0), holdPx = (float)(t.holdMs * zoom / 1000.0),
+                        outPx = std::max(0.0f, (float)(t.outMs * zoom / 1000.0));
+            g.setColour(darkestColour.withAlpha((juce::uint8)0x80));
+            if (t.category == categories[(size_t)i])
+            {
+                if (selected)
+                    g.setColour(textColour.withAlpha((juce::uint8)0xcc));
+                g.drawLine(fx + 1 + inPx, fy, fx + 1 + inPx + holdPx, fy, 1.5f);
+                if (selected)
+                {
+                    handleSquares = TimelineLayout::handles(t, x, y, h, scroll, zoom);
+                    handlesShown = true;
+                    for (const auto& r : {handleSquares.fadeIn, handleSquares.hold, handleSquares.fadeOut})
+                        g.fillEllipse(r.translated(-(int)scroll, 0).toFloat());
+                }
+            }
+            drawOnce({fx + 1, fy + fh, fx + 1 + inPx, fy});
+            drawOnce({fx + inPx + holdPx, fy, fx + inPx + holdPx + outPx, fy + fh});
+        }
+    }
+
+    g.setColour(textColour.withAlpha((juce::uint8)0xcc));
+    g.setFont(AppFonts::arial(defFontSz));
+    g.drawText(s.caption, x + (int)((s.maxInHold + s.longestOut) * zoom) / 2 - 500, y - 8 + (odd ? 0 : 16),
+               1000, h, juce::Justification::centred);
+
+    if (s.noFade())
+    {
+        const float from = fx + s.maxInHold * z;
+        g.setGradientFill(juce::ColourGradient(c, from, 0.0f, c.withAlpha(0.0f), from + 30.0f, 0.0f, false));
+        g.fillRect(x + (int)(s.maxInHold * zoom), y, 30, h);
+    }
+
+    if (s.hasTrigger)
+    {
+        g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
+        g.drawLine(fx, fy, fx, fy + fh, 1.0f);
+        g.setColour(juce::Colours::white.withAlpha((juce::uint8)0xbf));
+        const juce::Rectangle<int> circle(x - 8, y + h / 5 - 8, 16, 16);
+        g.fillEllipse(circle.toFloat());
+        g.setColour(textInvColour);
+        g.setFont(AppFonts::arial(defFontSz));
+        g.drawText("E", circle, juce::Justification::centred);
+    }
+}
+
+std::vector<std::pair<int, int>> Timeline::audioBoxes() const
+{
+    std::vector<std::pair<int, int>> boxes;
+    const int speed = masterSpeed();
+    for (const auto& e : audioEvents)
+    {
+        int x = TimelineLayout::audioBoxX(e->start, laneRects.cueLane.getX(), scroll, paintedClock, zoom,
+                                          compact);
+        if (!boxes.empty())
+            x = std::max(x, boxes.back().first + boxes.back().second + 2);
+        boxes.emplace_back(x, TimelineLayout::audioBoxWidth(e->length, zoom, speed));
+    }
+    return boxes;
+}
+
+void Timeline::drawAudioLane(juce::Graphics& g)
+{
+    const auto& a = laneRects.audioLane;
+    if (audioEvents.empty())
+    {
+        g.setColour(textColour.withAlpha((juce::uint8)0x80));
+        g.setFont(AppFonts::arial(defFontSz));
+        g.drawText(TRANS("drag/drop audio files here"), a.getX(), a.getY(), a.getWidth(), 50,
+                   juce::Justification::centred);
+    }
+    else
+    {
+        const auto boxes = audioBoxes();
+        for (size_t i = 0; i < audioEvents.size(); ++i)
+        {
+            auto& e = *audioEvents[i];
+            const juce::Rectangle<int> box(boxes[i].first, a.getY() + 5, boxes[i].second, 40);
+            g.setColour(hasSelectedAudioEvent && (int)i == selectedAudioEvent
+                            ? juce::Colour(0xffffff00).withAlpha((juce::uint8)0x80)
+                            : lighterColour);
+            g.fillRoundedRectangle(box.toFloat(), 6.0f);
+            g.setColour(darkestColour.withAlpha((juce::uint8)0xb2));
+            e.thumbnail.drawChannels(g, box, 0.0, e.length / 1000.0, 1.0f);
+            g.setColour(textColour);
+            g.setFont(AppFonts::arial(defFontSz));
+            g.drawText(e.name, box.getX() + 5, box.getY(), 1000, 40, juce::Justification::centredLeft, true);
+        }
+    }
+    if (dropX != -1)
+    {
+        g.setColour(juce::Colour(0xffffff00).withAlpha((juce::uint8)0x80));
+        g.fillRoundedRectangle((float)dropX, (float)(a.getY() + 5), (float)dropWidth, 40.0f, 6.0f);
+    }
+}
+
+int Timeline::audioEventAt(int x, int y) const
+{
+    const auto& a = laneRects.audioLane;
+    if (!(y > a.getY() && y < a.getBottom()))
+        return -1;
+    const int laneX = laneRects.cueLane.getX();
+    for (size_t i = 0; i < audioEvents.size(); ++i)
+    {
+        const auto& e = *audioEvents[i];
+        const int from = (int)(e.start * zoom / 1000.0) + laneX - (int)scroll;
+        const int to = (int)((e.start + e.length) * zoom / 1000.0) + laneX - (int)scroll;
+        if (x >= from && x <= to)
+            return (int)i;
+    }
+    return -1;
+}
+
+void Timeline::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    zoom = TimelineLayout::wheelZoom(zoom, wheel.deltaY);
+    repaint();
+}
+
+void Timeline::mouseMove(const juce::MouseEvent& e)
+{
+    const int cx = e.x + (int)scroll;
+    if (handlesShown && (handleSquares.fadeIn.contains(cx, e.y) || handleSquares.hold.contains(cx, e.y) ||
+                         handleSquares.fadeOut.contains(cx, e.y)))
+        setMouseCursor(juce::MouseCursor::DraggingHandCursor);
+    else if (showAudioLane && audioEventAt(e.x, e.y) >= 0)
+        setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+    else
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
+void Timeline::mouseDown(const juce::MouseEvent& e)
+{
+    const bool hadAudioSelection = hasSelectedAudioEvent;
+    hasSelectedAudioEvent = false;
+    pressX = e.x;
+    zoom = TimelineLayout::zoomBoxPress(zoom, e.x, e.y, minusBoxX, plusBoxX, zoomBoxY);
+    if (compact)
+    {
+        repaint();
+        return;
+    }
+    pressX = e.x + (int)scroll;
+    if (handlesShown && handleSquares.fadeIn.contains(pressX, e.y))
+    {
+        dragIn = true;
+        dragStartValue = handleSquares.fadeInS;
+    }
+    else if (handlesShown && handleSquares.hold.contains(pressX, e.y))
+    {
+        dragHold = true;
+        dragStartValue = handleSquares.holdS;
+    }
+    else if (handlesShown && handleSquares.fadeOut.contains(pressX, e.y))
+    {
+        dragOut = true;
+        dragStartValue = handleSquares.fadeOutS;
+    }
+    else if (e.y < laneRects.audioLane.getY())
+    {
+        const int row = TimelineLayout::cueAtTime(spans, TimelineLayout::timeAtX(pressX, zoom));
+        if (row >= 0)
+            notifyTimelineObs(timelineCueClicked, row);
+    }
+    else if (!audioEvents.empty() && e.y > laneRects.audioLane.getY())
+    {
+        const int i = audioEventAt(e.x, e.y);
+        if (i >= 0)
+        {
+            selectedAudioEvent = i;
+            hasSelectedAudioEvent = true;
+            dragAudio = true;
+            dragStartValue = (float)audioEvents[(size_t)i]->start;
+            notifyTimelineObs(timelineAudioSelected, 0);
+        }
+    }
+    if (hadAudioSelection && !hasSelectedAudioEvent)
+        notifyTimelineObs(timelineAudioSelectionCleared, 0);
+    repaint();
+}
+
+void Timeline::mouseDrag(const juce::MouseEvent& e)
+{
+    if (compact || !(zoom > 0.0))
+        return;
+    const float d = (float)(e.x + scroll - pressX);
+    if (dragIn || dragHold || dragOut)
+    {
+        const float value = std::max(0.0f, (float)(d / zoom) + dragStartValue);
+        if (selectedRow >= 0 && selectedRow < (int)spans.size() && columns != nullptr)
+        {
+            const char* column = dragIn ? columns->in : (dragHold ? columns->hold : columns->out);
+            (dragIn ? handleSquares.fadeInS : (dragHold ? handleSquares.holdS : handleSquares.fadeOutS)) =
+                value;
+            CueModel(spans[(size_t)selectedRow].cueId).setFloatField(column, value, dbChangeInterim);
+        }
+    }
+    else if (dragAudio && selectedAudioEvent >= 0 && selectedAudioEvent < (int)audioEvents.size())
+    {
+        const size_t i = (size_t)selectedAudioEvent;
+        auto& ev = *audioEvents[i];
+        const int wanted = (int)(d * 1000.0 / zoom) + (int)dragStartValue;
+        std::optional<int> previousEnd, nextStart;
+        if (i >= 1)
+            previousEnd = audioEvents[i - 1]->start + audioEvents[i - 1]->length;
+        if (i + 1 < audioEvents.size())
+            nextStart = audioEvents[i + 1]->start;
+        ev.start = TimelineLayout::draggedAudioStart(wanted, ev.length, previousEnd, nextStart);
+    }
+    repaint();
+}
+
+void Timeline::mouseUp(const juce::MouseEvent&)
+{
+    if (compact)
+        return;
+    if (dragAudio && selectedAudioEvent >= 0 && selectedAudioEvent < (int)audioEvents.size())
+        audioEvents[(size_t)selectedAudioEvent]->saveToDb();
+    dragIn = dragHold = dragOut = dragAudio = false;
+    repaint();
+}
+
+// Audio following the layer.
+
+int Timeline::audioEventAtTime(int timeMs) const
+{
+    for (size_t i = 0; i < audioEvents.size(); ++i)
+        if (audioEvents[i]->start <= timeMs && timeMs < audioEvents[i]->start + audioEvents[i]->length)
+            return (int)i;
+    return -1;
+}
+
+void Timeline::loadAudioFile(const juce::File& file)
+{
+    if (audioEvents.empty())
+        return;
+    audio.load(file);
+}
+
+void Timeline::positionTransport(int timeMs)
+{
+    if (currentAudioEvent != nullptr && audio.sampleRate() > 0.0)
+        audio.setPositionSeconds(
+            TimelineLayout::transportSeconds(timeMs, masterSpeed(), currentAudioEvent->start));
+}
+
+void Timeline::audioStateStep(int timeMs, CuelistState state)
+{
+    const int found = audioEventAtTime(timeMs);
+    auto* e = found >= 0 ? audioEvents[(size_t)found].get() : nullptr;
+    if (e != currentAudioEvent)
+    {
+        currentAudioEvent = e;
+        if (e != nullptr)
+        {
+            loadAudioFile(e->file);
+            positionTransport(timeMs);
+        }
+        else if (!audioEvents.empty())
+        {
+            audio.stop();
+            audioState = 0;
+        }
+    }
+    if (seek.exchange(false) && currentAudioEvent != nullptr)
+        positionTransport(timeMs);
+
+    if (state == cuelistReset)
+    {
+        if (!audioEvents.empty())
+        {
+            audio.stop();
+            currentAudioEvent = nullptr;
+            audioState = 0;
+        }
+    }
+    else if (state == cuelistRunning)
+    {
+        if (currentAudioEvent != nullptr)
+        {
+            if (audioState != 1 && !audio.isPlaying() && audio.hasSource())
+                audio.start();
+            audioState = 1;
+        }
+    }
+    else if (state == cuelistPaused || state == cuelistWaitingForTrigger)
+    {
+        if (!audioEvents.empty())
+        {
+            audio.stop();
+            currentAudioEvent = nullptr;
+        }
+        audioState = 2;
+    }
+}
+
+void Timeline::runningAudioStep(int nowMs)
+{
+    if (audioEvents.empty())
+        return;
+    if (audioState == 1 && audio.isPlaying())
+        return;
+    if (audioState == 1)
+    {
+        currentAudioEvent = nullptr;
+        audioState = 0;
+    }
+    const int found = audioEventAtTime(nowMs);
+    if (found >= 0)
+    {
+        currentAudioEvent = audioEvents[(size_t)found].get();
+        loadAudioFile(currentAudioEvent->file);
+        audio.start();
+        audioState = 1;
+    }
+    else
+    {
+        currentAudioEvent = nullptr;
+        audio.stop();
+        audioState = 0;
+    }
+}
+
+// Dropping audio files.
+
+bool Timeline::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    if (files.size() != 1)
+        return false;
+    if (std::unique_ptr<juce::AudioFormatReader> reader{
+            SharedAudio::formats().createReaderFor(juce::File(files[0]))};
+        reader != nullptr && (int)reader->sampleRate > 0)
+        dropWidth = (int)(reader->lengthInSamples * zoom / (int)reader->sampleRate);
+    return true;
+}
+
+void Timeline::fileDragMove(const juce::StringArray&, int x, int)
+{
+    if (compact || cuelistId == 0)
+        return;
+    dropX = TimelineLayout::dropX(audioBoxes(), x, dropWidth);
+    dropTimeMs = TimelineLayout::timeAtX(dropX + (int)scroll, zoom);
+    repaint();
+}
+
+void Timeline::fileDragExit(const juce::StringArray&)
+{
+    if (cuelistId == 0)
+        return;
+    dropX = -1;
+    repaint();
+}
+
+void Timeline::filesDropped(const juce::StringArray& files, int, int)
+{
+    if (compact || cuelistId == 0 || dropX == -1 || files.size() != 1)
+    {
+        dropX = -1;
+        repaint();
+        return;
+    }
+    dropX = -1;
+    const juce::File source(files[0]);
+    std::unique_ptr<juce::AudioFormatReader> reader{SharedAudio::formats().createReaderFor(source)};
+    if (reader == nullptr || (int)reader->sampleRate <= 0)
+    {
+        PromptService::showMessage(
+            TRANS("Unsupported audio file"),
+            TRANS("Sorry, that audio format is not supported. Ombra supports WAV & AIFF "
+                  "(with PCM encoding), Ogg Vorbis, FLAC or CAF (on OSX only)"),
+            PromptRequest::Icon::info);
+        repaint();
+        return;
+    }
+    const auto media = MediaFolder::ofOpenShow();
+    juce::File destination;
+    const auto result =
+        media.isValid() ? media.copyIn(source, destination) : MediaFolder::CopyResult::folderFailed;
+    if (result == MediaFolder::CopyResult::folderFailed)
+    {
+        PromptService::showMessage(TRANS("Error"), TRANS("Could not create folder to store audio files"));
+        repaint();
+        return;
+    }
+    if (result == MediaFolder::CopyResult::copyFailed)
+    {
+        PromptService::showMessage(TRANS("Error"), TRANS("Failed copying audio file"));
+        repaint();
+        return;
+    }
+    const int lengthMs =
+        (int)((juce::int64)reader->lengthInSamples * 1000 / (juce::int64)(int)reader->sampleRate);
+    AudioEventModel().createAudioEvent(cuelistId, destination.getFileName(), 1.0f, 0, 0, dropTimeMs,
+                                       lengthMs);
+    initAudioEvents();
+    repaint();
+}

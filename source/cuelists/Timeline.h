@@ -1,0 +1,148 @@
+#pragma once
+
+#include "cuelists/TimelineAudioEvent.h"
+#include "cuelists/TimelineAudioPlayer.h"
+#include "cuelists/TimelineLayout.h"
+#include "cuelists/TimelineObserver.h"
+#include "database/CueModel.h"
+#include "database/TalvoChannelCategory.h"
+#include "engine/DmxEngineLayer.h"
+#include "engine/EngineObservable.h"
+#include "ui/ColouredBox.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// One cuelist as it runs on an engine layer, against time: an envelope per cue, the
+// cuelist's audio events in a lane below, the play head at the layer's clock, the
+// transport buttons and the zoom boxes. The full form (in the cuelist editor) scrolls
+// and edits the selected cue's timings by dragging its handles and accepts audio
+// files; the compact form (show-control lanes) keeps the play head 200 px from its
+// left edge and only shows and plays.
+class Timeline : public TimelineObservable,
+                 public ColouredBox,
+                 private juce::Timer,
+                 private juce::ScrollBar::Listener,
+                 private juce::Button::Listener,
+                 public EngineObserver,
+                 public juce::FileDragAndDropTarget
+{
+public:
+    explicit Timeline(bool compact);
+    ~Timeline() override;
+
+    // Shows the cuelist the layer holds and follows the layer from now on.
+    void loadFromEngineLayer(int cuelistId, DmxEngineLayer* layer);
+    // Leaves the layer and forgets the cues; the audio events stay.
+    void clear();
+    // Marks the cues of the rows (the cue table's selection) with the timing category
+    // whose handles are edited.
+    void setCurrentEvents(const juce::SparseSet<int>& rows, TalvoChannelCategory category);
+    // Reloads the cuelist's audio events from the show.
+    void initAudioEvents();
+
+    bool showAudioLane = false;
+    int selectedAudioEvent = -1;
+    bool hasSelectedAudioEvent = false;
+
+    // What the view holds, for its owners and tests.
+    bool isCompact() const { return compact; }
+    int getCuelistId() const { return cuelistId; }
+    bool hasLayer() const { return layer.load() != nullptr; }
+    double getZoom() const { return zoom; }
+    float getScroll() const { return scroll; }
+    int getSelectedRow() const { return selectedRow; }
+    int getPaintedClock() const { return paintedClock; }
+    const std::vector<TimelineCueSpan>& getCueSpans() const { return spans; }
+    bool isMarked(int row) const;
+    const TimelineLanes& getLanes() const { return laneRects; }
+    const TimelineHandles& getHandles() const { return handleSquares; }
+    const std::vector<std::unique_ptr<TimelineAudioEvent>>& getAudioEvents() const { return audioEvents; }
+    TimelineAudioPlayer& getAudioPlayer() { return audio; }
+    int getAudioState() const { return audioState; }
+    juce::String getGoButtonText() const { return goButton.getButtonText(); }
+    juce::Button& getButton(int index); // 0 go, 1 stop, 2 <, 3 >
+    int getDropX() const { return dropX; }
+    int getDropTimeMs() const { return dropTimeMs; }
+    // The timer's work, callable by tests without waiting for it.
+    void tick() { timerCallback(); }
+
+    void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
+                       unsigned int timeMs) override;
+
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    void lookAndFeelChanged() override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+private:
+    void timerCallback() override;
+    void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
+    void buttonClicked(juce::Button* button) override;
+
+    void drawEvent(juce::Graphics& g, int i, juce::Colour c, int x, int y, int h, bool selected, bool odd);
+    void drawAudioLane(juce::Graphics& g);
+    std::vector<std::pair<int, int>> audioBoxes() const; // (x, w) as drawn
+    int audioEventAt(int x, int y) const;
+    int masterSpeed() const;
+    int layerClockMs() const;
+    CuelistState layerState() const;
+
+    // Audio following the layer.
+    void audioStateStep(int timeMs, CuelistState state);
+    void runningAudioStep(int nowMs);
+    void loadAudioFile(const juce::File& file);
+    void positionTransport(int timeMs);
+    int audioEventAtTime(int timeMs) const;
+
+    const bool compact;
+    std::atomic<DmxEngineLayer*> layer{nullptr};
+    int cuelistId = 0;
+    juce::String cuelistName;
+    SnapshotCuelist cueCopy;
+    std::vector<TimelineCueSpan> spans;
+    std::vector<bool> marked;
+    std::vector<int> categories;
+    double zoom = TimelineLayout::defaultZoom;
+    float scroll = 0.0f;
+    int selectedRow = -1;
+    const CueModel::TimingColumns* columns = nullptr;
+    TimelineHandles handleSquares;
+    bool handlesShown = false;
+    bool dragIn = false, dragHold = false, dragOut = false, dragAudio = false;
+    int pressX = 0;
+    float dragStartValue = 0.0f;
+    int paintedClock = 0;
+    std::atomic<bool> stateChanged{false};
+    std::atomic<bool> seek{false};
+    std::atomic<unsigned int> eventTime{0};
+    bool playImmediately = false;
+    TimelineLanes laneRects;
+    int minusBoxX = 0, plusBoxX = 0, zoomBoxY = 0;
+
+    std::unique_ptr<juce::ScrollBar> scrollBar;
+    juce::TextButton goButton, stopButton, prevButton, nextButton;
+
+    // Audio.
+    juce::AudioThumbnailCache thumbnailCache{20};
+    std::vector<std::unique_ptr<TimelineAudioEvent>> audioEvents;
+    TimelineAudioPlayer audio;
+    TimelineAudioEvent* currentAudioEvent = nullptr;
+    int audioState = 0; // 0 stopped, 1 playing, 2 paused
+    int dropX = -1, dropWidth = 0, dropTimeMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Timeline)
+};

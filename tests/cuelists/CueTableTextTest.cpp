@@ -1,0 +1,89 @@
+#include "cuelists/CueEditParsing.h"
+#include "cuelists/CueTableColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(CueTableColumns, TimingColumnsMapToTheirCategoryAndDatabaseColumn)
+{
+    struct Case
+    {
+        int column, category;
+        const char* title;
+        const char* dbColumn;
+    };
+    const Case cases[] = {
+        {1, 0, "Cue No", nullptr},      {5, 0, "Action when done", nullptr},
+        {6, 0, "In", "FadeInTime"},     {7, 0, "Hold", "HoldTime"},
+        {8, 0, "Out", "FadeOutTime"},   {9, 1, "Pos:In", "PosIn"},
+        {11, 1, "Pos:Out", "PosOut"},   {12, 2, "Col:In", "ColIn"},
+        {17, 3, "Gobo:Out", "GoboOut"}, {19, 4, "Focus:Hold", "FocusHold"},
+        {21, 5, "Shape:In", "ShapeIn"}, {26, 6, "Beam:Out", "BeamOut"},
+        {28, 7, "Dim:Hold", "DimHold"}, {30, 8, "Ctrl:In", "CtrlIn"},
+        {32, 8, "Ctrl:Out", "CtrlOut"}, {33, 0, "", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ((int)CueTableColumns::categoryOf(c.column), c.category) << c.column;
+        EXPECT_EQ(CueTableColumns::title(c.column), c.title) << c.column;
+        if (c.dbColumn == nullptr)
+            EXPECT_EQ(CueTableColumns::dbColumn(c.column), nullptr) << c.column;
+        else
+            EXPECT_STREQ(CueTableColumns::dbColumn(c.column), c.dbColumn) << c.column;
+    }
+}
+
+TEST(CueTableColumns, TimingCellTexts)
+{
+    EXPECT_EQ(CueTableColumns::timingText(-2.0f, false), "");
+    EXPECT_EQ(CueTableColumns::timingText(-2.0f, true), "");
+    EXPECT_EQ(CueTableColumns::timingText(-1.0f, true), "No Fade");
+    EXPECT_EQ(CueTableColumns::timingText(-1.0f, false), "-1.00");
+    EXPECT_EQ(CueTableColumns::timingText(0.0f, false), "0.00");
+    EXPECT_EQ(CueTableColumns::timingText(2.5f, true), "2.50");
+    EXPECT_EQ(CueTableColumns::timingText(0.126f, false), "0.13");
+
+    std::vector<juce::StringArray> texts(32);
+    for (auto& column : texts)
+        column = {"", ""};
+    texts[9 - 1].set(1, "1.00");     // Pos:In
+    texts[29 - 1].set(0, "No Fade"); // Dim:Out
+    EXPECT_EQ(CueTableColumns::usedCategoryColumns(texts), (std::vector<int>{9, 29}));
+}
+
+TEST(CueEditParsing, CueNumbers)
+{
+    using N = std::optional<std::pair<int, int>>;
+    const std::pair<const char*, N> cases[] = {{"4", N({4, 0})},        {"4.", N({4, 0})},
+                                               {"4.x", N({4, 0})},      {"3.5", N({3, 5})},
+                                               {" 12.25", N({12, 25})}, {"-2", N({-2, 0})},
+                                               {"x", std::nullopt},     {"", std::nullopt},
+                                               {".5", std::nullopt},    {"99999999999", std::nullopt}};
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(CueEditParsing::cueNumber(text), number) << text;
+}
+
+// Typed times: the first number counts; not-a-number, infinite and negative times
+// are refused.
+TEST(CueEditParsing, TimesAreFiniteAndNotNegative)
+{
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"2.5", 2.5f},         {" 3", 3.0f},          {"1.5s", 1.5f},        {"0", 0.0f},
+        {"1e1", 10.0f},        {"", std::nullopt},    {"abc", std::nullopt}, {"nan", std::nullopt},
+        {"NAN", std::nullopt}, {"inf", std::nullopt}, {"-1", std::nullopt},  {"-0.5", std::nullopt}};
+    for (const auto& [text, seconds] : cases)
+        EXPECT_EQ(CueEditParsing::time(text), seconds) << text;
+    EXPECT_TRUE(CueEditParsing::startsWithNumber("nan"));
+    EXPECT_TRUE(CueEditParsing::startsWithNumber("-1"));
+    EXPECT_FALSE(CueEditParsing::startsWithNumber("abc"));
+    EXPECT_FALSE(CueEditParsing::startsWithNumber(""));
+}
+
+TEST(CueEditParsing, CuelistNumbers)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"", -1}, {"7", 7}, {"7b", 7}, {"-3", -3}, {"abc", std::nullopt}, {"b7", std::nullopt}};
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(CueEditParsing::cuelistNumber(text), number) << text;
+}

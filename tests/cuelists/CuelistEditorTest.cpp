@@ -1,0 +1,278 @@
+#include "cuelists/CuelistWindow.h"
+
+#include "cuelists/CuelistEditorLinks.h"
+#include "cuelists/CuelistTestSupport.h"
+#include "cuelists/SavedCuelistListener.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Links : CuelistEditorLinks, SavedCuelistListener
+{
+    void openLook(int lookId) override { opened.push_back(lookId); }
+    void selectLookInLibrary(int) override {}
+    void cuelistSaved(int cuelistId) override { saved.push_back(cuelistId); }
+    std::vector<int> opened, saved;
+};
+
+// The editor on a stored cuelist "Act 1" of three cues (levels 200, 100, 50; 1 s in,
+// 0 s hold, 2 s out each).
+class CuelistEditorTest : public CuelistShowTest
+{
+protected:
+    void SetUp() override
+    {
+        CuelistShowTest::SetUp();
+        stored =
+            makeCuelist("Act 1", {{200, 1.0f, 0.0f, 2.0f}, {100, 1.0f, 0.0f, 2.0f}, {50, 1.0f, 0.0f, 2.0f}});
+        window = std::make_unique<CuelistWindow>(stored.id, &engineOfTest, &links);
+        table().setSavedListener(&links);
+        prompts.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CuelistShowTest::TearDown();
+    }
+
+    CuelistComponent& table() { return window->getTable(); }
+    int copyId() { return table().getEditCuelistId(); }
+    juce::String cueText(int cuelistId, int row, const char* column)
+    {
+        return text(juce::String("SELECT ") + column +
+                        " FROM Cues WHERE CuelistID=? ORDER BY NumberMajor, NumberMinor LIMIT 1 OFFSET ?",
+                    {cuelistId, row});
+    }
+    void select(std::initializer_list<int> rows)
+    {
+        table().getTable().deselectAllRows();
+        for (int r : rows)
+            table().getTable().selectRow(r, false, false);
+    }
+    void doubleClick(int row, int column)
+    {
+        table().cellClicked(row, column, mouseAt(table(), 0, 0));
+        table().cellDoubleClicked(row, column, mouseAt(table(), 0, 0));
+    }
+    juce::String lastPromptText() { return prompts.requests().empty() ? "" : prompts.requests().back().text; }
+
+    Links links;
+    CuelistModel stored;
+    std::unique_ptr<CuelistWindow> window;
+};
+} // namespace
+
+TEST_F(CuelistEditorTest, OpensACopyWithTheCuesInTheTable)
+{
+    EXPECT_NE(copyId(), stored.id);
+    EXPECT_EQ(count("SELECT IsTemp FROM Cuelists WHERE CuelistID=?", {copyId()}), 1);
+    EXPECT_EQ(text("SELECT Name FROM Cuelists WHERE CuelistID=?", {copyId()}), "Act 1");
+    EXPECT_EQ(window->getName(), "[Cuelist] 'Act 1'");
+    ASSERT_EQ(table().getNumRows(), 3);
+    const char* expected[][8] = {{"1", "Look", "Look", "none", "Run next cue", "1.00", "0.00", "2.00"},
+                                 {"2", "Look", "Look", "none", "Run next cue", "1.00", "0.00", "2.00"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column <= 8; ++column)
+            EXPECT_EQ(table().getCellText(row, column), expected[row][column - 1]) << row << "," << column;
+    // No category times: their columns are hidden and empty.
+    EXPECT_EQ(table().getCellText(0, 9), "");
+    EXPECT_FALSE(table().isColumnVisible(9));
+    EXPECT_TRUE(table().isColumnVisible(8));
+    EXPECT_FALSE(table().isModified());
+    // The copy plays on the window's layer and lies on the timeline.
+    EXPECT_EQ(window->getLayer().cuelist.cues.size(), 3u);
+    EXPECT_EQ(window->getTimeline().getCueSpans().size(), 3u);
+
+    // Closing removes the copy and leaves the stored cuelist as it was.
+    window.reset();
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {stored.id}), 3);
+}
+
+TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
+{
+    // Two rows renamed at once are numbered.
+    select({0, 1});
+    prompts.queueTexts({"Intro"});
+    table().cellDoubleClicked(1, 3, mouseAt(table(), 0, 0));
+    EXPECT_EQ(cueText(copyId(), 0, "Name"), "Intro 1");
+    EXPECT_EQ(cueText(copyId(), 1, "Name"), "Intro 2");
+    EXPECT_EQ(table().getCellText(1, 3), "Intro 2");
+    EXPECT_TRUE(table().isModified());
+    EXPECT_TRUE(table().getToolbarButton("save").isEnabled());
+
+    // A fade-in time for both; refused texts change nothing.
+    for (const char* refused : {"abc", "nan", "-2"})
+    {
+        prompts.queueTexts({refused});
+        table().cellDoubleClicked(0, 6, mouseAt(table(), 0, 0));
+        EXPECT_EQ(lastPromptText(), "Fade in time not recognised - try again.") << refused;
+    }
+    EXPECT_EQ(cueText(copyId(), 0, "FadeInTime"), "1.0");
+    prompts.queueTexts({"2.5"});
+    table().cellDoubleClicked(0, 6, mouseAt(table(), 0, 0));
+    EXPECT_EQ(table().getCellText(0, 6), "2.50");
+    EXPECT_EQ(table().getCellText(1, 6), "2.50");
+    EXPECT_EQ(table().getCellText(2, 6), "1.00");
+
+    // "No fade out" stores -1, shown as "No Fade".
+    select({2});
+    prompts.queueAnswer(1);
+    table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
+    EXPECT_EQ(cueText(copyId(), 2, "FadeOutTime"), "-1.0");
+    EXPECT_EQ(table().getCellText(2, 8), "No Fade");
+
+    // A category time: a number sets it, letters clear it, a negative one is refused.
+    prompts.queueTexts({"0.5"});
+    table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
+    EXPECT_EQ(table().getCellText(2, 9), "0.50");
+    prompts.queueTexts({"-1"});
+    table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
+    EXPECT_EQ(lastPromptText(), "Fade in time not recognised - try again.");
+    EXPECT_EQ(table().getCellText(2, 9), "0.50");
+    prompts.queueTexts({"letters"});
+    table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
+    EXPECT_EQ(table().getCellText(2, 9), "");
+    EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=? AND PosIn IS NULL", {copyId()}), 3);
+
+    // Finish action.
+    prompts.queueAnswer(1);
+    table().cellDoubleClicked(2, 5, mouseAt(table(), 0, 0));
+    EXPECT_EQ(table().getCellText(2, 5), "Stop cuelist");
+
+    // Numbers: a taken one (also the cue's own) is refused per row.
+    select({0, 2});
+    prompts.clear();
+    prompts.queueTexts({"3.5"});
+    table().cellDoubleClicked(0, 1, mouseAt(table(), 0, 0));
+    EXPECT_EQ(table().getCellText(0, 1), "2");
+    EXPECT_EQ(table().getCellText(1, 1), "3");
+    EXPECT_EQ(table().getCellText(2, 1), "3.5");
+    EXPECT_EQ(lastPromptText(), "Cue number already in use - please try again.");
+    EXPECT_EQ(prompts.count(), 2u); // the form and one refusal
+    select({0});
+    prompts.queueTexts({"x"});
+    table().cellDoubleClicked(0, 1, mouseAt(table(), 0, 0));
+    EXPECT_EQ(lastPromptText(), "Cue number not recognised - try again.");
+
+    // The stored cuelist is untouched until saved; "No" keeps the copy modified.
+    EXPECT_EQ(cueText(stored.id, 0, "Name"), "Look");
+    prompts.queueAnswer(1);
+    table().saveChanges();
+    EXPECT_TRUE(table().isModified());
+    EXPECT_TRUE(links.saved.empty());
+    prompts.queueAnswer(0);
+    table().saveChanges();
+    EXPECT_EQ(prompts.requests().back().title, "Save cuelist");
+    EXPECT_FALSE(table().isModified());
+    EXPECT_FALSE(table().getToolbarButton("save").isEnabled());
+    EXPECT_EQ(links.saved, std::vector<int>{stored.id});
+    EXPECT_EQ(cueText(stored.id, 0, "Name"), "Intro 2");
+    EXPECT_EQ(cueText(stored.id, 2, "Name"), "Intro 1");
+    EXPECT_EQ(cueText(stored.id, 2, "FadeInTime"), "2.5");
+    EXPECT_EQ(cueText(stored.id, 1, "FinishAction"), "1");
+    EXPECT_EQ(cueText(stored.id, 1, "FadeOutTime"), "-1.0");
+}
+
+// Only changes to the copy's own rows mark it modified; the table is rebuilt for any.
+TEST_F(CuelistEditorTest, ChangesToOtherCuelistsRebuildButDoNotModify)
+{
+    const auto other = makeCuelist("Other", {{10, 0.0f, 1.0f, 0.0f}});
+    EXPECT_FALSE(table().isModified());
+    const auto otherCue = CuelistModel(other.id).getCues().front();
+    LookModel(otherCue.getIntField("LookID")).setStringField("Name", "Renamed");
+    CueModel(otherCue.id).setFloatField("FadeInTime", 3.0f);
+    EXPECT_FALSE(table().isModified());
+    EXPECT_FALSE(table().getToolbarButton("save").isEnabled());
+
+    // A look the copy plays is renamed: the rebuilt table shows it.
+    const auto ownCue = CuelistModel(copyId()).getCues().front();
+    LookModel(ownCue.getIntField("LookID")).setStringField("Name", "Warm");
+    CueModel(ownCue.id).setStringField("Name", "Own");
+    EXPECT_EQ(table().getCellText(0, 2), "Warm");
+    EXPECT_TRUE(table().isModified());
+}
+
+// Wheel edits wait for the timer and are all written, also for a row deselected
+// in between.
+TEST_F(CuelistEditorTest, WheelEditsOfDeselectedRowsAreKept)
+{
+    select({0, 1});
+    table().cellClicked(1, 6, mouseAt(table(), 0, 0));
+    select({0, 1});
+    table().boxScrolled(5.0f);
+    EXPECT_EQ(table().getCellText(0, 6), "1.50");
+    EXPECT_EQ(cueText(copyId(), 0, "FadeInTime"), "1.0"); // not yet written
+    select({0});
+    table().boxScrolled(-20.0f); // never below 0
+    EXPECT_EQ(table().getCellText(0, 6), "0.00");
+    table().flush();
+    EXPECT_EQ(cueText(copyId(), 0, "FadeInTime"), "0.0");
+    EXPECT_EQ(cueText(copyId(), 1, "FadeInTime"), "1.5");
+    EXPECT_EQ(cueText(copyId(), 2, "FadeInTime"), "1.0");
+    EXPECT_TRUE(table().isModified());
+}
+
+TEST_F(CuelistEditorTest, SaveAsNewCuelistKeepsTheOldOneAndRefusesABadNumber)
+{
+    select({0});
+    prompts.queueTexts({"Changed"});
+    table().cellDoubleClicked(0, 3, mouseAt(table(), 0, 0));
+
+    prompts.clear();
+    prompts.queueTexts({"Encore", "abc", ""});
+    table().getToolbarButton("save as cuelist...").triggerClick();
+    pumpMessages(20);
+    EXPECT_EQ(lastPromptText(), "Cuelist number not recognised - try again.");
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE Name='Encore'"), 0);
+
+    EXPECT_TRUE(window->saveNewCuelistByNumber(-3));
+    const int created = table().getStoredCuelistId();
+    EXPECT_EQ(text("SELECT Name FROM Cuelists WHERE CuelistID=?", {created}), "Cuelist -3");
+    EXPECT_EQ(count("SELECT Number FROM Cuelists WHERE CuelistID=?", {created}), -3);
+    EXPECT_EQ(cueText(created, 0, "Name"), "Changed");
+    EXPECT_EQ(cueText(stored.id, 0, "Name"), "Look");
+    EXPECT_FALSE(table().isModified());
+    EXPECT_EQ(window->getName(), "[Cuelist] 'Cuelist -3'");
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=1"), 1);
+
+    // A cuelist the show refuses to store is reported, and the editor stays on its copy.
+    ASSERT_TRUE(db->execDML("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Cuelists WHEN NEW.Name = 'Fail' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    prompts.clear();
+    EXPECT_FALSE(window->saveNewCuelistByName("Fail"));
+    EXPECT_EQ(lastPromptText(), "The cuelist could not be saved.");
+    EXPECT_EQ(table().getStoredCuelistId(), created);
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=0 AND Name='Act 1'"), 1);
+
+    // Adding cues by look, never a palette.
+    LookModel palette;
+    ASSERT_TRUE(palette.createLook("Red", "", true, -1));
+    EXPECT_FALSE(window->addNewCueByName("Red"));
+    EXPECT_TRUE(window->addNewCueByName("Look"));
+    EXPECT_EQ(table().getNumRows(), 4);
+    EXPECT_EQ(table().getCellText(3, 1), "4");
+}
+
+// Clicking a cue jumps the layer; the timeline's transport plays the copy and the
+// dimmer follows.
+TEST_F(CuelistEditorTest, ClicksJumpTheLayerAndTheTimelinePlaysTheCopy)
+{
+    auto& layer = window->getLayer();
+    select({1});
+    table().cellClicked(1, 1, mouseAt(table(), 0, 0));
+    EXPECT_EQ(layer.cuelistState, cuelistPaused);
+    EXPECT_EQ(layer.nextCue, 1);
+    EXPECT_EQ(layer.cuelistTime, 1000000);
+
+    window->getTimeline().getButton(0).triggerClick();
+    pumpMessages(20);
+    EXPECT_EQ(layer.cuelistState, cuelistRunning);
+    // About 0.73 s into the second cue's 1 s fade from dark to 100.
+    EXPECT_NEAR(frames(18), 73, 6);
+    window->getTimeline().tick();
+    EXPECT_NEAR(window->getTimeline().getPaintedClock(), 1730, 50);
+    table().flush();
+    EXPECT_EQ(table().getTable().getSelectedRow(), 1);
+}

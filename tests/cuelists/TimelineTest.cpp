@@ -1,0 +1,349 @@
+#include "cuelists/Timeline.h"
+
+#include "cuelists/CuelistTestSupport.h"
+#include "support/Eventually.h"
+#include "ui/ColourScheme.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TimelineTest : public CuelistShowTest
+{
+protected:
+    float cueColumn(int cueId, const char* column)
+    {
+        return (float)db->execQuery(juce::String("SELECT ") + column + " FROM Cues WHERE CueID=?", {cueId})
+            .getFloatField(0);
+    }
+    void click(juce::Button& b)
+    {
+        b.triggerClick();
+        pumpMessages(20);
+    }
+    // Renders a few blocks of the player's callback; true when any sample sounded.
+    static bool sounds(TimelineAudioPlayer& player)
+    {
+        juce::AudioBuffer<float> out(2, 512);
+        bool any = false;
+        for (int block = 0; block < 8; ++block)
+        {
+            player.render(out.getArrayOfWritePointers(), 2, 512);
+            any = any || out.getMagnitude(0, 0, 512) > 0.1f;
+        }
+        return any;
+    }
+};
+
+struct Clicks : TimelineObserver
+{
+    void timelineChanged(TimelineEv ev, int row) override { seen.push_back({(int)ev, row}); }
+    std::vector<std::pair<int, int>> seen;
+};
+} // namespace
+
+// Two cues: 1 s in, then 4 s in, 2 s hold, 3 s out. At 50 px/s in a 1000 x 300 view
+// the second cue starts at x 55; its dimmer fade-out handle lies 450 px further.
+TEST_F(TimelineTest, ShowsTheLayersCuesAndDragsTheSelectedCuesHandleIntoTheShow)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 1.0f, 0.0f, 0.0f}, {100, 4.0f, 2.0f, 3.0f}});
+    loadLayer(cuelist);
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    Clicks clicks;
+    t.addTimelineObs(&clicks);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+
+    ASSERT_EQ(t.getCueSpans().size(), 2u);
+    EXPECT_EQ(t.getCueSpans()[0].caption, "1: Look");
+    EXPECT_EQ(t.getCueSpans()[1].startMs, 1000);
+    EXPECT_EQ(t.getCueSpans()[1].lengthMs, 6000);
+    EXPECT_FALSE(t.showAudioLane);
+    EXPECT_EQ(t.getLanes().cueLane, juce::Rectangle<int>(5, 5, 990, 264));
+
+    juce::SparseSet<int> second;
+    second.addRange({1, 2});
+    t.setCurrentEvents(second, TalvoChannelCategory(7));
+    EXPECT_TRUE(t.isMarked(1));
+    EXPECT_FALSE(t.isMarked(0));
+    EXPECT_EQ(t.getSelectedRow(), 1);
+    (void)t.createComponentSnapshot(t.getLocalBounds());
+    EXPECT_EQ(t.getHandles().fadeOut, juce::Rectangle<int>(55 + 444, 261, 12, 12));
+
+    // Dragging the fade-out handle 50 px right makes the dimmer fade out over 4 s.
+    const int cueId = t.getCueSpans()[1].cueId;
+    t.mouseDown(mouseAt(t, 505, 265));
+    t.mouseDrag(mouseAt(t, 530, 265));
+    EXPECT_FLOAT_EQ(cueColumn(cueId, "DimOut"), 3.5f);
+    t.mouseDrag(mouseAt(t, 555, 265));
+    t.mouseUp(mouseAt(t, 555, 265));
+    EXPECT_FLOAT_EQ(cueColumn(cueId, "DimOut"), 4.0f);
+    EXPECT_FLOAT_EQ(cueColumn(cueId, "FadeOutTime"), 3.0f); // the general column is not touched
+    // A drag far left stops at 0.
+    t.mouseDown(mouseAt(t, 505, 265));
+    t.mouseDrag(mouseAt(t, 0, 265));
+    t.mouseUp(mouseAt(t, 0, 265));
+    EXPECT_FLOAT_EQ(cueColumn(cueId, "DimOut"), 0.0f);
+
+    // A click in the cue lane names the cue under it: x 60 is 1.1 s in, the second cue.
+    clicks.seen.clear();
+    t.mouseDown(mouseAt(t, 60, 100));
+    t.mouseUp(mouseAt(t, 60, 100));
+    t.mouseDown(mouseAt(t, 30, 100));
+    t.mouseUp(mouseAt(t, 30, 100));
+    EXPECT_EQ(clicks.seen, (std::vector<std::pair<int, int>>{{2, 1}, {2, 0}}));
+
+    // Emptying the selection unmarks every cue and takes the handles away; the
+    // selected row stays.
+    t.setCurrentEvents({}, TalvoChannelCategory(7));
+    EXPECT_FALSE(t.isMarked(1));
+    (void)t.createComponentSnapshot(t.getLocalBounds());
+    EXPECT_TRUE(t.getHandles().fadeOut.isEmpty());
+    EXPECT_EQ(t.getSelectedRow(), 1);
+    t.removeTimelineObs(&clicks);
+}
+
+TEST_F(TimelineTest, WheelZoomNeverReachesZero)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 1.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -20.0f;
+    t.mouseWheelMove(mouseAt(t, 100, 100), wheel);
+    EXPECT_EQ(t.getZoom(), 50.0);
+    // A press in the cue lane and a drag still work at the unchanged zoom.
+    t.mouseDown(mouseAt(t, 30, 100));
+    t.mouseDrag(mouseAt(t, 60, 100));
+    t.mouseUp(mouseAt(t, 60, 100));
+    wheel.deltaY = 10.0f;
+    t.mouseWheelMove(mouseAt(t, 100, 100), wheel);
+    EXPECT_EQ(t.getZoom(), 75.0);
+}
+
+// The buttons act on the layer; the timer follows its state and clock while the
+// engine's frames fade the dimmer.
+TEST_F(TimelineTest, TransportRunsTheLayerWhileTheClockAndTheOutputFollow)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 1.0f, 1.0f, 0.0f}, {100, 1.0f, 1.0f, 0.0f}});
+    loadLayer(cuelist);
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    EXPECT_EQ(t.getGoButtonText(), "go");
+
+    click(t.getButton(0));
+    EXPECT_EQ(layer->cuelistState, cuelistRunning);
+    t.tick();
+    EXPECT_EQ(t.getGoButtonText(), "pause");
+
+    // Half a second in at 24 frames a second, the first cue is halfway up.
+    const int half = frames(13);
+    EXPECT_GT(half, 80);
+    EXPECT_LT(half, 120);
+    t.tick();
+    EXPECT_GE(t.getPaintedClock(), 458);
+    EXPECT_LE(t.getPaintedClock(), 542);
+    frames(12);
+    t.tick();
+    EXPECT_GE(t.getPaintedClock(), 958);
+    EXPECT_EQ(frames(1), 200);
+
+    click(t.getButton(0)); // pause
+    EXPECT_EQ(layer->cuelistState, cuelistPaused);
+    t.tick();
+    EXPECT_EQ(t.getGoButtonText(), "go");
+    const int pausedAt = t.getPaintedClock();
+    frames(24);
+    t.tick();
+    EXPECT_EQ(t.getPaintedClock(), pausedAt);
+
+    click(t.getButton(3)); // next cue, paused there ("play immediately" is off)
+    EXPECT_EQ(layer->nextCue, 1);
+    EXPECT_EQ(layer->cuelistState, cuelistPaused);
+    click(t.getButton(0));
+    EXPECT_EQ(layer->cuelistState, cuelistRunning);
+    frames(30);
+    EXPECT_EQ(frames(1), 100);
+
+    click(t.getButton(1)); // stop: the cue fades out
+    EXPECT_EQ(layer->cuelistState, cuelistStopped);
+    click(t.getButton(0)); // "go" starts a stopping cuelist again
+    EXPECT_EQ(layer->cuelistState, cuelistRunning);
+}
+
+TEST_F(TimelineTest, ALayerThatGoesAwayLeavesTheViewBlankAndInert)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 1.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    auto t = std::make_unique<Timeline>(true);
+    t->setBounds(0, 0, 600, 120);
+    t->loadFromEngineLayer(cuelist.id, layer.get());
+    EXPECT_TRUE(t->hasLayer());
+
+    engineOfTest.removeLayer(layer.get());
+    layer.reset();
+    EXPECT_FALSE(t->hasLayer());
+    t->tick();
+    click(t->getButton(0));
+    const auto picture = t->createComponentSnapshot(t->getLocalBounds());
+    // Nothing but the children is painted: the lane's outline is missing.
+    EXPECT_NE(picture.getPixelAt(5, 60), mainColour);
+    EXPECT_EQ(t->getCueSpans().size(), 1u);
+    t.reset();
+    layer = std::make_unique<DmxEngineLayer>(&engineOfTest);
+    engineOfTest.addLayer(layer.get());
+}
+
+// A generated WAV dropped on the empty audio lane lands 40 ms in, is copied into the
+// show's media folder and plays when the cuelist runs.
+TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto outside = folder.getChildFile("drops");
+    ASSERT_TRUE(outside.createDirectory());
+    const auto tone = outside.getChildFile("tone.wav");
+    writeWav(tone, 2000);
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    t.showAudioLane = true;
+    t.resized();
+
+    // Two files at once are refused.
+    EXPECT_FALSE(t.isInterestedInFileDrag({tone.getFullPathName(), tone.getFullPathName()}));
+    t.filesDropped({tone.getFullPathName(), tone.getFullPathName()}, 100, 260);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
+
+    ASSERT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+    t.fileDragMove({tone.getFullPathName()}, 400, 260);
+    EXPECT_EQ(t.getDropX(), 2);
+    EXPECT_EQ(t.getDropTimeMs(), 40);
+    t.filesDropped({tone.getFullPathName()}, 400, 260);
+    EXPECT_EQ(t.getDropX(), -1);
+    EXPECT_EQ(text("SELECT Path FROM AudioEvents WHERE CuelistID=?", {cuelist.id}), "tone.wav");
+    EXPECT_EQ(count("SELECT StartTimeMs FROM AudioEvents"), 40);
+    EXPECT_EQ(count("SELECT LengthMs FROM AudioEvents"), 2000);
+    EXPECT_TRUE(mediaFolder().getChildFile("tone.wav").existsAsFile());
+    ASSERT_EQ(t.getAudioEvents().size(), 1u);
+    EXPECT_EQ(t.getAudioEvents()[0]->name, "tone");
+
+    // A file of a name the folder already holds is not copied: the one there is used.
+    const auto other = folder.getChildFile("other");
+    ASSERT_TRUE(other.createDirectory());
+    writeWav(other.getChildFile("tone.wav"), 500);
+    const auto sizeBefore = mediaFolder().getChildFile("tone.wav").getSize();
+    t.isInterestedInFileDrag({other.getChildFile("tone.wav").getFullPathName()});
+    t.fileDragMove({other.getChildFile("tone.wav").getFullPathName()}, 900, 260);
+    t.filesDropped({other.getChildFile("tone.wav").getFullPathName()}, 900, 260);
+    EXPECT_EQ(mediaFolder().getChildFile("tone.wav").getSize(), sizeBefore);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 2);
+
+    // A file no format reads is refused with a message.
+    const auto notAudio = outside.getChildFile("notes.wav");
+    ASSERT_TRUE(notAudio.replaceWithText("not a sound"));
+    t.isInterestedInFileDrag({notAudio.getFullPathName()});
+    t.fileDragMove({notAudio.getFullPathName()}, 900, 260);
+    t.filesDropped({notAudio.getFullPathName()}, 900, 260);
+    EXPECT_EQ(prompts.requests().back().title, "Unsupported audio file");
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 2);
+    EXPECT_FALSE(mediaFolder().getChildFile("notes.wav").exists());
+}
+
+// The running cuelist starts the file; pausing stops it; resuming at a master speed
+// of 50 % puts the file at the cuelist's time divided by the speed.
+TEST_F(TimelineTest, AudioFollowsStartPauseAndResumeAtHalfSpeed)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    writeWav(mediaFolder().getChildFile("tone.wav"), 2000);
+    AudioEventModel e;
+    e.createAudioEvent(cuelist.id, "tone.wav", 1.0f, 0, 0, 0, 2000);
+    ASSERT_NE(e.id, 0);
+    loadLayer(cuelist);
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    EXPECT_TRUE(t.showAudioLane);
+    auto& player = t.getAudioPlayer();
+    player.prepare(44100.0, 512);
+
+    engineOfTest.setMasterSpeed(5000);
+    click(t.getButton(0));
+    t.tick();
+    EXPECT_EQ(t.getAudioState(), 1);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(eventually([&] { return sounds(player); }, 3000));
+
+    // 12 frames at half speed: 250 ms of cuelist time, 500 ms of real time.
+    frames(12);
+    click(t.getButton(0));
+    t.tick();
+    EXPECT_EQ(t.getAudioState(), 2);
+    EXPECT_FALSE(player.isPlaying());
+    const int pausedMs = (int)(layer->cuelistTime / 1000);
+    EXPECT_NEAR(pausedMs, 250, 1);
+
+    click(t.getButton(0));
+    t.tick();
+    EXPECT_EQ(t.getAudioState(), 1);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NEAR(player.getPositionSeconds(), pausedMs * 2 / 1000.0, 0.002);
+}
+
+// A stored path that would lead out of the media folder is not followed.
+TEST_F(TimelineTest, AudioPathsStayInsideTheMediaFolder)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    writeWav(folder.getChildFile("outside.wav"), 500);
+    for (const auto& path :
+         {juce::String("../outside.wav"), folder.getChildFile("outside.wav").getFullPathName()})
+    {
+        AudioEventModel e;
+        e.createAudioEvent(cuelist.id, path, 1.0f, 0, 0, 0, 500);
+        ASSERT_NE(e.id, 0);
+    }
+    loadLayer(cuelist);
+    prompts.clear();
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    ASSERT_EQ(t.getAudioEvents().size(), 2u);
+    EXPECT_EQ(t.getAudioEvents()[0]->name, "!!outside!!");
+    EXPECT_EQ(t.getAudioEvents()[1]->name, "!!outside!!");
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests().back().title, "Could not find media file");
+
+    auto& player = t.getAudioPlayer();
+    player.prepare(44100.0, 512);
+    click(t.getButton(0));
+    t.tick();
+    EXPECT_FALSE(player.hasSource());
+    EXPECT_FALSE(sounds(player));
+}
+
+// Without a sound card the program says so once, however many timelines it makes.
+TEST_F(TimelineTest, NoAudioDeviceIsReportedOnce)
+{
+    SharedAudio::shutdown();
+    takePendingConsoleText();
+    {
+        Timeline a(false);
+        Timeline b(true);
+    }
+    if (SharedAudio::openOutput())
+        GTEST_SKIP() << "this machine has an audio output";
+    juce::StringArray lines;
+    lines.addLines(takePendingConsoleText());
+    int said = 0;
+    for (const auto& line : lines)
+        said += line.contains("No audio output device") ? 1 : 0;
+    EXPECT_EQ(said, 1);
+}
