@@ -32,7 +32,9 @@ TweakModel tweakForSelection(int tempLookId)
 AttributeEditor::AttributeEditor(AttributePanel& owner, const juce::String& name)
     : juce::Component("AttributeEditor"), panel(owner), attributeName(name), releaseButton(name)
 {
-    const int width = (int)std::ceil(AppFonts::arial(defFontSz, true).getStringWidthFloat(name)) + 10;
+    // The look and feel indents button text by about 7 pixels on each side: a margin
+    // of 16 keeps short names such as "RGB" from being cut to "R...".
+    const int width = (int)std::ceil(AppFonts::arial(defFontSz, true).getStringWidthFloat(name)) + 16;
     releaseButton.setBounds(0, 0, width, AttributePanelLayout::releaseButtonHeight);
     releaseButton.setClickingTogglesState(true);
     releaseButton.setToggleState(false, juce::dontSendNotification);
