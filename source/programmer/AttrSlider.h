@@ -1,0 +1,20 @@
+#pragma once
+
+#include "fixtures/AttributeProxy.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// The slider of a ranged channel with at least one continuous range: its text names
+// the range under the value and how far through it the value is.
+class AttrSlider : public juce::Slider
+{
+public:
+    AttrSlider(const juce::String& name, std::vector<EnumRange> ranges);
+
+    juce::String getTextFromValue(double value) override;
+
+private:
+    const std::vector<EnumRange> ranges;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "programmer/AttributePanelLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class AttributePanel;
+class AttributeProxy;
+class ProgrammerEditing;
+
+// One attribute of the selected devices of one fixture mode in the programmer: a
+// release button named after the attribute and, in the subclasses, the control that
+// writes the attribute into the programmer layer. The first attribute decides what
+// the control shows; edits go to all of them.
+class AttributeEditor : public juce::Component, public juce::Button::Listener
+{
+public:
+    AttributeEditor(AttributePanel& panel, const juce::String& attributeName);
+    ~AttributeEditor() override;
+
+    // The release: takes the attribute out of the look under edit again.
+    void buttonClicked(juce::Button* button) override;
+
+    // Appends one attribute (a null one is ignored); for the first, lights the
+    // release button when the look already holds the attribute. Subclasses then show
+    // the stored value.
+    virtual void addProxy(AttributeProxy* proxy);
+    // Reads the control's values back from the programmer layer while the attribute
+    // is part of the look.
+    virtual void refresh() = 0;
+
+    virtual AttributePanelLayout::EditorShape getShape() const
+    {
+        return AttributePanelLayout::EditorShape::plain;
+    }
+
+    const juce::String& getAttributeName() const { return attributeName; }
+    bool isRecorded() const { return recorded; }
+    juce::TextButton& getReleaseButton() { return releaseButton; }
+    const std::vector<AttributeProxy*>& getAttributes() const { return attributes; }
+
+    // The channel key under which the look stores an attribute, for the probe: the
+    // red (else cyan) offset of a colour mix, the pan offset of a position, the
+    // channel offset otherwise, and -1 for the dimmer of a fixture with one dimmer
+    // channel.
+    static int storedKeyOf(const AttributeProxy& attribute);
+
+protected:
+    ProgrammerEditing& getProgrammer() const;
+    // An edit: the attribute becomes part of the look.
+    void markEdited();
+    // The programmer layer's static value of one channel of an attribute; 0 without
+    // a layer, for an absent channel or an unpatched fixture.
+    int readLayer(const AttributeProxy& attribute, int offset) const;
+    // Writes one channel of a patched attribute, clamped to 0..255.
+    void writeLayer(const AttributeProxy& attribute, int offset, int value) const;
+    // One store for the editor's own kind of attribute: a transaction of
+    // attributeChanged calls, then the recorder and a fresh rendering.
+    void storeAttributes();
+    // Whether an attribute of the list is the kind this editor writes.
+    virtual bool isOwnKind(const AttributeProxy& attribute) const = 0;
+
+    AttributePanel& panel;
+    const juce::String attributeName;
+    bool recorded = false;
+    juce::TextButton releaseButton;
+    std::vector<AttributeProxy*> attributes;
+
+private:
+    void releaseFromLook();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AttributeEditor)
+};

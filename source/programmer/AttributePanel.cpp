@@ -1,0 +1,151 @@
+#include "programmer/AttributePanel.h"
+
+#include "database/TalvoDatabase.h"
+#include "fixtures/FixtureProxy.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "programmer/AttributeEditor.h"
+#include "programmer/AttributePanelLayout.h"
+#include "programmer/ColourEditor.h"
+#include "programmer/EnumEditor.h"
+#include "programmer/PanTiltEditor.h"
+#include "programmer/SimpleEditor.h"
+#include "ui/ColourScheme.h"
+
+AttributePanel::AttributePanel(ProgrammerEditing& owner) : ColouredViewport(darkerColour), programmer(owner)
+{
+    setScrollBarsShown(true, false);
+    setViewedComponent(&content, false);
+    content.setVisible(true);
+}
+
+AttributePanel::~AttributePanel()
+{
+    clear();
+    setViewedComponent(nullptr, false);
+}
+
+AttributeEditor* AttributePanel::getEditor(int index) const
+{
+    return index >= 0 && index < (int)editors.size() ? editors[(size_t)index].get() : nullptr;
+}
+
+void AttributePanel::clear()
+{
+    content.removeAllChildren();
+    editors.clear();
+    fixtureProxies.clear();
+    deviceIds.clear();
+}
+
+void AttributePanel::initialise(const std::vector<unsigned>& patchedFixtureIds)
+{
+    if (patchedFixtureIds == deviceIds)
+        return;
+    clear();
+    deviceIds = patchedFixtureIds;
+
+    auto* factory = FixtureProxyFactory::getInstance();
+    for (auto id : deviceIds)
+        if (auto* proxy = factory->getProxyRef((int)id))
+            fixtureProxies.push_back(proxy);
+
+    if (!deviceIds.empty())
+    {
+        if (isUniformSelection())
+            buildUniformEditors();
+        else
+            buildMixedDimmerEditor();
+    }
+    resized();
+}
+
+bool AttributePanel::isUniformSelection() const
+{
+    auto* db = TalvoDatabase::getInstance();
+    auto modeOf = [db](unsigned id)
+    {
+        return db
+            ->execQuery("SELECT FixtureModeID FROM PatchedFixtures WHERE PatchedFixtureID=?",
+                        {(juce::int64)id})
+            .getIntField(0, 0);
+    };
+    const int reference = modeOf(deviceIds.front());
+    for (size_t i = 1; i < deviceIds.size(); ++i)
+        if (modeOf(deviceIds[i]) != reference)
+            return false;
+    return true;
+}
+
+void AttributePanel::buildUniformEditors()
+{
+    bool first = true;
+    for (auto* fixture : fixtureProxies)
+    {
+        size_t k = 0;
+        for (auto& attribute : fixture->attributes)
+        {
+            if (first)
+            {
+                std::unique_ptr<AttributeEditor> editor;
+                if (auto* position = dynamic_cast<PanTiltProxy*>(attribute.get()))
+                    editor = std::make_unique<PanTiltEditor>(*this, *position);
+                else if (auto* colour = dynamic_cast<RgbProxy*>(attribute.get()))
+                    editor = std::make_unique<ColourEditor>(*this, *colour);
+                else if (auto* ranged = dynamic_cast<EnumProxy*>(attribute.get()))
+                    editor = std::make_unique<EnumEditor>(*this, *ranged);
+                else
+                    editor = std::make_unique<SimpleEditor>(*this, attribute->name);
+                addEditor(std::move(editor));
+            }
+            // Fixtures of one mode have the same attributes in the same order.
+            if (k < editors.size())
+                editors[k]->addProxy(attribute.get());
+            ++k;
+        }
+        first = false;
+    }
+}
+
+void AttributePanel::buildMixedDimmerEditor()
+{
+    bool anyDimmer = false;
+    for (auto* fixture : fixtureProxies)
+        anyDimmer = anyDimmer || fixture->hasIntensity;
+    if (!anyDimmer)
+        return;
+    addEditor(std::make_unique<SimpleEditor>(*this, TRANS("Dimmer")));
+    for (auto* fixture : fixtureProxies)
+        editors.front()->addProxy(fixture->dimmer);
+}
+
+void AttributePanel::addEditor(std::unique_ptr<AttributeEditor> editor)
+{
+    content.addAndMakeVisible(*editor);
+    editors.push_back(std::move(editor));
+}
+
+void AttributePanel::refreshEditors()
+{
+    for (auto& editor : editors)
+        editor->refresh();
+}
+
+void AttributePanel::resized()
+{
+    ColouredViewport::resized();
+    const auto scroll = getViewPosition();
+    std::vector<AttributePanelLayout::EditorShape> shapes;
+    for (auto& editor : editors)
+        shapes.push_back(editor->getShape());
+    content.setBounds(0, 0, getWidth(), AttributePanelLayout::contentHeight(shapes, getWidth()));
+    const auto bounds = AttributePanelLayout::placeEditors(shapes, getMaximumVisibleWidth());
+    for (size_t i = 0; i < editors.size(); ++i)
+        editors[i]->setBounds(bounds[i]);
+    setViewPosition(scroll);
+}
+
+void AttributePanel::lookAndFeelChanged()
+{
+    colour = darkerColour;
+    repaint();
+}

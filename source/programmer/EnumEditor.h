@@ -1,0 +1,44 @@
+#pragma once
+
+#include "programmer/AttrSlider.h"
+#include "programmer/AttributeEditor.h"
+
+#include <memory>
+
+class EnumProxy;
+
+// A ranged channel (gobo wheel, shutter): a combo box of its ranges, or a slider
+// when any range is continuous.
+class EnumEditor : public AttributeEditor, public juce::ComboBox::Listener, public juce::Slider::Listener
+{
+public:
+    // The first attribute's ranges decide the control.
+    EnumEditor(AttributePanel& panel, const EnumProxy& first);
+    ~EnumEditor() override;
+
+    void addProxy(AttributeProxy* proxy) override;
+    void refresh() override;
+    void resized() override;
+
+    void comboBoxChanged(juce::ComboBox* box) override;
+    void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragStarted(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
+
+    void updateDb();
+
+    // Exactly one of the two exists.
+    juce::ComboBox* getComboBox() const { return comboBox.get(); }
+    AttrSlider* getSlider() const { return slider.get(); }
+
+protected:
+    bool isOwnKind(const AttributeProxy& attribute) const override;
+
+private:
+    void showLayerValue();
+    juce::Component* control() const;
+
+    std::unique_ptr<juce::ComboBox> comboBox;
+    std::unique_ptr<AttrSlider> slider;
+    bool dragging = false;
+};

@@ -1,0 +1,484 @@
+#include "programmer/AttributePanel.h"
+#include "TestProgrammer.h"
+#include "database/PatchedFixtureModel.h"
+#include "fixtures/FixtureLibraryTestSupport.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "programmer/ColourEditor.h"
+#include "programmer/EnumEditor.h"
+#include "programmer/PanTiltEditor.h"
+#include "programmer/SimpleEditor.h"
+#include "support/ShellTestSupport.h"
+#include "windows/DevicesWindow.h"
+
+namespace
+{
+constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgbw4 = 9000301, spot16 = 9000602;
+using Numbers = std::vector<unsigned>;
+using Values = std::vector<std::pair<int, int>>;
+
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(),
+                            mods.withFlags(juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &c, &c, now, p.toFloat(),
+                            now, 1, false);
+}
+
+// A show on the starter library: a dimmer on channel 1 (device 1), RGB pars on
+// channels 11-13 and 14-16 (devices 2, 3), moving heads with 16-bit pan and tilt on
+// channels 21-35 and 41-55 (devices 4, 5), an RGBW par without dimmer on 71-74
+// (device 6). The devices window is open; the panel sits in a shown window.
+class AttributePanelTest : public StarterLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        StarterLibraryTest::SetUp();
+        patch(dimmer8, 0, 1);
+        patch(rgb3, 10, 2);
+        patch(rgb3, 13, 3);
+        patch(spot16, 20, 4);
+        patch(spot16, 40, 5);
+        patch(rgbw4, 70, 6);
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        engine = DmxEngine::instance();
+        devices = new DevicesWindow();
+        programmer = std::make_unique<TestProgrammer>(engine);
+        panel = std::make_unique<AttributePanel>(*programmer);
+        panel->setSize(320, 700);
+        host.setSize(320, 700);
+        host.addAndMakeVisible(*panel);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        programmer.reset();
+        delete DevicesWindow::current();
+        DevicesWindow::deleteHighlightLayer();
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        StarterLibraryTest::TearDown();
+    }
+    void patch(int mode, int channel, int device)
+    {
+        PatchedFixtureModel p;
+        p.createPatchedFixture(mode, 0, channel, device, "Device " + juce::String(device));
+    }
+    // Selects the devices in the devices window and builds the editors for them.
+    void select(const Numbers& numbers, int group = -1)
+    {
+        if (numbers.empty())
+            devices->clearSelectedDevices(true);
+        else
+            devices->selectDevicesByNumber(numbers, true);
+        devices->currentGroup = group;
+        std::vector<unsigned> ids;
+        for (int id : devices->getSelectedDeviceIDs())
+            ids.push_back((unsigned)id);
+        panel->initialise(ids);
+    }
+    template <typename Editor> Editor& editor(int index)
+    {
+        auto* e = dynamic_cast<Editor*>(panel->getEditor(index));
+        if (e == nullptr)
+            throw std::runtime_error("editor " + std::to_string(index) + " is not of the expected kind");
+        return *e;
+    }
+    int layerValue(int channel)
+    {
+        const juce::ScopedLock lock(engineCritSect);
+        return programmer->layer->getChannelVal((unsigned)channel);
+    }
+    int output(int channel)
+    {
+        engine->calculateFrame();
+        return engine->getOutFrame()[(size_t)channel];
+    }
+    // The temporary look's stored values as (channel, value), in channel order.
+    Values stored()
+    {
+        Values values;
+        auto q = db->execQuery("SELECT Channel, Value FROM AttributeValues JOIN Tweaks USING(TweakID) "
+                               "WHERE LookID=? ORDER BY Channel",
+                               {programmer->tempLookId});
+        for (; !q.eof(); q.nextRow())
+            values.emplace_back(q.getIntField(0), q.getIntField(1));
+        return values;
+    }
+    int tweakCount() { return count("SELECT count(*) FROM Tweaks WHERE LookID=?", {programmer->tempLookId}); }
+    void clickRelease(AttributeEditor& e)
+    {
+        e.getReleaseButton().triggerClick();
+        pumpMessages(50);
+    }
+
+    TempShellHome home;
+    DmxEngine* engine = nullptr;
+    DevicesWindow* devices = nullptr;
+    std::unique_ptr<TestProgrammer> programmer;
+    std::unique_ptr<AttributePanel> panel;
+    juce::Component host;
+};
+
+const juce::StringArray spotAttributes{"Dimmer",      "Position",     "Pan/Tilt speed", "Shutter",
+                                       "Dimmer fine", "Colour wheel", "Gobo wheel",     "Gobo rotation",
+                                       "Prism",       "Focus",        "Zoom",           "Control"};
+} // namespace
+
+TEST_F(AttributePanelTest, BuildsOneEditorPerAttributeSharedByDevicesOfOneMode)
+{
+    select({4, 5});
+    ASSERT_EQ(panel->getNumEditors(), spotAttributes.size());
+    EXPECT_EQ(panel->getFixtureProxies().size(), 2u);
+    for (int i = 0; i < panel->getNumEditors(); ++i)
+    {
+        EXPECT_EQ(panel->getEditor(i)->getAttributeName(), spotAttributes[i]) << i;
+        EXPECT_EQ(panel->getEditor(i)->getAttributes().size(), 2u) << i;
+        EXPECT_EQ(panel->getEditor(i)->getName(), "AttributeEditor");
+        EXPECT_EQ(panel->getEditor(i)->getParentComponent(), &panel->getContent());
+        EXPECT_FALSE(panel->getEditor(i)->isRecorded());
+    }
+    EXPECT_NE(dynamic_cast<SimpleEditor*>(panel->getEditor(0)), nullptr);
+    auto& position = editor<PanTiltEditor>(1);
+    EXPECT_TRUE(position.isSixteenBit());
+    EXPECT_NE(position.getPanFineSlider(), nullptr);
+    EXPECT_NE(position.getTiltFineSlider(), nullptr);
+    // Shutter has continuous ranges: a slider. Control has none: a combo of its ranges.
+    EXPECT_NE(editor<EnumEditor>(3).getSlider(), nullptr);
+    EXPECT_EQ(editor<EnumEditor>(3).getComboBox(), nullptr);
+    auto* control = editor<EnumEditor>(11).getComboBox();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->getNumItems(), 5);
+    EXPECT_EQ(control->getItemText(1), "Lamp on");
+    EXPECT_EQ(control->getItemId(4), 5);
+
+    // Layout: stacked from y 8, the position editor V + 90 high, V the visible width.
+    const int v = panel->getMaximumVisibleWidth();
+    EXPECT_EQ(panel->getEditor(0)->getBounds(), juce::Rectangle<int>(8, 8, v - 16, 30));
+    EXPECT_EQ(position.getBounds(), juce::Rectangle<int>(8, 46, v - 16, v + 90));
+    EXPECT_EQ(panel->getEditor(2)->getY(), 46 + v + 90 + 8);
+    EXPECT_EQ(position.getPad().getHeight(), v - 40);
+    EXPECT_EQ(panel->getContent().getHeight(), 8 + 11 * 38 + 320 + 90 + 8);
+
+    // The RGB pars: one colour editor with red, green and blue sliders.
+    select({2, 3});
+    ASSERT_EQ(panel->getNumEditors(), 1);
+    auto& colour = editor<ColourEditor>(0);
+    EXPECT_EQ(colour.getAttributeName(), "RGB");
+    EXPECT_EQ(colour.getPicker().getNumSliders(), 3);
+    EXPECT_EQ(colour.getPicker().getSlider(0)->getName(), "Red");
+    EXPECT_EQ(colour.getPicker().getHeight(), panel->getMaximumVisibleWidth() + 20);
+}
+
+TEST_F(AttributePanelTest, MixedSelectionsShareOnlyADimmerEditor)
+{
+    struct Case
+    {
+        Numbers devices;
+        int dimmerAttributes; // -1: no editor at all
+    };
+    const Case cases[] = {
+        {{1, 4, 2}, 2}, // the dimmer and the moving head have one; the RGB par has none
+        {{2, 6}, -1},   // two colour pars without dimmer
+        {{}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        select(c.devices);
+        if (c.dimmerAttributes < 0)
+        {
+            EXPECT_EQ(panel->getNumEditors(), 0) << c.devices.size();
+            continue;
+        }
+        ASSERT_EQ(panel->getNumEditors(), 1);
+        EXPECT_EQ(panel->getEditor(0)->getAttributeName(), "Dimmer");
+        EXPECT_EQ(panel->getEditor(0)->getAttributes().size(), (size_t)c.dimmerAttributes);
+    }
+
+    // Moving the mixed dimmer writes every device that has one.
+    select({1, 4, 2});
+    auto& dimmer = editor<SimpleEditor>(0);
+    dimmer.getSlider().setValue(128, juce::sendNotificationSync);
+    EXPECT_EQ(layerValue(0), 128);
+    EXPECT_EQ(layerValue(20 + 6), 128);
+    EXPECT_EQ(layerValue(10), 0);
+}
+
+TEST_F(AttributePanelTest, TheSameSelectionRebuildsNothingAnotherOrderDoes)
+{
+    select({4, 5});
+    panel->getEditor(0)->getProperties().set("mark", true);
+    select({4, 5});
+    EXPECT_TRUE(panel->getEditor(0)->getProperties().contains("mark"));
+    select({5, 4});
+    ASSERT_EQ(panel->getNumEditors(), spotAttributes.size());
+    EXPECT_FALSE(panel->getEditor(0)->getProperties().contains("mark"));
+
+    panel->clear();
+    EXPECT_EQ(panel->getNumEditors(), 0);
+    EXPECT_TRUE(panel->getFixtureProxies().empty());
+    EXPECT_EQ(panel->getContent().getNumChildComponents(), 0);
+}
+
+TEST_F(AttributePanelTest, ASliderWritesLiveAndStoresOncePerGesture)
+{
+    select({4, 5});
+    auto& dimmer = editor<SimpleEditor>(0);
+    auto& slider = dimmer.getSlider();
+
+    dimmer.sliderDragStarted(&slider);
+    slider.setValue(100, juce::sendNotificationSync);
+    slider.setValue(200, juce::sendNotificationSync);
+    // Live on both heads' dimmer channels (offset 6) and on the output, nothing stored.
+    EXPECT_EQ(layerValue(26), 200);
+    EXPECT_EQ(layerValue(46), 200);
+    EXPECT_EQ(output(26), 200);
+    EXPECT_EQ(programmer->attributeChanges, 0);
+    EXPECT_TRUE(dimmer.isRecorded());
+    EXPECT_TRUE(dimmer.getReleaseButton().getToggleState());
+
+    dimmer.sliderDragEnded(&slider);
+    EXPECT_EQ(programmer->attributeChanges, 2);
+    EXPECT_EQ(programmer->transactionDepthsSeen, (std::vector<int>{1, 1}));
+    EXPECT_EQ(programmer->recorderRefreshes, 1);
+    EXPECT_EQ(programmer->renders, 1);
+    // A one-dimmer fixture's dimmer is stored under -1.
+    EXPECT_EQ(stored(), (Values{{-1, 200}}));
+    EXPECT_EQ(slider.getTextFromValue(slider.getValue()), "78%");
+
+    // A typed value (no drag) stores at once; the same tweak takes the new value.
+    slider.setValue(255, juce::sendNotificationSync);
+    EXPECT_EQ(programmer->attributeChanges, 4);
+    EXPECT_EQ(tweakCount(), 1);
+    EXPECT_EQ(stored(), (Values{{-1, 255}}));
+    EXPECT_EQ(output(46), 255);
+}
+
+TEST_F(AttributePanelTest, AComboChoiceWritesTheRangesMiddleAndStoresAtOnce)
+{
+    select({4, 5});
+    auto& control = editor<EnumEditor>(11);
+    control.getComboBox()->setSelectedId(2, juce::sendNotificationSync); // "Lamp on", 70..79
+    // Control is the 15th channel (offset 14) of each head.
+    EXPECT_EQ(layerValue(34), 74);
+    EXPECT_EQ(layerValue(54), 74);
+    EXPECT_EQ(output(34), 74);
+    EXPECT_EQ(programmer->attributeChanges, 2);
+    EXPECT_EQ(programmer->renders, 1);
+    EXPECT_EQ(stored(), (Values{{14, 74}}));
+    EXPECT_TRUE(control.getReleaseButton().getToggleState());
+
+    // The gobo wheel's slider names the range under its value.
+    auto& gobo = editor<EnumEditor>(6);
+    gobo.getSlider()->setValue(12, juce::sendNotificationSync);
+    EXPECT_EQ(gobo.getSlider()->getTextFromValue(12), "Gobo 1");
+    EXPECT_EQ(gobo.getSlider()->getTextFromValue(96), "Gobo shake - 50%");
+    EXPECT_EQ(stored(), (Values{{9, 12}, {14, 74}}));
+}
+
+TEST_F(AttributePanelTest, ThePadWritesWhileDraggedAndStoresOnRelease)
+{
+    select({4, 5});
+    auto& position = editor<PanTiltEditor>(1);
+    auto& pad = position.getPad();
+    const int w = pad.getWidth();
+
+    // Right strip, top edge: full pan, no tilt, on both heads' four channels.
+    pad.mouseDown(mouseAt(pad, {w - 1, 0}));
+    EXPECT_EQ(pad.getPan(), 65535);
+    EXPECT_EQ(pad.getTilt(), 0);
+    EXPECT_EQ(programmer->attributeChanges, 0);
+    for (int base : {20, 40})
+    {
+        EXPECT_EQ(layerValue(base + 0), 255);
+        EXPECT_EQ(layerValue(base + 1), 255);
+        EXPECT_EQ(layerValue(base + 2), 0);
+        EXPECT_EQ(layerValue(base + 3), 0);
+    }
+    EXPECT_EQ(output(41), 255);
+    EXPECT_EQ(position.getPanSlider().getValue(), 255);
+    EXPECT_EQ(position.getPanFineSlider()->getValue(), 255);
+    pad.mouseUp(mouseAt(pad, {w - 1, 0}));
+    EXPECT_EQ(programmer->attributeChanges, 2);
+    EXPECT_EQ(programmer->renders, 1);
+    EXPECT_EQ(stored(), (Values{{0, 255}, {1, 255}, {2, 0}, {3, 0}}));
+    EXPECT_TRUE(position.isRecorded());
+
+    // Shift: twelve pixels left and down move pan by -2 and tilt by +2 steps.
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    pad.mouseDown(mouseAt(pad, {50, 50}, shift));
+    pad.mouseDrag(mouseAt(pad, {38, 62}, shift));
+    EXPECT_EQ(pad.getPan(), 65533);
+    EXPECT_EQ(pad.getTilt(), 2);
+    EXPECT_EQ(layerValue(21), 253);
+    EXPECT_EQ(layerValue(23), 2);
+    pad.mouseUp(mouseAt(pad, {38, 62}, shift));
+    pumpMessages(50); // the sliders' own updates write the same position again, storing nothing
+    EXPECT_EQ(programmer->attributeChanges, 4);
+
+    // Sliders: coarse 18 and fine 52 make pan 4660; the fine slider to 0 gives 4608.
+    position.getPanSlider().setValue(18, juce::sendNotificationSync);
+    position.getPanFineSlider()->setValue(52, juce::sendNotificationSync);
+    EXPECT_EQ(pad.getPan(), 4660);
+    position.getPanFineSlider()->setValue(0, juce::sendNotificationSync);
+    EXPECT_EQ(pad.getPan(), 4608);
+    EXPECT_EQ(layerValue(20), 18);
+    EXPECT_EQ(layerValue(21), 0);
+    EXPECT_EQ(programmer->attributeChanges, 4); // slider moves alone store nothing
+    position.sliderDragEnded(position.getPanFineSlider());
+    EXPECT_EQ(programmer->attributeChanges, 6);
+    EXPECT_EQ(stored(), (Values{{0, 18}, {1, 0}, {2, 0}, {3, 2}}));
+}
+
+TEST_F(AttributePanelTest, ATinyPadClickGivesTheMaximumInsteadOfDividingByZero)
+{
+    select({4, 5});
+    auto& pad = editor<PanTiltEditor>(1).getPad();
+    pad.setSize(15, 20);
+    pad.mouseDown(mouseAt(pad, {7, 10}));
+    pad.mouseUp(mouseAt(pad, {7, 10}));
+    EXPECT_EQ(pad.getPan(), 65535);
+    EXPECT_EQ(pad.getTilt(), 65535);
+    EXPECT_EQ(layerValue(22), 255);
+}
+
+TEST_F(AttributePanelTest, ColourPickerChangesWriteEveryParAndStore)
+{
+    select({2, 3});
+    auto& colour = editor<ColourEditor>(0);
+    auto& picker = colour.getPicker();
+    picker.setCurrentColour(200, 100, 50, 0, 0, 0, 0, 0, true);
+    pumpMessages(50);
+    EXPECT_EQ(layerValue(10), 200);
+    EXPECT_EQ(layerValue(11), 100);
+    EXPECT_EQ(layerValue(12), 50);
+    EXPECT_EQ(layerValue(15), 50);
+    EXPECT_EQ(output(13), 200);
+    EXPECT_EQ(programmer->attributeChanges, 2);
+    EXPECT_EQ(stored(), (Values{{0, 200}, {1, 100}, {2, 50}}));
+    EXPECT_TRUE(colour.getReleaseButton().getToggleState());
+
+    // A drag in the colour space writes on every move and stores once, at the release.
+    auto* space = picker.getColourSpace();
+    ASSERT_NE(space, nullptr);
+    const int before = programmer->attributeChanges;
+    space->mouseDown(mouseAt(*space, {20, 20}));
+    pumpMessages(30);
+    space->mouseDrag(mouseAt(*space, {40, 30}));
+    pumpMessages(30);
+    EXPECT_EQ(programmer->attributeChanges, before);
+    EXPECT_NE(layerValue(10), 200);
+    const auto upEvent = mouseAt(*space, {40, 30});
+    space->mouseUp(upEvent);
+    colour.mouseUp(upEvent); // what the picker's mouse listener hands on
+    pumpMessages(30);
+    EXPECT_EQ(programmer->attributeChanges, before + 2);
+    EXPECT_EQ(stored()[0].second, layerValue(10));
+}
+
+TEST_F(AttributePanelTest, ShowingAStoredLookStoresNothing)
+{
+    // Record a dimmer, a combo choice and a colour, then look at the devices again.
+    select({4, 5});
+    editor<SimpleEditor>(0).getSlider().setValue(200, juce::sendNotificationSync);
+    editor<EnumEditor>(11).getComboBox()->setSelectedId(3, juce::sendNotificationSync); // Lamp off: 84
+    select({2, 3});
+    editor<ColourEditor>(0).getPicker().setCurrentColour(10, 20, 30, 0, 0, 0, 0, 0, true);
+    pumpMessages(50);
+    const auto recorded = programmer->calls();
+    const auto values = stored();
+
+    select({4, 5});
+    pumpMessages(100);
+    EXPECT_TRUE(editor<SimpleEditor>(0).isRecorded());
+    EXPECT_EQ(editor<SimpleEditor>(0).getSlider().getValue(), 200);
+    EXPECT_TRUE(editor<EnumEditor>(11).getReleaseButton().getToggleState());
+    EXPECT_EQ(editor<EnumEditor>(11).getComboBox()->getSelectedId(), 3);
+    EXPECT_FALSE(editor<EnumEditor>(3).isRecorded());
+    panel->refreshEditors();
+    pumpMessages(100);
+
+    select({2, 3});
+    pumpMessages(100);
+    auto& colour = editor<ColourEditor>(0);
+    EXPECT_TRUE(colour.isRecorded());
+    EXPECT_EQ(colour.getPicker().getGreen(), 20);
+
+    // The recorder refreshes the editors after another rendering changed the layer:
+    // the picker follows without writing or storing.
+    programmer->layer->setChannelVal(0, 10, 90);
+    programmer->layer->setChannelVal(0, 13, 90);
+    panel->refreshEditors();
+    pumpMessages(100);
+    EXPECT_EQ(colour.getPicker().getRed(), 90);
+    EXPECT_EQ(programmer->calls(), recorded);
+    EXPECT_EQ(stored(), values);
+}
+
+TEST_F(AttributePanelTest, ReleaseDeletesTheAttributesValuesThenTheEmptyTweak)
+{
+    select({4, 5});
+    auto& dimmer = editor<SimpleEditor>(0);
+    auto& control = editor<EnumEditor>(11);
+    auto& position = editor<PanTiltEditor>(1);
+    dimmer.getSlider().setValue(200, juce::sendNotificationSync);
+    control.getComboBox()->setSelectedId(2, juce::sendNotificationSync);
+    position.getPad().mouseDown(mouseAt(position.getPad(), {0, 0}));
+    position.getPad().mouseUp(mouseAt(position.getPad(), {0, 0}));
+    ASSERT_EQ(stored(), (Values{{-1, 200}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {14, 74}}));
+
+    // An editor whose attribute is not in the look only flickers its button.
+    auto& focus = *panel->getEditor(9);
+    const int calls = programmer->calls();
+    clickRelease(focus);
+    EXPECT_FALSE(focus.getReleaseButton().getToggleState());
+    EXPECT_EQ(programmer->calls(), calls);
+
+    // Releasing the 16-bit position takes its four channels out, fine ones included.
+    clickRelease(position);
+    EXPECT_FALSE(position.isRecorded());
+    EXPECT_FALSE(position.getReleaseButton().getToggleState());
+    EXPECT_EQ(stored(), (Values{{-1, 200}, {14, 74}}));
+    EXPECT_EQ(tweakCount(), 1);
+    EXPECT_EQ(programmer->renders, 4);
+    EXPECT_EQ(programmer->recorderRefreshes, 4);
+
+    // The dimmer: its -1 key goes; the layer is back to the look without it.
+    clickRelease(dimmer);
+    EXPECT_EQ(stored(), (Values{{14, 74}}));
+    EXPECT_EQ(output(26), 0);
+    EXPECT_EQ(output(34), 74);
+
+    // The last value: the tweak and its private group go too.
+    const int groups = count("SELECT count(*) FROM Groups");
+    clickRelease(control);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(tweakCount(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Groups"), groups - 1);
+    EXPECT_EQ(output(34), 0);
+}
+
+TEST_F(AttributePanelTest, ACurrentGroupTakesTheValuesAndLightsItsEditors)
+{
+    db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(1, 'Heads')");
+    const int group = db->lastInsertId();
+    select({4, 5}, group);
+    editor<SimpleEditor>(10).getSlider().setValue(64, juce::sendNotificationSync); // Zoom, offset 13
+    EXPECT_EQ(
+        count("SELECT count(*) FROM Tweaks WHERE LookID=? AND GroupID=?", {programmer->tempLookId, group}),
+        1);
+    EXPECT_EQ(stored(), (Values{{13, 64}}));
+
+    // Another panel on the same look probes the group's tweak.
+    AttributePanel other(*programmer);
+    other.setSize(320, 700);
+    select({5}, group);
+    std::vector<unsigned> ids;
+    for (int id : devices->getSelectedDeviceIDs())
+        ids.push_back((unsigned)id);
+    other.initialise(ids);
+    ASSERT_EQ(other.getNumEditors(), spotAttributes.size());
+    EXPECT_TRUE(other.getEditor(10)->isRecorded());
+    EXPECT_FALSE(other.getEditor(0)->isRecorded());
+}
