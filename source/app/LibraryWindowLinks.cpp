@@ -1,5 +1,7 @@
 #include "app/LibraryWindowLinks.h"
 
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
 #include "base/TermMsg.h"
 #include "windows/DevicesWindow.h"
 
@@ -29,6 +31,6 @@ void LibraryWindowLinks::openCuelist(int cuelistId)
 
 void LibraryWindowLinks::openLook(int lookId)
 {
-    TermMsg("[Library] " + juce::translate("The programmer is not available yet (look $1).")
-                               .replace("$1", juce::String(lookId)));
+    if (mainWindow != nullptr)
+        mainWindow->createProgrammerWindow(lookId);
 }

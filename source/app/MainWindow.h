@@ -58,6 +58,10 @@ public:
     // button on without notification, and comes to the front with the focus.
     void openPatchWindowForCommand();
 
+    // Edits a look in the programmer: an open one asks to save its contents first
+    // (and keeps them on Cancel); otherwise the window opens with its button on.
+    void createProgrammerWindow(int lookId);
+
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }
 
