@@ -12,6 +12,10 @@
 #                                        12 and 13 selected with highlight and live output on
 #   screenshot.sh --cuelist SHOW.omb [out] that show with the cuelist editor opened through the
 #                                        main window's button
+#   screenshot.sh --programmer SHOW.omb [out]
+#                                        that show (with patched fixtures) and the programmer
+#                                        opened through the main window's button, with the
+#                                        Device Browser's first three devices selected
 #   screenshot.sh --import-window [out]  the fixture import window browsing a manufacturer
 #                                        of a loopback fixture server, drawn by its window test
 set -euo pipefail
@@ -24,6 +28,7 @@ case "${1:-}" in
   library) CASE=library; shift ;;
   --patch) CASE=patch; SHOW="$(realpath "$2")"; shift 2 ;;
   --devices) CASE=devices; shift ;;
+  --programmer) CASE=programmer; SHOW="$(realpath "$2")"; shift 2 ;;
   --import-window) CASE=import; shift ;;
   --cuelist) CASE=cuelist; SHOW="$(realpath "$2")"; shift 2 ;;
 esac
@@ -79,6 +84,16 @@ mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
   cuelist)
     # The main window is at the top left; its fourth button opens the cuelist editor.
     CLICKS="mousemove 319 73 click 1 sleep 2"
+    ;;
+  programmer)
+    # A copy, so the picture leaves the user's show as it was.
+    cp "$SHOW" "$TMP_HOME/programmer.omb"
+    SHOW="$TMP_HOME/programmer.omb"
+    # Device Browser, its grid's first three cells, then the Programmer button.
+    CLICKS="mousemove 107 73 click 1 sleep 2
+mousemove 36 518 click 1
+mousemove 126 518 keydown shift click 1 keyup shift sleep 0.5
+mousemove 173 73 click 1 sleep 3"
     ;;
 esac
 

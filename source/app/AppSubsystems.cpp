@@ -13,6 +13,8 @@
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
@@ -57,7 +59,7 @@ bool AppSubsystems::hasWindow(int slot)
 {
     return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot ||
            slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot ||
-           slot == MainWindow::cuelistSlot;
+           slot == MainWindow::cuelistSlot || slot == MainWindow::programmerSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
@@ -74,6 +76,8 @@ SnapWindow* AppSubsystems::createWindow(int slot)
         return new PatchWindow();
     if (slot == MainWindow::devicesSlot)
         return new DevicesWindow();
+    if (slot == MainWindow::programmerSlot)
+        return new ProgrammerWindow(-1);
     return nullptr;
 }
 
@@ -115,12 +119,14 @@ void AppSubsystems::startWingDriver()
     {
         wingComms = std::make_unique<WingComms>(*talvoEventHandler);
         wingComms->start();
+        ProgrammerPanel::setWingDriver(wingComms.get());
     }
     wingComms->requestPoll();
 }
 
 void AppSubsystems::deleteWingDriver()
 {
+    ProgrammerPanel::setWingDriver(nullptr);
     wingComms.reset(); // stops its thread
 }
 

@@ -36,9 +36,8 @@ void LibraryWindowLinks::selectLookInLibrary(int lookId)
         library->selectCue(lookId);
 }
 
-// The programmer is still to be built: say so rather than doing nothing.
 void LibraryWindowLinks::openLook(int lookId)
 {
-    TermMsg("[Library] " + juce::translate("The programmer is not available yet (look $1).")
-                               .replace("$1", juce::String(lookId)));
+    if (mainWindow != nullptr)
+        mainWindow->createProgrammerWindow(lookId);
 }

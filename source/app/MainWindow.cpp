@@ -8,8 +8,11 @@
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "cuelists/CuelistWindow.h"
+#include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/OnlineFixtureDb.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
@@ -178,6 +181,13 @@ void MainWindow::buttonClicked(juce::Button* button)
 
 void MainWindow::closeWindow(WindowSlot& slot, Slot index)
 {
+    if (index == programmerSlot)
+        if (auto* programmer = ProgrammerWindow::current();
+            programmer != nullptr && !programmer->getPanel().saveChanges(false))
+        {
+            slot.button->setToggleState(true, juce::dontSendNotification);
+            return;
+        }
     if (index == showControlSlot && subsystems.engineLayerCount() > 0)
     {
         if (!PromptService::askYesNo(
@@ -229,6 +239,22 @@ void MainWindow::openWindow(WindowSlot& slot, Slot index)
         showControlLookAndFeel = std::make_unique<ShowControlLookAndFeel>();
         (*slot.pointer)->setLookAndFeel(showControlLookAndFeel.get());
     }
+}
+
+void MainWindow::createProgrammerWindow(int lookId)
+{
+    if (auto* programmer = ProgrammerWindow::current())
+    {
+        auto& panel = programmer->getPanel();
+        if (!panel.saveChanges(false))
+            return;
+        panel.getLayer()->setActiveChannelsToDefaultValues();
+        panel.loadLook(lookId);
+        return;
+    }
+    programmerButton.setToggleState(true, juce::dontSendNotification);
+    auto* window = new ProgrammerWindow(lookId);
+    programmerWindow = window;
 }
 
 void MainWindow::showWindowDestroyed(SnapWindow* window)

@@ -63,6 +63,10 @@ public:
     // holds; a closed one is opened.
     void openCuelistEditor(int cuelistId);
 
+    // Edits a look in the programmer: an open one asks to save its contents first
+    // (and keeps them on Cancel); otherwise the window opens with its button on.
+    void createProgrammerWindow(int lookId);
+
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }
 

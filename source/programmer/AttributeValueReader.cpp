@@ -1,0 +1,74 @@
+#include "programmer/AttributeValueReader.h"
+
+#include "engine/DmxEngineLayer.h"
+#include "fixtures/AttributeProxy.h"
+#include "fixtures/FixtureProxy.h"
+
+namespace
+{
+bool patched(const AttributeProxy& proxy)
+{
+    return proxy.universe >= 0 && proxy.startChannel >= 0;
+}
+
+int layerValue(const AttributeProxy& proxy, DmxEngineLayer* layer, int offset)
+{
+    if (layer == nullptr || !patched(proxy))
+        return 0;
+    const int channel = proxy.engineChannel(offset);
+    return channel >= 0 ? (int)layer->getChannelVal((unsigned)channel) : 0;
+}
+} // namespace
+
+std::vector<std::pair<int, int>> AttributeValueReader::read(AttributeProxy* proxy, DmxEngineLayer* layer)
+{
+    std::vector<std::pair<int, int>> values;
+    if (proxy == nullptr)
+        return values;
+
+    if (auto* rgb = dynamic_cast<RgbProxy*>(proxy))
+    {
+        using C = RgbProxy::Component;
+        auto add = [&](C c)
+        {
+            values.emplace_back(rgb->channelOffsets[(size_t)c],
+                                layerValue(*rgb, layer, rgb->channelOffsets[(size_t)c]));
+        };
+        if (rgb->has(C::red) && rgb->has(C::green) && rgb->has(C::blue))
+        {
+            add(C::red);
+            add(C::green);
+            add(C::blue);
+            if (rgb->has(C::amber))
+                add(C::amber);
+            if (rgb->has(C::white))
+                add(C::white);
+        }
+        if (rgb->has(C::cyan) && rgb->has(C::magenta) && rgb->has(C::yellow))
+        {
+            add(C::cyan);
+            add(C::magenta);
+            add(C::yellow);
+        }
+    }
+    else if (auto* position = dynamic_cast<PanTiltProxy*>(proxy))
+    {
+        for (int offset : {position->panOffset, position->tiltOffset})
+            values.emplace_back(offset, layerValue(*position, layer, offset));
+        if (position->is16bit)
+            for (int offset : {position->finePanOffset, position->fineTiltOffset})
+                values.emplace_back(offset, layerValue(*position, layer, offset));
+    }
+    else if (auto* ranged = dynamic_cast<EnumProxy*>(proxy))
+    {
+        values.emplace_back(ranged->channelOffset, layerValue(*ranged, layer, ranged->channelOffset));
+    }
+    else if (auto* simple = dynamic_cast<SimpleProxy*>(proxy))
+    {
+        const bool singleDimmer = simple->category == dimmerCategory && simple->fixture != nullptr &&
+                                  simple->fixture->singleIntensity;
+        values.emplace_back(singleDimmer ? -1 : simple->channelOffset,
+                            layerValue(*simple, layer, simple->channelOffset));
+    }
+    return values;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class AttributeProxy;
+class DmxEngineLayer;
+
+// What the programmer stores for one attribute: its (channel offset, value) pairs
+// as the programmer layer holds them now.
+class AttributeValueReader
+{
+public:
+    // Colours store their red, green, blue (then amber, white) or cyan, magenta,
+    // yellow only when the whole triple is there; pan and tilt, with their fine
+    // channels when 16-bit; one channel otherwise. The dimmer of a fixture with a
+    // single dimmer channel goes under -1. An unpatched fixture's values read 0;
+    // a null layer reads 0 too.
+    static std::vector<std::pair<int, int>> read(AttributeProxy* proxy, DmxEngineLayer* layer);
+
+    // The category the fixture library gives dimmer channels.
+    static constexpr int dimmerCategory = 7;
+};

@@ -1,0 +1,3 @@
+#include "programmer/FxParameter.h"
+
+FxParameter::~FxParameter() = default;

@@ -1,0 +1,6 @@
+#include "programmer/FxTitle.h"
+
+juce::String FxTitle::getValue() const
+{
+    return {};
+}

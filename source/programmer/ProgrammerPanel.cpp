@@ -1,0 +1,359 @@
+#include "programmer/ProgrammerPanel.h"
+
+#include "base/PromptService.h"
+#include "database/LookModel.h"
+#include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "engine/EngineLocks.h"
+#include "programmer/AttributePanel.h"
+#include "programmer/AttributeValueReader.h"
+#include "programmer/DmxScriptMenu.h"
+#include "programmer/FxStrip.h"
+#include "programmer/LeftTabbedArea.h"
+#include "programmer/RecorderComponent.h"
+#include "programmer/RightPanel.h"
+#include "programmer/SavedLookListener.h"
+#include "remote/WingComms.h"
+#include "rendering/LookRenderer.h"
+#include "scripting/PythonEngine.h"
+#include "ui/ColourScheme.h"
+#include "windows/DevicesWindow.h"
+
+ProgrammerPanel::ProgrammerPanel() : ColouredBox(lighterColour)
+{
+    createLayer();
+
+    auto* attributes = new AttributePanel(*this);
+    auto* effects = new FxStrip(*this);
+    tabs = new LeftTabbedArea(attributes, effects);
+    addAndMakeVisible(tabs);
+    rightPanel = new RightPanel(*this);
+    addAndMakeVisible(rightPanel);
+    resizerBar = new juce::StretchableLayoutResizerBar(&layoutManager, 1, true);
+    addAndMakeVisible(resizerBar);
+    layoutManager.setItemLayout(0, -0.2, -0.8, -0.3);
+    layoutManager.setItemLayout(1, 6, 6, 6);
+    layoutManager.setItemLayout(2, -0.2, -0.8, -0.7);
+}
+
+ProgrammerPanel::~ProgrammerPanel()
+{
+    LookModel(tempLookId).deleteLook();
+    modified = false;
+    if (pythonEngine != nullptr)
+        pythonEngine->unloadScript();
+    // The editors and the effect controls go before the layer they write into.
+    deleteAllChildren();
+    releaseLayer();
+}
+
+void ProgrammerPanel::createLayer()
+{
+    auto* engine = DmxEngine::instance();
+    layer = std::make_unique<DmxEngineLayer>(engine);
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        layer->inactive = false;
+        // The programmer's layer plays no cuelist, so the merge's pause switch is
+        // free to serve as its blind switch.
+        layer->paused = blind;
+    }
+    engine->addLayer(layer.get());
+}
+
+void ProgrammerPanel::releaseLayer()
+{
+    if (layer == nullptr)
+        return;
+    layer->setActiveChannelsToDefaultValues();
+    layer->engine->removeLayer(layer.get());
+    layer.reset();
+}
+
+void ProgrammerPanel::releaseWing()
+{
+    if (wingDriver != nullptr)
+        wingDriver->programmerAttributesChanged(nullptr, {});
+}
+
+void ProgrammerPanel::becomeCurrentProgrammer()
+{
+    // Already current: telling the window again would rebuild the editors and drop
+    // the effect controls of the row on show.
+    if (auto* devices = DevicesWindow::current();
+        devices != nullptr && devices->getCurrentProgrammer() != this)
+        devices->setCurrentProgrammer(this);
+}
+
+RecorderComponent& ProgrammerPanel::getRecorder()
+{
+    return rightPanel->getRecorder();
+}
+
+AttributePanel& ProgrammerPanel::getAttributePanel()
+{
+    return tabs->getAttributePanel();
+}
+
+FxStrip& ProgrammerPanel::getFxStrip()
+{
+    return tabs->getFxStrip();
+}
+
+bool ProgrammerPanel::editedLookIsPalette() const
+{
+    return lookId != -1 && LookModel(lookId).getIntField("IsPalette") == 1;
+}
+
+void ProgrammerPanel::loadRendering()
+{
+    const auto rendered = LookRenderer().renderLook(LookModel(tempLookId));
+    layer->clearAllChannels();
+    layer->loadSnapshot(rendered, false, {}, 0, 0);
+}
+
+void ProgrammerPanel::loadLook(int newLookId)
+{
+    auto* db = TalvoDatabase::getInstance();
+    LookModel(tempLookId).deleteLook();
+    modified = false;
+    getRecorder().setSaveEnabled(false);
+
+    PythonEngine::getInstance()->unloadScript();
+    getAttributePanel().clear();
+    getFxStrip().unloadParams();
+    layer->clearAllChannels();
+
+    lookId = newLookId;
+    const bool isPalette = editedLookIsPalette();
+    db->execQuery("INSERT INTO Looks(Name, IsPalette, IsTemp) VALUES('TEMP FOR EDITING', ?, 1)",
+                  {isPalette ? 1 : 0});
+    const int copyId = db->lastInsertId();
+    LookModel(copyId).pasteLook(LookModel(lookId));
+    tempLookId = copyId;
+
+    loadRendering();
+
+    auto& recorder = getRecorder();
+    recorder.selectedRow = -1;
+    recorder.tempLookId = tempLookId;
+    recorder.syncWithDb(true);
+    setTitle();
+}
+
+void ProgrammerPanel::setTitle()
+{
+    const juce::String kind =
+        editedLookIsPalette() ? juce::translate("[Programmer] Palette") : juce::translate("[Programmer] Cue");
+    const juce::String name = lookId != -1 ? LookModel(lookId).getStringField("Name") : juce::String();
+    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+        top->setName(kind + " '" + name + "'");
+}
+
+bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
+{
+    if (!modified)
+        return true;
+    if (!saveWithoutAsking && lookId == -1)
+    {
+        modified = false;
+        PromptRequest box;
+        box.title = juce::translate("Programmer contents not yet saved");
+        box.text = juce::translate("Do you want to save the window contents to a new cue or palette?");
+        box.buttons = {juce::translate("Save as cue"), juce::translate("Save as palette"),
+                       juce::translate("Discard")};
+        const int answer = PromptService::show(box);
+        bool saved = true;
+        if (answer == 0)
+            saved = getRecorder().saveAsCue();
+        else if (answer == 1)
+            saved = getRecorder().saveAsPalette();
+        // Backing out of the name dialog is no answer to the question: the edits stay.
+        if (!saved)
+        {
+            modified = true;
+            return false;
+        }
+        return true;
+    }
+    const bool isPalette = editedLookIsPalette();
+    if (!saveWithoutAsking)
+    {
+        const auto kind = isPalette ? juce::translate("palette") : juce::translate("cue");
+        PromptRequest box;
+        box.title = juce::translate("Save") + " " + kind;
+        box.text = juce::translate("Do you want to save changes made to this") + " " + kind + "?";
+        box.buttons = {juce::translate("Yes"), juce::translate("No"), juce::translate("Cancel")};
+        const int answer = PromptService::show(box);
+        if (answer == 2)
+            return false;
+        if (answer == 1)
+        {
+            modified = false;
+            getRecorder().setSaveEnabled(false);
+            return true;
+        }
+    }
+    LookModel(lookId).pasteLook(LookModel(tempLookId));
+    if (savedLookListener != nullptr)
+        savedLookListener->lookSaved(lookId, isPalette);
+    modified = false;
+    getRecorder().setSaveEnabled(false);
+    return true;
+}
+
+void ProgrammerPanel::contentsChanged()
+{
+    modified = true;
+    if (lookId != -1)
+        getRecorder().setSaveEnabled(true);
+}
+
+void ProgrammerPanel::renderLook()
+{
+    auto* engine = PythonEngine::getInstance();
+    juce::String savedName;
+    DmxEngineLayer* savedLayer = nullptr;
+    {
+        const juce::ScopedLock lock(pythonCritSect);
+        engine->savedScriptName = savedName = engine->scriptName;
+        engine->savedLayer = savedLayer = engine->targetLayer;
+        engine->savedGroupId = engine->groupId;
+        engine->savedDeviceProxies = engine->deviceProxies;
+        engine->savedDeviceFilter = engine->deviceFilter;
+        engine->savedScriptValue = engine->scriptValue;
+    }
+    layer->engine->resetHeldValues();
+    loadRendering();
+    contentsChanged();
+    {
+        const juce::ScopedLock lock(pythonCritSect);
+        engine->scriptValue = engine->savedScriptValue;
+        engine->deviceProxies = engine->savedDeviceProxies;
+        engine->deviceFilter = engine->savedDeviceFilter;
+    }
+    if (savedName.isNotEmpty())
+        engine->runScriptPhaseOne(savedName, savedLayer);
+}
+
+std::vector<std::pair<int, int>> ProgrammerPanel::getAttrVals(AttributeProxy* proxy)
+{
+    return AttributeValueReader::read(proxy, layer.get());
+}
+
+void ProgrammerPanel::attributeChanged(AttributeProxy* proxy)
+{
+    auto* devices = DevicesWindow::current();
+    if (devices == nullptr)
+        return;
+    const auto values = getAttrVals(proxy);
+    const auto selection = devices->getSelectedDeviceNumbers();
+    auto tweak = LookModel(tempLookId).findExistingTweak(devices->currentGroup, selection);
+    if (tweak.id == 0)
+    {
+        tweak.createTweak(tempLookId, devices->currentGroup, -1);
+        if (devices->currentGroup == -1)
+            tweak.addDevicesToGroup(selection);
+    }
+    for (auto [channel, value] : values)
+        tweak.addAttributeValue(channel, value);
+}
+
+void ProgrammerPanel::refreshRecorder()
+{
+    int target = -1;
+    if (auto* devices = DevicesWindow::current())
+    {
+        const auto tweak = LookModel(tempLookId)
+                               .findExistingTweak(devices->currentGroup, devices->getSelectedDeviceNumbers());
+        if (tweak.id > 0)
+            target = tweak.id;
+    }
+    auto& recorder = getRecorder();
+    recorder.syncWithDb(false);
+    if (target != -1)
+        recorder.selectTweak(target);
+    else
+        recorder.deselectAll();
+}
+
+void ProgrammerPanel::deviceSelectionChanged()
+{
+    auto* devices = DevicesWindow::current();
+    if (devices == nullptr)
+        return;
+    getFxStrip().unloadParams();
+    std::vector<unsigned> ids;
+    for (int id : devices->getSelectedDeviceIDs())
+        ids.push_back((unsigned)id);
+    getAttributePanel().initialise(ids);
+    tabs->setCurrentTabIndex(0);
+    if (wingDriver != nullptr)
+        wingDriver->programmerAttributesChanged(this, getAttributePanel().getFixtureProxies());
+}
+
+void ProgrammerPanel::storeEditedAttributes(const std::vector<AttributeProxy*>& attributes)
+{
+    auto* db = TalvoDatabase::getInstance();
+    db->startTransaction();
+    for (auto* attribute : attributes)
+        attributeChanged(attribute);
+    db->endTransaction();
+    getAttributePanel().refreshEditors();
+    refreshRecorder();
+}
+
+TweakModel ProgrammerPanel::createNewFxTweak(const juce::String& scriptPath)
+{
+    TweakModel tweak;
+    auto* devices = DevicesWindow::current();
+    if (devices == nullptr)
+        return tweak;
+    tweak.createTweak(tempLookId, devices->currentGroup, -1);
+    TalvoDatabase::getInstance()->execQuery(
+        "INSERT INTO Effects(TweakID, PythonFilename, Name) VALUES(?,?,?)",
+        {tweak.id, scriptPath, DmxScriptMenu::effectName(scriptPath)});
+    if (devices->currentGroup == -1)
+        tweak.addDevicesToGroup(devices->getSelectedDeviceNumbers());
+    return tweak;
+}
+
+void ProgrammerPanel::loadFxPanel(int tweakId)
+{
+    tabs->initFxPanel(TweakModel(tweakId));
+    tabs->setCurrentTabIndex(0, true);
+    tabs->setCurrentTabIndex(1, true);
+}
+
+void ProgrammerPanel::reset()
+{
+    releaseLayer();
+    createLayer();
+    // Told again even when current: the devices window shows the new layer.
+    if (auto* devices = DevicesWindow::current())
+        devices->setCurrentProgrammer(this);
+    loadLook(-1);
+    deviceSelectionChanged();
+}
+
+void ProgrammerPanel::setBlind(bool shouldBeBlind)
+{
+    blind = shouldBeBlind;
+    const juce::ScopedLock sl(engineCritSect);
+    layer->paused = blind;
+    if (blind)
+        layer->engine->resetHeldValues();
+}
+
+void ProgrammerPanel::resized()
+{
+    juce::Component* items[] = {tabs, resizerBar, rightPanel};
+    layoutManager.layOutComponents(items, 3, 0, 0, getWidth(), getHeight(), false, true);
+}
+
+void ProgrammerPanel::lookAndFeelChanged()
+{
+    colour = lighterColour;
+    repaint();
+}

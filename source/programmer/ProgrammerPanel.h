@@ -1,0 +1,110 @@
+#pragma once
+
+#include "database/TweakModel.h"
+#include "programmer/ProgrammerEditing.h"
+#include "remote/EncoderWingPanel.h"
+#include "ui/ColouredBox.h"
+#include "windows/DeviceSelectionListener.h"
+
+#include <memory>
+
+class AttributePanel;
+class FxStrip;
+class LeftTabbedArea;
+class RecorderComponent;
+class RightPanel;
+class SavedLookListener;
+class WingComms;
+
+// The programmer's content: edits one look through a temporary copy in the show
+// ("TEMP FOR EDITING"), shown live on the programmer's own engine layer, which the
+// panel owns. Editors write the layer and record through attributeChanged; "save"
+// pastes the copy back into the look it came from.
+class ProgrammerPanel : public ColouredBox,
+                        public ProgrammerEditing,
+                        public DeviceSelectionListener,
+                        public EncoderWingPanel
+{
+public:
+    ProgrammerPanel();
+    ~ProgrammerPanel() override;
+
+    // Replaces the temporary copy by a copy of the look (-1: new, empty contents).
+    void loadLook(int lookId);
+    // False when the user cancelled: then nothing changed and the copy keeps its edits.
+    bool saveChanges(bool saveWithoutAsking);
+
+    // ProgrammerEditing
+    DmxEngineLayer* getProgrammerLayer() override { return layer.get(); }
+    int getTempLookId() const override { return tempLookId; }
+    void attributeChanged(AttributeProxy* proxy) override;
+    std::vector<std::pair<int, int>> getAttrVals(AttributeProxy* proxy) override;
+    void refreshRecorder() override;
+    void renderLook() override;
+
+    // DeviceSelectionListener (and the Encoder Wing's layer)
+    void deviceSelectionChanged() override;
+    DmxEngineLayer* getEngineLayer() override { return layer.get(); }
+
+    // EncoderWingPanel
+    void storeEditedAttributes(const std::vector<AttributeProxy*>& attributes) override;
+
+    // Effects: the tweak for the current selection running the script (id 0 without
+    // a devices window), and the parameter controls of an effect tweak.
+    TweakModel createNewFxTweak(const juce::String& scriptPath);
+    void loadFxPanel(int tweakId);
+
+    // Drops the contents unsaved and starts anew on a fresh layer. The blind state
+    // carries over to the new layer, so the button keeps telling the truth.
+    void reset();
+    // A blind layer keeps recording but is left out of the output.
+    void setBlind(bool blind);
+    bool isBlind() const { return blind; }
+
+    // The copy now differs from the edited look.
+    void contentsChanged();
+    bool isModified() const { return modified; }
+    int getLookId() const { return lookId; }
+    DmxEngineLayer* getLayer() { return layer.get(); }
+
+    // Before the window goes: the layer returns its channels to their defaults and
+    // leaves the engine.
+    void releaseLayer();
+    // The Encoder Wings stop editing for this panel.
+    void releaseWing();
+    // Makes this panel the devices window's programmer, when that is open.
+    void becomeCurrentProgrammer();
+
+    RecorderComponent& getRecorder();
+    LeftTabbedArea& getTabs() { return *tabs; }
+    AttributePanel& getAttributePanel();
+    FxStrip& getFxStrip();
+
+    // Told after every save of a look; set by the application, may be null.
+    static void setSavedLookListener(SavedLookListener* listener) { savedLookListener = listener; }
+    // The control-wing driver whose Encoder Wings edit for the programmer; may be null.
+    static void setWingDriver(WingComms* driver) { wingDriver = driver; }
+
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+private:
+    void createLayer();
+    void loadRendering();
+    void setTitle();
+    bool editedLookIsPalette() const;
+
+    int tempLookId = -1;
+    int lookId = -1;
+    bool modified = false;
+    bool blind = false;
+    std::unique_ptr<DmxEngineLayer> layer;
+
+    juce::StretchableLayoutManager layoutManager;
+    juce::StretchableLayoutResizerBar* resizerBar = nullptr;
+    LeftTabbedArea* tabs = nullptr;
+    RightPanel* rightPanel = nullptr;
+
+    static inline SavedLookListener* savedLookListener = nullptr;
+    static inline WingComms* wingDriver = nullptr;
+};

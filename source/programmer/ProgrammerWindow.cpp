@@ -1,0 +1,54 @@
+#include "programmer/ProgrammerWindow.h"
+
+#include "engine/DmxEngineLayer.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/RecorderComponent.h"
+#include "windows/DevicesWindow.h"
+
+ProgrammerWindow::ProgrammerWindow(int lookId)
+    : SnapWindow(snapProgrammerWindow, juce::translate("Programmer"))
+{
+    instance = this;
+    panel = new ProgrammerPanel();
+    setContentOwned(panel, false);
+    setVisible(true);
+    panel->getLayer()->setActiveChannelsToDefaultValues();
+    panel->loadLook(lookId);
+    panel->becomeCurrentProgrammer();
+}
+
+ProgrammerWindow::~ProgrammerWindow()
+{
+    panel->saveChanges(false);
+    if (auto* devices = DevicesWindow::current();
+        devices != nullptr && devices->getCurrentProgrammer() == panel)
+        devices->setCurrentProgrammer(nullptr);
+    panel->releaseWing();
+    panel->releaseLayer();
+    tellOwnerClosed();
+    if (instance == this)
+        instance = nullptr;
+}
+
+void ProgrammerWindow::closeButtonPressed()
+{
+    if (panel->saveChanges(false))
+        delete this;
+}
+
+void ProgrammerWindow::broughtToFront()
+{
+    SnapWindow::broughtToFront();
+    panel->becomeCurrentProgrammer();
+}
+
+void ProgrammerWindow::saveNewLookByNumber(int number, bool isPalette)
+{
+    const juce::String name = juce::String(isPalette ? "Palette " : "Cue ") + juce::String(number);
+    panel->getRecorder().saveAsNewLook(name, "", isPalette, number);
+}
+
+void ProgrammerWindow::saveNewLookByName(const juce::String& name, bool isPalette)
+{
+    panel->getRecorder().saveAsNewLook(name, "", isPalette, -1);
+}

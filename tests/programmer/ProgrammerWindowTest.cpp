@@ -1,0 +1,430 @@
+#include "programmer/ProgrammerWindow.h"
+#include "database/TalvoDatabase.h"
+#include "programmer/FxComboBox.h"
+#include "programmer/FxRadioBox.h"
+#include "programmer/FxRgb.h"
+#include "programmer/FxSlider.h"
+#include "programmer/FxStrip.h"
+#include "programmer/FxTitle.h"
+#include "programmer/LeftTabbedArea.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/RecorderComponent.h"
+#include "programmer/SavedLookListener.h"
+#include "rendering/RenderTestSupport.h"
+#include "support/ShellTestSupport.h"
+#include "ui/OmbraColourSelector.h"
+#include "windows/DevicesWindow.h"
+#include "windows/LibraryKinds.h"
+
+namespace
+{
+using Numbers = std::vector<unsigned>;
+using Pairs = std::vector<std::pair<int, int>>;
+
+const char* const fxScript = R"PY(
+import _DmxApi as d
+if d.QueryParams():
+    d.AddTitle("Look")
+    d.AddParam("Level", "", 0.0, 1.0, 1.0, False)
+    d.AddSwitch4("Mode", "a", "b", "c", "d", 1)
+    d.AddSwitch2("Way", "up", "down", 0)
+    d.AddColourParam("Tint", 255, 255, 255)
+    d.QueryParamsComplete()
+else:
+    for i in range(d.GetNumSelDevices()):
+        d.SetDimmer(i, d.GetParamVal("Level"))
+)PY";
+
+struct SavedLooks : SavedLookListener
+{
+    void lookSaved(int lookId, bool isPalette) override { saved.emplace_back(lookId, isPalette); }
+    std::vector<std::pair<int, bool>> saved;
+};
+
+// A show on the starter library: dimmers on channels 1 to 4 as devices 1 to 4, a
+// seven-channel RGB par (dimmer, red, green, blue, ...) on channels 21 to 27 as
+// device 5. The devices window is open; the programmer is opened by each test.
+class ProgrammerWindowTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        for (int d = 1; d <= 4; ++d)
+            patch(dimmer8, 0, d - 1, d);
+        patch(rgb7, 0, 20, 5);
+        patched();
+        startScripts();
+        scripts.write("/Fx/Level.py", fxScript);
+        devices = new DevicesWindow();
+        devices->setSize(800, 600);
+        ProgrammerPanel::setSavedLookListener(&savedLooks);
+    }
+    void TearDown() override
+    {
+        // Should the window still ask: "Discard" new contents, "No" for a stored look.
+        if (auto* window = ProgrammerWindow::current())
+        {
+            prompts.queueAnswer(window->getPanel().getLookId() == -1 ? 2 : 1);
+            delete window;
+        }
+        ProgrammerPanel::setSavedLookListener(nullptr);
+        delete DevicesWindow::current();
+        DevicesWindow::deleteHighlightLayer();
+        RenderTest::TearDown();
+    }
+
+    ProgrammerPanel& open(int lookId = -1)
+    {
+        auto* window = new ProgrammerWindow(lookId);
+        window->setSize(900, 500);
+        return window->getPanel();
+    }
+    ProgrammerPanel& panel() { return ProgrammerWindow::current()->getPanel(); }
+    RecorderComponent& recorder() { return panel().getRecorder(); }
+
+    FixtureProxy& fixture(int device)
+    {
+        const int id = count("SELECT PatchedFixtureID FROM PatchedFixtures WHERE DeviceNumber=?", {device});
+        return *FixtureProxyFactory::getInstance()->getProxyRef(id);
+    }
+    RgbProxy& colourOf(int device)
+    {
+        for (auto& a : fixture(device).attributes)
+            if (auto* rgb = dynamic_cast<RgbProxy*>(a.get()))
+                return *rgb;
+        throw std::runtime_error("no colour");
+    }
+    // What an editor does while its control moves: the layer only.
+    void setDimmers(const Numbers& numbers, int value)
+    {
+        for (unsigned n : numbers)
+        {
+            auto& f = fixture((int)n);
+            panel().getLayer()->setChannelVal((unsigned)f.universe,
+                                              (unsigned)(f.startChannel + f.dimmer->channelOffset),
+                                              (unsigned char)value);
+        }
+    }
+    // ... and when it is released: one transaction, then the recorder and a render.
+    void release(const std::vector<AttributeProxy*>& attributes)
+    {
+        db->startTransaction();
+        for (auto* a : attributes)
+            panel().attributeChanged(a);
+        db->endTransaction();
+        panel().refreshRecorder();
+        panel().renderLook();
+    }
+    void releaseDimmers(const Numbers& numbers)
+    {
+        std::vector<AttributeProxy*> attributes;
+        for (unsigned n : numbers)
+            attributes.push_back(fixture((int)n).dimmer);
+        release(attributes);
+    }
+
+    int output(int channel)
+    {
+        engine->calculateFrame();
+        return engine->getOutFrame()[(size_t)channel];
+    }
+    // The look's stored values, tweak by tweak in drawing order.
+    std::vector<Pairs> stored(int lookId)
+    {
+        std::vector<Pairs> tweaks;
+        for (const auto& t : LookModel(lookId).getTweaks())
+        {
+            Pairs values;
+            for (const auto& v : t.getAttributeValues())
+                values.emplace_back(v.getChannel(), v.getValue());
+            tweaks.push_back(values);
+        }
+        return tweaks;
+    }
+    int temporaryLooks() { return count("SELECT count(*) FROM Looks WHERE IsTemp=1"); }
+    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(150); }
+    void click(juce::Button* button) { recorder().buttonClicked(button); }
+
+    TempShellHome home;
+    DevicesWindow* devices = nullptr;
+    SavedLooks savedLooks;
+};
+} // namespace
+
+TEST_F(ProgrammerWindowTest, RecordsTheSelectionLiveAndSavesItAsANewCue)
+{
+    auto& programmer = open();
+    EXPECT_EQ(ProgrammerWindow::current()->getName(), "[Programmer] Cue ''");
+    EXPECT_FALSE(recorder().saveBtn->isEnabled());
+    EXPECT_EQ(devices->getCurrentProgrammer(), &programmer);
+    EXPECT_EQ(temporaryLooks(), 1);
+
+    devices->selectDevicesByNumber({1, 2}, false);
+    setDimmers({1, 2}, 200);
+    // On stage before anything is recorded.
+    EXPECT_EQ(output(0), 200);
+    EXPECT_EQ(output(1), 200);
+    EXPECT_TRUE(stored(programmer.getTempLookId()).empty());
+
+    releaseDimmers({1, 2});
+    // A dimmer with one dimmer channel is stored under -1.
+    EXPECT_EQ(stored(programmer.getTempLookId()), (std::vector<Pairs>{{{-1, 200}}}));
+    // Changing it again replaces the value in the same tweak.
+    setDimmers({1, 2}, 51);
+    releaseDimmers({1, 2});
+    EXPECT_EQ(stored(programmer.getTempLookId()), (std::vector<Pairs>{{{-1, 51}}}));
+    EXPECT_EQ(output(1), 51);
+    ASSERT_EQ(recorder().getRows().size(), 1u);
+    EXPECT_EQ(recorder().getRows()[0].selection, "1/2");
+    EXPECT_EQ(recorder().getRows()[0].action, "Dimmer=20% ");
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_FALSE(recorder().saveBtn->isEnabled()); // new contents have no look to save into
+
+    devices->selectDevicesByNumber({5}, false);
+    colourOf(5).setColour(programmer.getLayer(), 255, 128, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(output(21), 255);
+    EXPECT_EQ(output(22), 128);
+    release({&colourOf(5)});
+    EXPECT_EQ(stored(programmer.getTempLookId()),
+              (std::vector<Pairs>{{{-1, 51}}, {{1, 255}, {2, 128}, {3, 0}}}));
+    EXPECT_EQ(recorder().selectedRow, 1);
+
+    prompts.queueTexts({"Opening", "12", ""});
+    prompts.queueAnswer(0);
+    click(recorder().newCueBtn);
+    const auto form = prompts.requests().back();
+    EXPECT_EQ(form.title, "Save programmer as a new cue...");
+    EXPECT_EQ(form.fields[1].name, "Cue number");
+    LookModel cue;
+    ASSERT_TRUE(cue.findLookByNumber(12, false));
+    EXPECT_EQ(cue.getStringField("Name"), "Opening");
+    EXPECT_EQ(stored(cue.id), (std::vector<Pairs>{{{-1, 51}}, {{1, 255}, {2, 128}, {3, 0}}}));
+    EXPECT_EQ(programmer.getLookId(), cue.id);
+    EXPECT_EQ(ProgrammerWindow::current()->getName(), "[Programmer] Cue 'Opening'");
+    EXPECT_FALSE(programmer.isModified());
+    EXPECT_EQ(temporaryLooks(), 1);
+    // The reloaded cue is on stage as stored.
+    EXPECT_EQ(output(0), 51);
+    EXPECT_EQ(output(21), 255);
+}
+
+// Edits merge into what the loaded cue holds; saving replaces the stored cue by
+// the edited copy.
+TEST_F(ProgrammerWindowTest, SavingAnEditedCueAsksFirstAndCancelKeepsTheEdits)
+{
+    LookModel cue = look();
+    values(cue, group({1}, false), {{-1, 100}});
+    const auto before = stored(cue.id);
+
+    auto& programmer = open(cue.id);
+    pump();
+    // Loading shows the cue and stores nothing.
+    EXPECT_FALSE(programmer.isModified());
+    EXPECT_FALSE(recorder().saveBtn->isEnabled());
+    EXPECT_EQ(stored(cue.id), before);
+    EXPECT_EQ(stored(programmer.getTempLookId()), before);
+    EXPECT_EQ(output(0), 100);
+    EXPECT_EQ(devices->getSelectedDeviceNumbers(), (Numbers{1})); // its last tweak is current
+    // Viewing a row stores nothing either.
+    recorder().onCellClicked(0);
+    pump();
+    EXPECT_FALSE(programmer.isModified());
+
+    devices->selectDevicesByNumber({2}, false);
+    setDimmers({2}, 255);
+    releaseDimmers({2});
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_TRUE(recorder().saveBtn->isEnabled());
+
+    prompts.queueAnswer(2); // Cancel
+    EXPECT_FALSE(programmer.saveChanges(false));
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_EQ(prompts.requests().back().title, "Save cue");
+    EXPECT_EQ(prompts.requests().back().text, "Do you want to save changes made to this cue?");
+    EXPECT_EQ(stored(cue.id), before);
+
+    prompts.queueAnswer(1); // No
+    EXPECT_TRUE(programmer.saveChanges(false));
+    EXPECT_FALSE(programmer.isModified());
+    EXPECT_FALSE(recorder().saveBtn->isEnabled());
+    EXPECT_EQ(stored(cue.id), before);
+    EXPECT_TRUE(savedLooks.saved.empty());
+
+    setDimmers({2}, 128);
+    releaseDimmers({2});
+    prompts.queueAnswer(0); // Yes
+    EXPECT_TRUE(programmer.saveChanges(false));
+    EXPECT_EQ(stored(cue.id), (std::vector<Pairs>{{{-1, 100}}, {{-1, 128}}}));
+    EXPECT_EQ(savedLooks.saved, (std::vector<std::pair<int, bool>>{{cue.id, false}}));
+    EXPECT_FALSE(programmer.isModified());
+
+    // The "save" button saves without asking.
+    setDimmers({2}, 7);
+    releaseDimmers({2});
+    const size_t asked = prompts.count();
+    click(recorder().saveBtn);
+    EXPECT_EQ(prompts.count(), asked);
+    EXPECT_EQ(stored(cue.id), (std::vector<Pairs>{{{-1, 100}}, {{-1, 7}}}));
+}
+
+TEST_F(ProgrammerWindowTest, NewContentsCancelledInTheNameDialogStayOpenAndModified)
+{
+    auto& programmer = open();
+    devices->selectDevicesByNumber({3}, false);
+    setDimmers({3}, 90);
+    releaseDimmers({3});
+
+    prompts.queueAnswer(0); // "Save as cue"
+    prompts.queueAnswer(1); // then Cancel in the dialog
+    EXPECT_FALSE(programmer.saveChanges(false));
+    EXPECT_EQ(prompts.requests()[0].title, "Programmer contents not yet saved");
+    EXPECT_EQ(prompts.requests()[0].buttons,
+              (juce::StringArray{"Save as cue", "Save as palette", "Discard"}));
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE IsTemp=0"), 0);
+    EXPECT_EQ(stored(programmer.getTempLookId()), (std::vector<Pairs>{{{-1, 90}}}));
+
+    // The close button asks the same way and keeps the window on Cancel.
+    prompts.queueAnswer(1); // "Save as palette"
+    prompts.queueAnswer(1); // Cancel
+    ProgrammerWindow::current()->closeButtonPressed();
+    ASSERT_NE(ProgrammerWindow::current(), nullptr);
+
+    prompts.queueAnswer(2); // "Discard"
+    EXPECT_TRUE(programmer.saveChanges(false));
+    EXPECT_FALSE(programmer.isModified());
+}
+
+TEST_F(ProgrammerWindowTest, BlindKeepsRecordingOffStageAndSurvivesAReset)
+{
+    auto& programmer = open();
+    devices->selectDevicesByNumber({1}, false);
+    setDimmers({1}, 200);
+    releaseDimmers({1});
+    EXPECT_EQ(output(0), 200);
+
+    recorder().blindBtn->setToggleState(true, juce::dontSendNotification);
+    click(recorder().blindBtn);
+    EXPECT_EQ(output(0), 0);
+    setDimmers({1}, 150);
+    releaseDimmers({1});
+    EXPECT_EQ(stored(programmer.getTempLookId()), (std::vector<Pairs>{{{-1, 150}}}));
+    EXPECT_EQ(output(0), 0);
+
+    prompts.queueAnswer(0); // "Reset"
+    const auto layers = engine->getLayers().size();
+    click(recorder().clearBtn);
+    EXPECT_EQ(prompts.requests().back().title, "Reset the programmer window?");
+    // The old layer has gone from the engine, the new one is in.
+    EXPECT_EQ(engine->getLayers().size(), layers);
+    EXPECT_EQ(engine->getLayers().back(), programmer.getLayer());
+    EXPECT_EQ(devices->getCurrentProgrammer(), &programmer);
+    EXPECT_TRUE(recorder().getRows().empty());
+    EXPECT_TRUE(stored(programmer.getTempLookId()).empty());
+    EXPECT_FALSE(programmer.isModified());
+    EXPECT_EQ(temporaryLooks(), 1);
+
+    // The button still shows blind, and the new layer is blind too.
+    EXPECT_TRUE(recorder().blindBtn->getToggleState());
+    setDimmers({1}, 99);
+    EXPECT_EQ(output(0), 0);
+    recorder().blindBtn->setToggleState(false, juce::dontSendNotification);
+    click(recorder().blindBtn);
+    EXPECT_EQ(output(0), 99);
+}
+
+TEST_F(ProgrammerWindowTest, AnEffectGetsOneControlPerParameterAndStoresThemAtTheEndOfAGesture)
+{
+    auto& programmer = open();
+    devices->selectDevicesByNumber({1, 2}, false);
+    recorder().addEffect("/Fx/Level.py");
+    ASSERT_EQ(recorder().getRows().size(), 1u);
+    EXPECT_EQ(recorder().getRows()[0].action, "Effect=Level");
+    EXPECT_EQ(recorder().selectedRow, 0);
+    EXPECT_EQ(programmer.getTabs().getCurrentTabIndex(), 1);
+    EXPECT_EQ(output(0), 255); // run once with the declared level 1
+
+    auto& strip = programmer.getFxStrip();
+    const auto& widgets = strip.getParameters();
+    ASSERT_EQ(widgets.size(), 5u);
+    EXPECT_NE(dynamic_cast<FxTitle*>(widgets[0].get()), nullptr);
+    auto* level = dynamic_cast<FxSlider*>(widgets[1].get());
+    auto* mode = dynamic_cast<FxComboBox*>(widgets[2].get());
+    auto* way = dynamic_cast<FxRadioBox*>(widgets[3].get());
+    auto* tint = dynamic_cast<FxRgb*>(widgets[4].get());
+    ASSERT_TRUE(level && mode && way && tint);
+    EXPECT_EQ(mode->box->getNumItems(), 4);
+    EXPECT_EQ(mode->getValue(), "1");
+    ASSERT_EQ(way->buttons.size(), 2u);
+    EXPECT_EQ(way->getValue(), "0");
+    EXPECT_EQ(level->getValue(), "1.000000");
+    // A new effect's colour starts blue, whatever the script declared.
+    EXPECT_EQ(tint->getValue(), "0:0:255");
+    pump(); // the picker's change message runs the script: nothing is stored
+    EXPECT_FALSE(programmer.isModified());
+    // Coming to the front keeps the controls.
+    ProgrammerWindow::current()->broughtToFront();
+    EXPECT_EQ(strip.getParameters().size(), 5u);
+
+    // Dragging runs the script at each step and stores once at the end.
+    level->slider->setValue(0.2, juce::sendNotificationSync);
+    EXPECT_EQ(output(0), 51);
+    const int tweak = strip.getEffectTweakId();
+    EXPECT_EQ(count("SELECT count(*) FROM EffectParameters"), 0);
+    strip.sliderDragEnded(level->slider);
+    EXPECT_TRUE(programmer.isModified());
+    const auto params = db->readRows<juce::String>(
+        "SELECT ParamValue FROM EffectParameters WHERE EffectID=(SELECT EffectID FROM Effects WHERE "
+        "TweakID=?) ORDER BY ParamOrder",
+        {tweak}, [](const CppSQLite3Query& q) { return q.getTextField(0); });
+    EXPECT_EQ(params, (std::vector<juce::String>{"", "0.2", "1", "0", "0:0:255"}));
+
+    // A choice runs, stores and renders at once.
+    way->buttons[1]->setToggleState(true, juce::dontSendNotification);
+    strip.buttonClicked(way->buttons[1]);
+    EXPECT_EQ(count("SELECT count(*) FROM EffectParameters WHERE ParamValue='1' AND ParamOrder=3"), 1);
+
+    // Saved and loaded back, the controls show the stored values, and loading
+    // stores nothing.
+    prompts.queueTexts({"Fx cue", "", ""});
+    prompts.queueAnswer(0);
+    ASSERT_TRUE(recorder().saveAsCue());
+    pump();
+    EXPECT_FALSE(programmer.isModified());
+    const auto& reloaded = programmer.getFxStrip().getParameters();
+    ASSERT_EQ(reloaded.size(), 5u);
+    EXPECT_EQ(reloaded[1]->getValue(), "0.200000");
+    EXPECT_EQ(reloaded[3]->getValue(), "1");
+    EXPECT_EQ(output(0), 51);
+}
+
+TEST_F(ProgrammerWindowTest, OnlyPalettesCanBeDroppedAndNotIntoAPalette)
+{
+    LookModel red = look(true);
+    red.setStringField("Name", "Red");
+    LookModel cue = look();
+    const int libraryGroup = group({3, 4});
+
+    auto& programmer = open();
+    devices->selectDevicesByNumber({1, 2}, false);
+    recorder().dropPalettes({{libPalette, red.id}, {libCue, cue.id}, {libGroup, libraryGroup}});
+    const auto links = LookModel(programmer.getTempLookId()).getPalettes();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].getIntField("PaletteLookID"), red.id);
+    // The selection, with no group current, becomes the palette's filter.
+    ASSERT_EQ(recorder().getNumPaletteRows(), 1);
+    EXPECT_EQ(recorder().getRows()[0].action, "Only apply to devices '1/2'");
+    EXPECT_TRUE(programmer.isModified());
+
+    // A cue dragged alone adds nothing.
+    recorder().dropPalettes({{libCue, red.id}});
+    EXPECT_EQ(LookModel(programmer.getTempLookId()).getPalettes().size(), 1u);
+
+    // A palette takes no palettes.
+    programmer.loadLook(red.id);
+    EXPECT_EQ(ProgrammerWindow::current()->getName(), "[Programmer] Palette 'Red'");
+    recorder().dropPalettes({{libPalette, red.id}});
+    EXPECT_EQ(prompts.requests().back().text, "You cannot add palettes to a palette!");
+    EXPECT_TRUE(LookModel(programmer.getTempLookId()).getPalettes().empty());
+}
