@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgbw4 = 9000301, spot16 = 9000602;
+constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgbw4 = 9000301, spot8 = 9000601, spot16 = 9000602;
 using Numbers = std::vector<unsigned>;
 using Values = std::vector<std::pair<int, int>>;
 
@@ -28,7 +28,8 @@ juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> p, juce::ModifierK
 // A show on the starter library: a dimmer on channel 1 (device 1), RGB pars on
 // channels 11-13 and 14-16 (devices 2, 3), moving heads with 16-bit pan and tilt on
 // channels 21-35 and 41-55 (devices 4, 5), an RGBW par without dimmer on 71-74
-// (device 6). The devices window is open; the panel sits in a shown window.
+// (device 6), a moving head with 8-bit pan and tilt on 101-112 (device 7). The devices window is open; the
+// panel sits in a shown window.
 class AttributePanelTest : public StarterLibraryTest
 {
 protected:
@@ -41,6 +42,7 @@ protected:
         patch(spot16, 20, 4);
         patch(spot16, 40, 5);
         patch(rgbw4, 70, 6);
+        patch(spot8, 100, 7);
         FixtureProxyFactory::getInstance()->initialiseFactory();
         engine = DmxEngine::instance();
         devices = new DevicesWindow();
@@ -481,4 +483,63 @@ TEST_F(AttributePanelTest, ACurrentGroupTakesTheValuesAndLightsItsEditors)
     ASSERT_EQ(other.getNumEditors(), spotAttributes.size());
     EXPECT_TRUE(other.getEditor(10)->isRecorded());
     EXPECT_FALSE(other.getEditor(0)->isRecorded());
+}
+
+TEST_F(AttributePanelTest, AnEightBitPadWritesCoarseChannelsAndDrawsItsMarker)
+{
+    select({7});
+    auto& position = editor<PanTiltEditor>(1);
+    EXPECT_FALSE(position.isSixteenBit());
+    EXPECT_EQ(position.getPanFineSlider(), nullptr);
+    EXPECT_EQ(position.getTiltFineSlider(), nullptr);
+    const int v = panel->getMaximumVisibleWidth();
+    EXPECT_EQ(position.getHeight(), v + 45);
+    auto& pad = position.getPad();
+    EXPECT_EQ(pad.getHeight(), v - 35);
+    EXPECT_EQ(pad.getMaximum(), 255);
+
+    // Right strip, top edge: pan 255, tilt 0 on the head's first two channels.
+    pad.mouseDown(mouseAt(pad, {pad.getWidth() - 1, 0}));
+    pad.mouseUp(mouseAt(pad, {pad.getWidth() - 1, 0}));
+    EXPECT_EQ(layerValue(100), 255);
+    EXPECT_EQ(layerValue(101), 0);
+    EXPECT_EQ(position.getPanSlider().getValue(), 255);
+
+    // The tilt slider sets tilt alone; its drag end stores both axes.
+    position.getTiltSlider().setValue(77, juce::sendNotificationSync);
+    EXPECT_EQ(pad.getTilt(), 77);
+    EXPECT_EQ(layerValue(101), 77);
+    position.sliderDragEnded(&position.getTiltSlider());
+    EXPECT_EQ(stored(), (Values{{0, 255}, {1, 77}}));
+    EXPECT_EQ(output(101), 77);
+
+    // The marker is drawn where the position is: at pan 255, tilt 0 its 12-pixel dot
+    // sits in the top right corner, nowhere near the bottom left.
+    pad.setPosition(255, 0);
+    const auto picture = pad.createComponentSnapshot(pad.getLocalBounds());
+    const auto dot = picture.getPixelAt(pad.getWidth() - 6, 6);
+    const auto topLeft = picture.getPixelAt(6, 6);
+    const auto bottomLeft = picture.getPixelAt(6, pad.getHeight() - 6);
+    EXPECT_GT(std::abs(dot.getBrightness() - bottomLeft.getBrightness()), 0.3f);
+    EXPECT_LT(std::abs(topLeft.getBrightness() - bottomLeft.getBrightness()), 0.05f);
+}
+
+TEST_F(AttributePanelTest, WithoutALayerControlsReadZeroAndWriteNothing)
+{
+    select({4, 5});
+    programmer->withLayer = false;
+    auto& dimmer = editor<SimpleEditor>(0);
+    dimmer.getSlider().setValue(150, juce::sendNotificationSync);
+    editor<EnumEditor>(11).getComboBox()->setSelectedId(2, juce::sendNotificationSync);
+    auto& pad = editor<PanTiltEditor>(1).getPad();
+    pad.mouseDown(mouseAt(pad, {pad.getWidth() - 1, 0}));
+    pad.mouseUp(mouseAt(pad, {pad.getWidth() - 1, 0}));
+    EXPECT_EQ(layerValue(26), 0);
+    EXPECT_EQ(layerValue(34), 0);
+    EXPECT_EQ(layerValue(20), 0);
+    // The store still runs; what it reads back is the untouched layer.
+    EXPECT_EQ(programmer->attributeChanges, 6);
+
+    dimmer.refresh();
+    EXPECT_EQ(dimmer.getSlider().getValue(), 0);
 }
