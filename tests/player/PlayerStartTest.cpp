@@ -4,27 +4,19 @@
 
 namespace
 {
-juce::String run(const juce::StringArray& args, int timeoutMs = 20000)
+// Runs the script on a display of its own (other tests draw their windows on the
+// shared one) and gives back what it printed.
+// The script's $0 is the program.
+juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program)
 {
     juce::ChildProcess process;
-    if (!process.start(args, juce::ChildProcess::wantStdOut))
+    if (!process.start(juce::StringArray{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c",
+                                         script, program},
+                       juce::ChildProcess::wantStdOut))
         return {};
     const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(timeoutMs);
+    process.waitForProcessToFinish(60000);
     return output;
-}
-
-// Waits for a top-level window with this title to be mapped; its X id, or empty.
-juce::String waitForWindow(const juce::String& title)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        const auto ids = run({"xdotool", "search", "--onlyvisible", "--name", title}).trim();
-        if (ids.isNotEmpty())
-            return juce::StringArray::fromLines(ids)[0];
-        juce::Thread::sleep(100);
-    }
-    return {};
 }
 } // namespace
 
@@ -38,20 +30,26 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
                                   "<PROPERTIES>\n  <VALUE name=\"language\" val=\"\"/>\n</PROPERTIES>\n";
     ASSERT_TRUE(home.settingsFile().replaceWithText(settings, false, false, "\n"));
 
-    juce::ChildProcess player;
-    const auto started = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE(player.start(juce::StringArray{OMBRA_PLAYER_PROGRAM}, 0));
-    const auto box = waitForWindow("Most recent Ombra show not found");
-    ASSERT_TRUE(box.isNotEmpty());
-    // The main window exists but is never shown (the splash, also named "Ombra",
-    // goes after two seconds).
-    while (juce::Time::getMillisecondCounter() - started < 3000)
-        juce::Thread::sleep(100);
-    EXPECT_TRUE(run({"xdotool", "search", "--onlyvisible", "--name", "^Ombra$"}).trim().isEmpty());
-
-    run({"xdotool", "windowfocus", "--sync", box});
-    run({"xdotool", "key", "--window", box, "Return"});
-    ASSERT_TRUE(player.waitForProcessToFinish(20000));
-    EXPECT_EQ(player.getExitCode(), 0u);
+    // The box is answered with Return; the splash, also named "Ombra", goes after
+    // two seconds, and the main window is never shown.
+    const auto output = runOnOwnDisplay(R"sh(
+        "$0" & pid=$!
+        for i in $(seq 200); do
+            box=$(xdotool search --onlyvisible --name "Most recent Ombra show not found" | head -n 1)
+            [ -n "$box" ] && break
+            sleep 0.1
+        done
+        echo "box:${box:+shown}"
+        sleep 3
+        echo "main:$(xdotool search --onlyvisible --name '^Ombra$' | wc -l)"
+        xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        wait $pid
+        echo "exit:$?"
+    )sh",
+                                        OMBRA_PLAYER_PROGRAM);
+    EXPECT_TRUE(output.contains("box:shown")) << output;
+    EXPECT_TRUE(output.contains("main:0")) << output;
+    EXPECT_TRUE(output.contains("exit:0")) << output;
     EXPECT_EQ(home.settingsFile().loadFileAsString(), settings);
 }
