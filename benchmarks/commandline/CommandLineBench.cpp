@@ -1,44 +1,22 @@
+#include "app/ProgramCommandContext.h"
 #include "commandline/CommandExecution.h"
 #include "commandline/CommandState.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "windows/DevicesWindow.h"
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
-// The program's command context with the Device Browser closed: the line's own
-// devices take the level.
-struct ClosedBrowser : CommandContext
-{
-    std::vector<uint32_t> inUse;
-    void setPrompt(const juce::String&) override {}
-    std::optional<int> findGroupByName(const juce::String&) override { return std::nullopt; }
-    std::optional<int> findGroupByNumber(int) override { return std::nullopt; }
-    bool findLookByName(const juce::String&, bool) override { return false; }
-    bool findLookByNumber(int, bool) override { return false; }
-    bool findCuelistByName(const juce::String&) override { return false; }
-    bool findCuelistByNumber(int) override { return false; }
-    std::vector<uint32_t> deviceNumbersInUse() override { return inUse; }
-    void selectDevicesByGroup(int) override {}
-    void selectDevicesByNumber(const std::vector<uint32_t>&) override {}
-    void queueKey(const TalvoEventKbd&) override {}
-    bool isDeviceBrowserOpen() override { return false; }
-    std::vector<uint32_t> selectedDeviceNumbers() override { return {}; }
-    void clearSelectedDevices() override {}
-    void setHighlight(bool) override {}
-    void clearHighlightMode() override {}
-    void openPatchWindow() override {}
-    void patchDimmer(int, int, int) override {}
-    void libraryChanged() override {}
-};
-} // namespace
-
-// "1/4096 @ 50" on a show of 4,096 generic dimmers, one per engine channel.
+// "1/4096 @ 50" on a show of 4,096 generic dimmers, one per engine channel, with the
+// Device Browser and the programmer open: the line selects every device, and the
+// level goes into the programmer's layer and is recorded in its look.
 static void BM_ParseAndExecuteFullRangeLevel(benchmark::State& st)
 {
     PromptsAnsweredBy prompts([](const PromptRequest&) { return 0; });
@@ -46,24 +24,26 @@ static void BM_ParseAndExecuteFullRangeLevel(benchmark::State& st)
     folder.createDirectory();
     auto* db = TalvoDatabase::getInstance();
     ShowSchema::createNewShow(folder.getChildFile("Bench.omb"));
-    ClosedBrowser context;
     db->startTransaction();
     for (int d = 1; d <= 4096; ++d)
-    {
         db->execQuery("INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, "
                       "DeviceNumber) VALUES(-1, ?, ?, ?, ?)",
                       {"Dim" + juce::String(d), (d - 1) / 512, (d - 1) % 512, d});
-        context.inUse.push_back((uint32_t)d);
-    }
     db->endTransaction();
     FixtureProxyFactory::getInstance()->initialiseFactory();
     {
+        auto* devices = new DevicesWindow();
+        auto* programmer = new ProgrammerWindow(-1);
+        ProgramCommandContext context;
         CommandState state(context);
         CommandExecution execution(context, state, *DmxEngine::instance(), folder);
         for (auto _ : st)
             benchmark::DoNotOptimize(execution.execute("1/4096 @ 50"));
-        if (execution.getLevelLayer() == nullptr || execution.getLevelLayer()->getChannelVal(4095) != 127)
+        auto* layer = programmer->getPanel().getProgrammerLayer();
+        if (layer == nullptr || layer->getChannelVal(4095) != 127)
             st.SkipWithError("the level did not reach the last dimmer");
+        delete programmer;
+        delete devices;
     }
     FixtureProxyFactory::deleteInstance();
     DmxEngine::deleteInstance();

@@ -134,7 +134,7 @@ MainWindow::~MainWindow()
         ConsoleLog::detachConsole();
     }
 
-    consolePanel->releaseEngineLayer();
+    consolePanel->releaseEngine();
     // The workers go after the windows and before the show database they use.
     subsystems.deleteScriptEngine();
     subsystems.deleteDmxEngine();

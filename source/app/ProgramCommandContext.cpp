@@ -4,11 +4,18 @@
 #include "app/MainWindow.h"
 #include "app/WindowPointers.h"
 #include "commandline/CliPanel.h"
+#include "cuelists/CuelistWindow.h"
 #include "database/CuelistModel.h"
 #include "database/GroupModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
+#include "database/TweakModel.h"
+#include "programmer/AttributePanel.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
+#include "programmer/RecorderComponent.h"
 #include "remote/TalvoEventHandler.h"
+#include "scripting/PythonEngine.h"
 #include "windows/DevicesWindow.h"
 #include "windows/LibraryPanel.h"
 #include "windows/LibraryTree.h"
@@ -155,4 +162,119 @@ void ProgramCommandContext::libraryChanged()
 {
     if (auto* library = dynamic_cast<LibraryWindow*>(libraryWindow))
         library->getPanel().getTree().doRefresh(-1);
+}
+
+namespace
+{
+ProgrammerPanel* programmer()
+{
+    auto* window = ProgrammerWindow::current();
+    return window != nullptr ? &window->getPanel() : nullptr;
+}
+
+CuelistWindow* cuelistEditor()
+{
+    return dynamic_cast<CuelistWindow*>(cuelistWindow);
+}
+} // namespace
+
+void ProgramCommandContext::openProgrammer()
+{
+    if (ProgrammerWindow::current() == nullptr && mainWindow != nullptr)
+        mainWindow->createProgrammerWindow(-1);
+}
+
+bool ProgramCommandContext::isProgrammerOpen()
+{
+    return ProgrammerWindow::current() != nullptr;
+}
+
+DmxEngineLayer* ProgramCommandContext::programmerLayer()
+{
+    auto* panel = programmer();
+    return panel != nullptr ? panel->getProgrammerLayer() : nullptr;
+}
+
+std::vector<FixtureProxy*> ProgramCommandContext::programmerFixtures()
+{
+    auto* panel = programmer();
+    return panel != nullptr ? panel->getAttributePanel().getFixtureProxies() : std::vector<FixtureProxy*>{};
+}
+
+void ProgramCommandContext::programmerAttributeChanged(AttributeProxy* attribute)
+{
+    if (auto* panel = programmer())
+        panel->attributeChanged(attribute);
+}
+
+void ProgramCommandContext::refreshProgrammer()
+{
+    if (auto* panel = programmer())
+    {
+        panel->getAttributePanel().refreshEditors();
+        panel->refreshRecorder();
+    }
+}
+
+void ProgramCommandContext::saveNewLook(int number, const juce::String& name, bool isPalette)
+{
+    auto* window = ProgrammerWindow::current();
+    if (window == nullptr)
+        return;
+    if (number != -1)
+        window->saveNewLookByNumber(number, isPalette);
+    else
+        window->saveNewLookByName(name, isPalette);
+}
+
+bool ProgramCommandContext::startEffect(const juce::String& scriptPath,
+                                        const juce::StringArray& parameterTexts)
+{
+    auto* panel = programmer();
+    if (panel == nullptr)
+        return false;
+    auto tweak = panel->createNewFxTweak(scriptPath);
+    if (tweak.id <= 0)
+        return false;
+    const int groupId = tweak.getGroup().id;
+    // The recorder shows the new effect as its last row, selected.
+    auto& recorder = panel->getRecorder();
+    recorder.selectedRow = -1;
+    recorder.syncWithDb(true);
+
+    auto* scripts = PythonEngine::getInstance();
+    auto* layer = panel->getProgrammerLayer();
+    scripts->loadScript(tweak.id, scriptPath, groupId, layer);
+    panel->loadFxPanel(tweak.id);
+    tweak.setEffectParams(scripts->getParamTexts()); // the declared defaults
+    scripts->runScript(tweak.id, parameterTexts, groupId, layer, {});
+    tweak.setEffectParams(scripts->getParamTexts()); // with the typed values
+    return true;
+}
+
+bool ProgramCommandContext::isCuelistEditorOpen()
+{
+    return cuelistEditor() != nullptr;
+}
+
+void ProgramCommandContext::openCuelistEditor()
+{
+    if (cuelistEditor() == nullptr && mainWindow != nullptr)
+        mainWindow->openCuelistEditor(-1);
+}
+
+bool ProgramCommandContext::saveNewCuelist(int number, const juce::String& name)
+{
+    auto* editor = cuelistEditor();
+    if (editor == nullptr)
+        return false;
+    return number != -1 ? editor->saveNewCuelistByNumber(number) : editor->saveNewCuelistByName(name);
+}
+
+bool ProgramCommandContext::addCue(int number, const juce::String& name)
+{
+    auto* editor = cuelistEditor();
+    if (editor == nullptr)
+        return false;
+    return number != -1 ? editor->addNewCueByNumber(number) : editor->addNewCueByName(name);
 }

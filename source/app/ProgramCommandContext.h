@@ -29,4 +29,18 @@ public:
     void openPatchWindow() override;
     void patchDimmer(int deviceNumber, int universe, int channel) override;
     void libraryChanged() override;
+
+    void openProgrammer() override;
+    bool isProgrammerOpen() override;
+    DmxEngineLayer* programmerLayer() override;
+    std::vector<FixtureProxy*> programmerFixtures() override;
+    void programmerAttributeChanged(AttributeProxy* attribute) override;
+    void refreshProgrammer() override;
+    void saveNewLook(int number, const juce::String& name, bool isPalette) override;
+    bool startEffect(const juce::String& scriptPath, const juce::StringArray& parameterTexts) override;
+
+    bool isCuelistEditorOpen() override;
+    void openCuelistEditor() override;
+    bool saveNewCuelist(int number, const juce::String& name) override;
+    bool addCue(int number, const juce::String& name) override;
 };

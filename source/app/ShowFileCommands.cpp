@@ -39,9 +39,8 @@ public:
             *pointer = nullptr;
         }
         Mk2ShowWindow::closeWithShow();
-        // Levels typed for the closing show must not light the next one.
         if (cliPanelPtr != nullptr)
-            cliPanelPtr->releaseEngineLayer();
+            cliPanelPtr->releaseEngine();
         // The closing show's event mappings must not act on the next one.
         if (talvoEventHandler != nullptr)
             talvoEventHandler->showClosed();

@@ -42,7 +42,6 @@ CliPanel::CliPanel(Listener& listener, CommandContext* commandContext)
 CliPanel::~CliPanel()
 {
     stopTimer();
-    releaseEngineLayer();
     if (cliPanelPtr == this)
     {
         cliPanelPtr = nullptr;
@@ -177,8 +176,7 @@ void CliPanel::clearSelectedDevices()
         context->clearSelectedDevices();
 }
 
-void CliPanel::releaseEngineLayer()
+void CliPanel::releaseEngine()
 {
-    if (execution != nullptr)
-        execution->releaseLevelLayer();
+    execution.reset();
 }

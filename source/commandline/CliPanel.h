@@ -57,8 +57,9 @@ public:
     void clearHighlightMode();
     void clearSelectedDevices();
 
-    // The command line's level layer leaves the engine (show closed, engine going).
-    void releaseEngineLayer();
+    // Lets go of the engine the commands act on (show closed, engine going); the
+    // next command takes the engine of its time.
+    void releaseEngine();
     CommandExecution* getExecution() const { return execution.get(); }
     CommandState* getCommandState() const { return state.get(); }
 

@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+class AttributeProxy;
+class DmxEngineLayer;
+class FixtureProxy;
+
 // What the command line needs of the program: the console, the show and the Device
 // Browser while a line is parsed, and the windows a command works through when it
 // is executed. The program implements it; tests use a fake.
@@ -57,4 +61,37 @@ public:
     virtual void patchDimmer(int deviceNumber, int universe, int channel) = 0;
     // A library group was created: the library window shows it.
     virtual void libraryChanged() = 0;
+
+    // --- The programmer, which levels, recorded cues and palettes and effects go
+    // through ---
+
+    // Opens the programmer on new contents when it is closed.
+    virtual void openProgrammer() = 0;
+    virtual bool isProgrammerOpen() = 0;
+    // The programmer's layer; null while there is none.
+    virtual DmxEngineLayer* programmerLayer() = 0;
+    // The fixtures the programmer edits (the Device Browser's selection), in order.
+    virtual std::vector<FixtureProxy*> programmerFixtures() = 0;
+    // Records the attribute's layer values in the edited look; callers wrap a
+    // series in one transaction.
+    virtual void programmerAttributeChanged(AttributeProxy* attribute) = 0;
+    // Every attribute editor re-reads the layer, then the recorder is rebuilt.
+    virtual void refreshProgrammer() = 0;
+    // The programmer's contents become a new cue or palette: by number ("Cue 7"),
+    // or by name when the number is -1. The programmer goes on with the new look.
+    virtual void saveNewLook(int number, const juce::String& name, bool isPalette) = 0;
+    // A new effect in the programmer's look for the selection: the script (path
+    // relative to the scripts folder, starting with "/") declares its parameters,
+    // their controls appear, the typed values run it and are stored.
+    virtual bool startEffect(const juce::String& scriptPath, const juce::StringArray& parameterTexts) = 0;
+
+    // --- The cuelist editor ---
+
+    virtual bool isCuelistEditorOpen() = 0;
+    // Opens the editor on a new cuelist when it is closed.
+    virtual void openCuelistEditor() = 0;
+    // The edited cuelist saved as a new one, by number or (number -1) by name.
+    virtual bool saveNewCuelist(int number, const juce::String& name) = 0;
+    // Appends a stored cue, by number or (number -1) by name, to the edited cuelist.
+    virtual bool addCue(int number, const juce::String& name) = 0;
 };

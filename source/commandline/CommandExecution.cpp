@@ -26,33 +26,6 @@ CommandExecution::CommandExecution(CommandContext& c, CommandState& s, DmxEngine
 {
 }
 
-CommandExecution::~CommandExecution()
-{
-    releaseLevelLayer();
-}
-
-void CommandExecution::releaseLevelLayer()
-{
-    if (levelLayer == nullptr)
-        return;
-    engine.removeLayer(levelLayer.get());
-    levelLayer.reset();
-}
-
-DmxEngineLayer& CommandExecution::layer()
-{
-    if (levelLayer == nullptr)
-    {
-        levelLayer = std::make_unique<DmxEngineLayer>(&engine);
-        {
-            const juce::ScopedLock sl(engineCritSect);
-            levelLayer->inactive = false;
-        }
-        engine.addLayer(levelLayer.get());
-    }
-    return *levelLayer;
-}
-
 bool CommandExecution::execute(const juce::String& line)
 {
     const bool result = carryOut(line);
@@ -89,23 +62,16 @@ bool CommandExecution::carryOut(const juce::String& line)
     case CmdPatch:
         return patch();
     case CmdAdd:
-        return needsProgrammer("Adding cues to a cuelist needs the cuelist editor");
+        return addCue();
     default:
         return false;
     }
 }
 
-bool CommandExecution::needsProgrammer(const char* what)
-{
-    logError(juce::translate(what) + juce::translate(", which is not available yet"));
-    return false;
-}
-
 bool CommandExecution::setLevels()
 {
-    const bool browserOpen = context.isDeviceBrowserOpen();
-    const auto selected = browserOpen ? context.selectedDeviceNumbers() : state.deviceNumbers;
-    if (browserOpen && selected.empty())
+    context.openProgrammer();
+    if (context.isDeviceBrowserOpen() && context.selectedDeviceNumbers().empty())
     {
         logError(juce::translate("Error: no devices selected"));
         return false;
@@ -115,45 +81,39 @@ bool CommandExecution::setLevels()
         logError(error);
         return false;
     }
-    if (selected.empty())
+    const auto fixtures = context.programmerFixtures();
+    if (fixtures.empty())
         return true;
 
-    // One read of the patch rather than one per device: a line may name thousands.
-    std::map<uint32_t, int> fixtureIds;
-    for (const auto& row : TalvoDatabase::getInstance()->readRows<std::pair<int, int>>(
-             "SELECT DeviceNumber, PatchedFixtureID FROM PatchedFixtures", {},
-             [](const CppSQLite3Query& q)
-             { return std::pair<int, int>(q.getIntField(0), q.getIntField(1)); }))
-        fixtureIds.emplace(static_cast<uint32_t>(row.first), row.second);
-
-    auto& proxies = *FixtureProxyFactory::getInstance();
-    auto& target = layer();
-    for (const auto number : selected)
+    auto* target = context.programmerLayer();
+    auto& db = *TalvoDatabase::getInstance();
+    // Observers hear of every stored dimmer at once.
+    db.startTransaction();
+    for (auto* fixture : fixtures)
     {
-        const auto id = fixtureIds.find(number);
-        if (id == fixtureIds.end())
-            continue;
-        auto* fixture = proxies.getProxyRef(id->second);
-        if (fixture == nullptr)
-            continue;
         for (const auto& attribute : fixture->attributes)
         {
             auto* simple = dynamic_cast<SimpleProxy*>(attribute.get());
             if (simple == nullptr || (simple->name != "Dimmer" && simple->category != channelCategoryDimmer))
                 continue;
-            const int channel = simple->engineChannel(simple->channelOffset);
-            if (channel < 0)
-                continue;
-            int current = 0;
+            if (target != nullptr && simple->universe >= 0 && simple->startChannel >= 0)
             {
-                const juce::ScopedLock sl(engineCritSect);
-                current = target.getChannelVal(static_cast<unsigned>(channel));
+                int current = 0;
+                {
+                    const juce::ScopedLock sl(engineCritSect);
+                    current = target->getChannelVal(
+                        static_cast<unsigned>(simple->engineChannel(simple->channelOffset)));
+                }
+                target->setChannelVal(static_cast<unsigned>(simple->universe),
+                                      static_cast<unsigned>(simple->startChannel + simple->channelOffset),
+                                      static_cast<unsigned char>(state.levelFor(current)));
             }
-            target.setChannelVal(static_cast<unsigned>(simple->universe),
-                                 static_cast<unsigned>(simple->startChannel + simple->channelOffset),
-                                 static_cast<unsigned char>(state.levelFor(current)));
+            // Recorded also when nothing could be written.
+            context.programmerAttributeChanged(simple);
         }
     }
+    db.endTransaction();
+    context.refreshProgrammer();
     return true;
 }
 
@@ -163,12 +123,21 @@ bool CommandExecution::record()
         return recordGroup("Group " + juce::String(state.groupNumber), state.groupNumber);
     if (state.groupName.isNotEmpty())
         return recordGroup(state.groupName, -1);
-    if (state.cueNumber != -1 || state.cueName.isNotEmpty())
-        return needsProgrammer("Recording a cue needs the programmer");
-    if (state.paletteNumber != -1 || state.paletteName.isNotEmpty())
-        return needsProgrammer("Recording a palette needs the programmer");
-    if (state.cuelistNumber != -1 || state.cuelistName.isNotEmpty())
-        return needsProgrammer("Recording a cuelist needs the cuelist editor");
+    // A closed window lets the case fall through to the ones after it, which do
+    // not apply: nothing happens, and nothing is said.
+    const bool programmer = context.isProgrammerOpen();
+    if (programmer && (state.cueNumber != -1 || state.cueName.isNotEmpty()))
+    {
+        context.saveNewLook(state.cueNumber, state.cueName, false);
+        return true;
+    }
+    if (programmer && (state.paletteNumber != -1 || state.paletteName.isNotEmpty()))
+    {
+        context.saveNewLook(state.paletteNumber, state.paletteName, true);
+        return true;
+    }
+    if (context.isCuelistEditorOpen() && (state.cuelistNumber != -1 || state.cuelistName.isNotEmpty()))
+        return context.saveNewCuelist(state.cuelistNumber, state.cuelistName);
     return false;
 }
 
@@ -215,6 +184,7 @@ juce::File CommandExecution::findEffectScript(const juce::File& macros, const ju
 
 bool CommandExecution::startEffect()
 {
+    context.openProgrammer();
     const bool browserOpen = context.isDeviceBrowserOpen();
     const bool nothingSelected = !browserOpen || context.selectedDeviceNumbers().empty();
     if (browserOpen && nothingSelected)
@@ -227,12 +197,18 @@ bool CommandExecution::startEffect()
         return false;
     }
     juce::String error;
-    if (!findEffectScript(macrosFolder, state.fxName, error).existsAsFile())
+    const auto script = findEffectScript(macrosFolder, state.fxName, error);
+    if (!script.existsAsFile())
     {
         PromptService::showMessage(juce::translate("Error"), error);
         return false;
     }
-    return needsProgrammer("Effects need the programmer");
+    // Scripts are named by their path below the Macros folder, "/" first.
+    const auto scriptPath = "/" + script.getRelativePathFrom(macrosFolder).replaceCharacter('\\', '/');
+    juce::StringArray texts;
+    for (const auto value : state.fxParams)
+        texts.add(juce::String::formatted("%f", static_cast<double>(value)));
+    return context.startEffect(scriptPath, texts);
 }
 
 bool CommandExecution::parkOrUnpark()
@@ -274,4 +250,19 @@ bool CommandExecution::patch()
     for (const auto& step : plan.steps)
         context.patchDimmer(step.device, step.universe, step.channel);
     return db.endTransaction();
+}
+
+bool CommandExecution::addCue()
+{
+    if (!context.isCuelistEditorOpen())
+    {
+        // Nothing is added: the operator gets the editor first.
+        context.openCuelistEditor();
+        return false;
+    }
+    if (state.cueNumber != -1)
+        return context.addCue(state.cueNumber, {});
+    if (state.cueName.isNotEmpty())
+        return context.addCue(-1, state.cueName);
+    return false;
 }

@@ -5,31 +5,20 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
-
 class DmxEngine;
-class DmxEngineLayer;
 
 // Carries out a line entered on the command line: parses it once more and acts on
-// what the parse state holds. Levels are written into an engine layer of the
-// command line's own, which stands in for the programmer's layer until there is a
-// programmer; commands that need the programmer itself say they are not available.
+// what the parse state holds. Levels, cues, palettes and effects go through the
+// programmer, cuelists and added cues through the cuelist editor.
 class CommandExecution
 {
 public:
     // Fixtures are looked up in the open show's proxies at each command.
     CommandExecution(CommandContext& context, CommandState& state, DmxEngine& engine,
                      juce::File macrosFolder);
-    ~CommandExecution();
 
     // True when the command was carried out.
     bool execute(const juce::String& line);
-
-    // The layer levels are written into; null until the first level command.
-    DmxEngineLayer* getLevelLayer() const { return levelLayer.get(); }
-    // Takes the layer out of the engine and drops it (the show closes, or the
-    // engine is about to go).
-    void releaseLevelLayer();
 
     // The effect script a typed name names: "<name>.py" in the Macros folder or one
     // of its subfolders. The name must be a plain file name (no path, no wildcard);
@@ -46,12 +35,10 @@ private:
     bool startEffect();
     bool parkOrUnpark();
     bool patch();
-    bool needsProgrammer(const char* what);
-    DmxEngineLayer& layer();
+    bool addCue();
 
     CommandContext& context;
     CommandState& state;
     DmxEngine& engine;
     juce::File macrosFolder;
-    std::unique_ptr<DmxEngineLayer> levelLayer;
 };

@@ -6,6 +6,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "programmer/ProgrammerWindow.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
 #include "windows/PatchWindow.h"
@@ -22,7 +23,8 @@ struct NoLayout : CliPanel::Listener
 };
 
 // A show of eight generic dimmers, devices 1 to 8 on universe 1 channels 1 to 8, the
-// Device Browser open and the console panel over the program's command context.
+// Device Browser and the programmer open and the console panel over the program's
+// command context.
 // Keys go through the input line's own key path.
 class CommandLineShowTest : public FixtureLibraryTest
 {
@@ -39,11 +41,14 @@ protected:
         DevicesWindow::highlightMode = false;
         devices = new DevicesWindow();
         devices->setSize(800, 600);
+        // Levels go through the programmer, which the operator has open.
+        programmer = new ProgrammerWindow(-1);
         panel = std::make_unique<CliPanel>(noLayout, &context);
     }
     void TearDown() override
     {
         panel.reset();
+        delete ProgrammerWindow::current();
         delete DevicesWindow::current();
         DevicesWindow::deleteHighlightLayer();
         DevicesWindow::highlightMode = false;
@@ -87,6 +92,7 @@ protected:
     ProgramCommandContext context;
     DmxEngine* engine = nullptr;
     DevicesWindow* devices = nullptr;
+    ProgrammerWindow* programmer = nullptr;
     std::unique_ptr<CliPanel> panel;
 };
 } // namespace
@@ -164,12 +170,14 @@ TEST_F(CommandLineShowTest, RecordGroupStoresTheSelectionOnce)
     EXPECT_FALSE(enter("rec g 5"));
     EXPECT_EQ(count("SELECT count(*) FROM Groups WHERE Number=5"), 1);
 
-    // Group 5 selects its devices for a level; the browser ends with nothing selected.
+    // Group 5 selects its devices for a level. The line names no devices of its own,
+    // but the programmer's recorder goes on showing the group's tweak, whose devices
+    // it selects again.
     EXPECT_TRUE(enter("g 5 @ 100"));
     EXPECT_EQ(output(0), 255);
     EXPECT_EQ(output(2), 255);
     EXPECT_EQ(output(3), 0);
-    EXPECT_EQ(selection(), Numbers{});
+    EXPECT_EQ(selection(), (Numbers{3, 1, 2}));
 }
 
 TEST_F(CommandLineShowTest, PatchRangeRunsOnAcrossUniversesAndIsAllOrNothing)

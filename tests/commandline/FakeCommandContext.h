@@ -74,4 +74,55 @@ struct FakeCommandContext : CommandContext
         patched.push_back({deviceNumber, universe, channel});
     }
     void libraryChanged() override { ++libraryRefreshes; }
+
+    // --- A programmer and a cuelist editor that record what they were asked ---
+    bool programmerOpen = false, cuelistEditorOpen = false;
+    DmxEngineLayer* layer = nullptr;
+    std::vector<FixtureProxy*> fixtures;
+    std::vector<AttributeProxy*> recorded;
+    int programmerRefreshes = 0, cuelistEditorOpens = 0;
+    juce::StringArray saved; // "cue 7", "palette \"Warm\"", "cuelist 2", "add cue 5" ...
+    bool answer = true;
+    struct Effect
+    {
+        juce::String script;
+        juce::StringArray parameters;
+    };
+    std::vector<Effect> effects;
+
+    void openProgrammer() override { programmerOpen = true; }
+    bool isProgrammerOpen() override { return programmerOpen; }
+    DmxEngineLayer* programmerLayer() override { return layer; }
+    std::vector<FixtureProxy*> programmerFixtures() override { return fixtures; }
+    void programmerAttributeChanged(AttributeProxy* attribute) override { recorded.push_back(attribute); }
+    void refreshProgrammer() override { ++programmerRefreshes; }
+    static juce::String named(const char* kind, int number, const juce::String& name)
+    {
+        return juce::String(kind) + " " + (number != -1 ? juce::String(number) : name.quoted());
+    }
+    void saveNewLook(int number, const juce::String& name, bool isPalette) override
+    {
+        saved.add(named(isPalette ? "palette" : "cue", number, name));
+    }
+    bool startEffect(const juce::String& script, const juce::StringArray& parameters) override
+    {
+        effects.push_back({script, parameters});
+        return answer;
+    }
+    bool isCuelistEditorOpen() override { return cuelistEditorOpen; }
+    void openCuelistEditor() override
+    {
+        ++cuelistEditorOpens;
+        cuelistEditorOpen = true;
+    }
+    bool saveNewCuelist(int number, const juce::String& name) override
+    {
+        saved.add(named("cuelist", number, name));
+        return answer;
+    }
+    bool addCue(int number, const juce::String& name) override
+    {
+        saved.add(named("add cue", number, name));
+        return answer;
+    }
 };

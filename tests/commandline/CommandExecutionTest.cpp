@@ -1,0 +1,164 @@
+#include "commandline/CommandExecution.h"
+#include "base/TermMsg.h"
+#include "commandline/FakeCommandContext.h"
+#include "engine/DmxEngine.h"
+#include "engine/DmxEngineLayer.h"
+#include "fixtures/FixtureLibraryTestSupport.h"
+#include "fixtures/FixtureProxyFactory.h"
+#include "windows/PatchWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Execution over a programmer and cuelist editor that record what they are asked,
+// on a show of three generic dimmers (devices 1 to 3, channels 1 to 3).
+class CommandExecutionTest : public FixtureLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureLibraryTest::SetUp();
+        takePendingConsoleText();
+        for (int d = 1; d <= 3; ++d)
+            PatchWindow::patchDimmer(d, 0, d - 1);
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        engine = DmxEngine::instance();
+        layer = std::make_unique<DmxEngineLayer>(engine);
+        context.layer = layer.get();
+        context.devicesInUse = {1, 2, 3};
+        macros = folder.getChildFile("Macros");
+        macros.getChildFile("Moves").createDirectory();
+        macros.getChildFile("Moves/Chase.py").replaceWithText("# chase\n");
+    }
+    void TearDown() override
+    {
+        layer.reset();
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        FixtureLibraryTest::TearDown();
+    }
+
+    bool run(const juce::String& line)
+    {
+        CommandExecution execution(context, state, *engine, macros);
+        return execution.execute(line);
+    }
+    FixtureProxy* fixture(int patchedFixtureId)
+    {
+        return FixtureProxyFactory::getInstance()->getProxyRef(patchedFixtureId);
+    }
+    int layerValue(unsigned channel) { return layer->getChannelVal(channel); }
+
+    FakeCommandContext context;
+    CommandState state{context};
+    DmxEngine* engine = nullptr;
+    std::unique_ptr<DmxEngineLayer> layer;
+    juce::File macros;
+};
+} // namespace
+
+TEST_F(CommandExecutionTest, LevelsGoIntoTheProgrammersLayerAndAreRecordedOnce)
+{
+    context.browserOpen = true;
+    context.browserSelection = {1, 2};
+    context.fixtures = {fixture(1), fixture(2)};
+    layer->setChannelVal(0, 0, 100); // device 1
+
+    const struct
+    {
+        const char* line;
+        int first, second; // expected layer values of channels 1 and 2
+    } cases[] = {
+        // A hand calculation: 50 % of 255 truncated; +10 % on 100 is 100 + 25.5.
+        {"@ +10", 125, 25}, {"@ 50", 127, 127},   {"@ 128d", 128, 128},
+        {"@ -20", 77, 77},  {"@ full", 255, 255}, {"@ nan", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        context.recorded.clear();
+        const int refreshes = context.programmerRefreshes;
+        EXPECT_TRUE(run(juce::String("1/2 ") + c.line));
+        EXPECT_EQ(layerValue(0), c.first);
+        EXPECT_EQ(layerValue(1), c.second);
+        EXPECT_EQ(layerValue(2), 0);
+        EXPECT_EQ(context.recorded.size(), 2u);
+        EXPECT_EQ(context.programmerRefreshes, refreshes + 1);
+    }
+    EXPECT_TRUE(context.programmerOpen);
+}
+
+TEST_F(CommandExecutionTest, LevelsAreRefusedWithoutASelectionOrOutOfRange)
+{
+    context.browserOpen = true;
+    context.fixtures = {fixture(1)};
+    EXPECT_FALSE(run("1 @ 50")); // the Device Browser has nothing selected
+    EXPECT_TRUE(takePendingConsoleText().contains("Error: no devices selected"));
+
+    context.browserSelection = {1};
+    EXPECT_FALSE(run("1 @ 101"));
+    EXPECT_FALSE(run("1 @ 256d"));
+    EXPECT_EQ(layerValue(0), 0);
+    EXPECT_TRUE(context.recorded.empty());
+
+    // An empty programmer is not an error.
+    context.fixtures.clear();
+    EXPECT_TRUE(run("1 @ 50"));
+}
+
+TEST_F(CommandExecutionTest, RecordAndAddGoToTheOpenWindowAndFallThroughWhenItIsClosed)
+{
+    context.cueNumbers.insert(5); // a cue is added only when it exists
+
+    const struct
+    {
+        const char* line;
+        bool programmer, editor;
+        bool result;
+        const char* asked; // what the windows were asked, empty for nothing
+    } cases[] = {
+        {"rec c 7", false, false, false, ""},
+        {"rec c 7", true, false, true, "cue 7"},
+        {"rec c \"Intro\"", true, false, true, "cue \"Intro\""},
+        {"rec p 4", true, false, true, "palette 4"},
+        {"rec p \"Warm\"", true, false, true, "palette \"Warm\""},
+        {"rec cl 2", true, false, false, ""},
+        {"rec cl 2", false, true, true, "cuelist 2"},
+        {"a c 5", false, true, true, "add cue 5"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        context.saved.clear();
+        context.programmerOpen = c.programmer;
+        context.cuelistEditorOpen = c.editor;
+        EXPECT_EQ(run(c.line), c.result);
+        EXPECT_EQ(context.saved.joinIntoString("|"), c.asked);
+    }
+    EXPECT_EQ(takePendingConsoleText().contains("not available"), false);
+}
+
+TEST_F(CommandExecutionTest, AddWithTheEditorClosedOpensItAndAddsNothing)
+{
+    context.cueNumbers.insert(5);
+    EXPECT_FALSE(run("a c 5"));
+    EXPECT_EQ(context.cuelistEditorOpens, 1);
+    EXPECT_TRUE(context.saved.isEmpty());
+}
+
+TEST_F(CommandExecutionTest, EffectsNameTheScriptBelowTheMacrosFolderAndPassTheTypedValues)
+{
+    context.browserOpen = true;
+    context.browserSelection = {1};
+    EXPECT_TRUE(run("fx \"Chase\" 50 0.5"));
+    ASSERT_EQ(context.effects.size(), 1u);
+    EXPECT_EQ(context.effects[0].script, "/Moves/Chase.py");
+    EXPECT_EQ(context.effects[0].parameters, (juce::StringArray{"50.000000", "0.500000"}));
+
+    // An unknown script never reaches the programmer; the box says why.
+    EXPECT_FALSE(run("fx \"Strobe\""));
+    EXPECT_EQ(context.effects.size(), 1u);
+    ASSERT_GT(prompts.count(), 0u);
+    EXPECT_EQ(prompts.requests().back().text, "Effect 'Strobe' not found");
+}
