@@ -285,6 +285,9 @@ void RecorderComponent::dropRow(int draggedRow, int insertAt)
         return;
     auto* db = TalvoDatabase::getInstance();
     const bool palette = isPaletteRow(draggedRow);
+    // Tweaks stay below the palettes and palettes above the tweaks.
+    insertAt = palette ? juce::jmin(insertAt, contents.numPaletteRows)
+                       : juce::jmax(insertAt, contents.numPaletteRows);
     std::vector<int> ids;
     int from = -1;
     int before = 0;

@@ -428,3 +428,58 @@ TEST_F(ProgrammerWindowTest, OnlyPalettesCanBeDroppedAndNotIntoAPalette)
     EXPECT_EQ(prompts.requests().back().text, "You cannot add palettes to a palette!");
     EXPECT_TRUE(LookModel(programmer.getTempLookId()).getPalettes().empty());
 }
+
+TEST_F(ProgrammerWindowTest, RowsAreReorderedByDraggingAndDeleted)
+{
+    LookModel red = look(true);
+    LookModel blue = look(true);
+    LookModel cue = look();
+    cue.addPaletteToLook(red.id, 0, -1);
+    cue.addPaletteToLook(blue.id, 0, -1);
+    values(cue, group({1}, false), {{-1, 10}});
+    values(cue, group({2}, false), {{-1, 20}});
+    values(cue, group({3}, false), {{-1, 30}});
+    auto& programmer = open(cue.id);
+    auto tweakOrder = [&]
+    {
+        std::vector<int> levels;
+        for (const auto& t : stored(programmer.getTempLookId()))
+            levels.push_back(t[0].second);
+        return levels;
+    };
+    ASSERT_EQ(recorder().getRows().size(), 5u);
+
+    // The last tweak dragged above the palettes becomes the first tweak.
+    recorder().dropRow(4, 0);
+    EXPECT_EQ(tweakOrder(), (std::vector<int>{30, 10, 20}));
+    EXPECT_EQ(recorder().selectedRow, 2);
+    // The first tweak dragged below the last row goes last.
+    recorder().dropRow(2, 5);
+    EXPECT_EQ(tweakOrder(), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(recorder().selectedRow, 4);
+    // The second palette dragged to the top.
+    recorder().dropRow(1, 0);
+    const auto palettes = LookModel(programmer.getTempLookId()).getPalettes();
+    ASSERT_EQ(palettes.size(), 2u);
+    EXPECT_EQ(palettes[0].getIntField("PaletteLookID"), blue.id);
+    EXPECT_TRUE(programmer.isModified());
+
+    // Deleting the current row takes its tweak and its devices' values off stage.
+    recorder().onCellClicked(4);
+    EXPECT_EQ(output(2), 30);
+    recorder().deleteSelectedRow();
+    EXPECT_EQ(tweakOrder(), (std::vector<int>{10, 20}));
+    EXPECT_EQ(output(2), 0);
+    EXPECT_EQ(output(1), 20);
+
+    prompts.clear();
+    recorder().deleteAllRows();
+    EXPECT_TRUE(recorder().getRows().empty());
+    EXPECT_TRUE(LookModel(programmer.getTempLookId()).getPalettes().empty());
+    EXPECT_EQ(output(1), 0);
+    EXPECT_EQ(stored(cue.id).size(), 3u); // the stored cue keeps its rows until saved
+
+    recorder().deleteSelectedRow();
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].text, "Select a row first");
+}
