@@ -7,6 +7,7 @@
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "cuelists/CuelistWindow.h"
+#include "cuelists/SharedAudio.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/OnlineFixtureDb.h"
 #include "ui/ColourScheme.h"
@@ -115,6 +116,8 @@ MainWindow::~MainWindow()
     for (int i = snapWindows.size(); --i >= 0;)
         if (auto* help = dynamic_cast<HtmlHelpWindow*>(snapWindows[i]))
             delete help;
+    // The timelines' audio device and reading thread go with the last timeline.
+    SharedAudio::shutdown();
 
     // From here on lines logged by threads still running are not shown.
     if (cliPanelPtr == consolePanel)
