@@ -11,7 +11,8 @@
 #                                        opened through the main window's button, devices 2,
 #                                        12 and 13 selected with highlight and live output on
 #   screenshot.sh --cuelist SHOW.omb [out] that show with the cuelist editor opened through the
-#                                        main window's button
+#                                        main window's button and its first cuelist loaded
+#                                        from the Library window
 #   screenshot.sh --programmer SHOW.omb [out]
 #                                        that show (with patched fixtures) and the programmer
 #                                        opened through the main window's button, with the
@@ -82,8 +83,10 @@ mousemove 125 668 keydown ctrl click 1 keyup ctrl
 mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
     ;;
   cuelist)
-    # The main window is at the top left; its fourth button opens the cuelist editor.
-    CLICKS="mousemove 319 73 click 1 sleep 2"
+    # The main window is at the top left; its fourth button opens the cuelist editor,
+    # then the show's first cuelist is double-clicked in the Library window.
+    CLICKS="mousemove 240 73 click 1 sleep 2
+mousemove 1436 88 click --repeat 2 --delay 80 1 sleep 2"
     ;;
   programmer)
     # A copy, so the picture leaves the user's show as it was.

@@ -5,6 +5,8 @@
 #include "app/WindowPointers.h"
 #include "base/TermMsg.h"
 #include "windows/DevicesWindow.h"
+#include "windows/LibraryTree.h"
+#include "windows/LibraryTreeItem.h"
 #include "windows/LibraryWindow.h"
 
 LibraryDeviceSelection* LibraryWindowLinks::deviceSelection()
@@ -34,6 +36,19 @@ void LibraryWindowLinks::selectLookInLibrary(int lookId)
 {
     if (auto* library = dynamic_cast<LibraryWindow*>(libraryWindow))
         library->selectCue(lookId);
+}
+
+std::optional<std::vector<int>> LibraryWindowLinks::selectedLibraryItems()
+{
+    auto* library = LibraryWindow::getOpenWindow();
+    if (library == nullptr)
+        return std::nullopt;
+    auto& tree = library->getPanel().getTree();
+    std::vector<int> ids;
+    for (int i = 0; i < tree.getNumSelectedItems(); ++i)
+        if (auto* item = dynamic_cast<LibraryTreeItem*>(tree.getSelectedItem(i)))
+            ids.push_back((int)item->id);
+    return ids;
 }
 
 void LibraryWindowLinks::openLook(int lookId)

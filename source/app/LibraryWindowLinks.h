@@ -13,6 +13,7 @@ public:
     void openCuelist(int cuelistId) override;
     void openLook(int lookId) override;
     void selectLookInLibrary(int lookId) override;
+    std::optional<std::vector<int>> selectedLibraryItems() override;
 
 private:
     // The open devices window's selection as the library asks for it.

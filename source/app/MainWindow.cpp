@@ -9,6 +9,7 @@
 #include "base/TermMsg.h"
 #include "cuelists/CuelistWindow.h"
 #include "engine/DmxEngineLayer.h"
+#include "cuelists/SharedAudio.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/OnlineFixtureDb.h"
 #include "programmer/ProgrammerPanel.h"
@@ -126,6 +127,8 @@ MainWindow::~MainWindow()
     for (int i = snapWindows.size(); --i >= 0;)
         if (auto* help = dynamic_cast<HtmlHelpWindow*>(snapWindows[i]))
             delete help;
+    // The timelines' audio device and reading thread go with the last timeline.
+    SharedAudio::shutdown();
 
     // From here on lines logged by threads still running are not shown.
     if (cliPanelPtr == consolePanel)

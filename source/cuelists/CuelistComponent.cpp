@@ -5,6 +5,7 @@
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/SavedCuelistListener.h"
 #include "cuelists/Timeline.h"
+#include "cuelists/TimelineLayout.h"
 #include "database/AudioEventModel.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
@@ -355,6 +356,11 @@ void CuelistComponent::paintCell(juce::Graphics& g, int row, int columnId, int w
     g.setFont(AppFonts::arial(defFontSz));
     g.drawText(cellTexts[(size_t)columnId - 1][row], 2, 0, width - 4, height,
                juce::Justification::centredLeft, true);
+    if (dropRow == row || (dropRow >= numRows && row == numRows - 1))
+    {
+        g.setColour(textColour);
+        g.fillRect(0, dropRow == row ? 0 : height - 6, width, 6);
+    }
 }
 
 // Clicks, wheel, timer.
@@ -432,7 +438,7 @@ void CuelistComponent::timerCallback()
         int current = 0;
         {
             const juce::ScopedLock sl(engineCritSect);
-            current = layer->currentCue;
+            current = TimelineLayout::cueAtPosition(layer->currentCue, layer->nextCue, layer->cueCountdown);
         }
         if (current >= 0 && current < numRows)
         {
@@ -876,4 +882,54 @@ void CuelistComponent::saveAsDialog()
         return;
     }
     saveAsNewCuelist(form.fieldText("Cuelist name"), form.fieldText("Cuelist folder"), *number);
+}
+
+// Cues dropped from the library.
+
+bool CuelistComponent::isInterestedInDragSource(const SourceDetails& details)
+{
+    return details.description.toString() == "Cue";
+}
+
+void CuelistComponent::itemDragMove(const SourceDetails& details)
+{
+    if (details.description.toString() != "Cue")
+        return;
+    const auto p = table->getLocalPoint(this, details.localPosition);
+    dropRow = p.x < 0 || p.x >= table->getWidth() ? -1 : table->getInsertionIndexForPosition(p.x, p.y);
+    table->repaint();
+}
+
+void CuelistComponent::itemDragExit(const SourceDetails&)
+{
+    dropRow = -1;
+    table->repaint();
+}
+
+void CuelistComponent::itemDropped(const SourceDetails& details)
+{
+    const auto items = links != nullptr ? links->selectedLibraryItems() : std::nullopt;
+    if (items && details.description.toString() == "Cue" && editCuelistId > 0 && dropRow >= 0)
+    {
+        CuelistModel copy(editCuelistId);
+        for (size_t i = 0; i < items->size(); ++i)
+        {
+            const int lookId = (*items)[i];
+            if (lookId == -1)
+                continue; // folders and roots still count in the positions
+            CueModel cue;
+            if (!cue.createCue(editCuelistId, lookId))
+                continue;
+            if (!copy.moveCue(cue.id, (unsigned)(dropRow + (int)i)))
+            {
+                copy.moveCue(cue.id, 9999999);
+                PromptService::showMessage(
+                    TRANS("Warning"), TRANS("No room to insert cue at requested position - added to end of "
+                                            "cuelist instead. Please renumber your cues!"));
+            }
+        }
+        table->deselectAllRows();
+    }
+    dropRow = -1;
+    table->repaint();
 }

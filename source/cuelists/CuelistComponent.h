@@ -31,6 +31,7 @@ class CuelistComponent : public TimelineObserver,
                          public juce::TableListBoxModel,
                          public juce::Button::Listener,
                          public DbObserver,
+                         public juce::DragAndDropTarget,
                          public TalvoTableListBoxListener,
                          private juce::Timer,
                          public EngineObserver
@@ -81,6 +82,12 @@ public:
     void buttonClicked(juce::Button* button) override;
     void dbChanged(const char* table, int id, DbChangeType type) override;
     void boxScrolled(float wheelDelta) override;
+    // Cues dragged from the library are inserted where they are dropped.
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+    int getDropRow() const { return dropRow; }
     void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
                        unsigned int timeMs) override;
 
@@ -127,6 +134,7 @@ private:
     int lastRow = -1;
     int lastColumn = -1;
     bool wheelEditsPending = false;
+    int dropRow = -1;
     bool audioEventSelected = false;
     bool playImmediate = false;
     std::vector<CueModel> cues;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 // What the cuelist editor asks of the windows around it; the program implements it.
 class CuelistEditorLinks
 {
@@ -9,4 +12,7 @@ public:
     virtual void openLook(int lookId) = 0;
     // Shows the look in the library window when that is open.
     virtual void selectLookInLibrary(int lookId) = 0;
+    // The ids of the items selected in the library tree, in tree order (-1 for a
+    // folder or root); nothing while the library window is closed.
+    virtual std::optional<std::vector<int>> selectedLibraryItems() = 0;
 };

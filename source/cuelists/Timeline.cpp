@@ -128,12 +128,27 @@ void Timeline::setCurrentEvents(const juce::SparseSet<int>& rows, TalvoChannelCa
 
 void Timeline::initAudioEvents()
 {
-    thumbnailCache.clear();
+    // The file playing goes on through a reload (a rebuild after every edit) as long
+    // as its event is still there.
+    const int playingId = currentAudioEvent != nullptr ? currentAudioEvent->id : 0;
     currentAudioEvent = nullptr;
-    audio.unload();
+    thumbnailCache.clear();
     audioEvents.clear();
-    if (cuelistId == 0)
-        return;
+    if (cuelistId != 0)
+        readAudioEvents();
+    for (auto& e : audioEvents)
+        if (playingId != 0 && e->id == playingId)
+            currentAudioEvent = e.get();
+    if (currentAudioEvent == nullptr)
+    {
+        audio.unload();
+        if (audioState == 1)
+            audioState = 0;
+    }
+}
+
+void Timeline::readAudioEvents()
+{
 
     const auto media = MediaFolder::ofOpenShow();
     for (const auto& row : CuelistModel(cuelistId).getAudioEvents())
@@ -286,7 +301,7 @@ void Timeline::paint(juce::Graphics& g)
         cueCopy = l->cuelist;
         stateText = TRANS(TimelineLayout::stateText(l->cuelistState));
         clock = (int)(l->cuelistTime / 1000);
-        currentCue = l->currentCue;
+        currentCue = TimelineLayout::cueAtPosition(l->currentCue, l->nextCue, l->cueCountdown);
     }
     cuelistName = juce::String::fromUTF8(cueCopy.name.data(), (int)cueCopy.name.size());
 

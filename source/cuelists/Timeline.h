@@ -107,6 +107,7 @@ private:
     void loadAudioFile(const juce::File& file);
     void positionTransport(int timeMs);
     int audioEventAtTime(int timeMs) const;
+    void readAudioEvents();
 
     const bool compact;
     std::atomic<DmxEngineLayer*> layer{nullptr};

@@ -80,6 +80,13 @@ public:
     static TimelineHandles handles(const SnapshotCueTiming& timing, int x, int y, int h, float scroll,
                                    double zoom);
 
+    // The cue a layer stands at: after a jump the cue it was moved to (loaded at the
+    // next frame it runs), otherwise the cue playing.
+    static int cueAtPosition(int currentCue, int nextCue, int64_t cueCountdownUs)
+    {
+        return cueCountdownUs == 0 ? nextCue : currentCue;
+    }
+
     // "h:mm:ss" of a clock in ms.
     static juce::String clockText(int64_t ms);
     // The untranslated state text shown in the title.

@@ -12,6 +12,8 @@ struct Links : CuelistEditorLinks, SavedCuelistListener
 {
     void openLook(int lookId) override { opened.push_back(lookId); }
     void selectLookInLibrary(int) override {}
+    std::optional<std::vector<int>> selectedLibraryItems() override { return library; }
+    std::optional<std::vector<int>> library;
     void cuelistSaved(int cuelistId) override { saved.push_back(cuelistId); }
     std::vector<int> opened, saved;
 };
@@ -275,4 +277,96 @@ TEST_F(CuelistEditorTest, ClicksJumpTheLayerAndTheTimelinePlaysTheCopy)
     EXPECT_NEAR(window->getTimeline().getPaintedClock(), 1730, 50);
     table().flush();
     EXPECT_EQ(table().getTable().getSelectedRow(), 1);
+}
+
+// The table's timer follows the layer to the cue a click moved it to, not back to
+// the cue that played before.
+TEST_F(CuelistEditorTest, AClickedCueStaysSelectedAfterTheJump)
+{
+    select({2});
+    table().cellClicked(2, 1, mouseAt(table(), 0, 0));
+    table().flush();
+    EXPECT_EQ(table().getTable().getSelectedRow(), 2);
+    EXPECT_EQ(table().getTable().getNumSelectedRows(), 1);
+}
+
+// "delete..." removes the audio event selected on the timeline without marking the
+// copy modified, or the selected cues, which does; "edit cue" opens the cue's look.
+TEST_F(CuelistEditorTest, ToolbarDeletesAudioEventsAndCuesAndOpensTheLook)
+{
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    writeWav(mediaFolder().getChildFile("tone.wav"), 1000);
+    AudioEventModel e;
+    e.createAudioEvent(stored.id, "tone.wav", 1.0f, 0, 0, 0, 1000);
+    ASSERT_NE(e.id, 0);
+    table().loadCuelist(stored.id);
+    auto& timeline = window->getTimeline();
+    ASSERT_EQ(timeline.getAudioEvents().size(), 1u);
+    EXPECT_TRUE(timeline.showAudioLane);
+    EXPECT_FALSE(table().isModified());
+
+    const auto lane = timeline.getLanes().audioLane;
+    // A press selects the event (its release would store the event's start, an edit).
+    timeline.mouseDown(mouseAt(timeline, 20, lane.getY() + 20));
+    EXPECT_TRUE(timeline.hasSelectedAudioEvent);
+    EXPECT_TRUE(table().getToolbarButton("delete...").isEnabled());
+    prompts.clear();
+    table().getToolbarButton("delete...").triggerClick();
+    pumpMessages(20);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Delete audio event");
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents WHERE CuelistID=?", {copyId()}), 0);
+    EXPECT_TRUE(timeline.getAudioEvents().empty());
+    EXPECT_FALSE(table().isModified());
+    EXPECT_FALSE(table().getToolbarButton("save").isEnabled());
+
+    const int secondLook = CueModel(CuelistModel(copyId()).getCues()[1].id).getIntField("LookID");
+    select({1});
+    table().cellClicked(1, 3, mouseAt(table(), 0, 0));
+    table().getToolbarButton("edit cue").triggerClick();
+    pumpMessages(20);
+    EXPECT_EQ(links.opened, std::vector<int>{secondLook});
+
+    prompts.clear();
+    table().getToolbarButton("delete...").triggerClick();
+    pumpMessages(20);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Delete cues");
+    EXPECT_EQ(table().getNumRows(), 2);
+    EXPECT_EQ(table().getCellText(1, 1), "3");
+    EXPECT_TRUE(table().isModified());
+    EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {stored.id}), 3);
+}
+
+// Library cues dropped at the boundary between the second and third rows land
+// there in tree order; a folder among them keeps its place in the count.
+TEST_F(CuelistEditorTest, LibraryCuesDropBetweenRows)
+{
+    LookModel a, b;
+    ASSERT_TRUE(a.createLook("Sunrise", "", false, -1));
+    ASSERT_TRUE(b.createLook("Sunset", "", false, -1));
+    window->setSize(900, 600);
+    auto& t = table();
+    const juce::var cue("Cue");
+    EXPECT_TRUE(t.isInterestedInDragSource({cue, nullptr, {}}));
+    EXPECT_FALSE(t.isInterestedInDragSource({juce::var("Palette"), nullptr, {}}));
+
+    const auto rowTop = t.getTable().getRowPosition(2, false).getPosition();
+    const auto at = t.getLocalPoint(&t.getTable(), rowTop.translated(20, 1));
+    t.itemDragMove({cue, nullptr, at});
+    EXPECT_EQ(t.getDropRow(), 2);
+
+    // Without the library window nothing is dropped.
+    t.itemDropped({cue, nullptr, at});
+    EXPECT_EQ(t.getNumRows(), 3);
+    EXPECT_EQ(t.getDropRow(), -1);
+
+    links.library = std::vector<int>{a.id, -1, b.id};
+    t.itemDragMove({cue, nullptr, at});
+    t.itemDropped({cue, nullptr, at});
+    ASSERT_EQ(t.getNumRows(), 5);
+    const char* names[] = {"Look", "Look", "Sunrise", "Look", "Sunset"};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(t.getCellText(row, 2), names[row]) << row;
+    EXPECT_EQ(t.getDropRow(), -1);
 }

@@ -294,6 +294,13 @@ TEST_F(TimelineTest, AudioFollowsStartPauseAndResumeAtHalfSpeed)
     EXPECT_EQ(t.getAudioState(), 1);
     EXPECT_TRUE(player.isPlaying());
     EXPECT_NEAR(player.getPositionSeconds(), pausedMs * 2 / 1000.0, 0.002);
+
+    // Reloading the events (the editor does so after every edit) keeps the file playing.
+    t.initAudioEvents();
+    EXPECT_TRUE(player.isPlaying());
+    t.tick();
+    EXPECT_EQ(t.getAudioState(), 1);
+    EXPECT_NEAR(player.getPositionSeconds(), pausedMs * 2 / 1000.0, 0.05);
 }
 
 // A stored path that would lead out of the media folder is not followed.
