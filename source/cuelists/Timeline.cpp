@@ -1,0 +1,7 @@
+#include "cuelists/Timeline.h"
+
+Timeline::Timeline(bool) {}
+
+void Timeline::loadFromEngineLayer(int, DmxEngineLayer*) {}
+
+void Timeline::clear() {}
