@@ -12,6 +12,9 @@
 #                                        12 and 13 selected with highlight and live output on
 #   screenshot.sh --import-window [out]  the fixture import window browsing a manufacturer
 #                                        of a loopback fixture server, drawn by its window test
+#   screenshot.sh --show-control SHOW.omb [out]
+#                                        that show with buttons, faders and a snapshot added,
+#                                        its Show Control window opened by the main window's button
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
@@ -23,6 +26,7 @@ case "${1:-}" in
   --patch) CASE=patch; SHOW="$(realpath "$2")"; shift 2 ;;
   --devices) CASE=devices; shift ;;
   --import-window) CASE=import; shift ;;
+  --show-control) CASE=show-control; SHOW="$(realpath "$2")"; shift 2 ;;
 esac
 OUT="${1:-$BUILD/screenshots/$CASE-window.png}"
 mkdir -p "$(dirname "$OUT")"
@@ -72,6 +76,22 @@ mousemove 81 461 click 1
 mousemove 81 668 keydown ctrl click 1 keyup ctrl
 mousemove 125 668 keydown ctrl click 1 keyup ctrl
 mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
+    ;;
+  show-control)
+    cp "$SHOW" "$TMP_HOME/show-control.omb"
+    SHOW="$TMP_HOME/show-control.omb"
+    sqlite3 "$SHOW" "
+      INSERT INTO Looks(Name, Number, Folder) VALUES('Warm wash', 901, ''), ('Blackout', 902, ''), ('Sunset', 903, '');
+      INSERT INTO Cuelists(Name, Number, Folder) VALUES('Chase', 901, '');
+      INSERT INTO ShowControls(LookID, CuelistID, PositionInGrid, IsButton, RadioGroup, Momentary, Name)
+        SELECT LookID, -1, Number - 901, 1, 1, 0, '' FROM Looks WHERE Number >= 901
+        UNION ALL SELECT LookID, -1, 5, 1, 0, 1, 'Strobe' FROM Looks WHERE Number = 902
+        UNION ALL SELECT -1, CuelistID, 7, 1, 0, 0, '' FROM Cuelists WHERE Number = 901
+        UNION ALL SELECT LookID, -1, 0, 0, 0, 0, 'House' FROM Looks WHERE Number = 901
+        UNION ALL SELECT -1, CuelistID, 1, 0, 0, 0, '' FROM Cuelists WHERE Number = 901;
+      INSERT INTO Snapshots(Name, PositionInGrid) VALUES('Opening', 0);"
+    # The fifth button of the main window opens Show Control.
+    CLICKS="mousemove 311 73 click 1 sleep 2"
     ;;
 esac
 

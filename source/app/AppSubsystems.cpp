@@ -15,6 +15,7 @@
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
+#include "showcontrol/ShowControlWindow.h"
 #include "windows/DevicesWindow.h"
 #include "windows/DmxMonitor.h"
 #include "windows/LibraryWindow.h"
@@ -55,7 +56,8 @@ void AppSubsystems::closeAllDocuments()
 bool AppSubsystems::hasWindow(int slot)
 {
     return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot ||
-           slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot;
+           slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot ||
+           slot == MainWindow::showControlSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
@@ -72,6 +74,8 @@ SnapWindow* AppSubsystems::createWindow(int slot)
         return new PatchWindow();
     if (slot == MainWindow::devicesSlot)
         return new DevicesWindow();
+    if (slot == MainWindow::showControlSlot)
+        return new ShowControlWindow();
     return nullptr;
 }
 

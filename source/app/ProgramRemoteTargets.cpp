@@ -2,6 +2,13 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/WindowPointers.h"
+#include "showcontrol/ShowControlWindow.h"
+
+ShowControlSurface* ProgramRemoteTargets::getShowControl()
+{
+    return dynamic_cast<ShowControlWindow*>(showControlWindow);
+}
 
 void ProgramRemoteTargets::toggleWindow(int action)
 {
