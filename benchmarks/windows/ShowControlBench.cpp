@@ -41,6 +41,7 @@ public:
         db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
         PatchWindow::patchDimmer(1, 0, 0);
         FixtureProxyFactory::getInstance()->initialiseFactory();
+        DmxEngine::instance()->stopThread(3000); // the window plays on an engine of its own
         engine.setChannelTables(FixtureProxyFactory::getInstance()->computeTables());
         engine.setFixturesReady(true);
 
@@ -69,6 +70,7 @@ public:
     {
         delete window;
         FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
         TalvoDatabase::deleteInstance();
         root.deleteRecursively();
     }
@@ -93,3 +95,19 @@ static void BM_ShowControlRepaintFullGridAllRunning(benchmark::State& state)
     state.counters["cells"] = (double)grid.getButtons().size();
 }
 BENCHMARK(BM_ShowControlRepaintFullGridAllRunning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same when every cell of the page has changed since the last repaint (a page
+// shown anew, a recall that switched every cell).
+static void BM_ShowControlRepaintFullGridEveryCellChanged(benchmark::State& state)
+{
+    FullGridShow show;
+    auto& grid = show.window->getPanel().getButtons();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 2500; ++i)
+            grid.getButtons()[(size_t)i]->repaint();
+        auto image = grid.createComponentSnapshot(grid.getLocalBounds());
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_ShowControlRepaintFullGridEveryCellChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -65,6 +65,8 @@ EventButtonPanel::EventButtonPanel(ShowControlContext& c, const CellGrid& g, boo
     for (int p = 0; p < grid.pages; ++p)
     {
         auto* page = new ColouredBox(darkerColour);
+        // A page keeps its picture: a repaint redraws only the cells that changed.
+        page->setBufferedToImage(true);
         pages.push_back(page);
         for (int r = 0; r < grid.rows; ++r)
             for (int col = 0; col < grid.columns; ++col)

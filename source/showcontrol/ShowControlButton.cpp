@@ -21,8 +21,6 @@ ShowControlButton::ShowControlButton(EventButtonPanel& owner, CellPosition p)
     setColour(juce::TextButton::textColourOffId, textColour);
     setColour(juce::TextButton::textColourOnId, textColour);
     setEnabled(false);
-    // A cell redraws only when it changes: a repaint of the whole grid blits what is kept.
-    setBufferedToImage(true);
 }
 
 ShowControlButton::~ShowControlButton()

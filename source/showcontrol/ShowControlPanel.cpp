@@ -208,7 +208,7 @@ void ShowControlPanel::setEditMode(bool on)
         prefs->initialiseAndShow(true);
     else
         prefs->setVisible(false);
-    // The cells keep their pictures: each must draw its edit marks anew.
+    // The pages keep their pictures: each cell must draw its edit marks anew.
     for (auto& b : buttons->getButtons())
         b->repaint();
     repaint();
