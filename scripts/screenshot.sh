@@ -80,7 +80,9 @@ mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
   show-control)
     cp "$SHOW" "$TMP_HOME/show-control.omb"
     SHOW="$TMP_HOME/show-control.omb"
-    sqlite3 "$SHOW" "
+    sqlite3 "$SHOW" "DELETE FROM PatchedFixtures;
+      INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, DeviceNumber)
+        VALUES(9000101, 'Dimmer 1', 0, 0, 1), (9000101, 'Dimmer 2', 0, 1, 2);
       INSERT INTO Looks(Name, Number, Folder) VALUES('Warm wash', 901, ''), ('Blackout', 902, ''), ('Sunset', 903, '');
       INSERT INTO Cuelists(Name, Number, Folder) VALUES('Chase', 901, '');
       INSERT INTO ShowControls(LookID, CuelistID, PositionInGrid, IsButton, RadioGroup, Momentary, Name)
@@ -91,7 +93,7 @@ mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
         UNION ALL SELECT -1, CuelistID, 1, 0, 0, 0, '' FROM Cuelists WHERE Number = 901;
       INSERT INTO Snapshots(Name, PositionInGrid) VALUES('Opening', 0);"
     # The fifth button of the main window opens Show Control.
-    CLICKS="mousemove 311 73 click 1 sleep 2"
+    CLICKS="${OMBRA_SHOW_CONTROL_CLICKS:-mousemove 311 73 click 1 sleep 2}"
     ;;
 esac
 

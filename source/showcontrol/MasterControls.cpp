@@ -13,11 +13,18 @@
 
 namespace
 {
+// Icons are drawn in a 10 × 10 box; the two empty sub-paths give every icon that box.
+juce::Path framed(juce::Path p)
+{
+    p.startNewSubPath(0.0f, 0.0f);
+    p.startNewSubPath(10.0f, 10.0f);
+    return p;
+}
 juce::Path stopIcon()
 {
     juce::Path p;
-    p.addRectangle(0.0f, 0.0f, 10.0f, 10.0f);
-    return p;
+    p.addRectangle(2.5f, 2.5f, 5.0f, 5.0f);
+    return framed(p);
 }
 juce::Path resyncIcon()
 {
@@ -25,7 +32,7 @@ juce::Path resyncIcon()
     p.addCentredArc(5.0f, 5.0f, 4.0f, 4.0f, 0.0f, 0.5f, 5.8f, true);
     juce::PathStrokeType(1.5f).createStrokedPath(p, p);
     p.addTriangle(7.5f, 0.0f, 10.0f, 3.0f, 6.0f, 4.0f);
-    return p;
+    return framed(p);
 }
 juce::Path tapIcon()
 {
@@ -33,7 +40,7 @@ juce::Path tapIcon()
     p.addEllipse(2.0f, 6.0f, 4.0f, 4.0f);
     p.addRectangle(5.0f, 0.0f, 1.0f, 8.0f);
     p.addRectangle(5.0f, 0.0f, 4.0f, 1.5f);
-    return p;
+    return framed(p);
 }
 juce::Path editIcon()
 {
