@@ -441,3 +441,46 @@ TEST_F(ShowControlShowTest, LayoutSettingsShapeTheWindow)
     EXPECT_EQ(panel().getMasters().getHeight(), 55);
     EXPECT_EQ(panel().getMasters().getBottom(), panel().getHeight());
 }
+
+TEST_F(ShowControlShowTest, ThePropertiesDialogEditsEverySelectedCell)
+{
+    const int buttonRow = cell(0, lookOf(1, 200), -1);
+    const int faderRow = cell(0, lookOf(2, 100), -1, false);
+    ShowControlModel(faderRow).setFloatField("FadeIn", 2.5f);
+    open();
+    auto& prefs = panel().getPrefs();
+    panel().setEditMode(true);
+    EXPECT_TRUE(panel().isEditMode());
+    EXPECT_FALSE(prefs.nameEditor.isEnabled());
+    EXPECT_EQ(prefs.nameEditor.getText(), "Select button or fader (shift to select multiples)");
+
+    // One fader: its look's name, its fade time; nothing written by loading.
+    fader(0).selected = true;
+    panel().selectionChanged();
+    EXPECT_EQ(prefs.nameEditor.getText(), "Look");
+    EXPECT_DOUBLE_EQ(prefs.fadeInSlider.getValue(), 2.5);
+    EXPECT_FALSE(prefs.radioSlider.isEnabled());
+    EXPECT_TRUE(ShowControlModel(faderRow).getStringField("Name").isEmpty());
+
+    // A button and a fader: the radio group goes into both rows, momentary only the button's.
+    button(0).selected = true;
+    panel().selectionChanged();
+    EXPECT_EQ(prefs.nameEditor.getText(), "Editing 2 objects");
+    prefs.radioSlider.setValue(4, juce::sendNotificationSync);
+    EXPECT_EQ(prefs.radioSlider.getTextFromValue(4), "Radio group : 4");
+    EXPECT_EQ(prefs.radioSlider.getTextFromValue(0), "Radio group : OFF");
+    EXPECT_EQ(ShowControlModel(buttonRow).getIntField("RadioGroup"), 4);
+    EXPECT_EQ(ShowControlModel(faderRow).getIntField("RadioGroup"), 4);
+    prefs.momentaryButton.setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(ShowControlModel(buttonRow).getIntField("Momentary"), 1);
+    EXPECT_EQ(ShowControlModel(faderRow).getIntField("Momentary"), 0);
+    EXPECT_EQ(button(0).momentary, 1); // the cell was bound again with the new setting
+
+    // In edit mode triggers pass on and clicks select instead of playing.
+    auto key = TalvoEventKbd({65, 0, 0}, true);
+    EXPECT_TRUE(panel().getButtons().handleEvent(&key));
+    EXPECT_TRUE(panel().getFaders().handleEvent(&key));
+    panel().deselectEverything();
+    EXPECT_TRUE(prefs.selectedButtons.empty());
+    EXPECT_FALSE(button(0).selected);
+}
