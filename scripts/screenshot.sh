@@ -19,6 +19,9 @@
 #                                        Device Browser's first three devices selected
 #   screenshot.sh --import-window [out]  the fixture import window browsing a manufacturer
 #                                        of a loopback fixture server, drawn by its window test
+#   screenshot.sh --show-control SHOW.omb [out]
+#                                        that show with buttons, faders and a snapshot added,
+#                                        its Show Control window opened by the main window's button
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
@@ -32,6 +35,7 @@ case "${1:-}" in
   --programmer) CASE=programmer; SHOW="$(realpath "$2")"; shift 2 ;;
   --import-window) CASE=import; shift ;;
   --cuelist) CASE=cuelist; SHOW="$(realpath "$2")"; shift 2 ;;
+  --show-control) CASE=show-control; SHOW="$(realpath "$2")"; shift 2 ;;
 esac
 OUT="${1:-$BUILD/screenshots/$CASE-window.png}"
 mkdir -p "$(dirname "$OUT")"
@@ -97,6 +101,24 @@ mousemove 1436 88 click --repeat 2 --delay 80 1 sleep 2"
 mousemove 36 518 click 1
 mousemove 126 518 keydown shift click 1 keyup shift sleep 0.5
 mousemove 173 73 click 1 sleep 3"
+    ;;
+  show-control)
+    cp "$SHOW" "$TMP_HOME/show-control.omb"
+    SHOW="$TMP_HOME/show-control.omb"
+    sqlite3 "$SHOW" "DELETE FROM PatchedFixtures;
+      INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, DeviceNumber)
+        VALUES(9000101, 'Dimmer 1', 0, 0, 1), (9000101, 'Dimmer 2', 0, 1, 2);
+      INSERT INTO Looks(Name, Number, Folder) VALUES('Warm wash', 901, ''), ('Blackout', 902, ''), ('Sunset', 903, '');
+      INSERT INTO Cuelists(Name, Number, Folder) VALUES('Chase', 901, '');
+      INSERT INTO ShowControls(LookID, CuelistID, PositionInGrid, IsButton, RadioGroup, Momentary, Name)
+        SELECT LookID, -1, Number - 901, 1, 1, 0, '' FROM Looks WHERE Number >= 901
+        UNION ALL SELECT LookID, -1, 5, 1, 0, 1, 'Strobe' FROM Looks WHERE Number = 902
+        UNION ALL SELECT -1, CuelistID, 7, 1, 0, 0, '' FROM Cuelists WHERE Number = 901
+        UNION ALL SELECT LookID, -1, 0, 0, 0, 0, 'House' FROM Looks WHERE Number = 901
+        UNION ALL SELECT -1, CuelistID, 1, 0, 0, 0, '' FROM Cuelists WHERE Number = 901;
+      INSERT INTO Snapshots(Name, PositionInGrid) VALUES('Opening', 0);"
+    # The fifth button of the main window opens Show Control.
+    CLICKS="${OMBRA_SHOW_CONTROL_CLICKS:-mousemove 311 73 click 1 sleep 2}"
     ;;
 esac
 

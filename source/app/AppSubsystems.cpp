@@ -18,6 +18,7 @@
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
+#include "showcontrol/ShowControlWindow.h"
 #include "windows/DevicesWindow.h"
 #include "windows/DmxMonitor.h"
 #include "windows/LibraryWindow.h"
@@ -59,7 +60,8 @@ bool AppSubsystems::hasWindow(int slot)
 {
     return slot == MainWindow::monitorSlot || slot == MainWindow::librarySlot ||
            slot == MainWindow::patchSlot || slot == MainWindow::devicesSlot ||
-           slot == MainWindow::cuelistSlot || slot == MainWindow::programmerSlot;
+           slot == MainWindow::cuelistSlot || slot == MainWindow::programmerSlot ||
+           slot == MainWindow::showControlSlot;
 }
 
 SnapWindow* AppSubsystems::createWindow(int slot)
@@ -78,6 +80,8 @@ SnapWindow* AppSubsystems::createWindow(int slot)
         return new DevicesWindow();
     if (slot == MainWindow::programmerSlot)
         return new ProgrammerWindow(-1);
+    if (slot == MainWindow::showControlSlot)
+        return new ShowControlWindow();
     return nullptr;
 }
 

@@ -3,6 +3,13 @@
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
 #include "commandline/CliPanel.h"
+#include "app/WindowPointers.h"
+#include "showcontrol/ShowControlWindow.h"
+
+ShowControlSurface* ProgramRemoteTargets::getShowControl()
+{
+    return dynamic_cast<ShowControlWindow*>(showControlWindow);
+}
 
 void ProgramRemoteTargets::toggleWindow(int action)
 {

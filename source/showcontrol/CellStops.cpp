@@ -1,0 +1,21 @@
+#include "showcontrol/CellStops.h"
+
+#include "engine/DmxEngine.h"
+#include "engine/EngineLocks.h"
+
+namespace CellStops
+{
+void cutLook(DmxEngine& engine, DmxEngineLayer* layer)
+{
+    if (layer == nullptr)
+        return;
+    {
+        const juce::ScopedLock lock(engineCritSect);
+        if (layer->inactive)
+            return;
+        layer->autoFade.reset();
+        layer->level = 0;
+    }
+    engine.calculateFrame(); // merges the level of 0, then retires the layer
+}
+} // namespace CellStops

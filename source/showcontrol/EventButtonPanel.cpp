@@ -1,0 +1,570 @@
+#include "showcontrol/EventButtonPanel.h"
+
+#include "base/EventObserverRegistry.h"
+#include "base/PromptService.h"
+#include "database/CuelistModel.h"
+#include "database/LookModel.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
+#include "engine/EngineLocks.h"
+#include "rendering/CuelistRenderer.h"
+#include "rendering/LookRenderer.h"
+#include "showcontrol/CellFeedback.h"
+#include "showcontrol/CellStops.h"
+#include "showcontrol/FeedbackSink.h"
+#include "showcontrol/RadioChain.h"
+#include "showcontrol/ShowControlLayout.h"
+#include "ui/ColourScheme.h"
+#include "ui/ColouredBox.h"
+#include "windows/LibraryWindow.h"
+
+namespace
+{
+juce::String defaultTabName(int page)
+{
+    return juce::translate("Page") + " " + juce::String(page + 1);
+}
+
+void markInactive(DmxEngineLayer* layer)
+{
+    const juce::ScopedLock lock(engineCritSect);
+    layer->inactive = true;
+}
+
+// The cells as the chain rule sees them, for one event.
+class ButtonChain : public ChainCells
+{
+public:
+    ButtonChain(const std::vector<std::unique_ptr<ShowControlButton>>& cells, const TalvoEvent* event)
+        : cells(cells), event(event)
+    {
+    }
+    int cellCount() const override { return (int)cells.size(); }
+    int groupOf(int i) const override
+    {
+        return cells[(size_t)i]->isBound() ? cells[(size_t)i]->radioGroup : -1;
+    }
+    bool matches(int i) const override { return cells[(size_t)i]->hasTrigger(event); }
+    bool isLit(int i) const override { return cells[(size_t)i]->getToggleState(); }
+    void setLit(int i, bool lit) override
+    {
+        cells[(size_t)i]->setToggleState(lit, juce::sendNotificationSync);
+    }
+
+private:
+    const std::vector<std::unique_ptr<ShowControlButton>>& cells;
+    const TalvoEvent* event;
+};
+} // namespace
+
+EventButtonPanel::EventButtonPanel(ShowControlContext& c, const CellGrid& g, bool latching)
+    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), context(c), grid(g), midiLatching(latching)
+{
+    setOutline(0);
+    for (int p = 0; p < grid.pages; ++p)
+    {
+        auto* page = new ColouredBox(darkerColour);
+        // A page keeps its picture: a repaint redraws only the cells that changed.
+        page->setBufferedToImage(true);
+        pages.push_back(page);
+        for (int r = 0; r < grid.rows; ++r)
+            for (int col = 0; col < grid.columns; ++col)
+            {
+                auto cell = std::make_unique<ShowControlButton>(*this, CellPosition{p, r, col});
+                cell->addListener(this);
+                page->addAndMakeVisible(*cell);
+                context.getFeedback().sendString(
+                    CellFeedback::labelAddress(CellFeedback::Kind::button, {p, r, col}), {});
+                buttons.push_back(std::move(cell));
+            }
+        addTab(defaultTabName(p), lighterColour, page, true);
+    }
+    setTabBarDepth(grid.pages == 1 ? 0 : 30);
+    initialise(true);
+    if (auto* registry = EventObserverRegistry::installed())
+        registry->addObs(this);
+    startTimer(250);
+}
+
+EventButtonPanel::~EventButtonPanel()
+{
+    stopTimer();
+    if (auto* registry = EventObserverRegistry::installed())
+        registry->deleteObs(this);
+    for (auto& cell : buttons)
+    {
+        cell->removeListener(this);
+        if (auto* parent = cell->getParentComponent())
+            parent->removeChildComponent(cell.get()); // the page boxes delete their children
+    }
+}
+
+void EventButtonPanel::initialise(bool registerCues)
+{
+    ThingModel things;
+    for (int p = 0; p < grid.pages; ++p)
+    {
+        const auto name = things.getThingWithId("BtnTabName", p);
+        setTabName(p, name.isEmpty() ? defaultTabName(p) : name);
+    }
+    auto* db = TalvoDatabase::getInstance();
+    std::vector<int> ids;
+    auto q = db->execQuery("SELECT ShowControlID FROM ShowControls WHERE IsButton=1");
+    if (!db->lastStatementSucceeded())
+        return;
+    for (; !q.eof(); q.nextRow())
+        ids.push_back(q.getIntField(0));
+    for (auto& cell : buttons)
+        cell->doReset(false);
+    for (size_t k = 0; k < ids.size(); ++k)
+        initialiseBtn(ShowControlModel(ids[k]), (int)k, registerCues);
+}
+
+void EventButtonPanel::initialiseBtn(const ShowControlModel& row, int showDataId, bool registerCue)
+{
+    const int position = row.getIntField("PositionInGrid");
+    if (position < 0 || position >= (int)buttons.size())
+        return;
+    auto* cell = buttons[(size_t)position].get();
+    const int look = row.getIntField("LookID");
+    const int cuelist = row.getIntField("CuelistID");
+
+    if (registerCue)
+        stopAtOnce(cell); // what the old binding plays must not outlive it
+
+    cell->triggers.load(row.getTriggers());
+    auto& engine = context.getEngine();
+    auto& showData = engine.getShowData();
+    if (look != -1 || cuelist != -1)
+    {
+        cell->setModel(std::make_unique<ShowControlModel>(row.id), false);
+        if (registerCue)
+        {
+            if (cell->layer != nullptr && (cell->layer == showData.getCueLayer(cell->showDataId) ||
+                                           cell->layer == showData.getCuelistLayer(cell->showDataId)))
+                cell->layer->removeEngineObs(cell);
+            cell->showDataId = showDataId;
+            if (look == -1)
+                cell->layer = showData.addShowDataCuelist(
+                    showDataId, CuelistRenderer(&engine).renderCuelist(CuelistModel(cuelist)));
+            else
+                cell->layer = showData.addShowDataCue(
+                    showDataId, LookRenderer(&engine).renderLook(LookModel(look)),
+                    (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeIn") * 1000.0f),
+                    (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeOut") * 1000.0f));
+            cell->layerReset = false;
+            cell->layer->addEngineObs(cell);
+            markInactive(cell->layer);
+            context.closeLane(cell); // its lane showed the layer just replaced
+        }
+    }
+    cell->updateAppearance();
+    cell->updateMidiOutput();
+}
+
+void EventButtonPanel::stopAtOnce(ShowControlButton* cell)
+{
+    if (!cell->isBound() || cell->layer == nullptr || !cell->getToggleState())
+        return;
+    if (cell->lookId != -1)
+        CellStops::cutLook(context.getEngine(), cell->layer);
+    else
+    {
+        // The second stop returns the cuelist's channels to their defaults.
+        doStop(cell, false, true, cell->overrideMode != 0);
+        doStop(cell, false, true, cell->overrideMode != 0);
+    }
+    cell->setToggleState(false, juce::dontSendNotification);
+    context.closeLane(cell);
+}
+
+void EventButtonPanel::doStop(ShowControlButton* cell, bool additive, bool immediate, bool blend)
+{
+    if (cell->layer == nullptr)
+        return;
+    auto& showData = context.getEngine().getShowData();
+    if (cell->lookId != -1)
+    {
+        showData.stopShowDataCue(cell->showDataId, additive, blend, immediate);
+        cell->setToggleState(false, juce::dontSendNotification);
+    }
+    else if (cell->cuelistId != -1)
+    {
+        CuelistState state;
+        {
+            const juce::ScopedLock lock(engineCritSect);
+            state = cell->layer->cuelistState;
+        }
+        if (state != cuelistReset)
+        {
+            showData.stopShowDataCuelist(cell->showDataId, additive, blend);
+            const juce::ScopedLock lock(engineCritSect);
+            if (cell->layer->cuelistState != cuelistReset)
+                cell->setToggleState(true, juce::dontSendNotification);
+        }
+    }
+    if (immediate)
+        markInactive(cell->layer);
+}
+
+void EventButtonPanel::buttonClicked(juce::Button* button)
+{
+    auto* cell = dynamic_cast<ShowControlButton*>(button);
+    if (cell == nullptr)
+        return;
+    if (context.isEditMode())
+        editClicked(cell);
+    else
+        playClicked(cell);
+}
+
+void EventButtonPanel::playClicked(ShowControlButton* cell)
+{
+    if (!cell->isBound())
+        return;
+    if (dragOver)
+    {
+        cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
+        return;
+    }
+    auto& showData = context.getEngine().getShowData();
+    if (cell->getToggleState())
+    {
+        cell->layerReset = false; // a report from before this start is stale
+        if (cell->lookId != -1)
+            showData.runShowDataCue(cell->showDataId, cell->radioGroup > 0, cell->overrideMode != 0, 0xffff);
+        else if (cell->cuelistId != -1)
+        {
+            showData.runShowDataCuelist(cell->showDataId, cell->radioGroup > 0, cell->overrideMode != 0,
+                                        0xffff);
+            context.openLane(cell, cell->cuelistId, cell->layer);
+        }
+        if (cell->radioGroup >= 1)
+            for (auto& other : buttons)
+                if (other.get() != cell && other->isBound() && other->radioGroup == cell->radioGroup)
+                {
+                    doStop(other.get(), true, false, other->overrideMode != 0);
+                    other->updateMidiOutput();
+                }
+    }
+    else
+        doStop(cell, false, false, cell->overrideMode != 0);
+    context.relayout();
+    cell->updateMidiOutput();
+}
+
+void EventButtonPanel::editClicked(ShowControlButton* cell)
+{
+    if (!cell->isBound() || dragOver)
+        return;
+    const bool wasSelected = cell->selected;
+    if (!cell->shiftAtMouseDown)
+        context.deselectEverything();
+    cell->selected = !wasSelected;
+    cell->repaint();
+    if (cell->momentary == 0)
+        cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
+    context.selectionChanged();
+}
+
+bool EventButtonPanel::handleEvent(TalvoEvent* event)
+{
+    if (context.isEditMode() || event == nullptr)
+        return true;
+    if (auto* wing = dynamic_cast<TalvoEventWing*>(event))
+        if (wing->event.wingType == 8 && wing->event.kind == 0 && wing->event.page >= 1 &&
+            wing->event.page <= getNumTabs())
+            setCurrentTabIndex(wing->event.page - 1);
+
+    const auto chained = fireNextRadioButtons(event);
+    bool consumed = false;
+    for (auto& cellPtr : buttons)
+    {
+        auto* cell = cellPtr.get();
+        if (std::find(chained.begin(), chained.end(), cell) != chained.end() || !cell->hasTrigger(event))
+            continue;
+        consumed = true;
+        if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
+        {
+            if (cell->momentary != 0)
+                cell->setToggleState(key->pressed, juce::sendNotificationSync);
+            else if (key->pressed)
+                cell->setToggleState(!cell->getToggleState(), juce::sendNotificationSync);
+        }
+        else if (auto* midi = dynamic_cast<TalvoEventMidi*>(event))
+        {
+            const bool on = CellTriggers::isMidiOn(midi->message);
+            const bool toggling = cell->momentary == 0 || midiLatching;
+            const bool lit = on != (toggling ? cell->getToggleState() : false);
+            if (toggling && !on)
+                continue; // an "off" message leaves a toggling cell alone
+            if (lit != cell->getToggleState())
+                cell->setToggleState(lit, juce::sendNotificationSync);
+        }
+        else
+            cell->setToggleState(!cell->getToggleState(), juce::sendNotificationSync);
+    }
+    return !consumed;
+}
+
+std::vector<ShowControlButton*> EventButtonPanel::fireNextRadioButtons(TalvoEvent* event)
+{
+    bool pressed = true;
+    bool noteOffDarkens = false;
+    if (auto* midi = dynamic_cast<TalvoEventMidi*>(event))
+    {
+        pressed = CellTriggers::isMidiOn(midi->message);
+        const int status = midi->message.getRawData()[0] & 0xf0;
+        noteOffDarkens =
+            !midiLatching && (status == 0x80 || (status == 0x90 && midi->message.getVelocity() == 0));
+    }
+    else if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
+        pressed = key->pressed;
+    ButtonChain chain(buttons, event);
+    std::vector<ShowControlButton*> handled;
+    for (int i : RadioChain::fire(chain, pressed, noteOffDarkens))
+        handled.push_back(buttons[(size_t)i].get());
+    return handled;
+}
+
+void EventButtonPanel::updateBtn(int index)
+{
+    if (index < 0 || index >= (int)buttons.size())
+        return;
+    auto* cell = buttons[(size_t)index].get();
+    auto* row = cell->getModel();
+    if (row == nullptr)
+        return;
+    auto& engine = context.getEngine();
+    auto& showData = engine.getShowData();
+    const int look = row->getIntField("LookID");
+    const int cuelist = row->getIntField("CuelistID");
+    if (look == -1 && cuelist != -1)
+    {
+        showData.updateShowDataCuelist(cell->showDataId,
+                                       CuelistRenderer(&engine).renderCuelist(CuelistModel(cuelist)));
+        context.reloadLane(cell, cuelist, cell->layer);
+    }
+    else if (look != -1)
+    {
+        const auto rendered = LookRenderer(&engine).renderLook(LookModel(look));
+        showData.looks[cell->showDataId] = rendered;
+        if (auto* layer = showData.getCueLayer(cell->showDataId))
+        {
+            const juce::ScopedLock lock(engineCritSect);
+            layer->loadSnapshot(rendered, false, {}, showData.fadeInTimes[cell->showDataId], 0);
+        }
+    }
+}
+
+void EventButtonPanel::checkCells()
+{
+    for (auto& cellPtr : buttons)
+    {
+        auto* cell = cellPtr.get();
+        if (cell->layerReset.exchange(false))
+        {
+            cell->setToggleState(false, juce::dontSendNotification);
+            context.closeLane(cell);
+            if (cell->layer != nullptr)
+                markInactive(cell->layer);
+            context.relayout();
+        }
+        auto* container = juce::DragAndDropContainer::findParentDragContainerFor(cell);
+        if (cell->isBound() && cell->isDown() && (container == nullptr || !container->isDragAndDropActive()))
+        {
+            const auto downMs = (juce::int64)cell->getMillisecondsSinceButtonDown();
+            if (downMs >= 1001)
+            {
+                doStop(cell, false, true, cell->overrideMode != 0);
+                doStop(cell, false, true, cell->overrideMode != 0);
+                initialiseBtn(ShowControlModel(cell->getModel()->id), cell->showDataId, true);
+            }
+        }
+    }
+}
+
+int EventButtonPanel::largestShowDataId() const
+{
+    int largest = 0;
+    for (auto& cell : buttons)
+        largest = juce::jmax(largest, cell->showDataId);
+    return largest;
+}
+
+void EventButtonPanel::dropItems(int slot, bool cuelists, const std::vector<int>& ids)
+{
+    const auto slots = ShowControlGrid::dropSlots(grid, slot, (int)ids.size());
+    if (slots.empty())
+        return;
+    bool overwrites = false;
+    for (int s : slots)
+        overwrites = overwrites || buttons[(size_t)s]->isBound();
+    if (overwrites && !PromptService::askYesNo(juce::translate("Overwrite buttons"),
+                                               juce::translate("Overwrite the current button content?"),
+                                               PromptRequest::Icon::none))
+        return;
+    for (size_t j = 0; j < slots.size(); ++j)
+    {
+        if (ids[j] == -1)
+            continue;
+        auto* cell = buttons[(size_t)slots[j]].get();
+        const int newId = largestShowDataId() + 1;
+        auto row = std::make_unique<ShowControlModel>();
+        if (!(cuelists ? row->createShowControl(-1, ids[j]) : row->createShowControl(ids[j], -1)))
+            continue;
+        row->setIntField("PositionInGrid", slots[j]);
+        row->setIntField("IsButton", 1);
+        const int rowId = row->id;
+        stopAtOnce(cell);
+        cell->setModel(std::move(row), true);
+        cell->setColour(juce::TextButton::buttonOnColourId, lightestColour);
+        initialiseBtn(ShowControlModel(rowId), newId, true);
+    }
+}
+
+int EventButtonPanel::slotAt(juce::Point<int> panelPoint) const
+{
+    const int perPage = grid.rows * grid.columns;
+    const int shown = juce::jmax(0, getCurrentTabIndex());
+    for (size_t p = 0; p < pages.size(); ++p)
+    {
+        const auto origin = pages[p]->getBounds().getPosition();
+        for (int k = 0; k < perPage; ++k)
+        {
+            const auto* cell = buttons[p * (size_t)perPage + (size_t)k].get();
+            const auto area = cell->getBounds() + origin;
+            if (area.getX() <= panelPoint.x && panelPoint.x <= area.getRight() &&
+                area.getY() <= panelPoint.y && panelPoint.y <= area.getBottom())
+                return perPage * shown + k;
+        }
+    }
+    return -1;
+}
+
+void EventButtonPanel::resized()
+{
+    juce::TabbedComponent::resized();
+    const int perPage = grid.rows * grid.columns;
+    for (size_t p = 0; p < pages.size(); ++p)
+    {
+        const int w = pages[p]->getWidth(), h = pages[p]->getHeight();
+        for (int k = 0; k < perPage; ++k)
+            buttons[p * (size_t)perPage + (size_t)k]->setBounds(ShowControlLayout::cellBounds(
+                w, h, grid.rows, grid.columns, k / grid.columns, k % grid.columns));
+    }
+}
+
+void EventButtonPanel::lookAndFeelChanged()
+{
+    juce::TabbedComponent::lookAndFeelChanged();
+    for (int i = 0; i < getNumTabs(); ++i)
+        setTabBackgroundColour(i, lighterColour);
+    for (auto* page : pages)
+    {
+        page->colour = darkerColour;
+        page->repaint();
+    }
+    for (auto& cell : buttons)
+    {
+        cell->setColour(juce::TextButton::buttonColourId, darkestColour);
+        cell->setColour(juce::TextButton::buttonOnColourId, darkestColour);
+        cell->setColour(juce::TextButton::textColourOffId, textColour);
+        cell->setColour(juce::TextButton::textColourOnId, textColour);
+    }
+    if (!buttons.empty())
+        initialise(false);
+}
+
+void EventButtonPanel::popupMenuClickOnTab(int tabIndex, const juce::String&)
+{
+    ThingModel things;
+    auto name = things.getThingWithId("BtnTabName", tabIndex);
+    PromptRequest form;
+    form.title = juce::translate("Edit Tab Name");
+    form.text = juce::translate("Enter a name for this tab:");
+    form.fields.push_back({"Tab name", {}, name.isEmpty() ? defaultTabName(tabIndex) : name});
+    if (!PromptService::runForm(form))
+        return;
+    things.saveThingWithId("BtnTabName", tabIndex, form.fieldText("Tab name"));
+    initialise(false);
+}
+
+bool EventButtonPanel::isInterestedInDragSource(const SourceDetails& details)
+{
+    const auto d = details.description.toString();
+    return d == "SCButton" || d == "Cue" || d == "Cuelist" || d == "Palette";
+}
+
+void EventButtonPanel::clearHighlight()
+{
+    if (highlighted != nullptr)
+        highlighted->setColour(juce::TextButton::buttonColourId, darkestColour);
+    highlighted = nullptr;
+}
+
+void EventButtonPanel::itemDragMove(const SourceDetails& details)
+{
+    dragOver = true;
+    clearHighlight();
+    const int slot = slotAt(details.localPosition);
+    if (slot >= 0)
+    {
+        highlighted = buttons[(size_t)slot].get();
+        highlighted->setColour(juce::TextButton::buttonColourId, juce::Colour(0x80ffff00));
+    }
+}
+
+void EventButtonPanel::itemDragExit(const SourceDetails&)
+{
+    // A drag that ends elsewhere brings no drop: the panel must not keep refusing clicks.
+    clearHighlight();
+    dragOver = false;
+}
+
+void EventButtonPanel::swapCells(ShowControlButton* source, int slot)
+{
+    auto sourceIt = std::find_if(buttons.begin(), buttons.end(), [&](auto& b) { return b.get() == source; });
+    const int from = (int)(sourceIt - buttons.begin());
+    auto* target = buttons[(size_t)slot].get();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const auto sourceBounds = source->getBounds(), targetBounds = target->getBounds();
+    animator.animateComponent(source, targetBounds, 1.0f, 300, false, 0.0, 0.0);
+    animator.animateComponent(target, sourceBounds, 1.0f, 300, false, 0.0, 0.0);
+    const auto sourcePosition = source->getPosition();
+    source->setPosition(target->getPosition());
+    target->setPosition(sourcePosition);
+    std::swap(buttons[(size_t)from], buttons[(size_t)slot]);
+    for (int index : {from, slot})
+    {
+        auto* cell = buttons[(size_t)index].get();
+        cell->updateAppearance();
+        if (cell->isBound())
+            cell->getModel()->setIntField("PositionInGrid", index);
+    }
+}
+
+void EventButtonPanel::itemDropped(const SourceDetails& details)
+{
+    clearHighlight();
+    const auto description = details.description.toString();
+    const int slot = slotAt(details.localPosition);
+    if (description == "SCButton")
+    {
+        auto* source = dynamic_cast<ShowControlButton*>(details.sourceComponent.get());
+        const bool ours = source != nullptr && std::any_of(buttons.begin(), buttons.end(),
+                                                           [&](auto& b) { return b.get() == source; });
+        if (ours && slot >= 0 && ShowControlGrid::indexOf(grid, source->getPosition()) != slot)
+            swapCells(source, slot);
+    }
+    else if (auto* library = LibraryWindow::getOpenWindow(); library != nullptr && slot >= 0)
+    {
+        std::vector<int> ids;
+        for (const auto& entry : library->getPanel().getTree().getSelection())
+            ids.push_back(entry.id > 0 ? entry.id : -1);
+        if (!ids.empty())
+            dropItems(slot, description == "Cuelist", ids);
+    }
+    dragOver = false;
+}

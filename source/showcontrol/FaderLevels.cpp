@@ -1,0 +1,42 @@
+#include "showcontrol/FaderLevels.h"
+
+namespace FaderLevels
+{
+unsigned int engineLevel(double value)
+{
+    return (unsigned int)(juce::jlimit(0.0, 255.0, value) * 257.0);
+}
+
+juce::String companionText(double value)
+{
+    if (value == 0.0)
+        return juce::translate("OFF");
+    return juce::String::formatted("%.0f%%", value * 100.0 / 255.0);
+}
+
+std::optional<double> companionValue(const juce::String& text)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() ||
+        !(juce::CharacterFunctions::isDigit(t[0]) || t[0] == '.' || t[0] == '-' || t[0] == '+'))
+        return std::nullopt;
+    const double percent = t.getDoubleValue();
+    if (!std::isfinite(percent))
+        return std::nullopt;
+    return juce::jlimit(0.0, 255.0, (double)juce::roundToInt(percent * 255.0 / 100.0));
+}
+
+std::optional<double> fromMidi(const juce::MidiMessage& message)
+{
+    if (message.isNoteOnOrOff())
+        return message.isNoteOn() ? 255.0 : 0.0; // a note-on of velocity 0 is no note-on
+    if (message.isController())
+        return message.getControllerValue() * 2.0;
+    return std::nullopt;
+}
+
+int midiEcho(double value)
+{
+    return juce::jlimit(0, 127, (int)(value * 0.5));
+}
+} // namespace FaderLevels

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "database/ShowControlModel.h"
+#include "engine/EngineObservable.h"
+#include "showcontrol/CellTriggers.h"
+#include "showcontrol/ShowControlGrid.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+class SubmasterStrip;
+class SubUpDownSlider;
+class DmxEngineLayer;
+
+// One submaster fader, 0..255: bound to a ShowControls row that plays a look at the
+// fader's level or a cuelist under it, or empty.
+class ShowControlSlider : public juce::Slider, public juce::Slider::Listener, public EngineObserver
+{
+public:
+    ShowControlSlider(SubmasterStrip& strip, SubUpDownSlider& companion, int page, int index);
+    ~ShowControlSlider() override;
+
+    void setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld);
+    // Unbinds the fader (its row stays in the show).
+    void unbind();
+    void reloadSlider();
+
+    void updateAppearance();
+    void updateMidiOutput();
+
+    bool isBound() const { return model != nullptr; }
+    ShowControlModel* getModel() const { return model.get(); }
+    CellPosition getPosition() const { return {page, 0, index}; }
+    void setPlace(int newPage, int newIndex)
+    {
+        page = newPage;
+        index = newIndex;
+    }
+    SubUpDownSlider& getCompanion() { return companion; }
+
+    void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
+                       unsigned int timeMs) override;
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void focusGained(FocusChangeType cause) override;
+    juce::String getTextFromValue(double value) override;
+    void sliderValueChanged(juce::Slider* slider) override;
+
+    SubmasterStrip& strip;
+    CellTriggers triggers;
+    juce::String text;
+    int lookId = -1, cuelistId = -1, showDataId = 0, overrideFlag = 0;
+    bool selected = false;
+    DmxEngineLayer* layer = nullptr; // owned by the engine's show-data registry
+    // Set by the engine thread when this fader's layer is back in its reset state;
+    // each fader has its own, so two cuelists ending together both lose their lanes.
+    std::atomic<bool> finished{false};
+
+private:
+    SubUpDownSlider& companion;
+    std::unique_ptr<ShowControlModel> model;
+    int page, index;
+    bool dragStarted = false;
+};

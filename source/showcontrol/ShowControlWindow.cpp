@@ -1,0 +1,134 @@
+#include "showcontrol/ShowControlWindow.h"
+
+#include "base/PromptService.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
+
+ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback)
+    : SnapWindow(snapShowControlWindow, juce::translate("Show Control")),
+      engine(e != nullptr ? *e : *DmxEngine::instance())
+{
+    panel = new ShowControlPanel(engine, feedback != nullptr ? *feedback : programFeedback);
+    panel->setVisible(true);
+    setContentOwned(panel, false);
+    setVisible(true);
+}
+
+ShowControlWindow::~ShowControlWindow()
+{
+    tellOwnerClosed();
+    // Every layer the cells registered returns its channels to their defaults and goes.
+    engine.getShowData().clear();
+    clearContentComponent();
+    if (onDestroyed)
+        onDestroyed();
+}
+
+void ShowControlWindow::closeButtonPressed()
+{
+    if (!engine.getLayers().empty() &&
+        !PromptService::askYesNo(
+            juce::translate("Really stop show?"),
+            juce::translate(
+                "Do you really want to close Show Control? This will stop all active cues & cuelists!"),
+            PromptRequest::Icon::warning))
+        return;
+    delete this;
+}
+
+void ShowControlWindow::setGrandMasterFader(double value)
+{
+    panel->getMasters().gmSlider.setValue(value, juce::sendNotificationSync);
+}
+
+void ShowControlWindow::setSpeedFader(double value)
+{
+    panel->getMasters().speedSlider.setValue(value, juce::sendNotificationAsync);
+}
+
+void ShowControlWindow::clickTapButton()
+{
+    panel->getMasters().tapButton.triggerClick();
+}
+
+void ShowControlWindow::clickResyncButton()
+{
+    panel->getMasters().resyncButton.triggerClick();
+}
+
+bool ShowControlWindow::playsImmediately() const
+{
+    return ThingModel().getIntThing("CuelistPlayImmediate", 0) == 1;
+}
+
+int ShowControlWindow::getSubmasterPages() const
+{
+    return panel->getFaders().getPageCount();
+}
+
+int ShowControlWindow::getFadersPerPage() const
+{
+    return panel->getFaders().getFadersPerPage();
+}
+
+int ShowControlWindow::getNumFaders() const
+{
+    return (int)panel->getFaders().getFaders().size();
+}
+
+DmxEngineLayer* ShowControlWindow::getFaderLayer(int fader)
+{
+    const auto& faders = panel->getFaders().getFaders();
+    if (fader < 0 || fader >= (int)faders.size())
+        return nullptr;
+    return panel->getFaders().layerOf(faders[(size_t)fader].get());
+}
+
+void ShowControlWindow::setFaderValue(int fader, double value)
+{
+    const auto& faders = panel->getFaders().getFaders();
+    if (fader >= 0 && fader < (int)faders.size())
+        faders[(size_t)fader]->setValue(juce::jlimit(0.0, 255.0, value), juce::sendNotificationSync);
+}
+
+CellGrid ShowControlWindow::getButtonGrid() const
+{
+    return panel->getButtons().getGrid();
+}
+
+bool ShowControlWindow::buttonHasItem(int cell) const
+{
+    const auto& cells = panel->getButtons().getButtons();
+    return cell >= 0 && cell < (int)cells.size() && cells[(size_t)cell]->isBound();
+}
+
+DmxEngineLayer* ShowControlWindow::getButtonLayer(int cell)
+{
+    const auto& cells = panel->getButtons().getButtons();
+    return cell >= 0 && cell < (int)cells.size() ? cells[(size_t)cell]->layer : nullptr;
+}
+
+void ShowControlWindow::setButtonOn(int cell, bool on)
+{
+    const auto& cells = panel->getButtons().getButtons();
+    if (cell >= 0 && cell < (int)cells.size() && cells[(size_t)cell]->isBound())
+        cells[(size_t)cell]->setToggleState(on, juce::sendNotificationSync);
+}
+
+CellGrid ShowControlWindow::getSnapshotGrid() const
+{
+    return panel->getSnapshots().getGrid();
+}
+
+bool ShowControlWindow::snapshotHasItem(int cell) const
+{
+    const auto& cells = panel->getSnapshots().getCells();
+    return cell >= 0 && cell < (int)cells.size() && cells[(size_t)cell]->getSnapshot() != nullptr;
+}
+
+void ShowControlWindow::setSnapshotOn(int cell, bool on)
+{
+    const auto& cells = panel->getSnapshots().getCells();
+    if (cell >= 0 && cell < (int)cells.size() && cells[(size_t)cell]->getSnapshot() != nullptr)
+        cells[(size_t)cell]->setToggleState(on, juce::sendNotificationSync);
+}

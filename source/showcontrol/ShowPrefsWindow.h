@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class ShowControlButton;
+class ShowControlSlider;
+class SnapshotButton;
+class ShowControlContext;
+
+// The radio group box: "Radio group : OFF" at 0.
+class RadioSlider : public juce::Slider
+{
+public:
+    RadioSlider();
+    juce::String getTextFromValue(double value) override;
+};
+
+// The Properties dialog of the show-control window: edits the selected buttons, faders
+// and snapshots. While it shows, the window is in edit mode.
+class ShowPrefsWindow : public juce::DialogWindow,
+                        public juce::Button::Listener,
+                        public juce::Slider::Listener,
+                        public juce::TextEditor::Listener
+{
+public:
+    ShowPrefsWindow();
+    ~ShowPrefsWindow() override;
+
+    // Loads the editors from the selection (writing nothing) and shows the dialog.
+    void initialiseAndShow(bool centre);
+
+    void closeButtonPressed() override { setVisible(false); }
+    void buttonClicked(juce::Button* button) override;
+    void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
+    void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
+    void textEditorFocusLost(juce::TextEditor& editor) override;
+    void resized() override;
+
+    std::vector<ShowControlButton*> selectedButtons;
+    std::vector<ShowControlSlider*> selectedFaders;
+    std::vector<SnapshotButton*> selectedSnapshots;
+
+    // Set by the window: what deselects everything after a Clear.
+    ShowControlContext* context = nullptr;
+
+    juce::TextButton momentaryButton, overrideButton, clearButton, triggerButton;
+    juce::TextEditor nameEditor;
+    juce::Slider fadeInSlider, fadeOutSlider;
+    RadioSlider radioSlider;
+
+private:
+    void writeName();
+    void reloadSelection();
+    void writeToRows(const juce::String& column, double value, bool asInt, bool buttonsOnly);
+
+    juce::Component content;
+};

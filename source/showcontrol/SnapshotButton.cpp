@@ -1,0 +1,103 @@
+#include "showcontrol/SnapshotButton.h"
+
+#include "database/TalvoDatabase.h"
+#include "showcontrol/CellFeedback.h"
+#include "showcontrol/FeedbackSink.h"
+#include "showcontrol/SnapshotPanel.h"
+#include "ui/ColourScheme.h"
+
+SnapshotButton::SnapshotButton(SnapshotPanel& owner, CellPosition p)
+    : juce::TextButton(juce::String()), panel(owner), position(p)
+{
+    setComponentID("SNAPSHOT_BTN");
+    setClickingTogglesState(true);
+    setColour(juce::TextButton::buttonColourId, darkestColour);
+    setColour(juce::TextButton::buttonOnColourId, darkestColour);
+    setColour(juce::TextButton::textColourOffId, textColour);
+    setColour(juce::TextButton::textColourOnId, textColour);
+}
+
+void SnapshotButton::doReset(bool deleteRows)
+{
+    if (deleteRows && snapshot != nullptr)
+    {
+        auto* db = TalvoDatabase::getInstance();
+        const int id = snapshot->id;
+        for (const auto& trigger : snapshot->getTriggers())
+        {
+            db->execQuery("DELETE FROM Triggers WHERE SnapshotID=? AND TriggerID=?", {id, trigger.id});
+            db->notifyObs("Snapshots", id, dbChangeComplete);
+        }
+        db->execQuery("DELETE FROM Snapshots WHERE SnapshotID=?", {id});
+    }
+    snapshot.reset();
+    triggers.clear();
+    setColour(juce::TextButton::buttonColourId, darkestColour);
+    setColour(juce::TextButton::buttonOnColourId, darkestColour);
+    if (getButtonText().isNotEmpty())
+        setButtonText({});
+}
+
+void SnapshotButton::updateAppearance()
+{
+    auto& feedback = panel.getContext().getFeedback();
+    const auto label = CellFeedback::labelAddress(CellFeedback::Kind::snapshot, position);
+    const auto run = CellFeedback::runAddress(CellFeedback::Kind::snapshot, position);
+    if (snapshot == nullptr)
+    {
+        if (getButtonText().isNotEmpty())
+            setButtonText({});
+        setColour(juce::TextButton::buttonColourId, darkestColour);
+        setColour(juce::TextButton::buttonOnColourId, darkestColour);
+        feedback.sendString(label, {});
+        feedback.sendFloat(run, 0.0f);
+        return;
+    }
+    const auto rows = snapshot->getTriggers();
+    triggers.load(rows);
+    const auto t = CellFeedback::triggerText(CellTriggers::texts(rows));
+    setEnabled(true);
+    const auto name = snapshot->getStringField("Name");
+    setColour(juce::TextButton::buttonOnColourId, lightestColour);
+    if (getButtonText() != t + name)
+        setButtonText(t + name);
+    feedback.sendString(label, name);
+    feedback.sendFloat(run, getToggleState() ? 1.0f : 0.0f);
+}
+
+void SnapshotButton::sendEcho()
+{
+    auto& feedback = panel.getContext().getFeedback();
+    for (const auto& trigger : triggers.midiTriggers())
+        if (auto echo = CellFeedback::midiEcho(trigger, getToggleState() ? 127 : 0))
+            feedback.sendMidi(*echo);
+    feedback.sendFloat(CellFeedback::runAddress(CellFeedback::Kind::snapshot, position),
+                       getToggleState() ? 1.0f : 0.0f);
+}
+
+void SnapshotButton::mouseDown(const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    shiftAtMouseDown = e.mods.isShiftDown();
+    juce::TextButton::mouseDown(e);
+}
+
+void SnapshotButton::mouseDrag(const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseDrag(e);
+    if (!panel.getContext().isEditMode() || dragStarted ||
+        juce::roundToInt(e.getDistanceFromDragStart()) < 21)
+        return;
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this))
+    {
+        dragStarted = true;
+        container->startDragging("SnapshotButton", this, juce::ScaledImage(), true);
+    }
+}
+
+void SnapshotButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    juce::TextButton::paintButton(g, highlighted, down);
+    if (selected && panel.getContext().isEditMode())
+        g.fillAll(juce::Colour(0x80ffff00));
+}

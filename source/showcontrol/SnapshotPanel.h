@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/TalvoEventObserver.h"
+#include "showcontrol/ShowControlContext.h"
+#include "showcontrol/SnapshotButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class ColouredBox;
+
+// What a snapshot stores and recalls: the window's event buttons and faders.
+class SnapshotTargets
+{
+public:
+    virtual ~SnapshotTargets() = default;
+    // Stores the current state of every bound cell into the snapshot.
+    virtual void saveCurrentSettingsToSnapshot(int snapshotId) = 0;
+    // Sets every button and fader to the snapshot's stored state.
+    virtual void recallSnapshot(int snapshotId) = 0;
+};
+
+// The pages of snapshot cells. A click on a stored snapshot recalls it, a click on an
+// empty cell stores the current state there, a long press offers to overwrite.
+class SnapshotPanel : public juce::TabbedComponent,
+                      public juce::Button::Listener,
+                      public juce::DragAndDropTarget,
+                      public TalvoEventObserver,
+                      private juce::Timer
+{
+public:
+    SnapshotPanel(ShowControlContext& context, SnapshotTargets& targets, const CellGrid& grid,
+                  bool midiLatching);
+    ~SnapshotPanel() override;
+
+    void initialise();
+    void buttonClicked(juce::Button* button) override;
+    bool handleEvent(TalvoEvent* event) override;
+    // Offers to overwrite a snapshot held down for 751 ms (the timer's work).
+    void checkLongPress();
+
+    const std::vector<std::unique_ptr<SnapshotButton>>& getCells() const { return cells; }
+    const CellGrid& getGrid() const { return grid; }
+    ShowControlContext& getContext() { return context; }
+
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void popupMenuClickOnTab(int tabIndex, const juce::String& tabName) override;
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+
+private:
+    void timerCallback() override { checkLongPress(); }
+    void createSnapshot(SnapshotButton* cell);
+    int slotAt(juce::Point<int> point) const;
+    void clearHighlight();
+
+    ShowControlContext& context;
+    SnapshotTargets& targets;
+    CellGrid grid;
+    std::vector<std::unique_ptr<SnapshotButton>> cells;
+    std::vector<ColouredBox*> pages;
+    SnapshotButton* highlighted = nullptr;
+    bool midiLatching = false;
+    bool overwriteOpen = false;
+};

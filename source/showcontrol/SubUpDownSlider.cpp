@@ -1,0 +1,38 @@
+#include "showcontrol/SubUpDownSlider.h"
+
+#include "showcontrol/FaderLevels.h"
+#include "showcontrol/ShowControlSlider.h"
+
+SubUpDownSlider::SubUpDownSlider() : juce::Slider(juce::Slider::IncDecButtons, juce::Slider::TextBoxRight)
+{
+    setComponentID("subUpDownSlider");
+    setTextBoxStyle(juce::Slider::TextBoxRight, false, 100, 100);
+    setRange(0.0, 255.0, 1.0);
+    setValue(0.0, juce::dontSendNotification);
+}
+
+SubUpDownSlider::~SubUpDownSlider() = default; // the fader goes first and unhooks both
+
+void SubUpDownSlider::setFader(ShowControlSlider* f)
+{
+    fader = f;
+    fader->addListener(this);
+    addListener(fader);
+}
+
+double SubUpDownSlider::getValueFromText(const juce::String& text)
+{
+    // Text that is no number keeps the level.
+    return FaderLevels::companionValue(text).value_or(getValue());
+}
+
+juce::String SubUpDownSlider::getTextFromValue(double value)
+{
+    return FaderLevels::companionText(value);
+}
+
+void SubUpDownSlider::sliderValueChanged(juce::Slider* slider)
+{
+    if (slider == fader)
+        setValue(fader->getValue(), juce::dontSendNotification);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/TalvoEventObserver.h"
+#include "showcontrol/ShowControlContext.h"
+#include "showcontrol/ShowControlSlider.h"
+#include "showcontrol/SubUpDownSlider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class ColouredBox;
+
+// The pages of submaster faders. A look fader plays its look at the fader's level
+// with its fade times; a cuelist fader runs its cuelist under the fader as level and
+// shows a lane while it runs.
+class SubmasterStrip : public juce::TabbedComponent,
+                       public juce::Slider::Listener,
+                       public juce::DragAndDropTarget,
+                       public TalvoEventObserver,
+                       private juce::Timer
+{
+public:
+    SubmasterStrip(ShowControlContext& context, const CellGrid& grid);
+    ~SubmasterStrip() override;
+
+    void initialise();
+    void initialiseFader(const ShowControlModel& row, int showDataId);
+    void reloadFader(int faderIndex);
+    // A look was saved elsewhere: every fader playing it takes the new content.
+    void lookSaved(int lookId);
+    void killTimeline(ShowControlSlider* fader);
+
+    // Stops every fader's cue and sets it to 0 (the window's output reset).
+    void resetFaders();
+
+    void sliderValueChanged(juce::Slider* slider) override;
+    bool handleEvent(TalvoEvent* event) override;
+    // Removes the lanes of cuelists that ended by themselves (the timer's work).
+    void checkFinished();
+
+    void dropItems(int slot, bool cuelists, const std::vector<int>& ids);
+    int slotAt(juce::Point<int> stripPoint) const;
+
+    const std::vector<std::unique_ptr<ShowControlSlider>>& getFaders() const { return faders; }
+    int getFadersPerPage() const { return grid.columns; }
+    int getPageCount() const { return grid.pages; }
+    DmxEngineLayer* layerOf(ShowControlSlider* fader) const;
+    ShowControlContext& getContext() { return context; }
+
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void popupMenuClickOnTab(int tabIndex, const juce::String& tabName) override;
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
+
+private:
+    void timerCallback() override { checkFinished(); }
+    void toggle(ShowControlSlider* fader);
+    void stopAtOnce(ShowControlSlider* fader);
+    void clearHighlight();
+    int largestShowDataId() const;
+
+    ShowControlContext& context;
+    CellGrid grid;
+    std::vector<std::unique_ptr<SubUpDownSlider>> companions;
+    std::vector<std::unique_ptr<ShowControlSlider>> faders;
+    std::map<ShowControlSlider*, DmxEngineLayer*> layers;
+    std::vector<ColouredBox*> pages;
+    ShowControlSlider* highlighted = nullptr;
+};
