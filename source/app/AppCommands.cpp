@@ -115,7 +115,10 @@ void AppCommands::performCommand(juce::CommandID command)
             tellNoShowIsOpen();
         break;
     case preferences:
-        host.doPreferences();
+        if (host.showIsOpen())
+            host.doPreferences();
+        else
+            tellNoShowIsOpen();
         break;
     case exitProgram:
         host.quit();
