@@ -12,6 +12,9 @@
 #                                        12 and 13 selected with highlight and live output on
 #   screenshot.sh --import-window [out]  the fixture import window browsing a manufacturer
 #                                        of a loopback fixture server, drawn by its window test
+#   screenshot.sh --preferences SHOW.omb [out]  a copy of that show with two DMX outputs, its
+#                                        Preferences window opened through the File menu on
+#                                        the DMX Outputs tab
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
@@ -23,6 +26,7 @@ case "${1:-}" in
   --patch) CASE=patch; SHOW="$(realpath "$2")"; shift 2 ;;
   --devices) CASE=devices; shift ;;
   --import-window) CASE=import; shift ;;
+  --preferences) CASE=preferences; SHOW="$(realpath "$2")"; shift 2 ;;
 esac
 OUT="${1:-$BUILD/screenshots/$CASE-window.png}"
 mkdir -p "$(dirname "$OUT")"
@@ -72,6 +76,17 @@ mousemove 81 461 click 1
 mousemove 81 668 keydown ctrl click 1 keyup ctrl
 mousemove 125 668 keydown ctrl click 1 keyup ctrl
 mousemove 48 343 click 1 sleep 0.3 mousemove 341 343 click 1 sleep 1"
+    ;;
+  preferences)
+    cp "$SHOW" "$TMP_HOME/preferences.omb"
+    SHOW="$TMP_HOME/preferences.omb"
+    sqlite3 "$SHOW" "DELETE FROM Things WHERE Name='DmxOutput';
+      INSERT INTO Things(Name, Value) VALUES('DmxOutput', 'ARTNET|3|6454|127.0.0.1|0|0'),
+        ('DmxOutput', 'ARTNET|4|6454|255.255.255.255|0|2');"
+    # File menu, its Preferences item, then the DMX Outputs tab.
+    CLICKS="mousemove 24 36 click 1 sleep 1
+mousemove 56 147 click 1 sleep 2
+mousemove 101 38 click 1 sleep 1"
     ;;
 esac
 
