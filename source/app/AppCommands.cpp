@@ -115,10 +115,7 @@ void AppCommands::performCommand(juce::CommandID command)
             tellNoShowIsOpen();
         break;
     case preferences:
-        if (host.showIsOpen())
-            host.doPreferences();
-        else
-            tellNoShowIsOpen();
+        host.doPreferences();
         break;
     case exitProgram:
         host.quit();

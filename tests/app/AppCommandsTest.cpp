@@ -282,18 +282,6 @@ TEST_F(AppCommandsTest, ReadingAMissingManualSaysSo)
     EXPECT_TRUE(host.calls.isEmpty());
 }
 
-TEST_F(AppCommandsTest, PreferencesNeedAShow)
-{
-    ScriptedPrompts prompts(0);
-    invoke(AppCommands::preferences);
-    ASSERT_EQ(prompts.count(), 1u);
-    EXPECT_EQ(prompts.requests()[0].title, "No show found!");
-    EXPECT_TRUE(host.calls.isEmpty());
-    host.open = true;
-    invoke(AppCommands::preferences);
-    EXPECT_EQ(host.calls, juce::StringArray({"preferences"}));
-}
-
 TEST_F(AppCommandsTest, SmallCommands)
 {
     ScriptedPrompts prompts(0);
