@@ -22,6 +22,9 @@
 #   screenshot.sh --show-control SHOW.omb [out]
 #                                        that show with buttons, faders and a snapshot added,
 #                                        its Show Control window opened by the main window's button
+#   screenshot.sh --preferences SHOW.omb [out]  a copy of that show with two DMX outputs, its
+#                                        Preferences window opened through the File menu on
+#                                        the DMX Outputs tab
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
@@ -36,6 +39,7 @@ case "${1:-}" in
   --import-window) CASE=import; shift ;;
   --cuelist) CASE=cuelist; SHOW="$(realpath "$2")"; shift 2 ;;
   --show-control) CASE=show-control; SHOW="$(realpath "$2")"; shift 2 ;;
+  --preferences) CASE=preferences; SHOW="$(realpath "$2")"; shift 2 ;;
 esac
 OUT="${1:-$BUILD/screenshots/$CASE-window.png}"
 mkdir -p "$(dirname "$OUT")"
@@ -119,6 +123,17 @@ mousemove 173 73 click 1 sleep 3"
       INSERT INTO Snapshots(Name, PositionInGrid) VALUES('Opening', 0);"
     # The fifth button of the main window opens Show Control.
     CLICKS="${OMBRA_SHOW_CONTROL_CLICKS:-mousemove 311 73 click 1 sleep 2}"
+    ;;
+  preferences)
+    cp "$SHOW" "$TMP_HOME/preferences.omb"
+    SHOW="$TMP_HOME/preferences.omb"
+    sqlite3 "$SHOW" "DELETE FROM Things WHERE Name='DmxOutput';
+      INSERT INTO Things(Name, Value) VALUES('DmxOutput', 'ARTNET|3|6454|127.0.0.1|0|0'),
+        ('DmxOutput', 'ARTNET|4|6454|255.255.255.255|0|2');"
+    # File menu, its Preferences item, then the DMX Outputs tab.
+    CLICKS="mousemove 24 36 click 1 sleep 1
+mousemove 56 147 click 1 sleep 2
+mousemove 101 38 click 1 sleep 1"
     ;;
 esac
 

@@ -11,20 +11,26 @@
 #include "app/ShowSession.h"
 #include "app/WindowPointers.h"
 #include "base/AppPaths.h"
+#include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "preferences/PreferencesHost.h"
+#include "preferences/PreferencesWindow.h"
 #include "remote/TalvoEventHandler.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 namespace
 {
 // The main window and the subsystems, as the show session reaches them.
-class ProgramSessionOwner : public ShowSession::Owner
+class ProgramSessionOwner : public ShowSession::Owner, public PreferencesHost
 {
 public:
     explicit ProgramSessionOwner(std::function<void()> quitProgram) : quitProgram(std::move(quitProgram)) {}
@@ -39,6 +45,7 @@ public:
             *pointer = nullptr;
         }
         Mk2ShowWindow::closeWithShow();
+        PreferencesWindow::closeWithShow();
         if (cliPanelPtr != nullptr)
             cliPanelPtr->releaseEngine();
         // The closing show's event mappings must not act on the next one.
@@ -67,11 +74,41 @@ public:
     }
     bool engineHasLayers() override { return AppSubsystems().engineLayerCount() > 0; }
 
-    // Windows still to be built say so rather than doing nothing.
     void showStandaloneWindow() override { Mk2ShowWindow::showOrBringToFront(); }
     void doPreferences() override
     {
-        TermMsg("[Show] " + juce::translate("The preferences window is not available yet."));
+        auto* database = TalvoDatabase::getInstanceWithoutCreating();
+        if (database == nullptr || !database->isOpen)
+            PromptService::showMessage(
+                TRANS("No show found!"),
+                TRANS("Open or create a show first (from the File menu), or drag a show "
+                      "file onto the main window."));
+        else
+            PreferencesWindow::showOrBringToFront(*this);
+    }
+
+    TalvoEventHandler& eventHandler() override
+    {
+        jassert(talvoEventHandler != nullptr);
+        return *talvoEventHandler;
+    }
+    juce::AudioDeviceManager& audioDevices() override
+    {
+        // Set up from the open show's saved state each time the preferences open; the
+        // default devices stand in for stored ones that are gone.
+        if (audioDeviceManager == nullptr)
+            audioDeviceManager = std::make_unique<juce::AudioDeviceManager>();
+        const auto rows = ThingModel().getThings("AudioMidiSettings");
+        const auto saved =
+            rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false);
+        const auto state = juce::parseXML(saved);
+        audioDeviceManager->initialise(2, 2, state.get(), true);
+        return *audioDeviceManager;
+    }
+    void attachMidiInputs() override
+    {
+        if (eventHandlerMidiInputs != nullptr)
+            eventHandlerMidiInputs->attachToSystemInputs();
     }
 
     void quit() override { quitProgram(); }
@@ -93,6 +130,7 @@ public:
 
 private:
     const std::function<void()> quitProgram;
+    std::unique_ptr<juce::AudioDeviceManager> audioDeviceManager;
 };
 
 std::unique_ptr<ProgramSessionOwner> theOwner;

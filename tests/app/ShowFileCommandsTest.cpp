@@ -1,22 +1,24 @@
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
 #include "base/TermMsg.h"
+#include "preferences/PreferencesWindow.h"
+#include "support/ScriptedPrompts.h"
 #include "support/ShellTestSupport.h"
 #include "windows/Mk2ShowWindow.h"
 
 #include <gtest/gtest.h>
 
-TEST(ShowFileCommands, StandaloneWindowOpensOnceAndPreferencesSayTheyAreNotBuiltYet)
+TEST(ShowFileCommands, StandaloneWindowOpensOnceAndPreferencesNeedAShow)
 {
     TempShellHome home;
-    setConsoleAttached(true);
+    ScriptedPrompts prompts;
     juce::ApplicationCommandManager manager;
     ShowFileCommands::install(manager, [] {});
     ASSERT_NE(ShowFileCommands::session(), nullptr);
-    takePendingConsoleText();
     ShowFileCommands::session()->doPreferences();
-    const auto logged = takePendingConsoleText();
-    EXPECT_TRUE(logged.contains("The preferences window is not available yet.")) << logged;
+    EXPECT_EQ(PreferencesWindow::current, nullptr);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "No show found!");
 
     // The standalone playback window opens once and comes to the front after that.
     ShowFileCommands::session()->showStandaloneWindow();

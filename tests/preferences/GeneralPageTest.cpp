@@ -1,0 +1,215 @@
+#include "PreferencesTestSupport.h"
+
+#include "preferences/GeneralComponent.h"
+#include "ui/ColourScheme.h"
+#include "ui/SnapWindow.h"
+#include "ui/StoredSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GeneralPageTest : public PreferencesTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesTest::SetUp();
+        engine->setEngineFreq(24.0);
+        defFontSz = 12.0f;
+        largeFontSz = 16.0f;
+        showControlFontSz = 16.0f;
+    }
+    void TearDown() override
+    {
+        page.reset();
+        windowSnapEnabled = true;
+        defFontSz = 12.0f;
+        PreferencesTest::TearDown();
+    }
+    GeneralComponent& open()
+    {
+        page = std::make_unique<GeneralComponent>(*host);
+        page->setSize(560, 500);
+        return *page;
+    }
+    // Types into a row (or flips a toggle) and lets the page hear of it.
+    void set(GeneralComponent::Row row, const juce::var& v)
+    {
+        page->getValue(row) = v;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    }
+    juce::String shown(GeneralComponent::Row row) { return page->getValue(row).toString(); }
+
+    std::unique_ptr<GeneralComponent> page;
+};
+} // namespace
+
+TEST_F(GeneralPageTest, AShowWithoutRowsShowsTheDefaultsAndBuildingWritesNothing)
+{
+    const int before = count("SELECT count(*) FROM Things");
+    open();
+    using R = GeneralComponent;
+    const std::pair<GeneralComponent::Row, const char*> expected[] = {
+        {R::windowSnap, "1"},         {R::frameRate, "24"},
+        {R::smallFont, "12.0"},       {R::largeFont, "16.0"},
+        {R::showControlFont, "16.0"}, {R::showButtonPanel, "1"},
+        {R::buttonRows, "10"},        {R::buttonColumns, "5"},
+        {R::buttonPages, "3"},        {R::showSubmasterPanel, "1"},
+        {R::submasterRows, "10"},     {R::submasterPages, "3"},
+        {R::showSnapshotPanel, "1"},  {R::snapshotRows, "10"},
+        {R::snapshotColumns, "5"},    {R::snapshotPages, "3"},
+        {R::showTimelinePanel, "1"},  {R::midiLatching, "0"},
+        {R::devicesPerRow, "10"},     {R::showBeams, "1"},
+        {R::playImmediately, "0"},    {R::oscOn, "0"},
+        {R::oscIn, "8000"},           {R::oscOutAddress, "127.0.0.1"},
+        {R::oscOut, "8001"},
+    };
+    for (const auto& [row, text] : expected)
+    {
+        const auto value = page->getValue(row).getValue();
+        const auto asText = value.isBool() ? juce::String((bool)value ? "1" : "0") : value.toString();
+        EXPECT_EQ(asText, text) << row;
+    }
+    EXPECT_EQ(page->getPanel().getSectionNames(),
+              juce::StringArray({"App settings", "Fonts", "Colours", "Show Control Window", "Devices Window",
+                                 "Cuelist Behaviour", "OSC Remote Control"}));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(count("SELECT count(*) FROM Things"), before)
+        << text("SELECT group_concat(Name || '=' || Value, ' ') FROM Things");
+}
+
+TEST_F(GeneralPageTest, SwitchesAreWrittenAsOneOrZero)
+{
+    open();
+    const std::pair<GeneralComponent::Row, const char*> switches[] = {
+        {GeneralComponent::windowSnap, "WindowSnap"},
+        {GeneralComponent::showButtonPanel, "ShowButtonPanel"},
+        {GeneralComponent::showSubmasterPanel, "ShowSubmasterPanel"},
+        {GeneralComponent::showSnapshotPanel, "ShowSnapshotPanel"},
+        {GeneralComponent::showTimelinePanel, "ShowTimelinePanel"},
+        {GeneralComponent::midiLatching, "MidiLatching"},
+        {GeneralComponent::showBeams, "ShowBeams"},
+        {GeneralComponent::playImmediately, "CuelistPlayImmediate"},
+        {GeneralComponent::oscOn, "OscOn"},
+    };
+    for (const auto& [row, name] : switches)
+    {
+        const bool wasOn = (bool)page->getValue(row).getValue();
+        set(row, !wasOn);
+        EXPECT_EQ(thing(name), wasOn ? "0" : "1") << name;
+        set(row, wasOn);
+        EXPECT_EQ(thing(name), wasOn ? "1" : "0") << name;
+        EXPECT_EQ(things(name), 1) << name;
+    }
+    set(GeneralComponent::windowSnap, false);
+    EXPECT_FALSE(windowSnapEnabled); // at once
+}
+
+TEST_F(GeneralPageTest, CountsAndPortsAreStoredAsTypedWithoutLimits)
+{
+    ThingModel().saveThings("ShowControlGridSize", {"0|0|0"});
+    open();
+    EXPECT_EQ(shown(GeneralComponent::buttonRows), "1");
+    EXPECT_EQ(thing("ShowControlGridSize"), "0|0|0"); // shown limited, not rewritten
+
+    struct Case
+    {
+        GeneralComponent::Row row;
+        const char* typed;
+        const char* name;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {GeneralComponent::buttonRows, "5", "ShowControlGridSize", "5|1|1"},
+        {GeneralComponent::submasterPages, "7", "ShowControlSubmasters", "10|7"},
+        {GeneralComponent::snapshotColumns, "60", "ShowControlSnapshots", "10|60|3"},
+        {GeneralComponent::devicesPerRow, "99", "DevicesGrid", "99"},
+        {GeneralComponent::devicesPerRow, "1", "DevicesGrid", "1"},
+        {GeneralComponent::oscIn, "abc", "OscIn", "0"},
+        {GeneralComponent::oscOut, "9100", "OscOut", "9100"},
+        {GeneralComponent::oscOutAddress, "", "OscOutAdd", ""},
+    };
+    for (const auto& c : cases)
+    {
+        set(c.row, juce::String(c.typed));
+        EXPECT_EQ(thing(c.name), c.stored) << c.name << " " << c.typed;
+        EXPECT_EQ(things(c.name), 1) << c.name;
+    }
+}
+
+TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNoFiniteNumber)
+{
+    open();
+    struct Case
+    {
+        const char* typed;
+        double running;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"100", 40.0, "40"}, {"12.5", 12.5, "12.5"}, {"0", 1.0, "1"}, {"abc", 1.0, "1"}, {"30", 30.0, "30"}};
+    for (const auto& c : cases)
+    {
+        set(GeneralComponent::frameRate, juce::String(c.typed));
+        EXPECT_EQ(engine->getEngineFreq(), c.running) << c.typed;
+        EXPECT_EQ(thing("DmxRefreshRate"), c.stored) << c.typed;
+    }
+    EXPECT_TRUE(pumpUntil([&] { return engine->isEngineFreqApplied(); }));
+
+    // Not a finite number: the engine keeps its rate and the row its value.
+    for (const char* typed : {"nan", "inf", "-inf"})
+    {
+        set(GeneralComponent::frameRate, juce::String(typed));
+        EXPECT_EQ(engine->getEngineFreq(), 30.0) << typed;
+        EXPECT_EQ(thing("DmxRefreshRate"), "30") << typed;
+    }
+}
+
+TEST_F(GeneralPageTest, FontSizesAreStoredAsTypedAndAppliedAtLeastEight)
+{
+    open();
+    set(GeneralComponent::smallFont, juce::String("5"));
+    EXPECT_EQ(thing("Fonts"), "5|16.0|16.0");
+    EXPECT_EQ(defFontSz, 8.0f);
+    set(GeneralComponent::largeFont, juce::String("20"));
+    EXPECT_EQ(thing("Fonts"), "5|20|16.0");
+    EXPECT_EQ(largeFontSz, 20.0f);
+    EXPECT_EQ(showControlFontSz, 16.0f);
+}
+
+TEST_F(GeneralPageTest, ColourFollowsThePickerAndContrastWaitsForTheMouseRelease)
+{
+    open();
+    GeneralComponent::colourChanged(juce::Colour(0xff102030));
+    EXPECT_EQ(settingsProps().getValue("guiColour"), juce::String((juce::int32)0xff102030));
+    EXPECT_EQ(mainColour, juce::Colour(0xff102030));
+
+    set(GeneralComponent::contrast, 1.2);
+    EXPECT_EQ(settingsProps().getValue("guiContrast"), "");
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent release(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                   juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, page.get(),
+                                   page.get(), now, {}, now, 1, false);
+    page->mouseUp(release);
+    EXPECT_EQ(settingsProps().getValue("guiContrast"), "1.2");
+    EXPECT_FLOAT_EQ(screenContrast, 1.2f);
+    resetColourScheme();
+}
+
+TEST_F(GeneralPageTest, OscRowsRestartOscInput)
+{
+    open();
+    set(GeneralComponent::oscIn, juce::String("0")); // any free port
+    set(GeneralComponent::oscOn, true);
+    const int port = host->handler.getOscInputPort();
+    ASSERT_GT(port, 0);
+
+    juce::OSCSender controller;
+    ASSERT_TRUE(controller.connect("127.0.0.1", port));
+    ASSERT_TRUE(controller.send(juce::OSCMessage("/sc/gm", 0.5f)));
+    EXPECT_TRUE(pumpUntil([&] { return !host->targets.showControl.grandMasterFader.empty(); }));
+
+    set(GeneralComponent::oscOn, false);
+    EXPECT_EQ(host->handler.getOscInputPort(), 0);
+}

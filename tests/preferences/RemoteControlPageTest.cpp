@@ -1,0 +1,196 @@
+#include "PreferencesTestSupport.h"
+
+#include "base/KeyPressText.h"
+#include "database/EventMappingModel.h"
+#include "preferences/ControllerComponent.h"
+#include "preferences/LearnWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RemoteControlPageTest : public PreferencesTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesTest::SetUp();
+        db->execDML("DELETE FROM EventMappings");
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PreferencesTest::TearDown();
+    }
+    ControllerComponent& open()
+    {
+        page = std::make_unique<ControllerComponent>(*host);
+        page->setSize(560, 400);
+        return *page;
+    }
+    void click(int row)
+    {
+        page->cellClicked(row, 1,
+                          juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0,
+                                           0, 0, 0, page.get(), page.get(), {}, {}, {}, 1, false));
+    }
+    // Learns through the page's button while the script acts on the dialogs.
+    void learn(std::vector<ModalScript::Step> steps)
+    {
+        ModalScript script(std::move(steps));
+        page->buttonClicked(page->addBtnCC);
+        EXPECT_TRUE(script.finished());
+    }
+    juce::StringArray mappings()
+    {
+        const auto rows = db->readRows<juce::String>(
+            "SELECT Source, Event, Action, ActionParam FROM EventMappings ORDER BY EventMappingID", {},
+            [](const CppSQLite3Query& q)
+            {
+                return juce::String(q.getIntField(0)) + " " + q.getTextField(1) + " " +
+                       juce::String(q.getIntField(2)) + " " + q.getTextField(3);
+            });
+        juce::StringArray texts;
+        for (const auto& r : rows)
+            texts.add(r);
+        return texts;
+    }
+    static ModalScript::Step onLearnWindow(std::function<void(LearnWindow&)> act)
+    {
+        return [act](juce::Component* modal)
+        {
+            auto* learnWindow = dynamic_cast<LearnWindow*>(modal);
+            if (learnWindow == nullptr)
+                return false;
+            act(*learnWindow);
+            return true;
+        };
+    }
+
+    std::unique_ptr<ControllerComponent> page;
+    juce::StringArray titles;
+};
+} // namespace
+
+TEST_F(RemoteControlPageTest, LearningAKeyFromTheEventHandlerWhileOscGoesToTheShowControl)
+{
+    ThingModel things;
+    things.setIntThing("OscOn", 1);
+    things.setIntThing("OscIn", 0);
+    host->handler.initialise();
+    const int oscPort = host->handler.getOscInputPort();
+    ASSERT_GT(oscPort, 0);
+    open();
+    EXPECT_EQ(page->getNumRows(), 0);
+
+    juce::OSCSender controller;
+    ASSERT_TRUE(controller.connect("127.0.0.1", oscPort));
+    learn({onLearnWindow(
+               [&](LearnWindow& w)
+               {
+                   EXPECT_EQ(w.getName(), "Waiting for controller message");
+                   // OSC drives the show control; it is not a mapping's trigger.
+                   controller.send(juce::OSCMessage("/sc/gm", 0.5f));
+               }),
+           [&](juce::Component* modal)
+           {
+               if (host->targets.showControl.grandMasterFader.empty())
+                   return false;
+               EXPECT_NE(dynamic_cast<LearnWindow*>(modal), nullptr); // still waiting
+               host->handler.queueKeyEvent(TalvoEventKbd({'P', TalvoKeys::ctrlModifier, 'p'}, true));
+               return true;
+           },
+           chooseAction("Keyboard ctrl + P", 5, "x", &titles)});
+    EXPECT_EQ(titles, juce::StringArray({"Keyboard ctrl + P"}));
+    EXPECT_EQ(mappings(), juce::StringArray({"1 ctrl + P 5 x"}));
+    ASSERT_EQ(page->getNumRows(), 1);
+    EXPECT_EQ(page->getRows().rowAt(0)->actionName, "Show/hide programmer window");
+    // The mapping is live: the event handler runs it.
+    ASSERT_EQ(host->handler.getActionMap().size(), 1u);
+    host->handler.queueKeyEvent(TalvoEventKbd({'P', TalvoKeys::ctrlModifier, 'p'}, true));
+    EXPECT_TRUE(pumpUntil([&] { return host->targets.toggled == std::vector<int>{5}; }));
+}
+
+TEST_F(RemoteControlPageTest, EscapeIsLearnedAndOnlyCancelCancels)
+{
+    open();
+    learn({onLearnWindow(
+               [](LearnWindow& w)
+               {
+                   ASSERT_NE(w.getPeer(), nullptr);
+                   w.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+               }),
+           chooseAction("Keyboard escape", 18, "", &titles)});
+    EXPECT_EQ(titles, juce::StringArray({"Keyboard escape"}));
+    EXPECT_EQ(mappings(), juce::StringArray({"1 escape 18 "}));
+
+    // Cancel, and a cancelled action dialog, store nothing.
+    learn({onLearnWindow([](LearnWindow& w) { w.exitModalState(LearnWindow::cancelled); })});
+    learn({onLearnWindow(
+               [&](LearnWindow&) {
+                   host->handler.queueKeyEvent(TalvoEventKbd({'Q', 0, 'q'}, true));
+               }),
+           chooseAction("no such title", 1, "")});
+    EXPECT_EQ(mappings().size(), 1);
+}
+
+TEST_F(RemoteControlPageTest, MidiAndWingEventsAreLearnedInTheirTextForms)
+{
+    open();
+    learn({onLearnWindow(
+               [&](LearnWindow&) {
+                   host->handler.handleIncomingMidiMessage(
+                       juce::MidiMessage::noteOn(1, 60, (juce::uint8)100));
+               }),
+           chooseAction("MIDI Note 1/60", 10, "3", &titles)});
+    // A timing clock is one byte long: the bytes it lacks are stored as 0.
+    learn({onLearnWindow([&](LearnWindow&)
+                         { host->handler.handleIncomingMidiMessage(juce::MidiMessage::midiClock()); }),
+           chooseAction("MIDI (unknown MIDI event)", 1, "", &titles)});
+    WingEvent key;
+    key.wingType = 9;
+    key.kind = 1;
+    key.page = 2;
+    key.keys.push_back({2, 3, true});
+    learn({onLearnWindow([&](LearnWindow&) { host->handler.queueWingEvent(key); }),
+           chooseAction(key.getReadable(), 11, "", &titles)});
+    EXPECT_EQ(titles, juce::StringArray("MIDI Note 1/60", "MIDI (unknown MIDI event)", key.getReadable()));
+    EXPECT_EQ(mappings(),
+              juce::StringArray("2 144:60:100 10 3", "2 248:0:0 1 ", "6 " + key.serialise() + " 11 "));
+    EXPECT_EQ(page->getRows().rowAt(0)->eventDisplayText, "Note 1/60");
+}
+
+TEST_F(RemoteControlPageTest, EditAndDeleteTheSelectedLineOnly)
+{
+    EventMappingModel().addEventMapping(2, "176:7:0", 13, "");
+    EventMappingModel().addEventMapping(1, "F5", 3, "");
+    open();
+    page->buttonClicked(page->editBtnCC);
+    page->buttonClicked(page->deleteBtnCC);
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests()[0].title, "Controller Events");
+    EXPECT_EQ(prompts.requests()[0].text, "Select an event to edit first");
+    EXPECT_EQ(prompts.requests()[1].text, "Select an event to delete first");
+
+    click(1); // the MIDI row, after the key by source
+    {
+        ModalScript script({chooseAction("CC1/7", 14, "0.5", &titles)});
+        page->buttonClicked(page->editBtnCC);
+    }
+    EXPECT_EQ(titles, juce::StringArray({"CC1/7"}));
+    EXPECT_EQ(mappings(), juce::StringArray({"2 176:7:0 14 0.5", "1 F5 3 "}));
+
+    prompts.queueAnswer(0); // "Yes"
+    page->buttonClicked(page->deleteBtnCC);
+    EXPECT_EQ(prompts.requests().back().title, "Delete event");
+    EXPECT_EQ(mappings(), juce::StringArray({"1 F5 3 "}));
+    // The remembered line 1 is now beyond the table: it is no selection.
+    EXPECT_EQ(page->getSelectedRow(), 1);
+    const auto before = prompts.count();
+    page->buttonClicked(page->editBtnCC);
+    page->buttonClicked(page->deleteBtnCC);
+    ASSERT_EQ(prompts.count(), before + 2);
+    EXPECT_EQ(prompts.requests()[before].text, "Select an event to edit first");
+    EXPECT_EQ(prompts.requests()[before + 1].text, "Select an event to delete first");
+    EXPECT_EQ(mappings(), juce::StringArray({"1 F5 3 "}));
+}
