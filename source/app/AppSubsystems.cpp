@@ -6,6 +6,7 @@
 #include "app/LibraryWindowLinks.h"
 #include "app/MainWindow.h"
 #include "app/ProgramRemoteTargets.h"
+#include "app/ShowControlRefresh.h"
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
 #include "base/TermMsg.h"
@@ -24,8 +25,15 @@
 #include "windows/LibraryWindow.h"
 #include "windows/PatchWindow.h"
 
-AppSubsystems::AppSubsystems() = default;
-AppSubsystems::~AppSubsystems() = default;
+AppSubsystems::AppSubsystems() : showControlRefresh(std::make_unique<ShowControlRefresh>())
+{
+    ProgrammerPanel::setSavedLookListener(showControlRefresh.get());
+}
+
+AppSubsystems::~AppSubsystems()
+{
+    ProgrammerPanel::setSavedLookListener(nullptr);
+}
 
 bool AppSubsystems::showIsOpen()
 {
@@ -73,7 +81,11 @@ SnapWindow* AppSubsystems::createWindow(int slot)
     if (slot == MainWindow::librarySlot)
         return new LibraryWindow(libraryLinks.get());
     if (slot == MainWindow::cuelistSlot)
-        return new CuelistWindow(-1, DmxEngine::instance(), libraryLinks.get());
+    {
+        auto* editor = new CuelistWindow(-1, DmxEngine::instance(), libraryLinks.get());
+        editor->getTable().setSavedListener(showControlRefresh.get());
+        return editor;
+    }
     if (slot == MainWindow::patchSlot)
         return new PatchWindow();
     if (slot == MainWindow::devicesSlot)

@@ -7,6 +7,7 @@
 class EventHandlerKeyListener;
 class LibraryWindowLinks;
 class ProgramRemoteTargets;
+class ShowControlRefresh;
 class WingComms;
 class SnapWindow;
 
@@ -57,4 +58,6 @@ private:
     std::unique_ptr<EventHandlerKeyListener> keyListener;
     // Outlives every library window: the main window deletes them first.
     std::unique_ptr<LibraryWindowLinks> libraryLinks;
+    // What the programmer and the cuelist editor saved reaches the show control.
+    std::unique_ptr<ShowControlRefresh> showControlRefresh;
 };

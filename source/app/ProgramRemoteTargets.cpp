@@ -2,8 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
-#include "commandline/CliPanel.h"
 #include "app/WindowPointers.h"
+#include "commandline/CliPanel.h"
 #include "showcontrol/ShowControlWindow.h"
 
 ShowControlSurface* ProgramRemoteTargets::getShowControl()

@@ -14,6 +14,7 @@
 #include "showcontrol/CellStops.h"
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/RadioChain.h"
+#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
@@ -372,7 +373,8 @@ void EventButtonPanel::checkCells()
             context.relayout();
         }
         auto* container = juce::DragAndDropContainer::findParentDragContainerFor(cell);
-        if (cell->isBound() && cell->isDown() && (container == nullptr || !container->isDragAndDropActive()))
+        if (ShowControlGestures::longPressActs() && cell->isBound() && cell->isDown() &&
+            (container == nullptr || !container->isDragAndDropActive()))
         {
             const auto downMs = (juce::int64)cell->getMillisecondsSinceButtonDown();
             if (downMs >= 1001)
@@ -479,6 +481,8 @@ void EventButtonPanel::lookAndFeelChanged()
 
 void EventButtonPanel::popupMenuClickOnTab(int tabIndex, const juce::String&)
 {
+    if (!ShowControlGestures::tabsCanBeRenamed())
+        return;
     ThingModel things;
     auto name = things.getThingWithId("BtnTabName", tabIndex);
     PromptRequest form;

@@ -6,6 +6,7 @@
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/EventButtonPanel.h"
 #include "showcontrol/FeedbackSink.h"
+#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "windows/LibraryWindow.h"
@@ -157,7 +158,7 @@ void ShowControlButton::mouseUp(const juce::MouseEvent& e)
 
 void ShowControlButton::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!panel.getContext().isEditMode() || dragStarted)
+    if (!ShowControlGestures::cellsCanBeMoved() || !panel.getContext().isEditMode() || dragStarted)
         return;
     if (juce::roundToInt(e.getDistanceFromDragStart()) >= 21)
     {

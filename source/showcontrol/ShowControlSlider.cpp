@@ -5,6 +5,7 @@
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/FaderLevels.h"
 #include "showcontrol/FeedbackSink.h"
+#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/SubUpDownSlider.h"
 #include "showcontrol/SubmasterStrip.h"
 #include "ui/ColourScheme.h"
@@ -115,7 +116,7 @@ void ShowControlSlider::mouseDown(const juce::MouseEvent& e)
     dragStarted = false;
     if (e.mods.isPopupMenu())
     {
-        if (model != nullptr)
+        if (model != nullptr && ShowControlGestures::rightClickResetsFader())
             setValue(0.0, juce::sendNotificationAsync);
         return;
     }

@@ -1,17 +1,30 @@
 #include "showcontrol/ShowControlWindow.h"
 
+#include "base/AppDescription.h"
 #include "base/PromptService.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
+#include "showcontrol/ShowControlGestures.h"
 
 ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback)
-    : SnapWindow(snapShowControlWindow, juce::translate("Show Control")),
+    : SnapWindow(
+          snapShowControlWindow,
+          ProgramKind::isPlayer() ? juce::translate("Ombra Show Player") : juce::translate("Show Control"),
+          ProgramKind::isPlayer() ? juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton
+                                  : juce::DocumentWindow::allButtons),
       engine(e != nullptr ? *e : *DmxEngine::instance())
 {
     panel = new ShowControlPanel(engine, feedback != nullptr ? *feedback : programFeedback);
     panel->setVisible(true);
     setContentOwned(panel, false);
+    if (ProgramKind::isPlayer())
+        setFullScreen(true);
     setVisible(true);
+    if (ProgramKind::isPlayer())
+    {
+        loadWindowBounds(true);
+        setFullScreen(true);
+    }
 }
 
 ShowControlWindow::~ShowControlWindow()
@@ -26,6 +39,13 @@ ShowControlWindow::~ShowControlWindow()
 
 void ShowControlWindow::closeButtonPressed()
 {
+    // In the player this is the one window: closing it is quitting, which asks first.
+    if (ShowControlGestures::closeButtonQuitsProgram())
+    {
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
+        return;
+    }
     if (!engine.getLayers().empty() &&
         !PromptService::askYesNo(
             juce::translate("Really stop show?"),

@@ -3,6 +3,7 @@
 #include "database/TalvoDatabase.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/FeedbackSink.h"
+#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/SnapshotPanel.h"
 #include "ui/ColourScheme.h"
 
@@ -84,6 +85,8 @@ void SnapshotButton::mouseDown(const juce::MouseEvent& e)
 
 void SnapshotButton::mouseDrag(const juce::MouseEvent& e)
 {
+    if (!ShowControlGestures::cellsCanBeMoved())
+        return;
     juce::TextButton::mouseDrag(e);
     if (!panel.getContext().isEditMode() || dragStarted ||
         juce::roundToInt(e.getDistanceFromDragStart()) < 21)

@@ -6,6 +6,7 @@
 #include "database/ThingModel.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/FeedbackSink.h"
+#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
@@ -166,7 +167,7 @@ bool SnapshotPanel::handleEvent(TalvoEvent* event)
 
 void SnapshotPanel::checkLongPress()
 {
-    if (context.isEditMode() || overwriteOpen)
+    if (!ShowControlGestures::longPressActs() || context.isEditMode() || overwriteOpen)
         return;
     for (auto& cellPtr : cells)
     {
@@ -246,6 +247,8 @@ void SnapshotPanel::lookAndFeelChanged()
 
 void SnapshotPanel::popupMenuClickOnTab(int tabIndex, const juce::String&)
 {
+    if (!ShowControlGestures::tabsCanBeRenamed())
+        return;
     ThingModel things;
     const auto name = things.getThingWithId("SnapshotBtnTabName", tabIndex);
     PromptRequest form;

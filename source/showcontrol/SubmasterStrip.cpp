@@ -14,6 +14,7 @@
 #include "showcontrol/CellStops.h"
 #include "showcontrol/FaderLevels.h"
 #include "showcontrol/FeedbackSink.h"
+#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
@@ -444,6 +445,8 @@ void SubmasterStrip::lookAndFeelChanged()
 
 void SubmasterStrip::popupMenuClickOnTab(int tabIndex, const juce::String&)
 {
+    if (!ShowControlGestures::tabsCanBeRenamed())
+        return;
     ThingModel things;
     const auto name = things.getThingWithId("SubmasterTabName", tabIndex);
     PromptRequest form;
