@@ -90,6 +90,8 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
     // console stay hidden.
     setVisible(!ProgramKind::isPlayer());
 
+    // Opening the last show opens windows through this one's buttons.
+    mainWindow = this;
     const auto lastShow = settingsProps().getValue("lastShow");
     if (lastShow.isEmpty() && ProgramKind::isPlayer())
         endPlayerWithoutShow();
@@ -145,6 +147,8 @@ MainWindow::~MainWindow()
     subsystems.deleteEventHandler();
     subsystems.deleteShowDatabase();
     subsystems.deleteFixtureProxies();
+    if (mainWindow == this)
+        mainWindow = nullptr;
 }
 
 juce::TextButton& MainWindow::getButton(Slot slot)

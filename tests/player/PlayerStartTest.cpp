@@ -1,3 +1,5 @@
+#include "database/ShowSchema.h"
+#include "database/TalvoDatabase.h"
 #include "support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,4 +54,41 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
     EXPECT_TRUE(output.contains("main:0")) << output;
     EXPECT_TRUE(output.contains("exit:0")) << output;
     EXPECT_EQ(home.settingsFile().loadFileAsString(), settings);
+}
+
+// With a recent show the only window is the full-screen Show Player window.
+TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
+{
+    TempShellHome home;
+    const auto show = home.supportFolder().getSiblingFile("Recent.omb");
+    ASSERT_TRUE(ShowSchema::createNewShow(show));
+    // One patched dimmer, so that no patch hint comes up over the player.
+    TalvoDatabase::getInstance()->execQuery(
+        "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, DeviceNumber) "
+        "VALUES(-1, 'Dim1', 0, 0, 1)");
+    TalvoDatabase::deleteInstance();
+    home.settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE(home.settingsFile().replaceWithText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastShow\" val=\"" +
+            show.getFullPathName() + "\"/>\n</PROPERTIES>\n",
+        false, false, "\n"));
+
+    const auto output = runOnOwnDisplay(R"sh(
+        "$0" & pid=$!
+        for i in $(seq 300); do
+            player=$(xdotool search --onlyvisible --name "^Ombra Show Player$" | head -n 1)
+            [ -n "$player" ] && break
+            sleep 0.1
+        done
+        echo "player:${player:+shown}"
+        sleep 3
+        echo "main:$(xdotool search --onlyvisible --name '^Ombra' | grep -vc "^$player$")"
+        echo "size:$(xdotool getwindowgeometry "$player" | grep Geometry)"
+        kill $pid
+        wait $pid
+    )sh",
+                                        OMBRA_PLAYER_PROGRAM);
+    EXPECT_TRUE(output.contains("player:shown")) << output;
+    EXPECT_TRUE(output.contains("main:0")) << output;
+    EXPECT_TRUE(output.contains("Geometry: 1280x1024")) << output;
 }
