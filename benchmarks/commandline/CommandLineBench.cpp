@@ -45,6 +45,7 @@ static void BM_ParseAndExecuteFullRangeLevel(benchmark::State& st)
         delete programmer;
         delete devices;
     }
+    DevicesWindow::deleteHighlightLayer(); // a layer of the engine
     FixtureProxyFactory::deleteInstance();
     DmxEngine::deleteInstance();
     TalvoDatabase::deleteInstance();

@@ -201,10 +201,10 @@ std::vector<FixtureProxy*> ProgramCommandContext::programmerFixtures()
     return panel != nullptr ? panel->getAttributePanel().getFixtureProxies() : std::vector<FixtureProxy*>{};
 }
 
-void ProgramCommandContext::programmerAttributeChanged(AttributeProxy* attribute)
+void ProgramCommandContext::programmerAttributesChanged(const std::vector<AttributeProxy*>& attributes)
 {
     if (auto* panel = programmer())
-        panel->attributeChanged(attribute);
+        panel->attributesChanged(attributes);
 }
 
 void ProgramCommandContext::refreshProgrammer()

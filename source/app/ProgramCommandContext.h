@@ -34,7 +34,7 @@ public:
     bool isProgrammerOpen() override;
     DmxEngineLayer* programmerLayer() override;
     std::vector<FixtureProxy*> programmerFixtures() override;
-    void programmerAttributeChanged(AttributeProxy* attribute) override;
+    void programmerAttributesChanged(const std::vector<AttributeProxy*>& attributes) override;
     void refreshProgrammer() override;
     void saveNewLook(int number, const juce::String& name, bool isPalette) override;
     bool startEffect(const juce::String& scriptPath, const juce::StringArray& parameterTexts) override;

@@ -72,9 +72,9 @@ public:
     virtual DmxEngineLayer* programmerLayer() = 0;
     // The fixtures the programmer edits (the Device Browser's selection), in order.
     virtual std::vector<FixtureProxy*> programmerFixtures() = 0;
-    // Records the attribute's layer values in the edited look; callers wrap a
-    // series in one transaction.
-    virtual void programmerAttributeChanged(AttributeProxy* attribute) = 0;
+    // Records the attributes' layer values in the edited look (one tweak for the
+    // selection); callers wrap it in a transaction.
+    virtual void programmerAttributesChanged(const std::vector<AttributeProxy*>& attributes) = 0;
     // Every attribute editor re-reads the layer, then the recorder is rebuilt.
     virtual void refreshProgrammer() = 0;
     // The programmer's contents become a new cue or palette: by number ("Cue 7"),

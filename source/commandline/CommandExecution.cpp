@@ -86,9 +86,7 @@ bool CommandExecution::setLevels()
         return true;
 
     auto* target = context.programmerLayer();
-    auto& db = *TalvoDatabase::getInstance();
-    // Observers hear of every stored dimmer at once.
-    db.startTransaction();
+    std::vector<AttributeProxy*> taken;
     for (auto* fixture : fixtures)
     {
         for (const auto& attribute : fixture->attributes)
@@ -109,9 +107,13 @@ bool CommandExecution::setLevels()
                                       static_cast<unsigned char>(state.levelFor(current)));
             }
             // Recorded also when nothing could be written.
-            context.programmerAttributeChanged(simple);
+            taken.push_back(simple);
         }
     }
+    auto& db = *TalvoDatabase::getInstance();
+    // Observers hear of every stored dimmer at once.
+    db.startTransaction();
+    context.programmerAttributesChanged(taken);
     db.endTransaction();
     context.refreshProgrammer();
     return true;

@@ -20,6 +20,8 @@
 #include "ui/ColourScheme.h"
 #include "windows/DevicesWindow.h"
 
+#include <map>
+
 ProgrammerPanel::ProgrammerPanel() : ColouredBox(lighterColour)
 {
     createLayer();
@@ -244,10 +246,14 @@ std::vector<std::pair<int, int>> ProgrammerPanel::getAttrVals(AttributeProxy* pr
 
 void ProgrammerPanel::attributeChanged(AttributeProxy* proxy)
 {
+    attributesChanged({proxy});
+}
+
+void ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& proxies)
+{
     auto* devices = DevicesWindow::current();
-    if (devices == nullptr)
+    if (devices == nullptr || proxies.empty())
         return;
-    const auto values = getAttrVals(proxy);
     const auto selection = devices->getSelectedDeviceNumbers();
     auto tweak = LookModel(tempLookId).findExistingTweak(devices->currentGroup, selection);
     if (tweak.id == 0)
@@ -256,8 +262,16 @@ void ProgrammerPanel::attributeChanged(AttributeProxy* proxy)
         if (devices->currentGroup == -1)
             tweak.addDevicesToGroup(selection);
     }
-    for (auto [channel, value] : values)
-        tweak.addAttributeValue(channel, value);
+    // A tweak holds one value per channel, the last one stored: many fixtures with a
+    // single dimmer all store theirs under -1, which is written once.
+    std::vector<int> order;
+    std::map<int, int> last;
+    for (auto* proxy : proxies)
+        for (auto [channel, value] : getAttrVals(proxy))
+            if (last.insert_or_assign(channel, value).second)
+                order.push_back(channel);
+    for (const int channel : order)
+        tweak.addAttributeValue(channel, last[channel]);
 }
 
 void ProgrammerPanel::refreshRecorder()

@@ -38,6 +38,9 @@ public:
     DmxEngineLayer* getProgrammerLayer() override { return layer.get(); }
     int getTempLookId() const override { return tempLookId; }
     void attributeChanged(AttributeProxy* proxy) override;
+    // attributeChanged for several attributes of the same selection: its tweak is
+    // looked up once (a typed level may reach thousands of dimmers).
+    void attributesChanged(const std::vector<AttributeProxy*>& proxies);
     std::vector<std::pair<int, int>> getAttrVals(AttributeProxy* proxy) override;
     void refreshRecorder() override;
     void renderLook() override;

@@ -6,6 +6,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
@@ -153,6 +154,23 @@ TEST_F(CommandLineShowTest, LevelsReachTheEngineOutput)
     enter("");
     EXPECT_FALSE(enter("20 @ 50")); // no device carries 20
     EXPECT_TRUE(logText().contains("Error: no devices selected"));
+}
+
+TEST_F(CommandLineShowTest, LevelsAreRecordedInTheProgrammersLookAsOneValuePerChannel)
+{
+    const int look = programmer->getPanel().getTempLookId();
+    const juce::String values = "SELECT count(*) FROM AttributeValues a JOIN Tweaks t ON a.TweakID=t.TweakID "
+                                "WHERE t.LookID=?";
+    // Generic dimmers have their level on their one channel (offset 0): four devices
+    // share one value in the selection's tweak, and a second level replaces it.
+    for (const auto& [line, level] : {std::pair<const char*, int>{"1/4 @ 50", 127}, {"1/4 @ 60", 153}})
+    {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(enter(line));
+        EXPECT_EQ(count("SELECT count(*) FROM Tweaks WHERE LookID=?", {look}), 1);
+        EXPECT_EQ(count(values, {look}), 1);
+        EXPECT_EQ(count(values + " AND a.Channel=0 AND a.Value=?", {look, level}), 1);
+    }
 }
 
 TEST_F(CommandLineShowTest, RecordGroupStoresTheSelectionOnce)

@@ -94,7 +94,10 @@ struct FakeCommandContext : CommandContext
     bool isProgrammerOpen() override { return programmerOpen; }
     DmxEngineLayer* programmerLayer() override { return layer; }
     std::vector<FixtureProxy*> programmerFixtures() override { return fixtures; }
-    void programmerAttributeChanged(AttributeProxy* attribute) override { recorded.push_back(attribute); }
+    void programmerAttributesChanged(const std::vector<AttributeProxy*>& attributes) override
+    {
+        recorded.insert(recorded.end(), attributes.begin(), attributes.end());
+    }
     void refreshProgrammer() override { ++programmerRefreshes; }
     static juce::String named(const char* kind, int number, const juce::String& name)
     {
