@@ -6,6 +6,7 @@
 #include "app/LibraryWindowLinks.h"
 #include "app/MainWindow.h"
 #include "app/ProgramRemoteTargets.h"
+#include "app/ShowControlMidiEcho.h"
 #include "app/ShowControlRefresh.h"
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
@@ -25,7 +26,9 @@
 #include "windows/LibraryWindow.h"
 #include "windows/PatchWindow.h"
 
-AppSubsystems::AppSubsystems() : showControlRefresh(std::make_unique<ShowControlRefresh>())
+AppSubsystems::AppSubsystems()
+    : showControlRefresh(std::make_unique<ShowControlRefresh>()),
+      midiEcho(std::make_unique<ShowControlMidiEcho>())
 {
     ProgrammerPanel::setSavedLookListener(showControlRefresh.get());
 }
@@ -93,7 +96,12 @@ SnapWindow* AppSubsystems::createWindow(int slot)
     if (slot == MainWindow::programmerSlot)
         return new ProgrammerWindow(-1);
     if (slot == MainWindow::showControlSlot)
-        return new ShowControlWindow();
+    {
+        auto* window = new ShowControlWindow();
+        midiEcho->reset();
+        window->getProgramFeedback().setMidiOut(midiEcho.get());
+        return window;
+    }
     return nullptr;
 }
 

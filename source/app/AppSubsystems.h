@@ -7,6 +7,7 @@
 class EventHandlerKeyListener;
 class LibraryWindowLinks;
 class ProgramRemoteTargets;
+class ShowControlMidiEcho;
 class ShowControlRefresh;
 class WingComms;
 class SnapWindow;
@@ -60,4 +61,6 @@ private:
     std::unique_ptr<LibraryWindowLinks> libraryLinks;
     // What the programmer and the cuelist editor saved reaches the show control.
     std::unique_ptr<ShowControlRefresh> showControlRefresh;
+    // Outlives the show-control windows that echo MIDI through it.
+    std::unique_ptr<ShowControlMidiEcho> midiEcho;
 };

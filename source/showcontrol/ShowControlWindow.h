@@ -51,6 +51,9 @@ public:
     bool snapshotHasItem(int cell) const override;
     void setSnapshotOn(int cell, bool on) override;
 
+    // What the program sends its OSC and MIDI peers (tests hand in their own sink).
+    ProgramFeedbackSink& getProgramFeedback() { return programFeedback; }
+
     // Told when the window is gone (tests).
     std::function<void()> onDestroyed;
 
