@@ -7,6 +7,7 @@
 #include "remote/OscSend.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
+#include "support/OscListener.h"
 #include "support/RequiredTool.h"
 
 #include <cmath>
@@ -15,55 +16,6 @@
 
 namespace
 {
-// An OSC listener on 127.0.0.1 at a free port, collecting "address value" texts.
-class OscListener : public juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
-{
-public:
-    OscListener() : socket(false)
-    {
-        socket.bindToPort(0, "127.0.0.1");
-        receiver.addListener(this);
-        receiver.connectToSocket(socket);
-    }
-    ~OscListener() override { receiver.disconnect(); }
-
-    int port() const { return socket.getBoundPort(); }
-
-    void oscMessageReceived(const juce::OSCMessage& m) override
-    {
-        juce::String text = m.getAddressPattern().toString();
-        for (const auto& a : m)
-            text << " "
-                 << (a.isFloat32()  ? juce::String(a.getFloat32())
-                     : a.isString() ? a.getString()
-                                    : "?");
-        const std::lock_guard<std::mutex> lock(mutex);
-        received.add(text);
-    }
-
-    juce::StringArray waitFor(int count, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                if (received.size() >= count)
-                    break;
-            }
-            juce::Thread::sleep(5);
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        return received;
-    }
-
-private:
-    juce::DatagramSocket socket;
-    juce::OSCReceiver receiver;
-    std::mutex mutex;
-    juce::StringArray received;
-};
-
 juce::OSCMessage message(const juce::String& address, float v)
 {
     return juce::OSCMessage(juce::OSCAddressPattern(address), v);

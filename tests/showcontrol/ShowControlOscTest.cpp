@@ -2,58 +2,13 @@
 
 #include "database/ThingModel.h"
 #include "remote/OscSend.h"
+#include "support/OscListener.h"
 #include "support/RequiredTool.h"
 
 #include <mutex>
 
 namespace
 {
-// An OSC listener on 127.0.0.1 at a free port, collecting "address value" texts.
-class OscListener : public juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
-{
-public:
-    OscListener() : socket(false)
-    {
-        socket.bindToPort(0, "127.0.0.1");
-        receiver.addListener(this);
-        receiver.connectToSocket(socket);
-    }
-    ~OscListener() override { receiver.disconnect(); }
-    int port() const { return socket.getBoundPort(); }
-
-    void oscMessageReceived(const juce::OSCMessage& m) override
-    {
-        juce::String line = m.getAddressPattern().toString();
-        for (const auto& a : m)
-            line << " "
-                 << (a.isFloat32()  ? juce::String(a.getFloat32())
-                     : a.isString() ? a.getString()
-                                    : "?");
-        const std::lock_guard<std::mutex> lock(mutex);
-        received.add(line);
-    }
-    bool waitFor(const juce::String& line, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                if (received.contains(line))
-                    return true;
-            }
-            juce::Thread::sleep(5);
-        }
-        return false;
-    }
-
-private:
-    juce::DatagramSocket socket;
-    juce::OSCReceiver receiver;
-    std::mutex mutex;
-    juce::StringArray received;
-};
-
 // A free UDP port on loopback, released for the caller.
 int freePort()
 {
@@ -99,19 +54,19 @@ TEST_F(ShowControlOscTest, CellsAndMastersReportTheirStateToALoopbackPeer)
     ShowControlModel(cell(1, lookOf(2, 50), -1, false)).setStringField("Name", "Wash");
     openWithProgramSender();
 
-    EXPECT_TRUE(peer.waitFor("/sc/btn/label/1/2/3 Look"));
-    EXPECT_TRUE(peer.waitFor("/sc/fade/label/1/2 Wash"));
-    EXPECT_TRUE(peer.waitFor("/sc/btn/run/1/2/3 0"));
+    EXPECT_TRUE(peer.waitForText("/sc/btn/label/1/2/3 Look"));
+    EXPECT_TRUE(peer.waitForText("/sc/fade/label/1/2 Wash"));
+    EXPECT_TRUE(peer.waitForText("/sc/btn/run/1/2/3 0"));
     click(button(7));
-    EXPECT_TRUE(peer.waitFor("/sc/btn/run/1/2/3 1"));
+    EXPECT_TRUE(peer.waitForText("/sc/btn/run/1/2/3 1"));
     fader(1).setValue(255, juce::sendNotificationSync);
-    EXPECT_TRUE(peer.waitFor("/sc/fade/run/1/2 1"));
+    EXPECT_TRUE(peer.waitForText("/sc/fade/run/1/2 1"));
 
     panel().getMasters().gmSlider.setValue(128, juce::sendNotificationSync);
-    EXPECT_TRUE(peer.waitFor("/sc/gm/label 50.2%"));
+    EXPECT_TRUE(peer.waitForText("/sc/gm/label 50.2%"));
     panel().getMasters().speedSlider.setValue(12345, juce::sendNotificationSync);
-    EXPECT_TRUE(peer.waitFor("/sc/speed/label 123%"));
-    EXPECT_TRUE(peer.waitFor("/sc/tempo/label 148.1 bpm"));
+    EXPECT_TRUE(peer.waitForText("/sc/speed/label 123%"));
+    EXPECT_TRUE(peer.waitForText("/sc/tempo/label 148.1 bpm"));
 }
 
 TEST_F(ShowControlOscTest, OscdumpSeesAButtonGoOn)
