@@ -6,6 +6,7 @@
 #include "app/WindowPointers.h"
 #include "base/AppDescription.h"
 #include "base/PromptService.h"
+#include "base/SingleInstance.h"
 #include "base/TermMsg.h"
 #include "cuelists/CuelistWindow.h"
 #include "cuelists/SharedAudio.h"
@@ -421,6 +422,8 @@ void MainWindow::endPlayerWithoutShow()
                         "Then, you can use the ombra-player!"),
         PromptRequest::Icon::info);
     // Nothing was opened and nothing is to be kept: the settings file stays as it was.
+    // No destructor runs: the single-instance socket is removed here.
+    SingleInstance::removeSocketOfThisProcess();
     std::fflush(nullptr);
     std::_Exit(0);
 }
