@@ -14,16 +14,19 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
     if (!found)
         name = "!!" + name + "!!";
     thumbnail.addChangeListener(this);
-    if (found)
-        thumbnail.setSource(new juce::FileInputSource(file, false));
+    if (!found)
+        return;
+    // The cached waveform, when there is one, is all that is drawn: reading the file
+    // too would start JUCE's reader thread filling the same data.
     const auto cached = cacheFile();
-    if (found && cached.existsAsFile())
+    if (cached.existsAsFile())
     {
         juce::FileInputStream in(cached);
-        if (in.openedOk())
-            thumbnail.loadFrom(in);
         needsSaving = false;
+        if (in.openedOk() && thumbnail.loadFrom(in))
+            return;
     }
+    thumbnail.setSource(new juce::FileInputSource(file, false));
 }
 
 TimelineAudioEvent::~TimelineAudioEvent()

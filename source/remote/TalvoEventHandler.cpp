@@ -66,8 +66,9 @@ void TalvoEventHandler::initialise()
     ThingModel things;
     if (things.getIntThing("OscOn", 0) != 0)
     {
-        startOscInput(things.getIntThing("OscIn", 8000));
+        // Registered before the receiver thread starts, which reads the listener list.
         addListener(this); // a second registration has no effect
+        startOscInput(things.getIntThing("OscIn", 8000));
         OscSend::instance()->initialise();
     }
     else

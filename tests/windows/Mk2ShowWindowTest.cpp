@@ -102,9 +102,11 @@ TEST_F(Mk2ShowWindowTest, ConnectingReadsTheStoredSettings)
     EXPECT_TRUE(panel.powerOnToggle.getToggleState());
     // The show's own outputs are closed while the box is held.
     {
+        // The engine's order: its instance before its output lock.
+        auto* engine = DmxEngine::instance();
         const juce::ScopedLock ol(outputsCritSect);
-        EXPECT_TRUE(DmxEngine::instance()->getArtnetOutputs().empty());
-        EXPECT_TRUE(DmxEngine::instance()->getUsbOutputs().empty());
+        EXPECT_TRUE(engine->getArtnetOutputs().empty());
+        EXPECT_TRUE(engine->getUsbOutputs().empty());
     }
 
     // The settings that arrived from the box rewrite it once, with what it held.
@@ -247,8 +249,9 @@ TEST_F(Mk2ShowWindowTest, WithoutABoxTheConnectionFailsAndTheOutputsReopen)
         told = told || r.title == "Hardware not found";
     EXPECT_TRUE(told);
     {
+        auto* engine = DmxEngine::instance();
         const juce::ScopedLock ol(outputsCritSect);
-        EXPECT_EQ(DmxEngine::instance()->getArtnetOutputs().size(), 1u);
+        EXPECT_EQ(engine->getArtnetOutputs().size(), 1u);
     }
 
     // Not connected: run and download say so.
