@@ -7,6 +7,7 @@
 #include "remote/OscSend.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
+#include "support/OscDump.h"
 #include "support/OscListener.h"
 #include "support/RequiredTool.h"
 
@@ -241,8 +242,7 @@ TEST_F(OscInputTest, LibloToolsSendToTheInputAndReceiveTheOutput)
         dumpPort = probe.getBoundPort();
     }
     ThingModel().setIntThing("OscOut", dumpPort);
-    juce::ChildProcess dump;
-    ASSERT_TRUE(dump.start(juce::StringArray{"oscdump", "-L", juce::String(dumpPort)}));
+    OscDump dump(dumpPort);
     handler->initialise();
     const int port = handler->getOscInputPort();
     ASSERT_GT(port, 0);
@@ -258,10 +258,7 @@ TEST_F(OscInputTest, LibloToolsSendToTheInputAndReceiveTheOutput)
     EXPECT_TRUE(pumpUntil([&] { return engine.getGrandMaster() == 127; }));
 
     // An empty cell is answered through the output, where oscdump is listening.
-    juce::Thread::sleep(200); // oscdump has bound its port by now
+    ASSERT_TRUE(dump.waitUntilListening());
     oscsend("/sc/btn/run/1/1/1", "1");
-    pumpUntil([] { return false; }, 300);
-    dump.kill();
-    const juce::String dumped = dump.readAllProcessOutput();
-    EXPECT_TRUE(dumped.contains("/sc/btn/run/1/1/1")) << dumped;
+    EXPECT_TRUE(dump.waitForText("/sc/btn/run/1/1/1")) << dump.printed();
 }

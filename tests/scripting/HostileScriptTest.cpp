@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "support/Eventually.h"
 
 #include <chrono>
 #include <csignal>
@@ -47,10 +48,18 @@ TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedWithinTwoSeconds)
         SCOPED_TRACE(hostile.name);
         ScriptTestFolder folder;
         auto& engine = folder.start();
-        const auto log = folder.declare(hostile.script, "/Hostile.py");
+        auto log = folder.declare(hostile.script, "/Hostile.py");
         if (hostile.logged != nullptr)
         {
-            EXPECT_TRUE(log.contains(hostile.logged)) << log;
+            // The caller may stop waiting before a stuck script is abandoned: the
+            // console says so when it happens, not by a time load can stretch.
+            EXPECT_TRUE(eventually(
+                [&]
+                {
+                    log += takePendingConsoleText();
+                    return log.contains(hostile.logged);
+                }))
+                << log;
         }
 
         const auto next = folder.declare(declaringScript);
@@ -98,10 +107,10 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
 // In a child process: starts the engine and queues the script; once the script has logged
 // "started", quits the way the program does (the engine destroyed, then exit). Ends with
 // status 124 when quitting takes longer than 2 s.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
 #elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
 constexpr bool sanitized = false;
 #endif

@@ -4,6 +4,7 @@
 #include "database/DbTestSupport.h"
 #include "database/LookModel.h"
 #include "database/TweakModel.h"
+#include "support/Eventually.h"
 
 #include <chrono>
 
@@ -180,8 +181,7 @@ TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)
     folder.write("/Forever.py", "import _DmxApi\n_DmxApi.TalvoWrite('looping')\nwhile True:\n    pass\n");
     takePendingConsoleText();
     engine.runScriptPhaseOne("/Forever.py", nullptr);
-    for (int i = 0; i < 500 && !takePendingConsoleText().contains("looping"); ++i)
-        juce::Thread::sleep(2);
+    ASSERT_TRUE(eventually([] { return takePendingConsoleText().contains("looping"); }));
     const auto started = std::chrono::steady_clock::now();
     folder.engine.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
