@@ -19,10 +19,10 @@ Run runInstallDeps(const juce::File& bin, const char* sudo, int aptStatus)
     const auto write = [&](const char* name, const juce::String& body)
     {
         const auto file = bin.getChildFile(name);
-        file.replaceWithText("#!/bin/bash\n" + body + "\n");
+        file.replaceWithText("#!/bin/bash\n" + body + "\n", false, false, "\n");
         file.setExecutePermission(true);
     };
-    for (const char* tool : {"env", "grep"})
+    for (const char* tool : {"env", "grep", "true"})
         juce::File("/usr/bin").getChildFile(tool).createSymbolicLink(bin.getChildFile(tool), true);
     write("id", "[ \"$1\" = -u ] && echo 1000 || echo user");
     write("dpkg-query", "exit 1");
