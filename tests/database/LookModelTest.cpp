@@ -655,6 +655,7 @@ TEST_F(LookPasteTest, ReportsTheLastChangeOnceAfterTheCommit)
 TEST_F(LookPasteTest, PastingALookOntoItselfIsRefused)
 {
     attributeTweak(target, library, 1, {}, {{0, 77}});
+    observer.changes.clear();
     const std::string before = dump();
     EXPECT_FALSE(LookModel(target).pasteLook(LookModel(target)));
     EXPECT_EQ(dump(), before);

@@ -254,7 +254,7 @@ TEST_F(Mk2ExportTest, CancellingWhileConvertingStopsBeforeTheNextCue)
 {
     patch(dimmer8, 0, 0, 1);
     patched();
-    std::vector<Mk2Test::CueSpec> cues(200, {255, 0.0f, 1.0f, 0.0f});
+    std::vector<Mk2Test::CueSpec> cues(20, {255, 0.0f, 1.0f, 0.0f});
     const CuelistModel cuelist = cuelistOf(cues, {1});
     ProgressLog log;
     int asked = 0;

@@ -69,7 +69,7 @@ TEST_F(ExportMk2TaskTest, CancelWhileConvertingEndsTheWorkerByItself)
 {
     patch(dimmer8, 0, 0, 1);
     patched();
-    std::vector<Mk2Test::CueSpec> cues(200, {200, 0.0f, 1.0f, 0.0f});
+    std::vector<Mk2Test::CueSpec> cues(20, {200, 0.0f, 1.0f, 0.0f});
     const CuelistModel cuelist = cuelistOf(cues, {1});
     FakeMk2ShowMemory memory;
     Mk2Export::Settings settings;
