@@ -13,8 +13,9 @@ public:
     explicit GroupModel(int id = 0);
 
     // Creates a group with its devices in one transaction; number -1 takes one above the
-    // highest library group number. False, with id 0 and nothing reported, when a
-    // statement failed (then nothing was stored).
+    // highest library group number (TalvoDatabase::nextFreeNumber). False, with id 0 and
+    // nothing reported, when a statement failed or no number was left (then nothing
+    // was stored).
     bool createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
                      const std::vector<unsigned>& deviceNumbers, int number);
     // Replaces the device list in one transaction; on failure the old list stays.

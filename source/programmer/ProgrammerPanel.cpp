@@ -197,12 +197,27 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
             return true;
         }
     }
-    LookModel(lookId).pasteLook(LookModel(tempLookId));
+    if (!LookModel(lookId).pasteLook(LookModel(tempLookId)))
+    {
+        // Rolled back: the edits live on in the editing copy, still to be saved.
+        showSaveFailed(isPalette);
+        return false;
+    }
     if (savedLookListener != nullptr)
         savedLookListener->lookSaved(lookId, isPalette);
     modified = false;
     getRecorder().setSaveEnabled(false);
     return true;
+}
+
+void ProgrammerPanel::showSaveFailed(bool isPalette)
+{
+    const auto kind = isPalette ? juce::translate("palette") : juce::translate("cue");
+    PromptService::showMessage(juce::translate("Error"),
+                               juce::translate("The") + " " + kind + " " +
+                                   juce::translate("could not be saved.") + "\n" +
+                                   juce::translate("The changes are still in the programmer."),
+                               PromptRequest::Icon::warning);
 }
 
 void ProgrammerPanel::contentsChanged()

@@ -31,8 +31,11 @@ public:
 
     // Replaces the temporary copy by a copy of the look (-1: new, empty contents).
     void loadLook(int lookId);
-    // False when the user cancelled: then nothing changed and the copy keeps its edits.
+    // False when the user cancelled or the save failed (after a message): then the look
+    // is as it was and the copy keeps its edits, still marked modified.
     bool saveChanges(bool saveWithoutAsking);
+    // Tells the user that a save stored nothing and the edits are still here.
+    static void showSaveFailed(bool isPalette);
 
     // ProgrammerEditing
     DmxEngineLayer* getProgrammerLayer() override { return layer.get(); }

@@ -170,18 +170,27 @@ bool RecorderComponent::saveAsNew(bool isPalette)
         return false;
     const auto numberText = form.fieldText(kind + " number");
     const int number = numberText.isEmpty() ? -1 : numberText.getIntValue();
-    saveAsNewLook(form.fieldText(kind + " name"), form.fieldText(kind + " folder"), isPalette, number);
-    return true;
+    return saveAsNewLook(form.fieldText(kind + " name"), form.fieldText(kind + " folder"), isPalette, number);
 }
 
-void RecorderComponent::saveAsNewLook(const juce::String& name, const juce::String& folder, bool isPalette,
+bool RecorderComponent::saveAsNewLook(const juce::String& name, const juce::String& folder, bool isPalette,
                                       int number)
 {
+    auto* database = TalvoDatabase::getInstance();
     LookModel look;
-    if (!look.createLook(name, folder, isPalette, number))
-        return;
-    look.pasteLook(LookModel(tempLookId));
+    // The new row and its contents land together: a failed copy leaves no empty look,
+    // and the editing copy that holds the edits stays loaded.
+    database->startTransaction();
+    bool saved = look.createLook(name, folder, isPalette, number);
+    saved = saved && look.pasteLook(LookModel(tempLookId));
+    saved = database->endTransaction() && saved;
+    if (!saved)
+    {
+        ProgrammerPanel::showSaveFailed(isPalette);
+        return false;
+    }
     panel.loadLook(look.id);
+    return true;
 }
 
 void RecorderComponent::deleteAllRows()

@@ -483,3 +483,55 @@ TEST_F(ProgrammerWindowTest, RowsAreReorderedByDraggingAndDeleted)
     ASSERT_EQ(prompts.count(), 1u);
     EXPECT_EQ(prompts.requests()[0].text, "Select a row first");
 }
+
+// A save that rolls back (here a trigger refusing the stored look's rows) stores
+// nothing and says so: "save" keeps the edits marked, "save as" keeps editing the
+// copy that holds them and leaves no empty look behind.
+TEST_F(ProgrammerWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
+{
+    LookModel cue = look();
+    values(cue, group({1}, false), {{-1, 100}});
+    const auto before = stored(cue.id);
+    auto& programmer = open(cue.id);
+    pump();
+    const int copy = programmer.getTempLookId();
+    devices->selectDevicesByNumber({2}, false);
+    setDimmers({2}, 128);
+    releaseDimmers({2});
+    const auto edited = stored(copy);
+    ASSERT_EQ(edited, (std::vector<Pairs>{{{-1, 100}}, {{-1, 128}}}));
+
+    ASSERT_TRUE(db->execDML("CREATE TRIGGER full BEFORE INSERT ON Tweaks WHEN NEW.LookID <> " +
+                            juce::String(copy) + " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    prompts.clear();
+    click(recorder().saveBtn);
+    EXPECT_EQ(stored(cue.id), before);
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_TRUE(recorder().saveBtn->isEnabled());
+    EXPECT_TRUE(savedLooks.saved.empty());
+    ASSERT_FALSE(prompts.requests().empty());
+    EXPECT_EQ(prompts.requests().back().text,
+              "The cue could not be saved.\nThe changes are still in the programmer.");
+
+    prompts.clear();
+    EXPECT_FALSE(recorder().saveAsNewLook("Copy", "", false, 30));
+    EXPECT_EQ(programmer.getLookId(), cue.id);
+    EXPECT_EQ(programmer.getTempLookId(), copy);
+    EXPECT_EQ(stored(copy), edited);
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE Name='Copy'"), 0);
+    ASSERT_FALSE(prompts.requests().empty());
+    EXPECT_EQ(prompts.requests().back().text,
+              "The cue could not be saved.\nThe changes are still in the programmer.");
+
+    // Once the show takes rows again, both save.
+    ASSERT_TRUE(db->execDML("DROP TRIGGER full"));
+    EXPECT_TRUE(programmer.saveChanges(true));
+    EXPECT_EQ(stored(cue.id), edited);
+    EXPECT_FALSE(programmer.isModified());
+    EXPECT_TRUE(recorder().saveAsNewLook("Copy", "", false, 30));
+    LookModel saved;
+    ASSERT_TRUE(saved.findLookByNumber(30, false));
+    EXPECT_EQ(stored(saved.id), edited);
+    EXPECT_EQ(programmer.getLookId(), saved.id);
+}
