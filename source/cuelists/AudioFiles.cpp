@@ -4,6 +4,7 @@
 #include "cuelists/SharedAudio.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace AudioFiles
 {

@@ -339,9 +339,10 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
     };
     const juce::Image picture(juce::Image::RGB, 12, 8, true);
     const auto png = bytesOf(picture, juce::PNGImageFormat());
-    auto hugePng = png; // IHDR width and height, big-endian, at 16 and 20
-    for (int offset : {16, 20})
-        juce::ByteOrder::writeBigEndianInt(static_cast<char*>(hugePng.getData()) + offset, 60000);
+    auto hugePng = png;         // IHDR width and height, big-endian, at 16 and 20
+    for (int offset : {16, 20}) // 60000 = 0x0000ea60
+        for (auto [at, byte] : {std::pair{0, 0x00}, {1, 0x00}, {2, 0xea}, {3, 0x60}})
+            hugePng[(size_t)(offset + at)] = (char)byte;
     const auto jpeg = bytesOf(picture, juce::JPEGImageFormat());
     // A GIF whose screen is 8 x 8 but whose first frame, after a comment
     // extension, is 20000 x 20000.
