@@ -101,18 +101,7 @@ void DevicePhysical::doRefresh()
         }
     createDeviceIconImages(zoom);
 
-    for (const auto& row : ThingModel().getThings("DevGridPos"))
-    {
-        const auto values = DeviceIcon::parseRow(row);
-        if (values.size() < 4)
-            continue;
-        for (auto& icon : icons)
-            if (icon->patchedFixtureId == values[1])
-            {
-                icon->applyRow(values);
-                break;
-            }
-    }
+    DeviceIcon::applyStoredRows(icons);
 
     // The icons are new: the selection follows the device numbers it held.
     selection.setItems(std::move(items));
