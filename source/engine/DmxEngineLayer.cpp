@@ -600,14 +600,19 @@ void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
         nextCue = b + 1 < cues.size() ? (int32_t)b + 1 : 0;
         cueCountdown = end - cuelistTime;
         // The cue snaps in and holds for the rest of its time, then fades out as its
-        // own fade-out times say.
+        // own fade-out times say. The hold is whole ms, rounded up, and the envelopes
+        // start with the part of a ms that adds already elapsed: their fade-outs begin
+        // on the very frame the next cue loads, in step with its fade-ins.
+        const int64_t restUs = end - cuelistTime;
+        const int64_t holdMs = (restUs + 999) / 1000;
         auto timings = cues[b].timings;
         for (auto& t : timings)
         {
             t.inMs = 0;
-            t.holdMs = (int32_t)((end - cuelistTime) / 1000);
+            t.holdMs = (int32_t)holdMs;
         }
-        loadSnapshot(cues[b].layer, true, std::move(timings), 0, 0);
+        loadSnapshot(cues[b].layer, true, std::move(timings), 0,
+                     (unsigned long long)(holdMs * 1000 - restUs));
         cueLoaded = true;
         knownPosition = cuePosition();
         break;
