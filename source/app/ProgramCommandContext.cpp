@@ -15,7 +15,7 @@
 #include "programmer/ProgrammerWindow.h"
 #include "programmer/RecorderComponent.h"
 #include "remote/TalvoEventHandler.h"
-#include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "windows/DevicesWindow.h"
 #include "windows/LibraryPanel.h"
 #include "windows/LibraryTree.h"
@@ -242,13 +242,12 @@ bool ProgramCommandContext::startEffect(const juce::String& scriptPath,
     recorder.selectedRow = -1;
     recorder.syncWithDb(true);
 
-    auto* scripts = PythonEngine::getInstance();
-    auto* layer = panel->getProgrammerLayer();
-    scripts->loadScript(tweak.id, scriptPath, groupId, layer);
+    auto& scripts = panel->getScriptContext();
+    scripts.loadScript(tweak.id, scriptPath, groupId);
     panel->loadFxPanel(tweak.id);
-    tweak.setEffectParams(scripts->getParamTexts()); // the declared defaults
-    scripts->runScript(tweak.id, parameterTexts, groupId, layer, {});
-    tweak.setEffectParams(scripts->getParamTexts()); // with the typed values
+    tweak.setEffectParams(scripts.getParamTexts()); // the declared defaults
+    scripts.runScript(tweak.id, parameterTexts, groupId, {});
+    tweak.setEffectParams(scripts.getParamTexts()); // with the typed values
     return true;
 }
 

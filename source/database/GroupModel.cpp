@@ -13,6 +13,11 @@ GroupModel::GroupModel(int groupId) : DbModel(groupId, "Groups", "GroupID")
         reportChange(dbChangeComplete);
 }
 
+GroupModel GroupModel::stored(int storedId)
+{
+    return GroupModel(storedId < 1 ? 0 : storedId);
+}
+
 bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
                              const std::vector<unsigned>& deviceNumbers, int number)
 {

@@ -17,6 +17,7 @@
 #include "remote/WingComms.h"
 #include "rendering/LookRenderer.h"
 #include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "ui/ColourScheme.h"
 #include "windows/DevicesWindow.h"
 
@@ -43,8 +44,6 @@ ProgrammerPanel::~ProgrammerPanel()
 {
     LookModel(tempLookId).deleteLook();
     modified = false;
-    if (pythonEngine != nullptr)
-        pythonEngine->unloadScript();
     // The editors and the effect controls go before the layer they write into.
     deleteAllChildren();
     releaseLayer();
@@ -66,6 +65,8 @@ void ProgrammerPanel::createLayer()
 
 void ProgrammerPanel::releaseLayer()
 {
+    // The script engine stops naming the layer before it goes.
+    effectContext.reset();
     if (layer == nullptr)
         return;
     layer->setActiveChannelsToDefaultValues();
@@ -122,7 +123,7 @@ void ProgrammerPanel::loadLook(int newLookId)
     modified = false;
     getRecorder().setSaveEnabled(false);
 
-    PythonEngine::getInstance()->unloadScript();
+    getScriptContext().unloadScript();
     getAttributePanel().clear();
     getFxStrip().unloadParams();
     layer->clearAllChannels();
@@ -229,29 +230,22 @@ void ProgrammerPanel::contentsChanged()
 
 void ProgrammerPanel::renderLook()
 {
-    auto* engine = PythonEngine::getInstance();
-    juce::String savedName;
-    DmxEngineLayer* savedLayer = nullptr;
-    {
-        const juce::ScopedLock lock(pythonCritSect);
-        engine->savedScriptName = savedName = engine->scriptName;
-        engine->savedLayer = savedLayer = engine->targetLayer;
-        engine->savedGroupId = engine->groupId;
-        engine->savedDeviceProxies = engine->deviceProxies;
-        engine->savedDeviceFilter = engine->deviceFilter;
-        engine->savedScriptValue = engine->scriptValue;
-    }
+    // The render runs the look's effects in contexts of its own, which give the
+    // programmer's loaded effect and its parameters back when they end.
     layer->engine->resetHeldValues();
     loadRendering();
     contentsChanged();
+}
+
+ScriptContext& ProgrammerPanel::getScriptContext()
+{
+    auto* engine = PythonEngine::getInstance();
+    if (effectContext == nullptr || effectContext->getEngine() != engine)
     {
-        const juce::ScopedLock lock(pythonCritSect);
-        engine->scriptValue = engine->savedScriptValue;
-        engine->deviceProxies = engine->savedDeviceProxies;
-        engine->deviceFilter = engine->savedDeviceFilter;
+        effectContext.reset();
+        effectContext = std::make_unique<ScriptContext>(*engine, layer.get());
     }
-    if (savedName.isNotEmpty())
-        engine->runScriptPhaseOne(savedName, savedLayer);
+    return *effectContext;
 }
 
 std::vector<std::pair<int, int>> ProgrammerPanel::getAttrVals(AttributeProxy* proxy)

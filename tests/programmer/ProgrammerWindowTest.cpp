@@ -399,6 +399,49 @@ TEST_F(ProgrammerWindowTest, AnEffectGetsOneControlPerParameterAndStoresThemAtTh
     EXPECT_EQ(output(0), 51);
 }
 
+// Opening a look renders its effects against a scratch layer that is gone once the
+// render returns. No later step may send a script there: after every render, an
+// edit's included, the script engine names no layer or the programmer's own.
+TEST_F(ProgrammerWindowTest, RendersLeaveTheScriptEngineNoLayerThatIsGone)
+{
+    // Writes in both phases, so a declaration run on a stale layer would write into it.
+    scripts.write("/Fx/Always.py", "import _DmxApi as d\n"
+                                   "if d.QueryParams():\n"
+                                   "    d.AddParam('Level', '', 0.0, 1.0, 1.0, False)\n"
+                                   "    d.QueryParamsComplete()\n"
+                                   "for i in range(d.GetNumSelDevices()):\n"
+                                   "    d.SetDimmer(i, d.GetParamVal('Level'))\n");
+    LookModel stored = look();
+    effect(stored, group({3}), "/Fx/Always.py", {"0.5"});
+    auto& programmer = open(stored.id);
+    const auto engineLayerIsLive = [&]
+    {
+        auto* target = pythonEngine->getTargetLayer();
+        return target == nullptr || target == programmer.getLayer();
+    };
+    EXPECT_EQ(output(2), 127);
+    EXPECT_TRUE(engineLayerIsLive());
+
+    // An edit released: the attribute editors' path renders the copy again.
+    devices->selectDevicesByNumber({1}, false);
+    setDimmers({1}, 200);
+    releaseDimmers({1});
+    EXPECT_TRUE(engineLayerIsLive());
+    EXPECT_EQ(output(0), 200);
+    EXPECT_EQ(output(2), 127);
+
+    // Showing the effect runs its declaration on the programmer's layer, after whatever
+    // was queued before it.
+    const auto& rows = recorder().getRows();
+    const auto effectRow = std::find_if(rows.begin(), rows.end(),
+                                        [](const auto& row) { return row.action.startsWith("Effect="); });
+    ASSERT_NE(effectRow, rows.end());
+    recorder().selectTweak(effectRow->id);
+    EXPECT_EQ(pythonEngine->getTargetLayer(), programmer.getLayer());
+    EXPECT_EQ(programmer.getFxStrip().getParameters().size(), 1u);
+    EXPECT_EQ(output(0), 200);
+}
+
 TEST_F(ProgrammerWindowTest, OnlyPalettesCanBeDroppedAndNotIntoAPalette)
 {
     LookModel red = look(true);

@@ -63,8 +63,8 @@ TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedWithinTwoSeconds)
         }
 
         const auto next = folder.declare(declaringScript);
-        EXPECT_EQ(engine.params.size(), 2u) << next;
-        EXPECT_FALSE(engine.queryFlag.load());
+        EXPECT_EQ(folder.params().size(), 2u) << next;
+        EXPECT_FALSE(engine.isQueryFlagSet());
         EXPECT_FALSE(next.contains("gave up waiting")) << next;
 
         const auto started = std::chrono::steady_clock::now();
@@ -101,7 +101,7 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
     EXPECT_TRUE(log.contains("helper second")) << log;
 
     second.declare(declaringScript);
-    EXPECT_EQ(engine.params.size(), 2u);
+    EXPECT_EQ(second.params().size(), 2u);
 }
 
 // In a child process: starts the engine and queues the script; once the script has logged
@@ -126,7 +126,7 @@ constexpr unsigned quitBoundSeconds = sanitized ? 10 : 2;
     ScriptTestFolder folder;
     folder.write("/Hostile.py", script);
     auto& engine = folder.start();
-    engine.runScriptPhaseOne("/Hostile.py", nullptr);
+    folder.context->runScriptPhaseOne("/Hostile.py");
     while (!takePendingConsoleText().contains("started"))
         juce::Thread::sleep(5);
 
