@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 // One running instance per program and user. The first instance holds a lock file
@@ -23,6 +25,10 @@ public:
 
     // Hands `message` to the running instance; false when none listens.
     bool sendToRunningInstance(const juce::String& message) const;
+
+    // The message the listener hands on for the bytes one connection sent: their text,
+    // or nothing when there are more than a message may hold.
+    static std::optional<juce::String> messageFromBytes(const std::string& bytes);
 
     juce::File socketFile() const { return folder.getChildFile(name + ".socket"); }
     juce::File lockFile() const { return folder.getChildFile(name + ".lock"); }
