@@ -89,9 +89,8 @@ void checkLeadingZeros(const uint8_t* data, size_t size)
     snprintf(buffer, sizeof buffer, data[8] & 1 ? "%.17g" : "%.6f", value);
     const juce::String text(buffer);
     const juce::String zeros = juce::String::repeatedString("0", 1 + data[8] % 64);
-    for (const auto& [plain, padded] :
-         {std::pair{"1 @ " + text + "d", "1 @ " + zeros + text + "d"},
-          std::pair{"fx \"Chase\" -" + text, "fx \"Chase\" -" + zeros + text}})
+    for (const auto& [plain, padded] : {std::pair{"1 @ " + text + "d", "1 @ " + zeros + text + "d"},
+                                        std::pair{"fx \"Chase\" -" + text, "fx \"Chase\" -" + zeros + text}})
     {
         if (numbersOf(plain) != numbersOf(padded))
             FuzzSupport::fail("leading zeros changed a number", padded);
