@@ -178,16 +178,22 @@ void SingleInstance::listen()
             data.append(buffer, static_cast<size_t>(n));
         }
         ::close(client);
-        if (!sameUser || data.size() > maxMessageBytes)
+        if (!sameUser)
             continue;
-
-        const auto message = textFromUtf8(data);
-        if (callback)
+        const auto message = messageFromBytes(data);
+        if (message && callback)
         {
             auto cb = callback;
-            juce::MessageManager::callAsync([cb, message] { cb(message); });
+            juce::MessageManager::callAsync([cb, text = *message] { cb(text); });
         }
     }
+}
+
+std::optional<juce::String> SingleInstance::messageFromBytes(const std::string& bytes)
+{
+    if (bytes.size() > maxMessageBytes)
+        return std::nullopt;
+    return textFromUtf8(bytes);
 }
 
 bool SingleInstance::sendToRunningInstance(const juce::String& message) const

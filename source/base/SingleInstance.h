@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 // One running instance per program and user. The first instance holds a lock file
@@ -29,6 +31,10 @@ public:
     // Removes the socket this process listens on, for a process about to end without
     // running destructors (std::_Exit). Safe in a signal handler.
     static void removeSocketOfThisProcess();
+
+    // The message the listener hands on for the bytes one connection sent: their text,
+    // or nothing when there are more than a message may hold.
+    static std::optional<juce::String> messageFromBytes(const std::string& bytes);
 
     juce::File socketFile() const { return folder.getChildFile(name + ".socket"); }
     juce::File lockFile() const { return folder.getChildFile(name + ".lock"); }

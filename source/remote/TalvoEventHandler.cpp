@@ -272,11 +272,6 @@ void TalvoEventHandler::oscMessageReceived(const juce::OSCMessage& message)
 
 void TalvoEventHandler::oscBundleReceived(const juce::OSCBundle& bundle)
 {
-    for (const auto& element : bundle)
-    {
-        if (element.isMessage())
-            oscMessageReceived(element.getMessage());
-        else if (element.isBundle())
-            oscBundleReceived(element.getBundle());
-    }
+    if (auto* showControl = targets.getShowControl())
+        OscCommands::handleBundle(bundle, showControl, OscSend::instance());
 }

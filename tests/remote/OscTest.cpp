@@ -3,7 +3,9 @@
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
 #include "engine/UdpSender.h"
+#include "remote/OscBytes.h"
 #include "remote/OscCommands.h"
+#include "remote/OscDatagramCases.h"
 #include "remote/OscSend.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
@@ -219,6 +221,26 @@ TEST_F(OscInputTest, ADatagramMovesTheGrandMasterAndSwitchingOffStopsBothEnds)
     controller.send(message("/sc/gm", 0.0f));
     pumpUntil([] { return false; }, 200);
     EXPECT_EQ(engine.getGrandMaster(), 255);
+}
+
+// Any bytes may arrive from the network: each malformed datagram is dropped before
+// anything reads it as OSC, and the receiver goes on to act on the next message.
+TEST_F(OscInputTest, MalformedDatagramsAreDroppedAndTheNextMessageIsActedOn)
+{
+    handler->initialise();
+    const int port = handler->getOscInputPort();
+    ASSERT_GT(port, 0);
+
+    juce::DatagramSocket peer(false);
+    for (const auto& c : malformedOscDatagrams())
+        EXPECT_EQ(peer.write("127.0.0.1", port, c.bytes.data(), (int)c.bytes.size()), (int)c.bytes.size())
+            << c.what;
+    const auto valid = OscBytes::message("/sc/gm", ",f", OscBytes::f32(0.5f));
+    ASSERT_EQ(peer.write("127.0.0.1", port, valid.data(), (int)valid.size()), (int)valid.size());
+    EXPECT_TRUE(pumpUntil([&] { return engine.getGrandMaster() == 127; }));
+    // Datagrams are handled in the order they came: a reset read from a malformed one
+    // would have arrived before the grand master.
+    EXPECT_EQ(targets.showControl.resets, 0);
 }
 
 TEST_F(OscInputTest, APortThatCannotBeBoundLeavesOscInputOff)
