@@ -42,6 +42,11 @@ void ProgramCommandContext::setPrompt(const juce::String& text)
         cliPanelPtr->setPrompt(text);
 }
 
+bool ProgramCommandContext::showIsOpen()
+{
+    return ::showIsOpen();
+}
+
 std::optional<int> ProgramCommandContext::findGroupByName(const juce::String& name)
 {
     GroupModel group;

@@ -281,6 +281,8 @@ void ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& prox
                 order.push_back(channel);
     for (const int channel : order)
         tweak.addAttributeValue(channel, last[channel]);
+    // Typed levels and the Encoder Wings store here without rendering the look.
+    contentsChanged();
 }
 
 void ProgrammerPanel::refreshRecorder()
@@ -339,6 +341,8 @@ TweakModel ProgrammerPanel::createNewFxTweak(const juce::String& scriptPath)
         {tweak.id, scriptPath, DmxScriptMenu::effectName(scriptPath)});
     if (devices->currentGroup == -1)
         tweak.addDevicesToGroup(devices->getSelectedDeviceNumbers());
+    if (tweak.id > 0)
+        contentsChanged();
     return tweak;
 }
 

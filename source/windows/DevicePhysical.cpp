@@ -422,9 +422,10 @@ void DevicePhysical::timerCallback()
 
 void DevicePhysical::dbChanged(const char* table, int, DbChangeType)
 {
+    // The proxies are rebuilt by the patch window, which made the change; the window
+    // around this view hears of that rebuild and refreshes it again.
     if (juce::String(table) != "PatchedFixtures")
         return;
-    FixtureProxyFactory::getInstance()->initialiseFactory();
     doRefresh();
     updateOverlay();
     repaint();

@@ -18,6 +18,7 @@
 #include "windows/DevicesWindowTabs.h"
 #include "windows/HighlightLayer.h"
 #include "windows/PhysicalLayout.h"
+#include "windows/PatchWindow.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -458,4 +459,70 @@ TEST_F(DevicesWindowTest, BackgroundImageIsReadOnlyFromBoundedRegularFiles)
     panel.chooseBackgroundImage(chooser);
     EXPECT_EQ(ThingModel().getStringThing("deviceBgImage", {}), text.getFullPathName());
     EXPECT_FALSE(panel.getPlan().hasBackground());
+}
+
+// The views keep attribute proxies and repaint from them every 100 ms: after each
+// rebuild they must hold the proxies of that rebuild, whichever window made it.
+TEST_F(DevicesWindowTest, ViewsFollowEveryProxyRebuildWithThePatchWindowOpen)
+{
+    auto& window = open(); // the Device Browser first, the patch window after it
+    std::unique_ptr<PatchWindow> patch(new PatchWindow());
+    auto& tabs = window.getTabs();
+    auto& grid = tabs.getGridPanel().getGrid();
+    auto& plan = tabs.getPhysicalPanel().getPlan();
+    auto isCurrent = [this](const AttributeProxy* attribute)
+    {
+        if (attribute == nullptr)
+            return true;
+        for (int id : db->getIdList("SELECT PatchedFixtureID FROM PatchedFixtures"))
+            if (auto* proxy = FixtureProxyFactory::getInstance()->getProxyRef(id))
+                for (const auto& a : proxy->attributes)
+                    if (a.get() == attribute)
+                        return true;
+        return false;
+    };
+    auto expectCurrent = [&]
+    {
+        for (const auto& cell : grid.getCells())
+        {
+            EXPECT_TRUE(isCurrent(cell.dimmerProxy)) << "grid, device " << cell.deviceNumber;
+            EXPECT_TRUE(isCurrent(cell.rgbProxy)) << "grid, device " << cell.deviceNumber;
+        }
+        for (const auto& icon : plan.getIcons())
+        {
+            EXPECT_TRUE(isCurrent(icon->dimmerProxy)) << "plan, device " << icon->deviceNumber;
+            EXPECT_TRUE(isCurrent(icon->rgbProxy)) << "plan, device " << icon->deviceNumber;
+        }
+    };
+    // Both views show the live output, as they do while the rig plays.
+    auto& gridPanel = tabs.getGridPanel();
+    gridPanel.monitor->setToggleState(true, juce::dontSendNotification);
+    gridPanel.buttonClicked(gridPanel.monitor);
+    tabs.getPhysicalPanel().setMonitorLiveOutput(true);
+    auto paintBoth = [&]
+    {
+        engine->calculateFrame();
+        grid.createComponentSnapshot(grid.getLocalBounds());
+        plan.createComponentSnapshot({0, 0, 400, 300});
+    };
+
+    // A patch change: a dimmer patched as a drop or the command line patches it.
+    PatchWindow::patchDimmer(7, 0, 40);
+    ASSERT_EQ(grid.getCells().size(), 7u);
+    EXPECT_NE(grid.getCells().back().dimmerProxy, nullptr);
+    expectCurrent();
+    paintBoth();
+
+    // A fixture-library change: the 8-bit dimmer's only channel is no dimmer any more,
+    // and the views follow the new definition.
+    db->execQuery("UPDATE FdChannels SET Category=0 WHERE FixtureModeID=?", {dimmer8});
+    patch->dbChanged("FdChannels", 0, dbChangeComplete);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(grid.getCells()[i].dimmerProxy, nullptr) << i;
+        EXPECT_EQ(plan.getIcons()[i]->dimmerProxy, nullptr) << i;
+    }
+    EXPECT_NE(grid.getCells()[4].rgbProxy, nullptr); // the RGB par is as it was
+    expectCurrent();
+    paintBoth();
 }
