@@ -42,6 +42,7 @@ ProgramScenario::~ProgramScenario()
         application.reset();
     }
     ProgramKind::setPlayer(false);
+    juce::JUCEApplicationBase::createInstance = nullptr;
     TalvoDatabase::deleteInstance();
     ConsoleLog::resetForTesting();
 }
@@ -91,6 +92,8 @@ void ProgramScenario::start(const juce::String& commandLine, bool player)
 {
     jassert(application == nullptr);
     setConsoleAttached(true);
+    // A program started by JUCE's entry: its web view starts from the executable.
+    juce::JUCEApplicationBase::createInstance = [] { return (juce::JUCEApplicationBase*)nullptr; };
     if (player)
         application = std::make_unique<PlayerApp>();
     else
