@@ -22,23 +22,18 @@ juce::MessageBoxIconType toJuceIcon(PromptRequest::Icon icon)
     return juce::MessageBoxIconType::NoIcon;
 }
 
-int showModal(const PromptRequest& request)
+// The answer nobody chose: Escape, the box closed, or no box shown at all. The last
+// button is the one that changes nothing (Cancel, No).
+int unchosenAnswer(const PromptRequest& request)
 {
-    juce::AlertWindow window(request.title, request.text, toJuceIcon(request.icon));
-    for (int i = 0; i < request.buttons.size(); ++i)
-        window.addButton(request.buttons[i], i + 1);
-    if (request.buttons.isEmpty())
-        window.addButton("OK", 1);
-    const int result = window.runModalLoop();
-    return juce::jmax(0, result - 1);
+    return juce::jmax(0, request.buttons.size() - 1);
 }
-// The first button answers Return, the last one Escape.
-int showModalForm(PromptRequest& form)
+
+// The first button answers Return, the last one Escape; JUCE's 0 (Escape, or the
+// box closed from its title bar) is the last one too.
+void addButtons(juce::AlertWindow& window, const juce::StringArray& buttons)
 {
-    juce::AlertWindow window(form.title, form.text, toJuceIcon(form.icon));
-    for (const auto& field : form.fields)
-        window.addTextEditor(field.name, field.text, field.label);
-    const int numButtons = form.buttons.size();
+    const int numButtons = buttons.size();
     for (int i = 0; i < numButtons; ++i)
     {
         juce::KeyPress key;
@@ -46,12 +41,34 @@ int showModalForm(PromptRequest& form)
             key = juce::KeyPress(juce::KeyPress::returnKey);
         else if (i == numButtons - 1)
             key = juce::KeyPress(juce::KeyPress::escapeKey);
-        window.addButton(form.buttons[i], i + 1, key);
+        window.addButton(buttons[i], i + 1, key);
     }
+    if (numButtons == 0)
+        window.addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+}
+
+int answerOf(int modalResult, const PromptRequest& request)
+{
+    return modalResult <= 0 ? unchosenAnswer(request) : modalResult - 1;
+}
+
+int showModal(const PromptRequest& request)
+{
+    juce::AlertWindow window(request.title, request.text, toJuceIcon(request.icon));
+    addButtons(window, request.buttons);
+    return answerOf(window.runModalLoop(), request);
+}
+
+int showModalForm(PromptRequest& form)
+{
+    juce::AlertWindow window(form.title, form.text, toJuceIcon(form.icon));
+    for (const auto& field : form.fields)
+        window.addTextEditor(field.name, field.text, field.label);
+    addButtons(window, form.buttons);
     const int result = window.runModalLoop();
     for (auto& field : form.fields)
         field.text = window.getTextEditorContents(field.name);
-    return juce::jmax(0, result - 1);
+    return answerOf(result, form);
 }
 } // namespace
 
@@ -79,5 +96,5 @@ int AlertPromptHost::showPrompt(const PromptRequest& request)
         PromptRequest copy = request;
         juce::MessageManager::callAsync([copy] { showModal(copy); });
     }
-    return 0;
+    return unchosenAnswer(request);
 }

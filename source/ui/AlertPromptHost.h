@@ -2,9 +2,11 @@
 
 #include "base/PromptService.h"
 
-// The program's boxes: modal alert windows on the message thread. A box asked for
-// from any other thread is never shown modally there: it is logged and posted to
-// the message thread, and the caller gets the first button.
+// The program's boxes: modal alert windows on the message thread. Return answers
+// with the first button; Escape or closing the box with the last, the answer that
+// changes nothing. A box asked for from any other thread is never shown modally
+// there: it is logged and posted to the message thread, and the caller gets the
+// last button, as nobody chose.
 class AlertPromptHost : public PromptHost
 {
 public:

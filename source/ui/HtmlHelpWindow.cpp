@@ -5,6 +5,8 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <dlfcn.h>
+
 namespace
 {
 HtmlHelpWindow::Launcher& launcherSlot()
@@ -29,10 +31,13 @@ bool launchSystemBrowser(const juce::String& address)
     return process.start(juce::StringArray{"xdg-open", argument}, 0);
 }
 
+// WebKitGTK and GTK cannot be unloaded from a running process: their start-up code
+// registers types and threads that outlive a dlclose, and the next use crashes. Once
+// loaded they stay for the life of the process, whoever closes them later (JUCE's web
+// view opens and closes them too).
 bool libraryLoads(const char* name)
 {
-    juce::DynamicLibrary library;
-    return library.open(name);
+    return dlopen(name, RTLD_LAZY | RTLD_NODELETE) != nullptr;
 }
 
 std::unique_ptr<juce::Component> makeJuceWebView(const juce::String& address, juce::String& whyNot)

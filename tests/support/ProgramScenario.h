@@ -1,0 +1,131 @@
+#pragma once
+
+#include "support/ShellTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TalvoProApp;
+
+// The real program inside a test process, for journeys across its seams: the
+// application object initialised as main() does (its alert boxes, its
+// single-instance socket, its main window and show session), under the test's Xvfb.
+//
+//   ProgramScenario program;                       // a temporary home, nothing running
+//   const auto show = program.makeShow("A.omb");   // one dimmer, Art-Net to the listener
+//   program.start(show);                           // `ombra A.omb`
+//   program.pressOnNextBox(juce::KeyPress::escapeKey);
+//   program.secondLaunch(other);                   // `ombra other.omb`, through the socket
+//   ASSERT_TRUE(program.runUntil([&] { return program.boxes().size() == 1; }));
+//
+// Boxes and dialogs run their own modal loops on the test's stack, so whatever must
+// happen while one is open is queued with step() (or pressOnNextBox) before the call
+// that opens it: the steps run in order from a timer, inside any modal loop, each
+// polled until it returns true. Keys reach the program the way X11 key events do,
+// through the window's peer (ComponentPeer::handleKeyPress), clicks as mouse events
+// through the peer, and a window is closed the way its title bar's close button does
+// it (handleUserClosingWindow).
+class ProgramScenario : private juce::Timer
+{
+public:
+    // A box as it came up: its title, text and buttons.
+    struct Box
+    {
+        juce::String title, text;
+        juce::StringArray buttons;
+    };
+
+    ProgramScenario();
+    ~ProgramScenario() override;
+
+    // A show file in the temporary home with one dimmer patched at channel 1 and an
+    // Art-Net output to the listener; can be made at any time.
+    juce::File makeShow(const juce::String& name);
+    // Runs SQL on a show file with a connection of its own (not the program's).
+    static void execOn(const juce::File& show, const juce::String& sql);
+    // The first column of the first row, as text; empty without one.
+    static juce::String valueOf(const juce::File& show, const juce::String& sql);
+
+    // Initialises the program (the player with `player`) as its first launch with this
+    // command line; a show named there opens at once, as in the program.
+    void start(const juce::String& commandLine = {}, bool player = false);
+    void start(const juce::File& show) { start(show.getFullPathName().quoted()); }
+    TalvoProApp& app() { return *application; }
+
+    // `ombra <commandLine>` typed in this process's folder: the second launch finds the
+    // running instance and hands its show over the socket; false when nobody listened.
+    bool secondLaunch(const juce::String& commandLine);
+    bool secondLaunch(const juce::File& show) { return secondLaunch(show.getFullPathName().quoted()); }
+
+    // Runs the message loop until the condition holds; false when the time ran out.
+    bool runUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+    // Queues a step (see above). A step may itself open a modal loop (a click that
+    // opens a dialog): the steps after it run inside that loop. A step still false
+    // after its time fails the test and is dropped, so a dialog the test waits on is
+    // not left open for ever; steps left over when the scenario ends fail it too.
+    void step(std::function<bool()> action, int timeoutMs = 20000);
+    bool stepsDone() const { return steps.empty(); }
+    // A step: waits for the next alert box on top of the modal stack, notes it in
+    // boxes(), then presses the key on it.
+    void pressOnNextBox(const juce::KeyPress& key);
+    // A step: waits for the next alert box and closes it from its title bar.
+    void closeNextBox();
+
+    // The top of the modal stack, or null.
+    static juce::Component* modalComponent();
+    // Presses the key in the window that has the keyboard (a modal one first).
+    static bool pressKey(const juce::KeyPress& key);
+    // A left click in the middle of the component, through its window's peer as the
+    // mouse's events arrive.
+    static void click(juce::Component& component);
+    // Asks the window to close, as its close button in the title bar would.
+    static void closeWindow(juce::Component& window);
+
+    const std::vector<Box>& boxes() const { return seen; }
+    // The show the program has open now (its path), empty for none.
+    juce::String openShowPath() const;
+    // The console text so far.
+    static juce::String consoleText();
+
+    TempShellHome home;
+
+    // Art-Net from the program, read on 127.0.0.1.
+    class ArtnetListener
+    {
+    public:
+        ArtnetListener();
+        int port() const;
+        // The next ArtDmx frame of universe 0 whose channel (1-based) holds `value`;
+        // false when none came in time.
+        bool waitForChannel(int channel, int value, int timeoutMs = 10000);
+        // The latest frame of universe 0 read by waitForChannel.
+        std::array<uint8_t, 512> last{};
+
+    private:
+        juce::DatagramSocket socket{false};
+    };
+    ArtnetListener dmx;
+
+private:
+    void timerCallback() override;
+    bool noteBoxOnTop();
+
+    juce::File templateShow;
+    std::unique_ptr<TalvoProApp> application;
+    struct Step
+    {
+        std::function<bool()> action;
+        int timeoutMs;
+        juce::uint32 firstTry = 0;
+    };
+    std::deque<Step> steps;
+    std::vector<Box> seen;
+    juce::Component::SafePointer<juce::Component> lastBox;
+};
