@@ -166,8 +166,10 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
         box.text = juce::translate("Do you want to save the window contents to a new cue or palette?");
         box.buttons = {juce::translate("Save as cue"), juce::translate("Save as palette"),
                        juce::translate("Discard")};
+        // Every button changes something: Escape keeps the contents and the window.
+        box.unchosenAnswer = (int)box.buttons.size();
         const int answer = PromptService::show(box);
-        bool saved = true;
+        bool saved = answer < box.buttons.size();
         if (answer == 0)
             saved = getRecorder().saveAsCue();
         else if (answer == 1)
