@@ -216,7 +216,10 @@ void ProgramCommandContext::refreshProgrammer()
 {
     if (auto* panel = programmer())
     {
-        panel->getAttributePanel().refreshEditors();
+        // Built again, not refreshed: an editor built before the line recorded its
+        // attribute does not show layer values yet.
+        panel->getAttributePanel().clear();
+        panel->deviceSelectionChanged();
         panel->refreshRecorder();
     }
 }

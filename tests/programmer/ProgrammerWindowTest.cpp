@@ -362,7 +362,8 @@ TEST_F(ProgrammerWindowTest, AnEffectGetsOneControlPerParameterAndStoresThemAtTh
     // A new effect's colour starts blue, whatever the script declared.
     EXPECT_EQ(tint->getValue(), "0:0:255");
     pump(); // the picker's change message runs the script: nothing is stored
-    EXPECT_FALSE(programmer.isModified());
+    EXPECT_EQ(count("SELECT count(*) FROM EffectParameters"), 0);
+    EXPECT_TRUE(programmer.isModified()); // the new effect itself is an edit
     // Coming to the front keeps the controls.
     ProgrammerWindow::current()->broughtToFront();
     EXPECT_EQ(strip.getParameters().size(), 5u);
