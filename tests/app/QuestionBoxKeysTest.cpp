@@ -79,20 +79,6 @@ TEST(QuestionBoxKeys, EscapeAndClosingChangeNothingReturnTakesTheFirstButton)
              ProgramScenario::click(table.getDeleteButton());
          },
          [&] { return fixtures() == "1"; }},
-        // Every button of this one changes something: Escape keeps the edits and the window.
-        {"Unsaved programmer contents, Escape", "Programmer contents not yet saved", escape,
-         [&]
-         {
-             if (programmerWindow == nullptr)
-                 mainWindow->createProgrammerWindow(-1);
-             dynamic_cast<ProgrammerWindow*>(programmerWindow)->getPanel().contentsChanged();
-             programmerWindow->closeButtonPressed();
-         },
-         [&]
-         {
-             return programmerWindow != nullptr &&
-                    dynamic_cast<ProgrammerWindow*>(programmerWindow)->getPanel().isModified();
-         }},
         {"Upgrade show, Escape", "Upgrade show", escape, [&] { program.secondLaunch(oldShow); },
          [&] {
              return schemaVersion(oldShow) == "10" &&
@@ -129,6 +115,34 @@ TEST(QuestionBoxKeys, EscapeAndClosingChangeNothingReturnTakesTheFirstButton)
     EXPECT_EQ(program.boxes().back().title, "Upgrade show");
     EXPECT_EQ(program.boxes().back().buttons, juce::StringArray({"Upgrade Show", "Cancel"}));
     EXPECT_NE(schemaVersion(oldShowForReturn), "10");
+}
+
+// Every button of the unsaved-programmer question changes something: Escape keeps the
+// edits and the window.
+TEST(QuestionBoxKeys, EscapeOnTheUnsavedProgrammerQuestionKeepsTheContents)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Show.omb");
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName());
+
+    auto panel = [] { return &dynamic_cast<ProgrammerWindow*>(programmerWindow)->getPanel(); };
+    program.step(
+        [&]
+        {
+            mainWindow->createProgrammerWindow(-1);
+            panel()->contentsChanged();
+            programmerWindow->closeButtonPressed();
+            return true;
+        });
+    program.pressOnNextBox(escape);
+    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_EQ(program.boxes().size(), 1u);
+    EXPECT_EQ(program.boxes()[0].title, "Programmer contents not yet saved");
+    pumpMessages(50);
+    ASSERT_NE(programmerWindow, nullptr);
+    EXPECT_TRUE(panel()->isModified());
+    panel()->reset(); // nothing left to ask about when the program ends
 }
 
 // The player's quit question: Escape keeps it playing.

@@ -20,7 +20,7 @@ TEST_F(GeneralSettingsTest, AShowWithoutRowsShowsTheDefaultsAndTheRatesInForce)
     EXPECT_TRUE(shown.showSubmasterPanel);
     EXPECT_EQ(shown.submasters, (std::array<int, 2>{10, 3}));
     EXPECT_TRUE(shown.showSnapshotPanel);
-    EXPECT_EQ(shown.snapshots, (std::array<int, 3>{10, 5, 3}));
+    EXPECT_EQ(shown.snapshots, (std::array<int, 3>{4, 8, 1}));
     EXPECT_TRUE(shown.showTimelinePanel);
     EXPECT_FALSE(shown.midiLatching);
     EXPECT_EQ(shown.devicesPerRow, 10);
@@ -66,7 +66,7 @@ TEST_F(GeneralSettingsTest, StoredRowsAreShownWithinTheirRanges)
     EXPECT_EQ(shown.fonts, (std::array<float, 3>{8.0f, 20.0f, 16.0f}));
     EXPECT_EQ(shown.buttonGrid, (std::array<int, 3>{1, 1, 1}));
     EXPECT_EQ(shown.submasters, (std::array<int, 2>{50, 7}));
-    EXPECT_EQ(shown.snapshots, (std::array<int, 3>{2, 50, 3}));
+    EXPECT_EQ(shown.snapshots, (std::array<int, 3>{2, 50, 1}));
     EXPECT_EQ(shown.devicesPerRow, 2);
     EXPECT_FALSE(shown.showBeams);
     EXPECT_TRUE(shown.playImmediately);
