@@ -17,8 +17,8 @@
 #include "windows/DevicesTreePanel.h"
 #include "windows/DevicesWindowTabs.h"
 #include "windows/HighlightLayer.h"
-#include "windows/PhysicalLayout.h"
 #include "windows/PatchWindow.h"
+#include "windows/PhysicalLayout.h"
 
 #include <atomic>
 #include <fcntl.h>
