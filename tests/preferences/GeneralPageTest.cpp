@@ -232,6 +232,21 @@ TEST_F(GeneralPageTest, ColourFollowsThePickerAndContrastWaitsForTheMouseRelease
     resetColourScheme();
 }
 
+TEST_F(GeneralPageTest, OpeningThePageStoresNoColourUntilThePickerMoves)
+{
+    const auto before = mainColour;
+    open();
+    page->getPanel().refreshAll();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_FALSE(settingsProps().containsKey("guiColour")) << settingsProps().getValue("guiColour");
+    EXPECT_EQ(mainColour, before);
+
+    page->getColourRow()->getSelector().setCurrentColour(juce::Colour(0xff405060), juce::sendNotification);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(settingsProps().getValue("guiColour"), juce::String((juce::int32)0xff405060));
+    resetColourScheme();
+}
+
 TEST_F(GeneralPageTest, OscRowsRestartOscInput)
 {
     open();
