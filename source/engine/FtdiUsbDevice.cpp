@@ -3,6 +3,7 @@
 #include "engine/UsbAccessReport.h"
 
 #include <libftdi1/ftdi.h>
+#include <libusb.h>
 
 #include <algorithm>
 
