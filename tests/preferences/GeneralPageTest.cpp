@@ -1,5 +1,6 @@
 #include "PreferencesTestSupport.h"
 
+#include "preferences/ColourPropertyComponent.h"
 #include "preferences/GeneralComponent.h"
 #include "showcontrol/ShowControlGrid.h"
 #include "ui/ColourScheme.h"
