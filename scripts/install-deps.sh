@@ -40,7 +40,20 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# A USB interface is reached through /dev/ttyUSB* (group dialout) or, by libftdi,
+# through the USB device itself: say what an ordinary user lacks; change nothing.
+usb_access_note() {
+  [ "$(id -u)" -eq 0 ] && return 0
+  [[ " $(id -nG) " == *" dialout "* ]] && return 0
+  echo "Note: to use a USB DMX interface, user $(id -un) needs the group dialout (for /dev/ttyUSB*):" >&2
+  echo "  sudo usermod -aG dialout $(id -un)    (then log in again)" >&2
+  echo "and, for direct FTDI access, write access to the USB device, e.g. a udev rule:" >&2
+  echo "  SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0403\", MODE=\"0660\", GROUP=\"dialout\"" >&2
+  echo "in /etc/udev/rules.d/60-ombra-ftdi.rules, then: sudo udevadm control --reload-rules" >&2
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  usb_access_note
   exit 0
 fi
 
@@ -66,3 +79,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq || cannot_install "apt-get update failed."
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive "${INSTALL[@]}" || cannot_install "The installation failed."
+usb_access_note

@@ -1,6 +1,9 @@
 #include "engine/FtdiUsbDevice.h"
 
+#include "engine/UsbAccessReport.h"
+
 #include <libftdi1/ftdi.h>
+#include <libusb.h>
 
 #include <algorithm>
 
@@ -36,7 +39,24 @@ std::unique_ptr<FtdiUsbDevice> FtdiUsbDevice::open(int index)
     // Opening detaches the kernel's ftdi_sio driver from the device (libftdi's default,
     // AUTO_DETACH_SIO_MODULE): while ftdi_sio holds it, libusb cannot claim the interface.
     // Its tty disappears until the device is plugged in again or ftdi_sio rebinds.
-    const bool opened = index < count && entry != nullptr && ftdi_usb_open_dev(context, entry->dev) == 0;
+    const bool found = index < count && entry != nullptr;
+    std::string node;
+    if (found)
+        node = juce::String::formatted("/dev/bus/usb/%03d/%03d", (int)libusb_get_bus_number(entry->dev),
+                                       (int)libusb_get_device_address(entry->dev))
+                   .toStdString();
+    const int result = found ? ftdi_usb_open_dev(context, entry->dev) : -1;
+    const bool opened = result == 0;
+    // libftdi answers -4 when libusb cannot open the device node, mostly for lack of
+    // write access to it.
+    if (result == -4)
+        UsbAccessReport::denied(node,
+                                TRANS("Cannot open the FTDI USB device %1: it is there, but libusb could not "
+                                      "open it. Check that this user may write to it (a udev rule for FTDI "
+                                      "devices, vendor 0403).")
+                                    .replace("%1", juce::String(node)));
+    else if (opened)
+        UsbAccessReport::opened(node);
     ftdi_list_free(&list);
     if (!opened)
     {

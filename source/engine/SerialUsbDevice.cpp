@@ -1,5 +1,8 @@
 #include "engine/SerialUsbDevice.h"
 
+#include "base/Utf8Text.h"
+#include "engine/UsbAccessReport.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,9 +26,17 @@ std::unique_ptr<SerialUsbDevice> SerialUsbDevice::open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd == -1)
     {
+        const int error = errno;
         printFailure("Error opening serial port %s - %s(%d).\n", path);
+        if (error == EACCES || error == EPERM)
+            UsbAccessReport::denied(path,
+                                    TRANS("Cannot open %1: permission denied. The device is there, but this "
+                                          "user may not use it: check that the user is in the group dialout "
+                                          "(log in again after adding it).")
+                                        .replace("%1", textFromUtf8(path)));
         return nullptr;
     }
+    UsbAccessReport::opened(path);
     auto fail = [&](const char* format) -> std::unique_ptr<SerialUsbDevice>
     {
         printFailure(format, path);

@@ -9,7 +9,8 @@ ColourPropertyComponent::ColourPropertyComponent(const juce::String& name, juce:
     colourSelector = std::make_unique<juce::ColourSelector>(juce::ColourSelector::showColourspace, 4, 7);
     addAndMakeVisible(*colourSelector);
     colourSelector->addChangeListener(this);
-    colourSelector->setCurrentColour(initial, juce::sendNotification);
+    // Showing the stored colour is no change by the user: nothing is reported.
+    colourSelector->setCurrentColour(initial, juce::dontSendNotification);
 }
 
 ColourPropertyComponent::~ColourPropertyComponent()

@@ -19,7 +19,7 @@ juce::String anyBox()
 
 HwEditWindow::HwEditWindow(int id, int type, int mask, int port, int physical, int start, bool broadcast,
                            const juce::String& address, const juce::String& serialText, bool midi)
-    : SnapWindow(snapConnectionDialog, "Connection Properties"), thingId(id)
+    : SnapWindow(snapConnectionDialog, TRANS("Connection Properties")), thingId(id)
 {
     content = new ColouredBox(lightestColour);
     setContentOwned(content, false);

@@ -69,6 +69,10 @@ ShowPrefsWindow::~ShowPrefsWindow()
 
 void ShowPrefsWindow::initialiseAndShow(bool centre)
 {
+    writeName(); // what was typed for the cell selected before
+    nameButton = nullptr;
+    nameFader = nullptr;
+    nameSnapshot = nullptr;
     const size_t n = selectedButtons.size() + selectedSnapshots.size() + selectedFaders.size();
     juce::String name = "Select button or fader (shift to select multiples)";
     for (juce::Component* c : std::initializer_list<juce::Component*>{
@@ -99,10 +103,17 @@ void ShowPrefsWindow::initialiseAndShow(bool centre)
                 name = CuelistModel(cuelist).getName();
         }
         nameEditor.setEnabled(true);
+        if (!selectedButtons.empty())
+            nameButton = selectedButtons.front();
+        else if (!selectedFaders.empty())
+            nameFader = selectedFaders.front();
+        else
+            nameSnapshot = selectedSnapshots.front();
     }
     else if (n >= 2)
         name = "Editing " + juce::String((int)n) + " objects";
     nameEditor.setText(name, false);
+    loadedName = name;
 
     if (reference != nullptr && (!selectedButtons.empty() || !selectedFaders.empty()))
     {
@@ -133,21 +144,25 @@ void ShowPrefsWindow::initialiseAndShow(bool centre)
 
 void ShowPrefsWindow::writeName()
 {
-    if (!nameEditor.isEnabled())
-        return;
     const auto text = nameEditor.getText();
-    if (!selectedFaders.empty())
-        selectedFaders.front()->getModel()->setStringField("Name", text);
-    else if (!selectedButtons.empty())
-        selectedButtons.front()->getModel()->setStringField("Name", text);
-    if (!selectedSnapshots.empty() && selectedSnapshots.front()->getSnapshot() != nullptr)
-        selectedSnapshots.front()->getSnapshot()->setStringField("Name", text);
-    if (!selectedButtons.empty())
-        selectedButtons.front()->reloadButton();
-    if (!selectedFaders.empty())
-        selectedFaders.front()->reloadSlider();
-    if (!selectedSnapshots.empty())
-        selectedSnapshots.front()->updateAppearance();
+    if (!nameEditor.isEnabled() || text == loadedName)
+        return; // unchanged: a shown look or cuelist name stays out of the row
+    loadedName = text;
+    if (nameFader != nullptr && nameFader->getModel() != nullptr)
+    {
+        nameFader->getModel()->setStringField("Name", text);
+        nameFader->reloadSlider();
+    }
+    else if (nameButton != nullptr && nameButton->getModel() != nullptr)
+    {
+        nameButton->getModel()->setStringField("Name", text);
+        nameButton->reloadButton();
+    }
+    else if (nameSnapshot != nullptr && nameSnapshot->getSnapshot() != nullptr)
+    {
+        nameSnapshot->getSnapshot()->setStringField("Name", text);
+        nameSnapshot->updateAppearance();
+    }
 }
 
 void ShowPrefsWindow::reloadSelection()

@@ -57,4 +57,11 @@ private:
     void writeToRows(const juce::String& column, double value, bool asInt, bool buttonsOnly);
 
     juce::Component content;
+
+    // The one cell whose name the editor shows, and the text it was loaded with: a
+    // changed text belongs to that cell even when the selection has moved on since.
+    juce::Component::SafePointer<ShowControlButton> nameButton;
+    juce::Component::SafePointer<ShowControlSlider> nameFader;
+    juce::Component::SafePointer<SnapshotButton> nameSnapshot;
+    juce::String loadedName;
 };

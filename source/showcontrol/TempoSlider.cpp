@@ -39,8 +39,11 @@ void TempoSlider::setLearnMode(bool on)
         setColour(juce::Slider::backgroundColourId, savedBackground);
         setColour(juce::Slider::thumbColourId, savedBar);
     }
-    // The text changes form, and listeners hear of the value once more.
+    // A step away and back again: the text changes form and listeners hear of the value
+    // once more, while the speed itself stays where it was (at the range's low end the
+    // step goes up, as a step down would be clamped to no change).
     const double value = getValue();
-    setValue(value - 1.0, juce::sendNotificationAsync);
-    setValue(value + 1.0, juce::sendNotificationAsync);
+    const double step = value - 1.0 >= getMinimum() ? -1.0 : 1.0;
+    setValue(value + step, juce::sendNotificationAsync);
+    setValue(value, juce::sendNotificationAsync);
 }

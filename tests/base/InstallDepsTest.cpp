@@ -14,7 +14,8 @@ struct Run
     juce::String aptCalls;
 };
 
-Run runInstallDeps(const juce::File& bin, const char* sudo, int aptStatus)
+Run runInstallDeps(const juce::File& bin, const char* sudo, int aptStatus, const char* dpkg = "exit 1",
+                   const char* groups = "user")
 {
     const auto write = [&](const char* name, const juce::String& body)
     {
@@ -24,8 +25,9 @@ Run runInstallDeps(const juce::File& bin, const char* sudo, int aptStatus)
     };
     for (const char* tool : {"env", "grep", "true"})
         juce::File("/usr/bin").getChildFile(tool).createSymbolicLink(bin.getChildFile(tool), true);
-    write("id", "[ \"$1\" = -u ] && echo 1000 || echo user");
-    write("dpkg-query", "exit 1");
+    write("id",
+          juce::String("case \"$1\" in -u) echo 1000 ;; -nG) echo ") + groups + " ;; *) echo user ;; esac");
+    write("dpkg-query", dpkg);
     const auto log = bin.getChildFile("apt-get.log");
     write("apt-get", "echo \"$*\" >> '" + log.getFullPathName() + "'\nexit " + juce::String(aptStatus));
     if (sudo != nullptr)
@@ -73,5 +75,26 @@ TEST(InstallDeps, SaysWhyNothingWasInstalledAndWhatAnAdministratorRuns)
             << run.output;
         EXPECT_EQ(run.aptCalls.startsWith("update"), c.aptUpdateRan) << run.aptCalls;
         EXPECT_FALSE(run.aptCalls.contains("install")) << run.aptCalls;
+    }
+}
+
+TEST(InstallDeps, TellsAUserOutsideDialoutHowToReachAUsbInterface)
+{
+    const char* installed = "echo 'install ok installed'";
+    struct Case
+    {
+        const char* groups;
+        bool toldHow;
+    };
+    for (const auto& c : {Case{"user audio", true}, Case{"user dialout audio", false}})
+    {
+        SCOPED_TRACE(c.groups);
+        TempFolder bin;
+        const auto run = runInstallDeps(bin.getFile(), nullptr, 0, installed, c.groups);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.contains("sudo usermod -aG dialout user"), c.toldHow) << run.output;
+        EXPECT_EQ(run.output.contains("ATTRS{idVendor}==\"0403\""), c.toldHow) << run.output;
+        EXPECT_FALSE(run.output.contains("not found")) << run.output;
+        EXPECT_TRUE(run.aptCalls.isEmpty());
     }
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -160,5 +161,41 @@ TEST(UsbLinkConnectTest, SerialPortSettingsAndTheirRestoring)
 
 TEST(UsbLinkConnectTest, OpeningAMissingTtyFails)
 {
+    takePendingConsoleText();
     EXPECT_EQ(SerialUsbDevice::open("/dev/ombra-no-such-tty"), nullptr);
+    EXPECT_FALSE(takePendingConsoleText().contains("permission")); // missing is not refused
+}
+
+// A tty that exists but this user may not open: the console names it and the group.
+TEST(UsbLinkConnectTest, ATtyThatMayNotBeOpenedIsReportedOnceWithWhatToCheck)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string path = ptsname(master);
+    // Root opens anything: it gives up its rights for the attempts instead.
+    const bool root = geteuid() == 0;
+    if (root)
+        ASSERT_EQ(seteuid(65534), 0);
+    else
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    takePendingConsoleText();
+    const auto first = SerialUsbDevice::open(path);
+    const auto firstLines = takePendingConsoleText();
+    const auto again = SerialUsbDevice::open(path);
+    const auto againLines = takePendingConsoleText();
+    if (root)
+        ASSERT_EQ(seteuid(0), 0);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_TRUE(firstLines.contains("Cannot open " + juce::String(path) + ": permission denied"))
+        << firstLines;
+    EXPECT_TRUE(firstLines.contains("group dialout")) << firstLines;
+    EXPECT_FALSE(againLines.contains(juce::String(path))) << againLines; // the retry loop says it once
+
+    if (!root)
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_NE(SerialUsbDevice::open(path), nullptr);
+    ::close(master);
 }

@@ -1,5 +1,6 @@
 #include "PreferencesTestSupport.h"
 
+#include "preferences/ColourPropertyComponent.h"
 #include "preferences/GeneralComponent.h"
 #include "showcontrol/ShowControlGrid.h"
 #include "ui/ColourScheme.h"
@@ -229,6 +230,21 @@ TEST_F(GeneralPageTest, ColourFollowsThePickerAndContrastWaitsForTheMouseRelease
     page->mouseUp(release);
     EXPECT_EQ(settingsProps().getValue("guiContrast"), "1.2");
     EXPECT_FLOAT_EQ(screenContrast, 1.2f);
+    resetColourScheme();
+}
+
+TEST_F(GeneralPageTest, OpeningThePageStoresNoColourUntilThePickerMoves)
+{
+    const auto before = mainColour;
+    open();
+    page->getPanel().refreshAll();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_FALSE(settingsProps().containsKey("guiColour")) << settingsProps().getValue("guiColour");
+    EXPECT_EQ(mainColour, before);
+
+    page->getColourRow()->getSelector().setCurrentColour(juce::Colour(0xff405060), juce::sendNotification);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(settingsProps().getValue("guiColour"), juce::String((juce::int32)0xff405060));
     resetColourScheme();
 }
 

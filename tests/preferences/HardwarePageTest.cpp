@@ -196,3 +196,17 @@ TEST_F(HardwarePageTest, LinesThatCannotBeReadCanBeDeletedButNotEdited)
     EXPECT_EQ(prompts.requests().back().text, "Select a line to delete first");
     EXPECT_EQ(page->getNumRows(), 1);
 }
+
+TEST_F(HardwarePageTest, TheEditorsTitleAndSectionsAreTranslated)
+{
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(
+        "language: Test\n\"Connection Properties\" = \"Proprieta della connessione\"\n"
+        "\"Output Device\" = \"Dispositivo di uscita\"\n",
+        false));
+    addRow("ARTNET|1|6454|127.0.0.1|0|0");
+    open();
+    auto& window = edit(0);
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+    EXPECT_EQ(window.getName(), "Proprieta della connessione");
+    EXPECT_TRUE(window.getPanel().getSectionNames().contains("Dispositivo di uscita"));
+}

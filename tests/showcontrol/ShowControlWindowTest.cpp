@@ -422,6 +422,45 @@ TEST_F(ShowControlShowTest, ASpeedChangeIsKeptWhenTheWindowCloses)
     EXPECT_EQ(panel().getMasters().gmSlider.getTextFromValue(255), "Grand Master 100.0%");
 }
 
+TEST_F(ShowControlShowTest, LearnModeChangesTheTextButNeverTheSpeed)
+{
+    open();
+    pumpMessages(50);
+    auto& slider = panel().getMasters().speedSlider;
+    const auto shown = [&slider]
+    {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return label->getText();
+        return juce::String();
+    };
+    // The middle, and both ends of the range where a step could be clamped.
+    const struct
+    {
+        double value;
+        const char* learning;
+        const char* normal;
+    } cases[] = {
+        {10000.0, "Learning: 120.00", "Speed 100% | 120.0 bpm"},
+        {2500.0, "Learning: 30.00", "Speed 25% | 30.0 bpm"},
+        {40000.0, "Learning: 480.00", "Speed 400% | 480.0 bpm"},
+    };
+    for (const auto& c : cases)
+    {
+        slider.setValue(c.value, juce::sendNotificationSync);
+        slider.setLearnMode(true);
+        pumpMessages(30);
+        EXPECT_EQ(slider.getValue(), c.value);
+        EXPECT_EQ(shown(), c.learning);
+        EXPECT_EQ(stage.getMasterSpeed(), (int)c.value);
+        slider.setLearnMode(false);
+        pumpMessages(30);
+        EXPECT_EQ(slider.getValue(), c.value);
+        EXPECT_EQ(shown(), c.normal);
+        EXPECT_EQ(stage.getMasterSpeed(), (int)c.value);
+    }
+}
+
 TEST_F(ShowControlShowTest, LayoutSettingsShapeTheWindow)
 {
     ThingModel things;
@@ -483,4 +522,31 @@ TEST_F(ShowControlShowTest, ThePropertiesDialogEditsEverySelectedCell)
     panel().deselectEverything();
     EXPECT_TRUE(prefs.selectedButtons.empty());
     EXPECT_FALSE(button(0).selected);
+}
+
+TEST_F(ShowControlShowTest, ANameTypedForAFaderStaysWithItWhenTheNextIsClicked)
+{
+    const int firstRow = cell(0, lookOf(1, 100), -1, false);
+    const int secondRow = cell(1, lookOf(2, 100), -1, false);
+    open();
+    auto& prefs = panel().getPrefs();
+    panel().setEditMode(true);
+    click(fader(0));
+    ASSERT_TRUE(prefs.nameEditor.isEnabled());
+    prefs.nameEditor.selectAll();
+    prefs.nameEditor.insertTextAtCaret("Front wash");
+
+    click(fader(1)); // the editor may keep the focus: the selection moves first
+    EXPECT_EQ(prefs.nameEditor.getText(), "Look");
+    prefs.textEditorFocusLost(prefs.nameEditor);
+    prefs.textEditorReturnKeyPressed(prefs.nameEditor);
+    EXPECT_EQ(ShowControlModel(firstRow).getStringField("Name"), "Front wash");
+    EXPECT_TRUE(ShowControlModel(secondRow).getStringField("Name").isEmpty());
+
+    // Typed and confirmed on the second fader: only its own row changes.
+    prefs.nameEditor.selectAll();
+    prefs.nameEditor.insertTextAtCaret("Back light");
+    prefs.textEditorReturnKeyPressed(prefs.nameEditor);
+    EXPECT_EQ(ShowControlModel(secondRow).getStringField("Name"), "Back light");
+    EXPECT_EQ(ShowControlModel(firstRow).getStringField("Name"), "Front wash");
 }
