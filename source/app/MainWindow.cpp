@@ -234,7 +234,11 @@ void MainWindow::openWindow(WindowSlot& slot, Slot index)
         switchOff(*slot.button);
         return;
     }
+    createSlotWindow(slot, index);
+}
 
+void MainWindow::createSlotWindow(WindowSlot& slot, Slot index)
+{
     *slot.pointer = subsystems.createWindow(index);
     if (*slot.pointer == nullptr)
     {
@@ -302,8 +306,10 @@ void MainWindow::openCuelistEditor(int cuelistId)
     {
         if (!subsystems.showIsOpen())
             return;
+        // Only the Cuelist button waits for the patch window to close: a cuelist
+        // opened from the library or the command line is edited at once.
         cuelistButton.setToggleState(true, juce::dontSendNotification);
-        openWindow(slots[cuelistSlot], cuelistSlot);
+        createSlotWindow(slots[cuelistSlot], cuelistSlot);
         if (auto* opened = dynamic_cast<CuelistWindow*>(cuelistWindow))
             opened->getTable().loadCuelist(cuelistId);
     }

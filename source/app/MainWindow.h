@@ -91,6 +91,8 @@ private:
     };
     WindowSlot* findSlot(juce::Button* button);
     void openWindow(WindowSlot& slot, Slot index);
+    // Creates the slot's window without the button's checks.
+    void createSlotWindow(WindowSlot& slot, Slot index);
     void closeWindow(WindowSlot& slot, Slot index);
 
     AppSubsystems& subsystems;
