@@ -62,9 +62,11 @@ void ShowLoader::bringSystemOntoShow()
         return;
     }
 
-    // The library window comes up with every show, as if its button were clicked.
-    if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::librarySlot).getToggleState())
-        mainWindow->getButton(MainWindow::librarySlot).setToggleState(true, juce::sendNotificationSync);
+    // The library window and the device browser come up with every show, as if
+    // their buttons were clicked.
+    for (auto slot : {MainWindow::librarySlot, MainWindow::devicesSlot})
+        if (mainWindow != nullptr && !mainWindow->getButton(slot).getToggleState())
+            mainWindow->getButton(slot).setToggleState(true, juce::sendNotificationSync);
 
     for (auto* window : juce::Array<SnapWindow*>(snapWindows))
         window->loadWindowBounds(false);
