@@ -2,6 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/TalvoProApp.h"
+#include "app/WindowPointers.h"
 #include "base/AppDescription.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
@@ -59,6 +61,9 @@ void ShowLoader::bringSystemOntoShow()
         if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::showControlSlot).getToggleState())
             mainWindow->getButton(MainWindow::showControlSlot)
                 .setToggleState(true, juce::sendNotificationSync);
+        // The main window stays hidden: the player's menus go where they are seen.
+        if (showControlWindow != nullptr && showControlWindow->getMenuBarModel() != AppShell::menuModel())
+            showControlWindow->setMenuBar(AppShell::menuModel());
         return;
     }
 

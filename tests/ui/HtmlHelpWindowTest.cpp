@@ -329,7 +329,7 @@ TEST(HtmlHelpWindow, ShippedPagesLinkOnlyToEachOther)
 TEST(HtmlHelpWindow, EveryPageTheProgramOpensIsShipped)
 {
     const auto help = AppPaths::shippedDataFolder().getChildFile("Help");
-    const auto sources = AppPaths::shippedDataFolder().getSiblingFile("source");
+    const auto sources = juce::File(OMBRA_SOURCE_DIR).getChildFile("source");
     ASSERT_TRUE(sources.isDirectory());
     const std::regex call(R"re(HtmlHelpWindow::show\([^;]*?"([^"]+\.html)(#[^"]*)?")re");
     juce::StringArray opened;
