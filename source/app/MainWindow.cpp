@@ -101,8 +101,11 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
         const auto file = juce::File::isAbsolutePath(lastShow)
                               ? juce::File(lastShow)
                               : juce::File::getCurrentWorkingDirectory().getChildFile(lastShow);
-        doFileOpen(file);
+        const bool opened = doFileOpen(file);
         TermMsg(juce::translate("Loaded last show: ") + file.getFullPathName());
+        // The player has no window without a show: nothing would be left to end it.
+        if (!opened && ProgramKind::isPlayer())
+            endPlayer();
     }
 
     subsystems.startWingDriver();
@@ -437,6 +440,11 @@ void MainWindow::endPlayerWithoutShow()
         juce::translate("Please start the main Ombra program, and create or open a show.\n"
                         "Then, you can use the ombra-player!"),
         PromptRequest::Icon::info);
+    endPlayer();
+}
+
+void MainWindow::endPlayer()
+{
     // Nothing was opened and nothing is to be kept: the settings file stays as it was.
     // No destructor runs: the single-instance socket is removed here.
     SingleInstance::removeSocketOfThisProcess();
