@@ -62,7 +62,7 @@ void ShowLoader::bringSystemOntoShow()
             mainWindow->getButton(MainWindow::showControlSlot)
                 .setToggleState(true, juce::sendNotificationSync);
         // The main window stays hidden: the player's menus go where they are seen.
-        if (showControlWindow != nullptr && showControlWindow->getMenuBarModel() != AppShell::menuModel())
+        if (showControlWindow != nullptr && showControlWindow->getMenuBarComponent() == nullptr)
             showControlWindow->setMenuBar(AppShell::menuModel());
         return;
     }

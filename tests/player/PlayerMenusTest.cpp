@@ -1,5 +1,6 @@
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/TalvoProApp.h"
 #include "app/WindowPointers.h"
 #include "support/ProgramScenario.h"
 
@@ -37,7 +38,7 @@ TEST(PlayerMenus, FileAndHelpAreOnTheShowPlayerWindow)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_GT(bar->getHeight(), 0);
-    auto* model = showControlWindow->getMenuBarModel();
+    auto* model = AppShell::menuModel();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->getMenuBarNames(), juce::StringArray({"File", "Help"}));
     EXPECT_EQ(itemTexts(model->getMenuForIndex(0, "File")), juce::StringArray({"Exit..."}));
