@@ -101,8 +101,11 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
         const auto file = juce::File::isAbsolutePath(lastShow)
                               ? juce::File(lastShow)
                               : juce::File::getCurrentWorkingDirectory().getChildFile(lastShow);
-        doFileOpen(file);
+        const bool opened = doFileOpen(file);
         TermMsg(juce::translate("Loaded last show: ") + file.getFullPathName());
+        // The player has no window without a show: nothing would be left to end it.
+        if (!opened && ProgramKind::isPlayer())
+            endPlayer();
     }
 
     subsystems.startWingDriver();
@@ -234,7 +237,11 @@ void MainWindow::openWindow(WindowSlot& slot, Slot index)
         switchOff(*slot.button);
         return;
     }
+    createSlotWindow(slot, index);
+}
 
+void MainWindow::createSlotWindow(WindowSlot& slot, Slot index)
+{
     *slot.pointer = subsystems.createWindow(index);
     if (*slot.pointer == nullptr)
     {
@@ -302,8 +309,10 @@ void MainWindow::openCuelistEditor(int cuelistId)
     {
         if (!subsystems.showIsOpen())
             return;
+        // Only the Cuelist button waits for the patch window to close: a cuelist
+        // opened from the library or the command line is edited at once.
         cuelistButton.setToggleState(true, juce::dontSendNotification);
-        openWindow(slots[cuelistSlot], cuelistSlot);
+        createSlotWindow(slots[cuelistSlot], cuelistSlot);
         if (auto* opened = dynamic_cast<CuelistWindow*>(cuelistWindow))
             opened->getTable().loadCuelist(cuelistId);
     }
@@ -431,6 +440,11 @@ void MainWindow::endPlayerWithoutShow()
         juce::translate("Please start the main Ombra program, and create or open a show.\n"
                         "Then, you can use the ombra-player!"),
         PromptRequest::Icon::info);
+    endPlayer();
+}
+
+void MainWindow::endPlayer()
+{
     // Nothing was opened and nothing is to be kept: the settings file stays as it was.
     // No destructor runs: the single-instance socket is removed here.
     SingleInstance::removeSocketOfThisProcess();

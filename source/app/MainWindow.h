@@ -81,6 +81,8 @@ private:
     void resetWindowLayoutRequested() override { doResetWindows(); }
     // The player started with no show ever opened: says so and ends the process.
     [[noreturn]] static void endPlayerWithoutShow();
+    // Ends the player at once with status 0, when no show could be opened.
+    [[noreturn]] static void endPlayer();
     void snapWindowClosed(SnapWindow* window) override { showWindowDestroyed(window); }
 
     struct WindowSlot
@@ -91,6 +93,8 @@ private:
     };
     WindowSlot* findSlot(juce::Button* button);
     void openWindow(WindowSlot& slot, Slot index);
+    // Creates the slot's window without the button's checks.
+    void createSlotWindow(WindowSlot& slot, Slot index);
     void closeWindow(WindowSlot& slot, Slot index);
 
     AppSubsystems& subsystems;

@@ -2,6 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/TalvoProApp.h"
+#include "app/WindowPointers.h"
 #include "base/AppDescription.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
@@ -59,12 +61,17 @@ void ShowLoader::bringSystemOntoShow()
         if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::showControlSlot).getToggleState())
             mainWindow->getButton(MainWindow::showControlSlot)
                 .setToggleState(true, juce::sendNotificationSync);
+        // The main window stays hidden: the player's menus go where they are seen.
+        if (showControlWindow != nullptr && showControlWindow->getMenuBarComponent() == nullptr)
+            showControlWindow->setMenuBar(AppShell::menuModel());
         return;
     }
 
-    // The library window comes up with every show, as if its button were clicked.
-    if (mainWindow != nullptr && !mainWindow->getButton(MainWindow::librarySlot).getToggleState())
-        mainWindow->getButton(MainWindow::librarySlot).setToggleState(true, juce::sendNotificationSync);
+    // The library window and the device browser come up with every show, as if
+    // their buttons were clicked.
+    for (auto slot : {MainWindow::librarySlot, MainWindow::devicesSlot})
+        if (mainWindow != nullptr && !mainWindow->getButton(slot).getToggleState())
+            mainWindow->getButton(slot).setToggleState(true, juce::sendNotificationSync);
 
     for (auto* window : juce::Array<SnapWindow*>(snapWindows))
         window->loadWindowBounds(false);

@@ -79,11 +79,13 @@ UsbConnectProgress::Runner usbConnectWindows;
 AlertPromptHost alertBoxes;
 AppSubsystems programSubsystems;
 AppSubsystems* shellSubsystems = &programSubsystems;
+juce::MenuBarModel* shellMenuModel = nullptr;
 } // namespace
 
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems)
 {
     shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
+    shellMenuModel = menuModel; // before the main window opens the last show
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -158,8 +160,14 @@ void AppShell::closeForQuit()
     StoredSettings::writeAndDelete();
 }
 
+juce::MenuBarModel* AppShell::menuModel()
+{
+    return shellMenuModel;
+}
+
 void AppShell::shutdown()
 {
+    shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {
         mainWindow->setMenuBar(nullptr);

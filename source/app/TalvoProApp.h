@@ -20,6 +20,10 @@ void prepareSupportFolder();
 // outlive the main window.
 void startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems = nullptr);
 
+// The menus handed to startUp (null before, and after shutdown): the player puts
+// them on its Show Player window.
+juce::MenuBarModel* menuModel();
+
 // The quit rule: asks while a show plays; true when the program may stop (main
 // window deleted and settings written), false when the user said "No".
 bool quitRequested();

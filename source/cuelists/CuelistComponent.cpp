@@ -779,7 +779,7 @@ void CuelistComponent::buttonClicked(juce::Button* b)
     else if (b == saveAsBtn)
         saveAsDialog();
     else if (b == helpBtn)
-        HtmlHelpWindow::show(table.get(), "CuelistHelp.html", 600, 350, TRANS("Help"));
+        HtmlHelpWindow::show(table.get(), "ClHelp.html", 600, 350, TRANS("Help"));
 }
 
 void CuelistComponent::deleteSelected()

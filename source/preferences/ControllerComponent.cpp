@@ -68,7 +68,7 @@ void ControllerComponent::buttonClicked(juce::Button* button)
     else if (button == deleteBtnCC)
         deleteSelected();
     else if (button == helpBtnCC)
-        HtmlHelpWindow::show(this, "PreferencesHelp.html#remote", 600, 350, TRANS("Help"));
+        HtmlHelpWindow::show(this, "RemoteControlHelp.html", 600, 350, TRANS("Help"));
 }
 
 void ControllerComponent::learn()

@@ -494,5 +494,5 @@ void RecorderComponent::buttonClicked(juce::Button* button)
             addEffect(paths[choice]);
     }
     else if (button == helpBtn)
-        HtmlHelpWindow::show(this, "ProgrammerHelp.html", 600, 350, juce::translate("Help"));
+        HtmlHelpWindow::show(this, "ProgHelp.html", 600, 350, juce::translate("Help"));
 }

@@ -106,10 +106,11 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
 
     // The desktop's browser shows an error page of its own, if any, so a missing
     // page is reported here instead.
-    if (!page.contains("http") && !folder.getChildFile(page).existsAsFile())
+    // A place inside the page ("Page.html#part") is not part of its file name.
+    const auto file = folder.getChildFile(page.upToFirstOccurrenceOf("#", false, false));
+    if (!page.contains("http") && !file.existsAsFile())
     {
-        TermMsg(TRANS("Error: [Help] The help page '$1' is missing")
-                    .replace("$1", folder.getChildFile(page).getFullPathName()));
+        TermMsg(TRANS("Error: [Help] The help page '$1' is missing").replace("$1", file.getFullPathName()));
         return nullptr;
     }
     TermMsg("[Help] " + TRANS("The help window can't show pages here ($1); opening $2 in the web browser")

@@ -32,7 +32,7 @@ bool DevicesPanelButtons::handle(juce::Button* button, juce::Component& panel, c
     }
     if (button == help)
     {
-        HtmlHelpWindow::show(&panel, "DevicesHelp.html", 600, 350, TRANS("Help"));
+        HtmlHelpWindow::show(&panel, "DevHelp.html", 600, 350, TRANS("Help"));
         return true;
     }
     return false;

@@ -64,7 +64,7 @@ void DevicesPhysicalPanel::buttonClicked(juce::Button* button)
     if (button == edit)
     {
         edit->setToggleState(plan->layoutMode, juce::dontSendNotification);
-        const int chosen = buildEditMenu().show();
+        const int chosen = buildEditMenu().showMenu(juce::PopupMenu::Options().withStandardItemHeight(20));
         if (chosen != 0)
             editMenuItemChosen(chosen);
         edit->setToggleState(plan->layoutMode, juce::dontSendNotification);

@@ -37,8 +37,6 @@ DevicesWindow::~DevicesWindow()
 {
     FixtureProxyFactory::removeProxyObserver(this);
     tellOwnerClosed();
-    if (onDestroyed)
-        onDestroyed();
     clearContentComponent();
     if (instance == this)
         instance = nullptr;

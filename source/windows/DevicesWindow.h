@@ -65,9 +65,6 @@ public:
     // Before the engine goes.
     static void deleteHighlightLayer();
 
-    // Run while the window is destroyed (the main window switches its button off).
-    std::function<void()> onDestroyed;
-
 private:
     DeviceView* currentView() const;
 

@@ -134,23 +134,23 @@ bool createItem(int choice)
     return LookModel().createLook(name, folder, kind == libPalette, number);
 }
 
-void editItem(const std::vector<LibraryEntry>& selection)
+bool editItem(const std::vector<LibraryEntry>& selection)
 {
     if (selection.size() != 1)
     {
         PromptService::showMessage(juce::translate("Error"),
                                    juce::translate("Select a single item in the tree to edit!"));
-        return;
+        return false;
     }
     const auto* f = textsOf(selection.front().kind);
     if (f == nullptr)
-        return; // a root or a folder
+        return false; // a root or a folder
     DbModel row(selection.front().id, f->table, f->keyColumn);
     auto form = makeForm(
         *f, f->editTitle, f->editMessage, f->editNumberLabel,
         {row.getStringField("Name"), juce::String(row.getIntField("Number")), row.getStringField("Folder")});
     if (!PromptService::runForm(form))
-        return;
+        return false;
 
     // Each write tells the observers, so the tree follows every step.
     row.setStringField("Name", form.fieldText(fieldName(*f, "name")));
@@ -158,6 +158,7 @@ void editItem(const std::vector<LibraryEntry>& selection)
     if (numberText.isNotEmpty())
         row.setIntField("Number", numberFromText(numberText));
     row.setStringField("Folder", form.fieldText(fieldName(*f, "folder")));
+    return true;
 }
 
 Usage usage(int kind, int id)

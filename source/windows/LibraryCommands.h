@@ -20,8 +20,9 @@ enum NewChoice
 // cancelled (or for an unknown choice).
 bool createItem(int choice);
 
-// Name, number and folder of the one selected cuelist, cue, palette or group.
-void editItem(const std::vector<LibraryEntry>& selection);
+// Name, number and folder of the one selected cuelist, cue, palette or group;
+// false when nothing was written (a wrong selection, a root or folder, Cancel).
+bool editItem(const std::vector<LibraryEntry>& selection);
 
 // Each selected item in turn: refused while in use, else deleted after a Yes.
 // Roots and folders are skipped. The tree is not rebuilt while this runs.

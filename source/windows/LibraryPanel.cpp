@@ -73,8 +73,9 @@ void LibraryPanel::buttonClicked(juce::Button* button)
     }
     else if (button == editBtn)
     {
-        LibraryCommands::editItem(tree->getSelection());
-        tree->doRefresh(0);
+        // Without a change the tree keeps its selection.
+        if (LibraryCommands::editItem(tree->getSelection()))
+            tree->doRefresh(0);
     }
     else if (button == deleteBtn)
     {

@@ -247,6 +247,16 @@ TEST_F(MainWindowTest, PatchWindowExclusionRules)
     }
     EXPECT_EQ(programmerWindow, nullptr);
     EXPECT_EQ(cuelistWindow, nullptr);
+
+    // A cuelist opened for editing (library, command line) is not refused.
+    prompts.clear();
+    mainWindow->openCuelistEditor(4);
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_NE(cuelistWindow, nullptr);
+    EXPECT_TRUE(button(MainWindow::cuelistSlot).getToggleState());
+    mainWindow->toggleWindow(6); // closes it
+    EXPECT_EQ(cuelistWindow, nullptr);
+    EXPECT_EQ(prompts.count(), 0u);
     EXPECT_EQ(showControlWindow, nullptr);
 
     // Windows without exclusions open beside the patch window.

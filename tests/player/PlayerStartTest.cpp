@@ -111,3 +111,52 @@ TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
     EXPECT_TRUE(output.contains("socket:held")) << output;
     EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
 }
+
+// The recent show has moved and the user cancels the search for it: with no show
+// open the player has no window, so it ends with status 0 instead of running on.
+TEST(PlayerStart, CancellingTheSearchForAMovedShowEndsThePlayer)
+{
+    TempShellHome home;
+    const auto moved = home.supportFolder().getSiblingFile("Moved.omb");
+    home.settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE(home.settingsFile().replaceWithText(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastShow\" val=\"" +
+            moved.getFullPathName() + "\"/>\n</PROPERTIES>\n",
+        false, false, "\n"));
+
+    const auto output = runOnOwnDisplay(R"sh(
+        "$0" & pid=$!
+        for i in $(seq 300); do
+            box=$(xdotool search --onlyvisible --name "^Show file not found$" | head -n 1)
+            [ -n "$box" ] && break
+            sleep 0.1
+        done
+        echo "box:${box:+shown}"
+        xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        for i in $(seq 300); do
+            chooser=$(xdotool search --onlyvisible --name "^Choose a show" | head -n 1)
+            [ -n "$chooser" ] && break
+            sleep 0.1
+        done
+        echo "chooser:${chooser:+shown}"
+        xdotool windowfocus --sync "$chooser"
+        xdotool key --window "$chooser" Escape
+        for i in $(seq 300); do
+            kill -0 $pid 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 $pid 2>/dev/null; then
+            echo "still:running"
+            kill $pid
+        fi
+        wait $pid
+        echo "exit:$?"
+    )sh",
+                                        OMBRA_PLAYER_PROGRAM);
+    EXPECT_TRUE(output.contains("box:shown")) << output;
+    EXPECT_TRUE(output.contains("chooser:shown")) << output;
+    EXPECT_FALSE(output.contains("still:running")) << output;
+    EXPECT_TRUE(output.contains("exit:0")) << output;
+    EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
+}

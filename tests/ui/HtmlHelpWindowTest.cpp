@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
 namespace
 {
@@ -266,6 +267,17 @@ TEST_F(HtmlHelpWindowTest, ExistingPageOpensEveryTime)
     EXPECT_EQ(launched[2], "http://127.0.0.1/x.html");
 }
 
+// A name with a place inside the page opens that page in the browser, anchor and all.
+TEST_F(HtmlHelpWindowTest, AnchoredPageOpensInTheBrowser)
+{
+    inBrowserEnv.set("1");
+    ASSERT_TRUE(page("Page.html").create());
+    EXPECT_EQ(HtmlHelpWindow::show(nullptr, "Page.html#part"), nullptr);
+    EXPECT_EQ(launched, juce::StringArray("File://" + page("Page.html").getFullPathName() + "#part"));
+    const auto console = takePendingConsoleText();
+    EXPECT_FALSE(console.contains("Error")) << console;
+}
+
 TEST_F(HtmlHelpWindowTest, ConsoleHelpButtonOpensTheConsolePage)
 {
     struct NoLayout : CliPanel::Listener
@@ -311,4 +323,29 @@ TEST(HtmlHelpWindow, ShippedPagesLinkOnlyToEachOther)
                 EXPECT_TRUE(help.getChildFile(target).existsAsFile()) << name << " -> " << target;
             }
     }
+}
+
+// Every page a help button of the program opens is one of the shipped pages.
+TEST(HtmlHelpWindow, EveryPageTheProgramOpensIsShipped)
+{
+    const auto help = AppPaths::shippedDataFolder().getChildFile("Help");
+    const auto sources = juce::File(OMBRA_SOURCE_DIR).getChildFile("source");
+    ASSERT_TRUE(sources.isDirectory());
+    const std::regex call(R"re(HtmlHelpWindow::show\([^;]*?"([^"]+\.html)(#[^"]*)?")re");
+    juce::StringArray opened;
+    for (const auto& entry : juce::RangedDirectoryIterator(sources, true, "*.cpp"))
+    {
+        const auto text = entry.getFile().loadFileAsString().toStdString();
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+        {
+            const juce::String name((*it)[1].str());
+            opened.add(name);
+            EXPECT_TRUE(help.getChildFile(name).existsAsFile())
+                << entry.getFile().getFileName() << " opens " << name;
+        }
+    }
+    // The console, cuelist, device browser, remote control, programmer and show control pages at least.
+    EXPECT_GE(opened.size(), 6) << opened.joinIntoString(" ");
+    for (const char* name : {"ClHelp.html", "DevHelp.html", "RemoteControlHelp.html", "ProgHelp.html"})
+        EXPECT_TRUE(opened.contains(name)) << name;
 }

@@ -259,6 +259,44 @@ TEST_F(DevicesWindowTest, RefreshKeepsOnlyDevicesStillPatched)
     EXPECT_EQ(tree.getSelectedDeviceNumbers(), (Numbers{4, 5, 1}));
 }
 
+// The "edit mode" menu as it opens: rows of 20 pixels, whatever the font.
+TEST_F(DevicesWindowTest, EditModeMenuRowsAreTwentyPixelsHigh)
+{
+    auto& window = open();
+    window.setVisible(true);
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(1);
+    auto& panel = tabs.getPhysicalPanel();
+
+    std::vector<int> heights;
+    struct Inspector : juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    } inspector;
+    inspector.onTick = [&]
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        {
+            auto* c = juce::Desktop::getInstance().getComponent(i);
+            if (c == &window || c->getNumChildComponents() == 0 || !c->isVisible())
+                continue;
+            for (auto* row : c->getChildren())
+                heights.push_back(row->getHeight());
+        }
+        if (!heights.empty())
+        {
+            inspector.stopTimer();
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+    };
+    inspector.startTimer(20);
+    panel.buttonClicked(panel.edit); // returns when the menu is dismissed
+    ASSERT_EQ(heights.size(), 4u) << "layout mode, two submenus, beams";
+    for (int h : heights)
+        EXPECT_EQ(h, 20);
+}
+
 TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
 {
     ThingModel().saveThings("DeviceWindowZoom", {"0.5"});

@@ -313,6 +313,46 @@ TEST_F(LibraryTreeTest, SelectingFromOtherWindows)
     EXPECT_TRUE(links.groupsSelected.empty());
 }
 
+// "edit" that writes nothing (Cancel, a wrong selection, a section root) leaves the
+// tree as it was, selection and all.
+TEST_F(LibraryTreeTest, EditWithoutAChangeKeepsTheSelection)
+{
+    cuelist("Act", 1);
+    cuelist("Finale", 2);
+    struct Case
+    {
+        const char* what;
+        juce::StringArray select;
+        int answer; // button of the form, -1: no form expected
+        const char* box;
+    };
+    const Case cases[] = {
+        {"Cancel", {"1 : Act"}, 1, "Editing cuelist..."},
+        {"two items", {"1 : Act", "2 : Finale"}, -1, "Error"},
+        {"a section root", {"Cue Lists"}, -1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.select.size(); ++i)
+            click(c.select[i], i > 0);
+        ASSERT_EQ(selectedLabels(), c.select);
+        prompts.clear();
+        if (c.answer >= 0)
+            prompts.queueAnswer(c.answer);
+        panel->buttonClicked(panel->editBtn);
+        if (c.box != nullptr)
+        {
+            ASSERT_EQ(prompts.count(), 1u);
+            EXPECT_EQ(prompts.requests()[0].title, c.box);
+        }
+        else
+            EXPECT_EQ(prompts.count(), 0u);
+        EXPECT_EQ(selectedLabels(), c.select);
+        EXPECT_EQ(text("SELECT Name FROM Cuelists WHERE Number=1", {}), "Act");
+    }
+}
+
 // The window on a real show: what it lists, and a rename and a delete through its
 // toolbar landing in the database and in the tree.
 TEST_F(LibraryShowTest, WindowRenamesAndDeletesThroughItsToolbar)
