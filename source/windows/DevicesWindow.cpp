@@ -79,7 +79,9 @@ std::vector<int> DevicesWindow::getSelectedDeviceIDs() const
 void DevicesWindow::selectDevicesByNumber(const std::vector<unsigned>& numbers, bool quiet, bool)
 {
     // Devices picked by number are no group's: edits then go to a tweak of these devices.
-    currentGroup = -1;
+    // An empty pick (a line that named a group) leaves the group current.
+    if (!numbers.empty())
+        currentGroup = -1;
     showSelection(numbers, quiet);
 }
 
