@@ -117,6 +117,8 @@ void RecorderComponent::onCellClicked(int row)
     {
         scripts.loadScript(tweak.id, effect.getStringField("PythonFilename"), group.id);
         panel.loadFxPanel(tweak.id);
+        // The declaration ran with the defaults: run once more with the stored values.
+        panel.getFxStrip().runScript();
     }
     table.updateContent();
     table.repaint();

@@ -76,6 +76,15 @@ std::vector<int> DevicesWindow::getSelectedDeviceIDs() const
 
 void DevicesWindow::selectDevicesByNumber(const std::vector<unsigned>& numbers, bool quiet, bool)
 {
+    // Devices picked by number are no group's: edits then go to a tweak of these devices.
+    // An empty pick (a line that named a group) leaves the group current.
+    if (!numbers.empty())
+        currentGroup = -1;
+    showSelection(numbers, quiet);
+}
+
+void DevicesWindow::showSelection(const std::vector<unsigned>& numbers, bool quiet)
+{
     if (tabs->getTreePanel().getTree().getSelectedDeviceNumbers() == numbers)
         return;
     tabs->getTreePanel().getTree().selectDevicesByNumber(numbers);
@@ -89,7 +98,7 @@ void DevicesWindow::selectDevicesByNumber(const std::vector<unsigned>& numbers, 
 void DevicesWindow::selectDevicesByGroup(int groupId, bool, bool)
 {
     currentGroup = groupId;
-    selectDevicesByNumber(GroupModel(groupId).getGroupDeviceNumbers(), false);
+    showSelection(GroupModel(groupId).getGroupDeviceNumbers(), false);
 }
 
 void DevicesWindow::clearSelectedDevices(bool quiet)

@@ -29,9 +29,9 @@ public:
     std::vector<unsigned> getSelectedDeviceNumbers() const;
     std::vector<int> getSelectedDeviceIDs() const;
 
-    // Selects these devices in all three views and refreshes the highlight; quiet
-    // leaves the programmer untold. Nothing happens when the list already holds
-    // exactly this selection in this order.
+    // Selects these devices in all three views and refreshes the highlight; picking
+    // some devices leaves no group current. Quiet leaves the programmer untold.
+    // Nothing else happens when the list already holds exactly this selection.
     void selectDevicesByNumber(const std::vector<unsigned>& numbers, bool quiet, bool spare = false);
     // The stored group's devices, in their order; the programmer is always told.
     void selectDevicesByGroup(int groupId, bool spare1 = false, bool spare2 = false);
@@ -67,6 +67,7 @@ public:
 
 private:
     DeviceView* currentView() const;
+    void showSelection(const std::vector<unsigned>& numbers, bool quiet);
 
     static inline DevicesWindow* instance = nullptr;
     DevicesWindowTabs* tabs = nullptr;

@@ -403,7 +403,7 @@ TEST_F(ProgrammerWindowTest, AnEffectGetsOneControlPerParameterAndStoresThemAtTh
 // Opening a look renders its effects against a scratch layer that is gone once the
 // render returns. No later step may send a script there: after every render, an
 // edit's included, the script engine names no layer or the programmer's own.
-TEST_F(ProgrammerWindowTest, DISABLED_RendersLeaveTheScriptEngineNoLayerThatIsGone)
+TEST_F(ProgrammerWindowTest, RendersLeaveTheScriptEngineNoLayerThatIsGone)
 {
     // Writes in both phases, so a declaration run on a stale layer would write into it.
     scripts.write("/Fx/Always.py", "import _DmxApi as d\n"
