@@ -36,11 +36,26 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
     return true;
 }
 
+bool ShowSession::modalLoopRuns()
+{
+    // Boxes, dialogs, the program's own file choosers and open menus all run as modal
+    // components.
+    return juce::Component::getNumCurrentlyModalComponents() > 0;
+}
+
+bool ShowSession::showChangeMustWait()
+{
+    return FixtureImport::isBusy() || modalLoopRuns();
+}
+
 bool ShowSession::doFileOpen(const juce::File& file)
 {
-    if (FixtureImport::isBusy())
+    if (showChangeMustWait())
     {
-        TermMsg("[Show] " + TRANS("A fixture import is running; this show opens when it has finished: ") +
+        TermMsg("[Show] " +
+                (FixtureImport::isBusy()
+                     ? TRANS("A fixture import is running; this show opens when it has finished: ")
+                     : TRANS("A dialog is open; this show opens when it has closed: ")) +
                 file.getFullPathName());
         pendingOpen = file;
         startTimer(100);
@@ -51,7 +66,7 @@ bool ShowSession::doFileOpen(const juce::File& file)
 
 void ShowSession::timerCallback()
 {
-    if (FixtureImport::isBusy())
+    if (showChangeMustWait())
         return;
     stopTimer();
     if (auto file = std::exchange(pendingOpen, std::nullopt))
