@@ -36,6 +36,7 @@ function(ombra_test_executable name)
     # plain `if` is the idiom, not an ambiguity.
     target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS} -Wno-dangling-else)
     target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # Labelled with the executable, so that one can be run alone (ctest -L).
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300 LABELS ${name})
 endfunction()

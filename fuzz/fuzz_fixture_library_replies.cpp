@@ -1,9 +1,12 @@
-// Replies of the online fixture library: the body bytes become text as the HTTP
-// stream gives them, are split into lines, the lines into "|" fields, and the
-// number fields are read.
+// Replies of the online fixture library: the body bytes are read as the client reads
+// them (strict UTF-8, split into lines), the lines into "|" fields, and the number
+// fields are read. A field that starts with digits reads as their value, clamped to
+// 32 bits.
 #include "FuzzSupport.h"
 
 #include "fixtures/OnlineFixtureDb.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -13,18 +16,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    juce::MemoryInputStream body(data, size, false);
-    const auto reply = body.readEntireStreamAsString();
-
     juce::StringArray lines;
-    if (!OnlineFixtureDb::splitReply(reply, lines))
+    if (!OnlineFixtureDb::readReply(juce::MemoryBlock(data, size), lines))
         return 0;
     for (const auto& line : lines)
     {
+        if (line.containsChar('\n'))
+            FuzzSupport::fail("a reply line holds a line break", line);
         juce::StringArray fields;
         fields.addTokens(line, "|", "");
         for (const auto& field : fields)
-            OnlineFixtureDb::parseLeadingInt(field);
+        {
+            const int value = OnlineFixtureDb::parseLeadingInt(field);
+            if (!field.isEmpty() && field[0] >= '0' && field[0] <= '9')
+            {
+                const auto digits = field.toStdString();
+                const long long expected = std::clamp(std::strtoll(digits.c_str(), nullptr, 10),
+                                                      (long long)INT32_MIN, (long long)INT32_MAX);
+                if (value != expected)
+                    FuzzSupport::fail("a number field read wrong", field);
+            }
+        }
     }
     return 0;
 }

@@ -1,12 +1,25 @@
 // Opening a show file: the input is the file. It goes through the whole open
 // sequence the main window runs (check, version, upgrade with its backup, the
 // database open) and the fixture proxies are built from it; every question is
-// answered as a user who upgrades and declines the online import would.
+// answered as a user who upgrades and declines the online import would. An open show
+// is then read as playing it reads it: each cuelist rendered with its cues, looks,
+// palettes, effects and triggers, the show-control cells and snapshots with their
+// triggers, and the event mappings taken into the event handler.
 #include "FuzzSupport.h"
 
 #include "app/ShowSession.h"
 #include "base/PromptService.h"
+#include "database/CuelistModel.h"
+#include "database/ShowControlModel.h"
+#include "database/SnapshotModel.h"
+#include "database/TalvoDatabase.h"
+#include "database/ThingModel.h"
+#include "engine/DmxEngine.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "remote/RemoteTestSupport.h"
+#include "remote/TalvoEventHandler.h"
+#include "rendering/CuelistRenderer.h"
+#include "rendering/LookRenderer.h"
 #include "support/FakeSessionOwner.h"
 
 namespace
@@ -18,6 +31,58 @@ std::unique_ptr<ShowSession> session;
 juce::File showFile()
 {
     return FuzzSupport::tempFolder().getChildFile("shows/Show.omb");
+}
+
+// The first few keys of a table: enough to reach every reader without letting a
+// show of many rows slow the search down.
+std::vector<int> keysOf(const char* table, const char* key, int limit = 8)
+{
+    std::vector<int> keys;
+    auto rows = TalvoDatabase::getInstance()->execQuery(juce::String("SELECT ") + key + " FROM " + table +
+                                                        " ORDER BY " + key + " LIMIT " + juce::String(limit));
+    for (; !rows.eof(); rows.nextRow())
+        keys.push_back(rows.getIntField(0));
+    return keys;
+}
+
+void decodeTriggers(const std::vector<TriggerModel>& triggers)
+{
+    for (const auto& t : triggers)
+    {
+        t.getKeyboardTriggerParam();
+        t.getMidiTriggerParam();
+        t.getWingTriggerParam();
+        t.getTriggerAsText();
+    }
+}
+
+void readOpenShow()
+{
+    static DmxEngine engine;
+    CuelistRenderer cuelists(&engine);
+    for (const int id : keysOf("Cuelists", "CuelistID", 4))
+        cuelists.renderCuelist(CuelistModel(id));
+    // Looks no cuelist plays, palettes among them.
+    LookRenderer looks(&engine);
+    for (const int id : keysOf("Looks", "LookID", 4))
+        looks.renderLook(LookModel(id));
+
+    for (const int id : keysOf("ShowControls", "ShowControlID", 16))
+        decodeTriggers(ShowControlModel(id).getTriggers());
+    for (const int id : keysOf("Snapshots", "SnapshotID"))
+    {
+        SnapshotModel snapshot(id);
+        decodeTriggers(snapshot.getTriggers());
+        for (const auto& element : snapshot.getElements())
+            element.getFloatField("Value");
+    }
+
+    // The event mappings; OSC stays off so that no run opens a port.
+    ThingModel().setIntThing("OscOn", 0);
+    FakeTargets targets;
+    TalvoEventHandler handler(targets, &engine);
+    handler.stopTimer();
+    handler.initialise();
 }
 } // namespace
 
@@ -46,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::fail("input not written", showFile().getFullPathName());
 
     session->doFileOpen(showFile());
+    if (TalvoDatabase::getInstance()->isOpen)
+        readOpenShow();
     session->closeAllDocuments();
     takePendingConsoleText();
     return 0;

@@ -5,5 +5,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
 TYPE="${OMBRA_BUILD_TYPE:-RelWithDebInfo}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+# Hits from another checkout of the same sources (CI builds in a fresh clone): the
+# debug info then names the folder that first compiled each file.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE="$TYPE" ${OMBRA_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD" -j"${OMBRA_JOBS:-$(nproc)}" "$@"

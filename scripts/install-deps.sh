@@ -58,6 +58,9 @@ SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null 2>&1 || cannot_install "Installing them needs root, and sudo is not available."
   SUDO=(sudo)
+  # Asked once before apt-get (it may ask for the password), so that a refusal is
+  # not reported as a failure of apt-get.
+  "${SUDO[@]}" true || cannot_install "sudo refused to run commands as root for this user."
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive

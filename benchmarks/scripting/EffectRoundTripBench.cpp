@@ -6,6 +6,7 @@
 #include "fixtures/FixtureProxy.h"
 #include "scripting/FixtureScriptDevice.h"
 #include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 
 namespace
 {
@@ -63,13 +64,15 @@ void BM_EffectRoundTrip100Devices(benchmark::State& state)
         PythonEngine engine(macros);
         engine.setDeviceSource(std::make_unique<ProxySource>());
         DmxEngineLayer target(nullptr);
-        auto* layer = &target;
-        int step = 0;
-        for (auto _ : state)
         {
-            engine.loadScript(0, "/Colour/Dimmer and Colour.py", group, layer);
-            const juce::String level(juce::String((step++ % 100) / 100.0f));
-            engine.runScript(0, {"", level, "255:128:0"}, group, layer, {});
+            ScriptContext context(engine, &target);
+            int step = 0;
+            for (auto _ : state)
+            {
+                context.loadScript(0, "/Colour/Dimmer and Colour.py", group);
+                const juce::String level(juce::String((step++ % 100) / 100.0f));
+                context.runScript(0, {"", level, "255:128:0"}, group, {});
+            }
         }
         if (target.getChannelVal(2) != 128 || target.getChannelVal(99 * 4 + 3) != 0)
             state.SkipWithError("the effect did not write the colour");

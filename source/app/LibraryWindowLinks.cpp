@@ -6,7 +6,6 @@
 #include "base/TermMsg.h"
 #include "windows/DevicesWindow.h"
 #include "windows/LibraryTree.h"
-#include "windows/LibraryTreeItem.h"
 #include "windows/LibraryWindow.h"
 
 LibraryDeviceSelection* LibraryWindowLinks::deviceSelection()
@@ -43,12 +42,7 @@ std::optional<std::vector<int>> LibraryWindowLinks::selectedLibraryItems()
     auto* library = LibraryWindow::getOpenWindow();
     if (library == nullptr)
         return std::nullopt;
-    auto& tree = library->getPanel().getTree();
-    std::vector<int> ids;
-    for (int i = 0; i < tree.getNumSelectedItems(); ++i)
-        if (auto* item = dynamic_cast<LibraryTreeItem*>(tree.getSelectedItem(i)))
-            ids.push_back((int)item->id);
-    return ids;
+    return library->getPanel().getTree().getSelectedIds(libCue);
 }
 
 void LibraryWindowLinks::openLook(int lookId)

@@ -6,6 +6,7 @@
 #include "app/WindowPointers.h"
 #include "base/AppDescription.h"
 #include "base/PromptService.h"
+#include "base/SingleInstance.h"
 #include "base/TermMsg.h"
 #include "cuelists/CuelistWindow.h"
 #include "cuelists/SharedAudio.h"
@@ -363,9 +364,19 @@ void MainWindow::resized()
         return;
     const int w = content->getWidth();
     const int h = content->getHeight();
-    const int step = static_cast<int>(static_cast<unsigned>(w - 10) / 7u);
-    for (int i = 0; i < numSlots; ++i)
-        slots[(size_t)i].button->setBounds(10 + i * step, 10, step - 10, 30);
+    // The row is shared out by what each text needs, so that a long text is not
+    // cut while a short one has room to spare.
+    int needed = 0;
+    for (auto& slot : slots)
+        needed += slot.button->getBestWidthForHeight(30);
+    const int room = juce::jmax(0, w - 10 - 10 * numSlots);
+    int x = 10;
+    for (auto& slot : slots)
+    {
+        const int width = needed > 0 ? slot.button->getBestWidthForHeight(30) * room / needed : 0;
+        slot.button->setBounds(x, 10, width, 30);
+        x += width + 10;
+    }
     buttonBar->setBounds(0, 0, w, 40);
     consolePanel->setBounds(0, 40, w, h - 40);
 }
@@ -421,6 +432,8 @@ void MainWindow::endPlayerWithoutShow()
                         "Then, you can use the ombra-player!"),
         PromptRequest::Icon::info);
     // Nothing was opened and nothing is to be kept: the settings file stays as it was.
+    // No destructor runs: the single-instance socket is removed here.
+    SingleInstance::removeSocketOfThisProcess();
     std::fflush(nullptr);
     std::_Exit(0);
 }

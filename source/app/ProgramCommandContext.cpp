@@ -15,7 +15,7 @@
 #include "programmer/ProgrammerWindow.h"
 #include "programmer/RecorderComponent.h"
 #include "remote/TalvoEventHandler.h"
-#include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "windows/DevicesWindow.h"
 #include "windows/LibraryPanel.h"
 #include "windows/LibraryTree.h"
@@ -40,6 +40,11 @@ void ProgramCommandContext::setPrompt(const juce::String& text)
 {
     if (cliPanelPtr != nullptr)
         cliPanelPtr->setPrompt(text);
+}
+
+bool ProgramCommandContext::showIsOpen()
+{
+    return ::showIsOpen();
 }
 
 std::optional<int> ProgramCommandContext::findGroupByName(const juce::String& name)
@@ -211,7 +216,10 @@ void ProgramCommandContext::refreshProgrammer()
 {
     if (auto* panel = programmer())
     {
-        panel->getAttributePanel().refreshEditors();
+        // Built again, not refreshed: an editor built before the line recorded its
+        // attribute does not show layer values yet.
+        panel->getAttributePanel().clear();
+        panel->deviceSelectionChanged();
         panel->refreshRecorder();
     }
 }
@@ -242,13 +250,12 @@ bool ProgramCommandContext::startEffect(const juce::String& scriptPath,
     recorder.selectedRow = -1;
     recorder.syncWithDb(true);
 
-    auto* scripts = PythonEngine::getInstance();
-    auto* layer = panel->getProgrammerLayer();
-    scripts->loadScript(tweak.id, scriptPath, groupId, layer);
+    auto& scripts = panel->getScriptContext();
+    scripts.loadScript(tweak.id, scriptPath, groupId);
     panel->loadFxPanel(tweak.id);
-    tweak.setEffectParams(scripts->getParamTexts()); // the declared defaults
-    scripts->runScript(tweak.id, parameterTexts, groupId, layer, {});
-    tweak.setEffectParams(scripts->getParamTexts()); // with the typed values
+    tweak.setEffectParams(scripts.getParamTexts()); // the declared defaults
+    scripts.runScript(tweak.id, parameterTexts, groupId, {});
+    tweak.setEffectParams(scripts.getParamTexts()); // with the typed values
     return true;
 }
 

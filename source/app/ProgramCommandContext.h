@@ -8,6 +8,7 @@ class ProgramCommandContext : public CommandContext
 {
 public:
     void setPrompt(const juce::String& text) override;
+    bool showIsOpen() override;
 
     std::optional<int> findGroupByName(const juce::String& name) override;
     std::optional<int> findGroupByNumber(int number) override;

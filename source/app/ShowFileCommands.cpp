@@ -13,10 +13,12 @@
 #include "base/AppPaths.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "cuelists/SharedAudio.h"
 #include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "preferences/AudioComponent.h"
 #include "preferences/PreferencesHost.h"
 #include "preferences/PreferencesWindow.h"
 #include "remote/TalvoEventHandler.h"
@@ -33,7 +35,11 @@ namespace
 class ProgramSessionOwner : public ShowSession::Owner, public PreferencesHost
 {
 public:
-    explicit ProgramSessionOwner(std::function<void()> quitProgram) : quitProgram(std::move(quitProgram)) {}
+    explicit ProgramSessionOwner(std::function<void()> quitProgram) : quitProgram(std::move(quitProgram))
+    {
+        SharedAudio::useDeviceManager(&audioDeviceManager);
+    }
+    ~ProgramSessionOwner() override { SharedAudio::useDeviceManager(nullptr); }
 
     void closeShowWindows() override
     {
@@ -61,6 +67,11 @@ public:
                                              .getIntField(0, 0) == 0)
             mainWindow->showPatchHint();
         DmxEngine::instance()->initialiseComms();
+        // Each show its own devices: nothing of the show before carries over.
+        const auto rows = ThingModel().getThings("AudioMidiSettings");
+        AudioComponent::restoreState(audioDeviceManager,
+                                     rows.empty() ? juce::String()
+                                                  : rows.front().fromFirstOccurrenceOf("|", false, false));
         if (eventHandlerMidiInputs != nullptr)
             eventHandlerMidiInputs->attachToSystemInputs();
     }
@@ -92,19 +103,8 @@ public:
         jassert(talvoEventHandler != nullptr);
         return *talvoEventHandler;
     }
-    juce::AudioDeviceManager& audioDevices() override
-    {
-        // Set up from the open show's saved state each time the preferences open; the
-        // default devices stand in for stored ones that are gone.
-        if (audioDeviceManager == nullptr)
-            audioDeviceManager = std::make_unique<juce::AudioDeviceManager>();
-        const auto rows = ThingModel().getThings("AudioMidiSettings");
-        const auto saved =
-            rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false);
-        const auto state = juce::parseXML(saved);
-        audioDeviceManager->initialise(2, 2, state.get(), true);
-        return *audioDeviceManager;
-    }
+    // Set up from the open show's own settings when it opened.
+    juce::AudioDeviceManager& audioDevices() override { return audioDeviceManager; }
     void attachMidiInputs() override
     {
         if (eventHandlerMidiInputs != nullptr)
@@ -130,7 +130,9 @@ public:
 
 private:
     const std::function<void()> quitProgram;
-    std::unique_ptr<juce::AudioDeviceManager> audioDeviceManager;
+    // The program's one audio and MIDI device manager: the preferences' page and every
+    // timeline use it.
+    juce::AudioDeviceManager audioDeviceManager;
 };
 
 std::unique_ptr<ProgramSessionOwner> theOwner;
@@ -155,6 +157,11 @@ ShowSession* ShowFileCommands::session()
 AppCommands* ShowFileCommands::commands()
 {
     return installed.get();
+}
+
+juce::AudioDeviceManager* ShowFileCommands::audioDevices()
+{
+    return theOwner != nullptr ? &theOwner->audioDevices() : nullptr;
 }
 
 void ShowFileCommands::uninstall()

@@ -2,6 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace juce
+{
+class AudioDeviceManager;
+}
 class AppCommands;
 class ShowSession;
 
@@ -17,6 +21,9 @@ AppCommands& install(juce::ApplicationCommandManager& manager, std::function<voi
 ShowSession* session();
 // The installed commands; null before install.
 AppCommands* commands();
+// The program's one audio and MIDI device manager, set up from each show's own
+// settings as it opens; null before install.
+juce::AudioDeviceManager* audioDevices();
 // Drops what install made (at shutdown, after the main window is gone).
 void uninstall();
 } // namespace ShowFileCommands

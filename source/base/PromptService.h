@@ -29,6 +29,10 @@ struct PromptRequest
     juce::StringArray buttons{"OK"};
     Icon icon = Icon::none;
     std::vector<PromptField> fields;
+    // The answer when nobody chose (Escape, or the box closed): -1 for the last
+    // button, the one that changes nothing. A box whose buttons all change something
+    // names an index past them, which its caller takes as "keep what is".
+    int unchosenAnswer = -1;
 
     // The text of the field of that name; empty when there is none.
     juce::String fieldText(const juce::String& name) const;

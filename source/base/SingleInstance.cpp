@@ -5,8 +5,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstring>
+#include <iterator>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,7 +31,50 @@ bool makeAddress(const juce::File& file, sockaddr_un& addr)
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
+
+// The listening socket's path, for removal where no destructor runs: written before
+// the handlers are installed and cleared before they are restored.
+char listeningSocketPath[sizeof(sockaddr_un::sun_path)] = {};
+constexpr int endingSignals[] = {SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(endingSignals)];
+
+void removeSocketAndEnd(int signalNumber)
+{
+    SingleInstance::removeSocketOfThisProcess();
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+// Takes SIGTERM and SIGHUP where nobody else handles them, so that a program ended by
+// them still removes its socket and then ends as it would have.
+void installEndingHandlers()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = removeSocketAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(endingSignals); ++i)
+    {
+        ::sigaction(endingSignals[i], nullptr, &previousActions[i]);
+        if (previousActions[i].sa_handler == SIG_DFL)
+            ::sigaction(endingSignals[i], &action, nullptr);
+    }
+}
+
+void restoreEndingHandlers()
+{
+    for (size_t i = 0; i < std::size(endingSignals); ++i)
+        if (previousActions[i].sa_handler == SIG_DFL)
+            ::sigaction(endingSignals[i], &previousActions[i], nullptr);
+}
 } // namespace
+
+void SingleInstance::removeSocketOfThisProcess()
+{
+    if (listeningSocketPath[0] != 0)
+        ::unlink(listeningSocketPath);
+}
 
 SingleInstance::SingleInstance(juce::String instanceName, juce::File socketFolder)
     : name(std::move(instanceName)), folder(std::move(socketFolder))
@@ -43,6 +90,11 @@ SingleInstance::~SingleInstance()
     {
         ::close(listenFd);
         ::unlink(socketFile().getFullPathName().toRawUTF8());
+    }
+    if (handlesEndingSignals)
+    {
+        restoreEndingHandlers();
+        listeningSocketPath[0] = 0;
     }
     if (lockFd >= 0)
         ::close(lockFd); // releases the flock
@@ -86,6 +138,12 @@ bool SingleInstance::acquire(std::function<void(const juce::String&)> onMessage)
         listenFd = -1;
         return true;
     }
+    if (listeningSocketPath[0] == 0)
+    {
+        std::memcpy(listeningSocketPath, addr.sun_path, sizeof(listeningSocketPath));
+        installEndingHandlers();
+        handlesEndingSignals = true;
+    }
     listener = std::thread([this] { listen(); });
     return true;
 }
@@ -120,16 +178,22 @@ void SingleInstance::listen()
             data.append(buffer, static_cast<size_t>(n));
         }
         ::close(client);
-        if (!sameUser || data.size() > maxMessageBytes)
+        if (!sameUser)
             continue;
-
-        const auto message = textFromUtf8(data);
-        if (callback)
+        const auto message = messageFromBytes(data);
+        if (message && callback)
         {
             auto cb = callback;
-            juce::MessageManager::callAsync([cb, message] { cb(message); });
+            juce::MessageManager::callAsync([cb, text = *message] { cb(text); });
         }
     }
+}
+
+std::optional<juce::String> SingleInstance::messageFromBytes(const std::string& bytes)
+{
+    if (bytes.size() > maxMessageBytes)
+        return std::nullopt;
+    return textFromUtf8(bytes);
 }
 
 bool SingleInstance::sendToRunningInstance(const juce::String& message) const

@@ -23,6 +23,9 @@ public:
     // Shows the prompt that tells the operator what to type next (already translated).
     virtual void setPrompt(const juce::String& text) = 0;
 
+    // Whether a show is open: without one no command acts.
+    virtual bool showIsOpen() = 0;
+
     // Show lookups; a group lookup gives the group's id. By name: library or private
     // groups; by number: library groups only.
     virtual std::optional<int> findGroupByName(const juce::String& name) = 0;

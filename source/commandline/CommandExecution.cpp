@@ -28,10 +28,20 @@ CommandExecution::CommandExecution(CommandContext& c, CommandState& s, DmxEngine
 
 bool CommandExecution::execute(const juce::String& line)
 {
+    // Refused as the main window's buttons refuse: every command works on a show.
+    if (!context.showIsOpen())
+    {
+        if (line.trim().isNotEmpty())
+            PromptService::showMessage(juce::translate("No show found!"),
+                                       juce::translate("Open or create a show first (from the File menu), "
+                                                       "or drag a show file onto the main window."));
+        return false;
+    }
     const bool result = carryOut(line);
     // Whatever happened, the Device Browser ends up with the devices the line typed
-    // (none for a group or no devices at all).
-    if (context.isDeviceBrowserOpen())
+    // (none for a group or no devices at all). An effect line names no devices: it
+    // works on the selection there, which keeps the new effect's controls shown.
+    if (context.isDeviceBrowserOpen() && state.commandType != CmdFx)
         context.selectDevicesByNumber(std::vector<uint32_t>(state.deviceNumbers));
     return result;
 }

@@ -17,6 +17,25 @@ using It = const char*;
 // A set of our own rather than the library's ASCII class, which must not see such bytes.
 using Skipper = qi::rule<It>;
 
+// Boost's double_ reads its integer part into an accumulator of fixed digits and
+// counts leading zeros among them: with 17 or more, "0000000000000000050" reads as 0.
+// Leading zeros carry no value, so they are passed over before the digits are read.
+struct NumberPolicies : qi::real_policies<double>
+{
+    template <typename Iterator, typename Attribute>
+    static bool parse_n(Iterator& first, const Iterator& last, Attribute& attr)
+    {
+        const Iterator start = first;
+        while (first != last && *first == '0')
+            ++first;
+        // A number of zeros alone is read from its last zero.
+        if (first != start && (first == last || *first < '0' || *first > '9'))
+            --first;
+        return qi::real_policies<double>::parse_n(first, last, attr);
+    }
+};
+const qi::real_parser<double, NumberPolicies> number;
+
 // Phrase rules skip whitespace before each element; token rules skip once before they
 // start and never inside. Each alternative is tried in the order written and the
 // first that matches is taken, so longer keywords stand before their abbreviations.
@@ -24,7 +43,6 @@ struct CommandGrammar
 {
     explicit CommandGrammar(CommandActions& a)
     {
-        using qi::double_;
         using qi::int_;
         using qi::lit;
         using qi::no_case;
@@ -66,8 +84,8 @@ struct CommandGrammar
                          (deviceRange | deviceSingle);
         deviceList = (deviceRange | deviceSingle) >> *(deviceAdd | deviceSubtract);
 
-        levelPercent = double_[([&a](double x) { a.chLevelAbs(x); })];
-        levelDmx = double_[([&a](double x) { a.chLevelDmx(x); })] >> no_case[lit('d')];
+        levelPercent = number[([&a](double x) { a.chLevelAbs(x); })];
+        levelDmx = number[([&a](double x) { a.chLevelDmx(x); })] >> no_case[lit('d')];
         levelRaise = qi::char_('+')[([&a](char c) { a.chLevelAdd(c); })] >> (levelDmx | levelPercent);
         levelLower = qi::char_('-')[([&a](char c) { a.chLevelSub(c); })] >> (levelDmx | levelPercent);
         levelFull = no_case["FULL"][([&a] { a.chLevelFull(); })];
@@ -78,7 +96,7 @@ struct CommandGrammar
                      int_[([&a](int c) { a.rawchSetChannel(c); })];
         rawChannelRange = rawChannel >> lit('/')[([&a] { a.rawchRange(); })] >> rawChannel;
 
-        fxParameter = double_[([&a](double x) { a.fxParam(x); })];
+        fxParameter = number[([&a](double x) { a.fxParam(x); })];
 
         park = no_case["park"][([&a] { a.parkCmd(); })];
         unpark = no_case["unpark"][([&a] { a.unparkCmd(); })];

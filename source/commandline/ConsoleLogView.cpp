@@ -10,10 +10,14 @@
 ConsoleLogView::ConsoleLogView() : maxBytes(ConsoleLog::trimAtBytes), keepBytes(ConsoleLog::keepBytes)
 {
     setWantsKeyboardFocus(false);
-    scrollBar.addListener(this);
-    scrollBar.setAutoHide(false);
-    addAndMakeVisible(scrollBar);
-    setOpaque(true);
+    editor.setMultiLine(true, true);
+    editor.setReadOnly(true);
+    editor.setCaretVisible(false);
+    editor.setScrollbarsShown(true);
+    editor.setPopupMenuEnabled(true);
+    editor.setWantsKeyboardFocus(false);
+    editor.setFont(AppFonts::arial(defFontSz, true));
+    addAndMakeVisible(editor);
 }
 
 void ConsoleLogView::setText(const juce::String& text)
@@ -21,7 +25,7 @@ void ConsoleLogView::setText(const juce::String& text)
     lines.clear();
     partialLine.clear();
     bytes = 0;
-    firstLine = 0;
+    editor.clear();
     appendText(text);
 }
 
@@ -41,24 +45,29 @@ void ConsoleLogView::appendText(const juce::String& text)
         start = end + 1;
     }
     partialLine = textFromUtf8(rest.data() + start, rest.size() - start);
-    trim();
-    updateScrollBar();
-    repaint();
+    if (trim())
+        return;
+
+    // Appending moves the caret: a selection the user is making is kept.
+    const auto selection = editor.getHighlightedRegion();
+    editor.moveCaretToEnd();
+    editor.insertTextAtCaret(text);
+    if (!selection.isEmpty())
+        editor.setHighlightedRegion(selection);
 }
 
-void ConsoleLogView::trim()
+bool ConsoleLogView::trim()
 {
     if (bytes <= maxBytes)
-        return;
+        return false;
     // Drop whole old lines while at least the newest keepBytes stay, so trimming is rare.
-    int dropped = 0;
     while (!lines.empty() && bytes - (lines.front().getNumBytesAsUTF8() + 1) >= keepBytes)
     {
         bytes -= lines.front().getNumBytesAsUTF8() + 1;
         lines.pop_front();
-        ++dropped;
     }
-    firstLine = juce::jmax(0, firstLine - dropped);
+    editor.setText(getText(), false);
+    return true;
 }
 
 juce::String ConsoleLogView::getText() const
@@ -70,82 +79,38 @@ juce::String ConsoleLogView::getText() const
     return out.toString();
 }
 
-int ConsoleLogView::getLineHeight() const
+juce::Viewport* ConsoleLogView::viewport() const
 {
-    return juce::roundToInt(AppFonts::arial(defFontSz).getHeight()) + 2;
-}
-
-int ConsoleLogView::visibleRows() const
-{
-    return juce::jmax(1, (getHeight() - 4) / getLineHeight());
+    for (auto* child : editor.getChildren())
+        if (auto* v = dynamic_cast<juce::Viewport*>(child))
+            return v;
+    return nullptr;
 }
 
 bool ConsoleLogView::isShowingLastLine() const
 {
-    const int total = getNumLines() + (partialLine.isEmpty() ? 0 : 1);
-    return firstLine + visibleRows() >= total;
+    auto* v = viewport();
+    if (v == nullptr || v->getViewedComponent() == nullptr)
+        return true;
+    return v->getViewPositionY() + v->getViewHeight() >= editor.getTextHeight();
 }
 
 void ConsoleLogView::scrollToEnd()
 {
-    const int total = getNumLines() + (partialLine.isEmpty() ? 0 : 1);
-    firstLine = juce::jmax(0, total - visibleRows());
-    updateScrollBar();
-    repaint();
-}
-
-void ConsoleLogView::updateScrollBar()
-{
-    const int total = getNumLines() + (partialLine.isEmpty() ? 0 : 1);
-    scrollBar.setRangeLimits(0.0, (double)juce::jmax(total, visibleRows()), juce::dontSendNotification);
-    scrollBar.setCurrentRange((double)firstLine, (double)visibleRows(), juce::dontSendNotification);
-}
-
-void ConsoleLogView::scrollBarMoved(juce::ScrollBar*, double newRangeStart)
-{
-    firstLine = juce::jmax(0, static_cast<int>(newRangeStart));
-    repaint();
-}
-
-void ConsoleLogView::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
-{
-    const int rows = juce::roundToInt(-wheel.deltaY * 10.0f);
-    if (rows == 0)
-        return;
-    const int total = getNumLines() + (partialLine.isEmpty() ? 0 : 1);
-    firstLine = juce::jlimit(0, juce::jmax(0, total - visibleRows()), firstLine + rows);
-    updateScrollBar();
-    repaint();
+    const auto selection = editor.getHighlightedRegion();
+    editor.moveCaretToEnd();
+    if (auto* v = viewport())
+        v->setViewPosition(v->getViewPositionX(), juce::jmax(0, editor.getTextHeight() - v->getViewHeight()));
+    if (!selection.isEmpty())
+        editor.setHighlightedRegion(selection);
 }
 
 void ConsoleLogView::resized()
 {
-    const int barWidth = 12;
-    scrollBar.setBounds(getWidth() - barWidth, 0, barWidth, getHeight());
-    updateScrollBar();
+    editor.setBounds(getLocalBounds());
 }
 
 void ConsoleLogView::lookAndFeelChanged()
 {
-    repaint();
-}
-
-void ConsoleLogView::paint(juce::Graphics& g)
-{
-    g.fillAll(findColour(juce::TextEditor::backgroundColourId));
-    g.setColour(findColour(juce::TextEditor::textColourId));
-    g.setFont(AppFonts::arial(defFontSz));
-
-    const int lineHeight = getLineHeight();
-    const int width = getWidth() - scrollBar.getWidth() - 6;
-    const int total = getNumLines() + (partialLine.isEmpty() ? 0 : 1);
-    int y = 2;
-    for (int i = firstLine; i < total && y < getHeight(); ++i, y += lineHeight)
-    {
-        const auto& text = i < getNumLines() ? lines[(size_t)i] : partialLine;
-        g.drawText(text, 4, y, width, lineHeight, juce::Justification::centredLeft, false);
-    }
-
-    g.setColour(findColour(juce::TextEditor::outlineColourId));
-    g.drawRect(getLocalBounds());
+    editor.applyFontToAllText(AppFonts::arial(defFontSz, true));
 }

@@ -4,10 +4,12 @@
 
 #include <deque>
 
-// The read-only log view of the console. It keeps the log as lines and paints only
-// the visible ones, so appending costs the new text however long the log is; a
-// text editor re-lays out its whole text on every append.
-class ConsoleLogView : public juce::Component, private juce::ScrollBar::Listener
+// The read-only log view of the console: a word-wrapped text editor whose text can
+// be selected with the mouse and copied (its menu offers Copy and Select All), and
+// which never takes the keyboard focus. New text is appended at the end, so a tick
+// costs the new text; the log's lines are also kept here, so that trimming the
+// oldest ones once the log passes maxBytes needs no reading back from the editor.
+class ConsoleLogView : public juce::Component
 {
 public:
     ConsoleLogView();
@@ -23,11 +25,10 @@ public:
     int getNumLines() const { return static_cast<int>(lines.size()); }
     size_t getTextBytes() const { return bytes; }
     bool isShowingLastLine() const;
-    int getLineHeight() const;
 
-    void paint(juce::Graphics& g) override;
+    juce::TextEditor& getEditor() { return editor; }
+
     void resized() override;
-    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override;
     void lookAndFeelChanged() override;
 
     // Beyond maxBytes the view drops its oldest lines, keeping at least keepBytes.
@@ -35,14 +36,12 @@ public:
     size_t keepBytes;
 
 private:
-    void scrollBarMoved(juce::ScrollBar*, double newRangeStart) override;
-    void updateScrollBar();
-    int visibleRows() const;
-    void trim();
+    // Whether the oldest lines were dropped (the editor then holds the text anew).
+    bool trim();
+    juce::Viewport* viewport() const;
 
+    juce::TextEditor editor;
     std::deque<juce::String> lines;
     juce::String partialLine; // text after the last newline, shown as the last line
     size_t bytes = 0;
-    int firstLine = 0;
-    juce::ScrollBar scrollBar{true};
 };

@@ -287,6 +287,20 @@ bool CuelistComponent::belongsToCopy(const char* tableName, int id) const
     return false;
 }
 
+bool CuelistComponent::belongsToOtherCuelist(const char* tableName, int id) const
+{
+    const juce::String t(tableName);
+    if (t == "Cues" && std::find(cueIds.begin(), cueIds.end(), id) != cueIds.end())
+        return false;
+    // A row that is gone names no cuelist (0).
+    int cuelistId = 0;
+    if (t == "Cues")
+        cuelistId = CueModel(id).getIntField("CuelistID");
+    else if (t == "AudioEvents")
+        cuelistId = AudioEventModel(id).getIntField("CuelistID");
+    return cuelistId > 0 && cuelistId != editCuelistId;
+}
+
 void CuelistComponent::dbChanged(const char* tableName, int id, DbChangeType type)
 {
     if (loading)
@@ -294,8 +308,12 @@ void CuelistComponent::dbChanged(const char* tableName, int id, DbChangeType typ
     const juce::String t(tableName);
     if (t != "Tweaks" && t != "Cues" && t != "AudioEvents")
         return;
-    // Any cue or look of the show may be played here: the rows are rebuilt for all of
-    // them, but only a change of the copy's own rows is an edit of the cuelist.
+    // A cue or audio event of another cuelist (the stored one, as a save writes it
+    // back) changes nothing the copy plays: rebuilding would start the layer over.
+    if (belongsToOtherCuelist(tableName, id))
+        return;
+    // Any look of the show may be played here: the rows are rebuilt for a change of
+    // any of them, but only a change of the copy's own rows is an edit of the cuelist.
     const bool ownRow = belongsToCopy(tableName, id);
     syncWithDb(type == dbChangeInterim);
     if (ownRow)

@@ -96,6 +96,8 @@ private:
     std::vector<int> selectedRows() const;
     void afterEdit();
     bool belongsToCopy(const char* table, int id) const;
+    // A cue or audio event row that exists and lies in a cuelist other than the copy.
+    bool belongsToOtherCuelist(const char* table, int id) const;
 
     // Dialogs of the cells.
     void editNumber();

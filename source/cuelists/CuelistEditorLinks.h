@@ -12,7 +12,8 @@ public:
     virtual void openLook(int lookId) = 0;
     // Shows the look in the library window when that is open.
     virtual void selectLookInLibrary(int lookId) = 0;
-    // The ids of the items selected in the library tree, in tree order (-1 for a
-    // folder or root); nothing while the library window is closed.
+    // The ids of the cues selected in the library tree, in tree order (-1 for a
+    // folder or root; other kinds are left out); nothing while the library window
+    // is closed.
     virtual std::optional<std::vector<int>> selectedLibraryItems() = 0;
 };

@@ -8,11 +8,11 @@ namespace
 {
 struct Shared
 {
-    juce::AudioDeviceManager devices;
+    std::unique_ptr<juce::AudioDeviceManager> ownDevices;
     juce::AudioFormatManager formats;
     juce::TimeSliceThread readAhead{"ombraCtrlTimeSlice"};
-    bool outputTried = false;
-    bool outputOpen = false;
+    bool ownOutputTried = false;
+    bool silenceReported = false;
 
     Shared()
     {
@@ -23,7 +23,8 @@ struct Shared
     }
     ~Shared()
     {
-        devices.closeAudioDevice();
+        if (ownDevices != nullptr)
+            ownDevices->closeAudioDevice();
         readAhead.stopThread(2000);
     }
 };
@@ -41,11 +42,23 @@ Shared* shared()
         s = std::make_unique<Shared>();
     return s.get();
 }
+
+juce::AudioDeviceManager* programDevices = nullptr;
 } // namespace
+
+void SharedAudio::useDeviceManager(juce::AudioDeviceManager* manager)
+{
+    programDevices = manager;
+}
 
 juce::AudioDeviceManager& SharedAudio::deviceManager()
 {
-    return shared()->devices;
+    if (programDevices != nullptr)
+        return *programDevices;
+    auto& own = shared()->ownDevices;
+    if (own == nullptr)
+        own = std::make_unique<juce::AudioDeviceManager>();
+    return *own;
 }
 
 juce::AudioFormatManager& SharedAudio::formats()
@@ -64,16 +77,23 @@ juce::TimeSliceThread& SharedAudio::readAheadThread()
 bool SharedAudio::openOutput()
 {
     auto& s = *shared();
-    if (!s.outputTried)
+    auto& devices = deviceManager();
+    juce::String error;
+    // The program's manager is set up by the shell for each show; only the stand-in
+    // opens a device here.
+    if (programDevices == nullptr && !s.ownOutputTried)
     {
-        s.outputTried = true;
-        const auto error = s.devices.initialiseWithDefaultDevices(0, 2);
-        s.outputOpen = error.isEmpty() && s.devices.getCurrentAudioDevice() != nullptr;
-        if (!s.outputOpen)
-            TermMsg("No audio output device: timeline audio stays silent, the lights run as usual" +
-                    (error.isEmpty() ? juce::String() : " (" + error + ")"));
+        s.ownOutputTried = true;
+        error = devices.initialiseWithDefaultDevices(0, 2);
     }
-    return s.outputOpen;
+    const bool open = devices.getCurrentAudioDevice() != nullptr;
+    if (!open && !s.silenceReported)
+    {
+        s.silenceReported = true;
+        TermMsg("No audio output device: timeline audio stays silent, the lights run as usual" +
+                (error.isEmpty() ? juce::String() : " (" + error + ")"));
+    }
+    return open;
 }
 
 void SharedAudio::shutdown()

@@ -1,6 +1,7 @@
 #include "cuelists/Timeline.h"
 
 #include "base/PromptService.h"
+#include "cuelists/AudioFiles.h"
 #include "cuelists/MediaFolder.h"
 #include "cuelists/SharedAudio.h"
 #include "database/AudioEventModel.h"
@@ -724,10 +725,8 @@ bool Timeline::isInterestedInFileDrag(const juce::StringArray& files)
 {
     if (files.size() != 1)
         return false;
-    if (std::unique_ptr<juce::AudioFormatReader> reader{
-            SharedAudio::formats().createReaderFor(juce::File(files[0]))};
-        reader != nullptr && (int)reader->sampleRate > 0)
-        dropWidth = (int)(reader->lengthInSamples * zoom / (int)reader->sampleRate);
+    if (const auto facts = AudioFiles::read(juce::File(files[0])))
+        dropWidth = (int)juce::jmin((double)facts->samples * zoom / (int)facts->sampleRate, 1.0e9);
     return true;
 }
 
@@ -758,8 +757,8 @@ void Timeline::filesDropped(const juce::StringArray& files, int, int)
     }
     dropX = -1;
     const juce::File source(files[0]);
-    std::unique_ptr<juce::AudioFormatReader> reader{SharedAudio::formats().createReaderFor(source)};
-    if (reader == nullptr || (int)reader->sampleRate <= 0)
+    const auto facts = AudioFiles::read(source);
+    if (!facts)
     {
         PromptService::showMessage(
             TRANS("Unsupported audio file"),
@@ -785,10 +784,8 @@ void Timeline::filesDropped(const juce::StringArray& files, int, int)
         repaint();
         return;
     }
-    const int lengthMs =
-        (int)((juce::int64)reader->lengthInSamples * 1000 / (juce::int64)(int)reader->sampleRate);
     AudioEventModel().createAudioEvent(cuelistId, destination.getFileName(), 1.0f, 0, 0, dropTimeMs,
-                                       lengthMs);
+                                       facts->lengthMs);
     initAudioEvents();
     repaint();
 }

@@ -68,6 +68,7 @@ public:
     juce::Button& getButton(int index); // 0 go, 1 stop, 2 <, 3 >
     int getDropX() const { return dropX; }
     int getDropTimeMs() const { return dropTimeMs; }
+    int getDropWidth() const { return dropWidth; }
     // The timer's work, callable by tests without waiting for it.
     void tick() { timerCallback(); }
 

@@ -1,29 +1,40 @@
 #include "cuelists/TimelineAudioEvent.h"
 
+#include "cuelists/AudioFiles.h"
 #include "cuelists/SharedAudio.h"
 #include "database/AudioEventModel.h"
 
 TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const juce::String& fileName,
                                        int startMs, int lengthMs, juce::AudioThumbnailCache& cache)
-    : thumbnail(64, SharedAudio::formats(), cache), id(eventId), file(f),
-      name(fileName.upToLastOccurrenceOf(".", false, false)), found(f.existsAsFile()), start(startMs),
-      length(lengthMs)
+    : thumbnail(samplesPerThumbSample, SharedAudio::formats(), cache), id(eventId), file(f),
+      name(fileName.upToLastOccurrenceOf(".", false, false)), found(f.existsAsFile()),
+      start(juce::jlimit(0, maxStartMs, startMs)),
+      length(juce::jlimit(0, (int)AudioFiles::maxLengthMs, lengthMs))
 {
     if (name.isEmpty())
         name = fileName;
     if (!found)
         name = "!!" + name + "!!";
     thumbnail.addChangeListener(this);
-    if (found)
-        thumbnail.setSource(new juce::FileInputSource(file, false));
+    // The waveform reads the file's length itself: only from a file whose header
+    // was accepted, and from a cache whose counts match that file. The cached
+    // waveform, when there is one, is all that is drawn: reading the file too would
+    // start JUCE's reader thread filling the same data.
+    const auto facts = found ? AudioFiles::read(file) : std::nullopt;
+    if (!facts)
+        return;
     const auto cached = cacheFile();
-    if (found && cached.existsAsFile())
+    if (cached.existsAsFile())
     {
         juce::FileInputStream in(cached);
-        if (in.openedOk())
-            thumbnail.loadFrom(in);
-        needsSaving = false;
+        if (in.openedOk() && AudioFiles::isThumbnailCacheFor(in, *facts, samplesPerThumbSample) &&
+            thumbnail.loadFrom(in))
+        {
+            needsSaving = false;
+            return;
+        }
     }
+    thumbnail.setSource(new juce::FileInputSource(file, false));
 }
 
 TimelineAudioEvent::~TimelineAudioEvent()

@@ -8,6 +8,11 @@
 class TimelineAudioEvent : public juce::ChangeListener
 {
 public:
+    static constexpr int samplesPerThumbSample = 64;
+    // Stored starts and lengths come from the show file: held so that start +
+    // length stays a valid time (a dragged event ends by 2000000000 ms).
+    static constexpr int maxStartMs = 2000000000;
+
     // file: none when the stored name was refused; name: the stored name's file name.
     TimelineAudioEvent(int id, const juce::File& file, const juce::String& fileName, int startMs,
                        int lengthMs, juce::AudioThumbnailCache& cache);

@@ -1,5 +1,6 @@
 #include "cuelists/TimelineAudioPlayer.h"
 
+#include "cuelists/AudioFiles.h"
 #include "cuelists/SharedAudio.h"
 
 TimelineAudioPlayer::TimelineAudioPlayer(bool attach, int readAheadSamples)
@@ -20,7 +21,7 @@ TimelineAudioPlayer::~TimelineAudioPlayer()
 bool TimelineAudioPlayer::load(const juce::File& f)
 {
     unload();
-    auto* reader = SharedAudio::formats().createReaderFor(f);
+    auto* reader = AudioFiles::open(f).release();
     if (reader == nullptr)
         return false;
     file = f;

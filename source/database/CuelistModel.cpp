@@ -13,9 +13,14 @@ bool CuelistModel::createCuelist(const juce::String& name, const juce::String& f
     auto* database = TalvoDatabase::getInstance();
     if (number == -1)
     {
-        number = 0;
-        for (const auto& cuelist : database->getCueLists())
-            number = std::max(number, cuelist.getIntField("Number") + 1);
+        const auto next = database->nextFreeNumber("SELECT max(Number) FROM Cuelists WHERE IsTemp=0",
+                                                   juce::translate("cuelist"));
+        if (!next)
+        {
+            id = 0;
+            return false;
+        }
+        number = *next;
     }
     database->execQuery("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, number, folder});
     id = database->lastInsertId();

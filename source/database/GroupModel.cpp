@@ -13,19 +13,25 @@ GroupModel::GroupModel(int groupId) : DbModel(groupId, "Groups", "GroupID")
         reportChange(dbChangeComplete);
 }
 
+GroupModel GroupModel::stored(int storedId)
+{
+    return GroupModel(storedId < 1 ? 0 : storedId);
+}
+
 bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
                              const std::vector<unsigned>& deviceNumbers, int number)
 {
     auto* db = TalvoDatabase::getInstance();
     if (number == -1)
     {
-        number = 0;
-        for (const auto& group : db->getGroups())
+        const auto next = db->nextFreeNumber("SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
+                                             juce::translate("group"));
+        if (!next)
         {
-            const int n = group.getIntField("Number");
-            if (n >= number)
-                number = n + 1;
+            id = 0;
+            return false;
         }
+        number = *next;
     }
     db->startTransaction();
     db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name, Number, Folder) VALUES(?,?,?,?)",

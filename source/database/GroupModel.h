@@ -11,10 +11,14 @@ class GroupModel : public DbModel
 public:
     // Names the row; id -1 first inserts a new empty private group and names that.
     explicit GroupModel(int id = 0);
+    // Names the group of an id read from the show. An id below 1 (a damaged or edited
+    // file) names no group, never a new one: reading a look writes nothing.
+    static GroupModel stored(int id);
 
     // Creates a group with its devices in one transaction; number -1 takes one above the
-    // highest library group number. False, with id 0 and nothing reported, when a
-    // statement failed (then nothing was stored).
+    // highest library group number (TalvoDatabase::nextFreeNumber). False, with id 0 and
+    // nothing reported, when a statement failed or no number was left (then nothing
+    // was stored).
     bool createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
                      const std::vector<unsigned>& deviceNumbers, int number);
     // Replaces the device list in one transaction; on failure the old list stays.

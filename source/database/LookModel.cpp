@@ -1,5 +1,6 @@
 #include "database/LookModel.h"
 
+#include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
 
 LookModel::LookModel(int rowId) : DbModel(rowId, "Looks", "LookID") {}
@@ -9,14 +10,18 @@ bool LookModel::createLook(const juce::String& name, const juce::String& folder,
     auto* database = TalvoDatabase::getInstance();
     if (number == -1)
     {
-        const auto existing = isPalette ? database->getPalettes() : database->getLooks();
-        number = 0;
-        for (size_t i = 0; i < existing.size(); ++i)
+        const auto next =
+            isPalette
+                ? database->nextFreeNumber("SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0",
+                                           juce::translate("palette"))
+                : database->nextFreeNumber("SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
+                                           juce::translate("cue"));
+        if (!next)
         {
-            const int n = existing[i].getIntField("Number");
-            if (i == 0 || n + 1 > number)
-                number = n + 1;
+            id = 0;
+            return false;
         }
+        number = *next;
     }
     database->execQuery("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
                         "VALUES(?, 'Description goes here...', ?, ?, ?)",
@@ -124,6 +129,12 @@ bool LookModel::deleteLook()
 
 bool LookModel::pasteLook(const LookModel& source)
 {
+    if (source.id == id)
+    {
+        // Clearing the destination would clear the source with it.
+        TermMsg("A look cannot be pasted onto itself");
+        return false;
+    }
     auto* database = TalvoDatabase::getInstance();
     database->startTransaction();
     deleteAllTweaks();

@@ -16,7 +16,8 @@ public:
 
     // Inserts a look or palette and names it. Number -1 takes one above the highest
     // number of the stored looks of that kind (temporary copies left out), 0 when
-    // there is none. Reports the new row. False, with id 0, when the insert failed.
+    // there is none or all are negative (TalvoDatabase::nextFreeNumber). Reports the new
+    // row. False, with id 0, when the insert failed or no number was left.
     bool createLook(const juce::String& name, const juce::String& folder, bool isPalette, int number);
     // Name the look (or palette) of exactly that name or number, temporary copies
     // included, the lowest id first; false leaves the id as it was.
@@ -50,7 +51,8 @@ public:
     // Makes this look's tweaks and palette references a copy of the source's, in one
     // transaction: private groups and effects are copied, library groups, palettes
     // and group overrides are shared. The look's own columns stay. A source without
-    // a row leaves the look empty. False when it rolled back: the look is unchanged.
+    // a row leaves the look empty. False when it rolled back: the look is unchanged;
+    // false too, touching nothing, for the look itself as the source.
     bool pasteLook(const LookModel& source);
 
 private:

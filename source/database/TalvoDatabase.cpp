@@ -2,6 +2,8 @@
 
 #include "base/PromptService.h"
 
+#include <limits>
+
 JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
 
 TalvoDatabase::TalvoDatabase()
@@ -209,4 +211,22 @@ std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
 {
     return modelsOf<EventMappingModel>(
         getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
+}
+
+std::optional<int> TalvoDatabase::nextFreeNumber(const juce::String& highestSql, const juce::String& kind)
+{
+    const CppSQLite3Query q = execQuery(highestSql);
+    if (lastStatementFailed)
+        return std::nullopt;
+    if (q.eof() || q.fieldIsNull(0))
+        return 0;
+    const juce::int64 highest = q.getInt64Field(0);
+    if (highest >= std::numeric_limits<int>::max())
+    {
+        PromptService::showMessage(juce::translate("Error"),
+                                   juce::translate("No free number is left for a new") + " " + kind + ". " +
+                                       juce::translate("Give it a number of your own."));
+        return std::nullopt;
+    }
+    return highest < 0 ? 0 : (int)highest + 1;
 }

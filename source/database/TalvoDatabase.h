@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The open show: one SQLite connection (the fixture library attached as "Fixtures"),
@@ -71,6 +72,13 @@ public:
     std::vector<GroupModel> getGroups();
     // By source code, then event text.
     std::vector<EventMappingModel> getEventMappings();
+
+    // The number a new cuelist, look, palette or library group takes when none is
+    // given: one above the highest that `highestSql` selects (one value, NULL when
+    // there is no row), 0 when there is none or it is negative. Numbers never wrap:
+    // above the largest int there is none left, and the user is told so (`kind`
+    // names what was being made). Nothing too when the query failed.
+    std::optional<int> nextFreeNumber(const juce::String& highestSql, const juce::String& kind);
 
     int getTransactionDepth() const { return transactionDepth; }
 

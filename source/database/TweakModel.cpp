@@ -38,9 +38,9 @@ void TweakModel::deleteTweak()
 
 GroupModel TweakModel::getGroup() const
 {
-    return GroupModel(TalvoDatabase::getInstance()
-                          ->execQuery("SELECT GroupID FROM Tweaks WHERE TweakID = ?", {id})
-                          .getIntField(0));
+    return GroupModel::stored(TalvoDatabase::getInstance()
+                                  ->execQuery("SELECT GroupID FROM Tweaks WHERE TweakID = ?", {id})
+                                  .getIntField(0));
 }
 
 bool TweakModel::isEffect() const

@@ -37,13 +37,16 @@ struct ChannelTables
 // The thread raises its own scheduling priority where the user may (ThreadPriority),
 // so frames leave on time on a busy machine.
 //
-// Channel tables, for the fixture proxy factory (the engine thread never sees a
-// half-filled table):
-//   1. setFixturesReady(false)      - from now on frames are all zero; atomic.
-//   2. build a ChannelTables from scratch (all zeros, then every attribute's
-//      category, subcategory, default = held value, inversion) without any lock;
-//   3. setChannelTables(tables)     - copies the finished set in under engineCritSect;
-//   4. setFixturesReady(true).
+// Channel tables, from the fixture proxy factory (the engine thread never sees a
+// half-filled set):
+//   - setChannelTables(tables) copies a complete set (every attribute's category,
+//     subcategory, default = held value, inversion) in under engineCritSect. The
+//     factory builds it without a lock and hands it in each time it rebuilds its
+//     proxies, before the new proxies can write into a layer, so the merge always
+//     uses the tables of the proxies in use.
+//   - setFixturesReady(false) makes every frame all zero (atomic): so it is before the
+//     first show's tables are in and after a show closes. A rebuild does not lower
+//     it: the rig stays lit while the proxies are rebuilt and questions are asked.
 //   Reading one entry (getChannelCategory, getDefaultValue, ...) takes engineCritSect
 //   itself; a caller that reads many entries may hold the lock around them.
 // Park/unpark: setOverrideValue / clearOverrides. Output reset: resetHeldValues.

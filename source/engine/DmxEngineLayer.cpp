@@ -400,6 +400,7 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
     const uint32_t stamp = envelopeStamp;
     uint8_t* const vals = values.data();
     uint32_t* const written = envelopeWriteStamp.data();
+    int32_t* const sums = envelopeSum.data();
     DmxEnvelope* const list = envelopes.data();
     const size_t count = envelopes.size();
     // The envelopes' channels are in the set since an earlier step, unless one was
@@ -437,23 +438,16 @@ void DmxEngineLayer::stepEnvelopes(double advanceUs)
                 activeChannels.insert((unsigned)fine);
         }
 
-        if (written[ch] == stamp)
-        {
-            // A later envelope on the same channel adds its change from its start:
-            // an old cue's fade-out and a new cue's fade-in sum to a cross-fade.
-            const int32_t current = vals[ch] * 256 + (hasFine ? vals[fine] : 0);
-            const int32_t w = std::clamp(v + current - start, 0, 0xffff);
-            vals[ch] = (uint8_t)(w / 256);
-            if (hasFine)
-                vals[fine] = (uint8_t)(w & 0xff);
-        }
-        else
-        {
-            vals[ch] = (uint8_t)(std::clamp(v, 0, 0xffff) / 256);
-            if (hasFine)
-                vals[fine] = (uint8_t)(v & 0xff);
-            written[ch] = stamp;
-        }
+        // A later envelope on the same channel adds its change from its start: an old
+        // cue's fade-out and a new cue's fade-in sum to a cross-fade. The sum is kept
+        // on the 16-bit scale, also for an 8-bit channel, so that a fade between equal
+        // values adds up to that value at every step.
+        const int32_t w = std::clamp(written[ch] == stamp ? v + sums[ch] - start : v, 0, 0xffff);
+        sums[ch] = w;
+        written[ch] = stamp;
+        vals[ch] = (uint8_t)(w / 256);
+        if (hasFine)
+            vals[fine] = (uint8_t)(w & 0xff);
     }
     if (kept != count)
     {
@@ -582,6 +576,9 @@ void DmxEngineLayer::loadCuelist(const SnapshotCuelist& list)
     cuelist = list;
     rebuildCueStartTimes();
     resetCuePosition();
+    // What is on stage stays, but no longer holds for a cue position: it fades out
+    // from where it stands as cue 0 comes in, instead of adding to cue 0.
+    retargetEnvelopes();
 }
 
 void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
@@ -603,14 +600,19 @@ void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
         nextCue = b + 1 < cues.size() ? (int32_t)b + 1 : 0;
         cueCountdown = end - cuelistTime;
         // The cue snaps in and holds for the rest of its time, then fades out as its
-        // own fade-out times say.
+        // own fade-out times say. The hold is whole ms, rounded up, and the envelopes
+        // start with the part of a ms that adds already elapsed: their fade-outs begin
+        // on the very frame the next cue loads, in step with its fade-ins.
+        const int64_t restUs = end - cuelistTime;
+        const int64_t holdMs = (restUs + 999) / 1000;
         auto timings = cues[b].timings;
         for (auto& t : timings)
         {
             t.inMs = 0;
-            t.holdMs = (int32_t)((end - cuelistTime) / 1000);
+            t.holdMs = (int32_t)holdMs;
         }
-        loadSnapshot(cues[b].layer, true, std::move(timings), 0, 0);
+        loadSnapshot(cues[b].layer, true, std::move(timings), 0,
+                     (unsigned long long)(holdMs * 1000 - restUs));
         cueLoaded = true;
         knownPosition = cuePosition();
         break;
@@ -637,7 +639,10 @@ void DmxEngineLayer::startCuelist()
     if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
         unfreezeAllEnvelopes();
     if (cuelistState == cuelistReset)
-        resetCuePosition(); // the next frame step loads cue 0
+    {
+        resetCuePosition();  // the next frame step loads cue 0
+        retargetEnvelopes(); // a cue exchanged in while reset gives way to cue 0
+    }
     cuelistState = cuelistRunning;
     postState(cuelistRunning);
 }

@@ -106,7 +106,9 @@ public:
     // the new envelopes.
     void loadSnapshot(const SnapshotLayer& look, bool clear, std::vector<SnapshotCueTiming> timings,
                       unsigned int fadeInMs, unsigned long long startUs);
-    // Takes a copy at cue 0; the state and what is on stage stay until startCuelist.
+    // Takes a copy at cue 0; the state stays until startCuelist. What is on stage stays
+    // too, but fades out from where it stands (with cue 0's fade-in once that loads),
+    // as after a jump.
     void loadCuelist(const SnapshotCuelist& list);
     // Exchanges the cuelist while it plays: the cue at the present time is snapped
     // in and holds for the rest of its time; then the frame is recomputed.
@@ -199,6 +201,9 @@ private:
     // per channel instead of a searched list keeps the step linear.
     std::array<uint32_t, numChannels> envelopeWriteStamp{};
     uint32_t envelopeStamp = 0;
+    // What the envelopes written so far in this step make of each channel, on the
+    // 16-bit scale (valid where the channel carries this step's stamp).
+    std::array<int32_t, numChannels> envelopeSum{};
 
     // Every envelope's channels are in activeChannels: true after an envelope step
     // until an envelope is added or the channels are cleared (clearAllChannels is

@@ -24,6 +24,24 @@ juce::String AudioComponent::stateText(const juce::AudioDeviceManager& manager)
     return state->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
+void AudioComponent::restoreState(juce::AudioDeviceManager& manager, const juce::String& text)
+{
+    // The manager keeps its MIDI output when a saved one is missing, and its chosen
+    // settings and MIDI inputs when it starts from nothing: those of the last show.
+    manager.setDefaultMidiOutputDevice({});
+    const auto state = juce::parseXML(text);
+    if (state != nullptr && state->hasTagName("DEVICESETUP"))
+    {
+        manager.initialise(2, 2, state.get(), true);
+        return;
+    }
+    // An empty state drops every MIDI input, also those remembered while unplugged;
+    // then the default devices, with nothing chosen.
+    const juce::XmlElement nothing("DEVICESETUP");
+    manager.initialise(2, 2, &nothing, true);
+    manager.initialiseWithDefaultDevices(2, 2);
+}
+
 void AudioComponent::lookAndFeelChanged()
 {
     colour = mainColour;

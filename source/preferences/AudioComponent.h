@@ -19,6 +19,11 @@ public:
 
     // The stored text of the manager's chosen settings; empty when it has none.
     static juce::String stateText(const juce::AudioDeviceManager& deviceManager);
+    // Sets the manager up for a show from that show's stored text: its devices (the
+    // default ones standing in for those that fail) and its MIDI inputs and output.
+    // An empty text, or one that is no saved state, gives the default devices, no
+    // MIDI and nothing chosen. Nothing of the show set up before stays.
+    static void restoreState(juce::AudioDeviceManager& deviceManager, const juce::String& text);
 
 private:
     juce::AudioDeviceManager& deviceManager;

@@ -167,19 +167,19 @@ void GeneralComponent::apply(Row row)
     case buttonRows:
     case buttonColumns:
     case buttonPages:
-        GeneralSettings::writeNumbers("ShowControlGridSize",
-                                      {number(buttonRows), number(buttonColumns), number(buttonPages)});
+        GeneralSettings::writeField("ShowControlGridSize", GeneralSettings::buttonGridDefaults,
+                                    (size_t)(row - buttonRows), number(row));
         break;
     case submasterRows:
     case submasterPages:
-        GeneralSettings::writeNumbers("ShowControlSubmasters",
-                                      {number(submasterRows), number(submasterPages)});
+        GeneralSettings::writeField("ShowControlSubmasters", GeneralSettings::submasterDefaults,
+                                    (size_t)(row - submasterRows), number(row));
         break;
     case snapshotRows:
     case snapshotColumns:
     case snapshotPages:
-        GeneralSettings::writeNumbers("ShowControlSnapshots",
-                                      {number(snapshotRows), number(snapshotColumns), number(snapshotPages)});
+        GeneralSettings::writeField("ShowControlSnapshots", GeneralSettings::snapshotDefaults,
+                                    (size_t)(row - snapshotRows), number(row));
         break;
     case devicesPerRow:
         GeneralSettings::writeNumbers("DevicesGrid", {number(devicesPerRow)});

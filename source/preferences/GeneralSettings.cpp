@@ -66,13 +66,13 @@ GeneralSettings::Shown GeneralSettings::read(double currentFrameRate, std::array
         size = std::max(size, 8.0f);
 
     shown.showButtonPanel = things.getIntThing("ShowButtonPanel", 1) == 1;
-    for (auto& n : shown.buttonGrid = readNumbers<3>("ShowControlGridSize", {10, 5, 3}))
+    for (auto& n : shown.buttonGrid = readNumbers("ShowControlGridSize", buttonGridDefaults))
         n = shownCount(n);
     shown.showSubmasterPanel = things.getIntThing("ShowSubmasterPanel", 1) == 1;
-    for (auto& n : shown.submasters = readNumbers<2>("ShowControlSubmasters", {10, 3}))
+    for (auto& n : shown.submasters = readNumbers("ShowControlSubmasters", submasterDefaults))
         n = shownCount(n);
     shown.showSnapshotPanel = things.getIntThing("ShowSnapshotPanel", 1) == 1;
-    for (auto& n : shown.snapshots = readNumbers<3>("ShowControlSnapshots", {10, 5, 3}))
+    for (auto& n : shown.snapshots = readNumbers("ShowControlSnapshots", snapshotDefaults))
         n = shownCount(n);
     shown.showTimelinePanel = things.getIntThing("ShowTimelinePanel", 1) == 1;
     shown.midiLatching = things.getIntThing("MidiLatching", 0) == 1;
@@ -112,6 +112,19 @@ void GeneralSettings::writeNumbers(const juce::String& name, const std::vector<i
         texts.add(juce::String(n));
     ThingModel().saveThings(name, {texts.joinIntoString("|")});
 }
+
+template <size_t N>
+void GeneralSettings::writeField(const juce::String& name, std::array<int, N> defaults, size_t index,
+                                 int value)
+{
+    auto numbers = readNumbers(name, defaults);
+    if (index < N)
+        numbers[index] = value;
+    writeNumbers(name, std::vector<int>(numbers.begin(), numbers.end()));
+}
+
+template void GeneralSettings::writeField<2>(const juce::String&, std::array<int, 2>, size_t, int);
+template void GeneralSettings::writeField<3>(const juce::String&, std::array<int, 3>, size_t, int);
 
 void GeneralSettings::writeText(const juce::String& name, const juce::String& text)
 {

@@ -12,6 +12,12 @@
 class GeneralSettings
 {
 public:
+    // The show-control window's defaults for its grid rows (rows, columns, pages;
+    // faders per page, pages; snapshot rows, columns, pages).
+    static constexpr std::array<int, 3> buttonGridDefaults{10, 5, 3};
+    static constexpr std::array<int, 2> submasterDefaults{10, 3};
+    static constexpr std::array<int, 3> snapshotDefaults{4, 8, 1};
+
     // What the page shows when it opens.
     struct Shown
     {
@@ -19,11 +25,11 @@ public:
         double frameRate = 24.0;
         std::array<float, 3> fonts{12.0f, 16.0f, 16.0f}; // small, large, show control
         bool showButtonPanel = true;
-        std::array<int, 3> buttonGrid{10, 5, 3}; // rows, columns, pages
+        std::array<int, 3> buttonGrid = buttonGridDefaults;
         bool showSubmasterPanel = true;
-        std::array<int, 2> submasters{10, 3}; // faders per page, pages
+        std::array<int, 2> submasters = submasterDefaults;
         bool showSnapshotPanel = true;
-        std::array<int, 3> snapshots{10, 5, 3}; // rows, columns, pages
+        std::array<int, 3> snapshots = snapshotDefaults;
         bool showTimelinePanel = true;
         bool midiLatching = false;
         int devicesPerRow = 10;
@@ -58,6 +64,10 @@ public:
     // The writers; each leaves exactly one row of the name.
     static void writeSwitch(const juce::String& name, bool on);
     static void writeNumbers(const juce::String& name, const std::vector<int>& numbers);
+    // Replaces one field of a row of numbers; the others keep what the row holds
+    // (their defaults where it holds none), so an edit changes nothing else.
+    template <size_t N>
+    static void writeField(const juce::String& name, std::array<int, N> defaults, size_t index, int value);
     static void writeText(const juce::String& name, const juce::String& text);
     // "DmxRefreshRate" in general notation, six significant digits (24, 12.5).
     static void writeFrameRate(double rate);

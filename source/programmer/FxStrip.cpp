@@ -7,7 +7,7 @@
 #include "programmer/FxSlider.h"
 #include "programmer/FxTitle.h"
 #include "programmer/ProgrammerPanel.h"
-#include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/OmbraColourSelector.h"
@@ -40,13 +40,10 @@ FxStrip::~FxStrip()
 
 void FxStrip::initFxPanel(const TweakModel& tweak)
 {
-    auto* engine = PythonEngine::getInstance();
     // The parameter objects belong to the script engine: held for the whole build so
     // that no queued declaration replaces them meanwhile.
     const juce::ScopedLock lock(pythonCritSect);
-    std::vector<PythonParam*> params;
-    for (auto& p : engine->params)
-        params.push_back(p.get());
+    const std::vector<PythonParam*> params = panel.getScriptContext().getParams();
 
     unloadParams();
     effectTweak = tweak;
@@ -203,15 +200,14 @@ void FxStrip::runScript()
     juce::StringArray values;
     for (auto& widget : widgets)
         values.add(widget->getValue());
-    PythonEngine::getInstance()->runScript(effectTweak.id, values, effectTweak.getGroup().id,
-                                           panel.getLayer(), {});
+    panel.getScriptContext().runScript(effectTweak.id, values, effectTweak.getGroup().id, {});
 }
 
 void FxStrip::storeParams()
 {
     if (effectTweak.id <= 0)
         return;
-    effectTweak.setEffectParams(PythonEngine::getInstance()->getParamTexts());
+    effectTweak.setEffectParams(panel.getScriptContext().getParamTexts());
     panel.contentsChanged();
 }
 

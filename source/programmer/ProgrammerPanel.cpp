@@ -17,6 +17,7 @@
 #include "remote/WingComms.h"
 #include "rendering/LookRenderer.h"
 #include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "ui/ColourScheme.h"
 #include "windows/DevicesWindow.h"
 
@@ -43,8 +44,6 @@ ProgrammerPanel::~ProgrammerPanel()
 {
     LookModel(tempLookId).deleteLook();
     modified = false;
-    if (pythonEngine != nullptr)
-        pythonEngine->unloadScript();
     // The editors and the effect controls go before the layer they write into.
     deleteAllChildren();
     releaseLayer();
@@ -66,6 +65,8 @@ void ProgrammerPanel::createLayer()
 
 void ProgrammerPanel::releaseLayer()
 {
+    // The script engine stops naming the layer before it goes.
+    effectContext.reset();
     if (layer == nullptr)
         return;
     layer->setActiveChannelsToDefaultValues();
@@ -122,7 +123,7 @@ void ProgrammerPanel::loadLook(int newLookId)
     modified = false;
     getRecorder().setSaveEnabled(false);
 
-    PythonEngine::getInstance()->unloadScript();
+    getScriptContext().unloadScript();
     getAttributePanel().clear();
     getFxStrip().unloadParams();
     layer->clearAllChannels();
@@ -165,8 +166,10 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
         box.text = juce::translate("Do you want to save the window contents to a new cue or palette?");
         box.buttons = {juce::translate("Save as cue"), juce::translate("Save as palette"),
                        juce::translate("Discard")};
+        // Every button changes something: Escape keeps the contents and the window.
+        box.unchosenAnswer = (int)box.buttons.size();
         const int answer = PromptService::show(box);
-        bool saved = true;
+        bool saved = answer < box.buttons.size();
         if (answer == 0)
             saved = getRecorder().saveAsCue();
         else if (answer == 1)
@@ -197,12 +200,27 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
             return true;
         }
     }
-    LookModel(lookId).pasteLook(LookModel(tempLookId));
+    if (!LookModel(lookId).pasteLook(LookModel(tempLookId)))
+    {
+        // Rolled back: the edits live on in the editing copy, still to be saved.
+        showSaveFailed(isPalette);
+        return false;
+    }
     if (savedLookListener != nullptr)
         savedLookListener->lookSaved(lookId, isPalette);
     modified = false;
     getRecorder().setSaveEnabled(false);
     return true;
+}
+
+void ProgrammerPanel::showSaveFailed(bool isPalette)
+{
+    const auto kind = isPalette ? juce::translate("palette") : juce::translate("cue");
+    PromptService::showMessage(juce::translate("Error"),
+                               juce::translate("The") + " " + kind + " " +
+                                   juce::translate("could not be saved.") + "\n" +
+                                   juce::translate("The changes are still in the programmer."),
+                               PromptRequest::Icon::warning);
 }
 
 void ProgrammerPanel::contentsChanged()
@@ -214,29 +232,22 @@ void ProgrammerPanel::contentsChanged()
 
 void ProgrammerPanel::renderLook()
 {
-    auto* engine = PythonEngine::getInstance();
-    juce::String savedName;
-    DmxEngineLayer* savedLayer = nullptr;
-    {
-        const juce::ScopedLock lock(pythonCritSect);
-        engine->savedScriptName = savedName = engine->scriptName;
-        engine->savedLayer = savedLayer = engine->targetLayer;
-        engine->savedGroupId = engine->groupId;
-        engine->savedDeviceProxies = engine->deviceProxies;
-        engine->savedDeviceFilter = engine->deviceFilter;
-        engine->savedScriptValue = engine->scriptValue;
-    }
+    // The render runs the look's effects in contexts of its own, which give the
+    // programmer's loaded effect and its parameters back when they end.
     layer->engine->resetHeldValues();
     loadRendering();
     contentsChanged();
+}
+
+ScriptContext& ProgrammerPanel::getScriptContext()
+{
+    auto* engine = PythonEngine::getInstance();
+    if (effectContext == nullptr || effectContext->getEngine() != engine)
     {
-        const juce::ScopedLock lock(pythonCritSect);
-        engine->scriptValue = engine->savedScriptValue;
-        engine->deviceProxies = engine->savedDeviceProxies;
-        engine->deviceFilter = engine->savedDeviceFilter;
+        effectContext.reset();
+        effectContext = std::make_unique<ScriptContext>(*engine, layer.get());
     }
-    if (savedName.isNotEmpty())
-        engine->runScriptPhaseOne(savedName, savedLayer);
+    return *effectContext;
 }
 
 std::vector<std::pair<int, int>> ProgrammerPanel::getAttrVals(AttributeProxy* proxy)
@@ -272,6 +283,8 @@ void ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& prox
                 order.push_back(channel);
     for (const int channel : order)
         tweak.addAttributeValue(channel, last[channel]);
+    // Typed levels and the Encoder Wings store here without rendering the look.
+    contentsChanged();
 }
 
 void ProgrammerPanel::refreshRecorder()
@@ -330,6 +343,8 @@ TweakModel ProgrammerPanel::createNewFxTweak(const juce::String& scriptPath)
         {tweak.id, scriptPath, DmxScriptMenu::effectName(scriptPath)});
     if (devices->currentGroup == -1)
         tweak.addDevicesToGroup(devices->getSelectedDeviceNumbers());
+    if (tweak.id > 0)
+        contentsChanged();
     return tweak;
 }
 

@@ -14,6 +14,7 @@ class LeftTabbedArea;
 class RecorderComponent;
 class RightPanel;
 class SavedLookListener;
+class ScriptContext;
 class WingComms;
 
 // The programmer's content: edits one look through a temporary copy in the show
@@ -31,8 +32,11 @@ public:
 
     // Replaces the temporary copy by a copy of the look (-1: new, empty contents).
     void loadLook(int lookId);
-    // False when the user cancelled: then nothing changed and the copy keeps its edits.
+    // False when the user cancelled or the save failed (after a message): then the look
+    // is as it was and the copy keeps its edits, still marked modified.
     bool saveChanges(bool saveWithoutAsking);
+    // Tells the user that a save stored nothing and the edits are still here.
+    static void showSaveFailed(bool isPalette);
 
     // ProgrammerEditing
     DmxEngineLayer* getProgrammerLayer() override { return layer.get(); }
@@ -56,6 +60,9 @@ public:
     // a devices window), and the parameter controls of an effect tweak.
     TweakModel createNewFxTweak(const juce::String& scriptPath);
     void loadFxPanel(int tweakId);
+    // The script engine's context for the effect on show: its scripts write into this
+    // panel's layer. Made on first use; it ends before the layer does.
+    ScriptContext& getScriptContext();
 
     // Drops the contents unsaved and starts anew on a fresh layer. The blind state
     // carries over to the new layer, so the button keeps telling the truth.
@@ -102,6 +109,7 @@ private:
     bool modified = false;
     bool blind = false;
     std::unique_ptr<DmxEngineLayer> layer;
+    std::unique_ptr<ScriptContext> effectContext;
 
     juce::StretchableLayoutManager layoutManager;
     juce::StretchableLayoutResizerBar* resizerBar = nullptr;

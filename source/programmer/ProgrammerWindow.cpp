@@ -11,9 +11,11 @@ ProgrammerWindow::ProgrammerWindow(int lookId)
     instance = this;
     panel = new ProgrammerPanel();
     setContentOwned(panel, false);
-    setVisible(true);
     panel->getLayer()->setActiveChannelsToDefaultValues();
+    // Loaded before it shows: showing brings it to the front, which hands it the
+    // Device Browser's selection, and a later load would drop those editors again.
     panel->loadLook(lookId);
+    setVisible(true);
     panel->becomeCurrentProgrammer();
 }
 

@@ -9,7 +9,7 @@
 #include "programmer/FxStrip.h"
 #include "programmer/LeftTabbedArea.h"
 #include "programmer/ProgrammerPanel.h"
-#include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
@@ -106,16 +106,16 @@ void RecorderComponent::onCellClicked(int row)
     panel.getAttributePanel().refreshEditors();
 
     const auto effect = tweak.getEffect();
-    auto* scripts = PythonEngine::getInstance();
+    auto& scripts = panel.getScriptContext();
     if (effect.id <= 0)
     {
         panel.getTabs().setCurrentTabIndex(0);
-        scripts->unloadScript();
+        scripts.unloadScript();
         panel.getFxStrip().unloadParams();
     }
     else
     {
-        scripts->loadScript(tweak.id, effect.getStringField("PythonFilename"), group.id, panel.getLayer());
+        scripts.loadScript(tweak.id, effect.getStringField("PythonFilename"), group.id);
         panel.loadFxPanel(tweak.id);
     }
     table.updateContent();
@@ -170,18 +170,27 @@ bool RecorderComponent::saveAsNew(bool isPalette)
         return false;
     const auto numberText = form.fieldText(kind + " number");
     const int number = numberText.isEmpty() ? -1 : numberText.getIntValue();
-    saveAsNewLook(form.fieldText(kind + " name"), form.fieldText(kind + " folder"), isPalette, number);
-    return true;
+    return saveAsNewLook(form.fieldText(kind + " name"), form.fieldText(kind + " folder"), isPalette, number);
 }
 
-void RecorderComponent::saveAsNewLook(const juce::String& name, const juce::String& folder, bool isPalette,
+bool RecorderComponent::saveAsNewLook(const juce::String& name, const juce::String& folder, bool isPalette,
                                       int number)
 {
+    auto* database = TalvoDatabase::getInstance();
     LookModel look;
-    if (!look.createLook(name, folder, isPalette, number))
-        return;
-    look.pasteLook(LookModel(tempLookId));
+    // The new row and its contents land together: a failed copy leaves no empty look,
+    // and the editing copy that holds the edits stays loaded.
+    database->startTransaction();
+    bool saved = look.createLook(name, folder, isPalette, number);
+    saved = saved && look.pasteLook(LookModel(tempLookId));
+    saved = database->endTransaction() && saved;
+    if (!saved)
+    {
+        ProgrammerPanel::showSaveFailed(isPalette);
+        return false;
+    }
     panel.loadLook(look.id);
+    return true;
 }
 
 void RecorderComponent::deleteAllRows()
@@ -234,11 +243,11 @@ void RecorderComponent::addEffect(const juce::String& scriptPath)
     const int groupId = tweak.groupId;
     selectedRow = -1;
     syncWithDb(true);
-    auto* scripts = PythonEngine::getInstance();
-    scripts->loadScript(tweak.id, scriptPath, groupId, panel.getLayer());
+    auto& scripts = panel.getScriptContext();
+    scripts.loadScript(tweak.id, scriptPath, groupId);
     if (selectedRow >= 0 && selectedRow < getNumRows())
         panel.loadFxPanel(contents.rows[(size_t)selectedRow].id);
-    scripts->runScript(tweak.id, {}, groupId, panel.getLayer(), {});
+    scripts.runScript(tweak.id, {}, groupId, {});
 }
 
 int RecorderComponent::groupForPalettes()

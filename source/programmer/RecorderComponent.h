@@ -37,8 +37,9 @@ public:
     // The name dialogs; false when cancelled (nothing saved).
     bool saveAsCue();
     bool saveAsPalette();
-    // Stores the contents as a new look and goes on editing that.
-    void saveAsNewLook(const juce::String& name, const juce::String& folder, bool isPalette, int number);
+    // Stores the contents as a new look and goes on editing that. False, after a
+    // message, when nothing was stored: the edits stay where they were.
+    bool saveAsNewLook(const juce::String& name, const juce::String& folder, bool isPalette, int number);
 
     // The toolbar's actions past their menus and questions.
     void deleteAllRows();

@@ -35,7 +35,7 @@ RecorderRows RecorderRows::read(int lookId)
         row.id = link.id;
         const LookModel palette(link.getIntField("PaletteLookID"));
         row.selection = juce::translate("Palette") + " '" + palette.getStringField("Name") + "'";
-        const auto groupText = GroupModel(link.getIntField("GroupID")).getAsText();
+        const auto groupText = GroupModel::stored(link.getIntField("GroupID")).getAsText();
         row.action = groupText.isEmpty() ? juce::translate("Apply entire palette")
                                          : juce::translate("Only apply to devices '") + groupText + "'";
         result.rows.push_back(row);

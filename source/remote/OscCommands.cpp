@@ -121,4 +121,15 @@ void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showCont
         snapshotCommand(sc, echo, addressNumber(pieces[4]), addressNumber(pieces[5]),
                         addressNumber(pieces[6]), v);
 }
+
+void handleBundle(const juce::OSCBundle& bundle, ShowControlSurface* showControl, OscSend* echo)
+{
+    for (const auto& element : bundle)
+    {
+        if (element.isMessage())
+            handleMessage(element.getMessage(), showControl, echo);
+        else if (element.isBundle())
+            handleBundle(element.getBundle(), showControl, echo);
+    }
+}
 } // namespace OscCommands

@@ -13,4 +13,6 @@ namespace OscCommands
 // Acts on the show-control window (nothing when it is null). A message for an empty
 // cell is answered through the sender when there is one.
 void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showControl, OscSend* echo);
+// Each message of the bundle and of the bundles inside it, in order.
+void handleBundle(const juce::OSCBundle& bundle, ShowControlSurface* showControl, OscSend* echo);
 } // namespace OscCommands

@@ -66,8 +66,9 @@ void TalvoEventHandler::initialise()
     ThingModel things;
     if (things.getIntThing("OscOn", 0) != 0)
     {
-        startOscInput(things.getIntThing("OscIn", 8000));
+        // Registered before the receiver thread starts, which reads the listener list.
         addListener(this); // a second registration has no effect
+        startOscInput(things.getIntThing("OscIn", 8000));
         OscSend::instance()->initialise();
     }
     else
@@ -271,11 +272,6 @@ void TalvoEventHandler::oscMessageReceived(const juce::OSCMessage& message)
 
 void TalvoEventHandler::oscBundleReceived(const juce::OSCBundle& bundle)
 {
-    for (const auto& element : bundle)
-    {
-        if (element.isMessage())
-            oscMessageReceived(element.getMessage());
-        else if (element.isBundle())
-            oscBundleReceived(element.getBundle());
-    }
+    if (auto* showControl = targets.getShowControl())
+        OscCommands::handleBundle(bundle, showControl, OscSend::instance());
 }

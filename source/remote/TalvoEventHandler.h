@@ -3,6 +3,7 @@
 #include "base/EventObserverRegistry.h"
 #include "base/TalvoEvent.h"
 #include "engine/UsbInputSink.h"
+#include "remote/OscInput.h"
 #include "remote/RemoteActions.h"
 #include "remote/WingEventSink.h"
 
@@ -34,8 +35,8 @@ struct TalvoActionMapping
 // show's event mappings: every matching mapping runs its action, and an event no
 // mapping matched is offered to the observers, newest first, until one consumes it.
 // It is also the OSC receiver of the "/sc/" address space.
-class TalvoEventHandler : public juce::OSCReceiver,
-                          public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
+class TalvoEventHandler : public OscInput,
+                          public OscInput::Listener,
                           public juce::Timer,
                           public WingEventSink,
                           public UsbInputSink,

@@ -4,7 +4,7 @@
 
 CuelistRenderer::CuelistRenderer(DmxEngine* engine) : looks(engine) {}
 
-SnapshotCuelist CuelistRenderer::renderCuelist(const CuelistModel& cuelist)
+SnapshotCuelist CuelistRenderer::renderCuelist(const CuelistModel& cuelist, const std::function<bool()>& stop)
 {
     // One read transaction over the whole render, as for a single look.
     auto* database = TalvoDatabase::getInstance();
@@ -12,7 +12,11 @@ SnapshotCuelist CuelistRenderer::renderCuelist(const CuelistModel& cuelist)
     SnapshotCuelist record;
     record.name = cuelist.getName().toStdString();
     for (const auto& cue : cuelist.getCues())
+    {
+        if (stop && stop())
+            break;
         record.cues.push_back(renderCue(cue));
+    }
     database->endTransaction();
     return record;
 }

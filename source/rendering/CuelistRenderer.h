@@ -4,6 +4,8 @@
 #include "engine/PlaybackRecords.h"
 #include "rendering/LookRenderer.h"
 
+#include <functional>
+
 class DmxEngine;
 
 // Turns a cuelist into the record an engine layer plays: every cue in playback
@@ -17,7 +19,9 @@ public:
     // The engine the looks' scratch layers are made for; by default DmxEngine::instance().
     explicit CuelistRenderer(DmxEngine* engine = nullptr);
 
-    SnapshotCuelist renderCuelist(const CuelistModel& cuelist);
+    // `stop`, when given, is asked before each cue: true ends the render there, with
+    // the cues rendered so far.
+    SnapshotCuelist renderCuelist(const CuelistModel& cuelist, const std::function<bool()>& stop = {});
 
 private:
     SnapshotCue renderCue(const CueModel& cue);

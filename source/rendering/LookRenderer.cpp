@@ -7,6 +7,7 @@
 #include "engine/EngineLocks.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 
 #include <algorithm>
 #include <iterator>
@@ -44,7 +45,7 @@ SnapshotLayer LookRenderer::renderLook(const LookModel& look)
     }
     for (const auto& reference : look.getPalettes())
         renderSingleLook(scratch, LookModel(reference.getIntField("PaletteLookID")),
-                         GroupModel(reference.getIntField("GroupID")));
+                         GroupModel::stored(reference.getIntField("GroupID")));
     renderSingleLook(scratch, look, GroupModel(0));
     database->endTransaction();
     return scratch.snapshot();
@@ -79,19 +80,22 @@ bool LookRenderer::drawEffect(DmxEngineLayer& layer, const TweakModel& tweak,
     const EffectModel effect = tweak.getEffect();
     const juce::String scriptName = effect.getStringField("PythonFilename");
     auto* scripts = PythonEngine::getInstance();
-
-    const juce::File script(scripts->scriptFolder + scriptName);
-    if (scripts->scriptFolder.isEmpty() || scriptName.isEmpty() || !script.existsAsFile())
+    // The scratch layer lives only as long as this render: the engine names it only
+    // while this context is in force.
+    ScriptContext context(*scripts, &layer);
+    const int groupId = tweak.getGroup().id;
+    // A script the engine refuses (outside the Macros folder, or a link leading out of
+    // it) counts as missing, so the rest of the look still renders. Asked first, as
+    // loading a refused script also logs the refusal.
+    if (scriptName.isEmpty() || !scripts->canRunScript(scriptName) ||
+        !context.loadScript(tweak.id, scriptName, groupId))
     {
         TermMsg(TRANS("Error: could not find FX script '$1'").replace("$1", scriptName), false);
         return true;
     }
-
-    const int groupId = tweak.getGroup().id;
-    scripts->loadScript(tweak.id, scriptName, groupId, &layer);
     // loadScript returns once the declaration run is over (the script engine ends a
     // runaway run after its time limit), so a flag still set now stays set.
-    if (scripts->queryFlag.load())
+    if (context.isQueryFlagSet())
     {
         TermMsg(TRANS("Error: failed while loading FX script '$1'").replace("$1", scriptName), false);
         return false;
@@ -100,7 +104,7 @@ bool LookRenderer::drawEffect(DmxEngineLayer& layer, const TweakModel& tweak,
     juce::StringArray valueTexts;
     for (const auto& parameter : effect.getEffectParameters())
         valueTexts.add(parameter.getStringField("ParamValue"));
-    scripts->runScript(tweak.id, valueTexts, groupId, &layer, devices);
+    context.runScript(tweak.id, valueTexts, groupId, devices);
     return true;
 }
 

@@ -103,7 +103,11 @@ void Mk2Export::run(Progress& p)
     report(0.0);
 
     const CuelistModel cuelist(settings.cuelistId);
-    layer->loadCuelist(CuelistRenderer(engine).renderCuelist(cuelist));
+    // Converting runs every cue's effect scripts: a long cuelist takes a while.
+    auto converted = CuelistRenderer(engine).renderCuelist(cuelist, [this] { return isCancelled(); });
+    if (cancelled)
+        return;
+    layer->loadCuelist(converted);
     int64_t totalMs = 0;
     {
         const juce::ScopedLock sl(engineCritSect);

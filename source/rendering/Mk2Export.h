@@ -49,9 +49,9 @@ public:
     public:
         virtual ~Progress() = default;
         virtual void exportProgress(double fraction, const juce::String& status) = 0;
-        // Asked while rendering (four times a second), before each erased block and
-        // before each written page: true ends the export there, leaving what was
-        // already erased or written.
+        // Asked before converting each cue, while rendering (four times a second),
+        // before each erased block and before each written page: true ends the export
+        // there, leaving what was already erased or written.
         virtual bool exportCancelled() = 0;
     };
 

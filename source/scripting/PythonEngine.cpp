@@ -4,6 +4,7 @@
 #include "base/TermMsg.h"
 #include "base/Utf8Text.h"
 #include "scripting/FixtureScriptDevice.h"
+#include "scripting/ScriptContext.h"
 #include "scripting/ScriptRunner.h"
 #include "scripting/ScriptShowData.h"
 
@@ -53,7 +54,11 @@ PythonEngine::~PythonEngine()
     shutDownRunner();
 
     const juce::ScopedLock sl(pythonCritSect);
-    params.clear();
+    // Contexts still open end without an engine to restore.
+    for (auto* context = innermost; context != nullptr; context = context->outer)
+        context->engine = nullptr;
+    innermost = nullptr;
+    state = {};
     if (pythonEngine == this)
         pythonEngine = nullptr;
 }
@@ -89,9 +94,9 @@ void PythonEngine::setDeviceSource(std::unique_ptr<ScriptDeviceSource> source)
 
 void PythonEngine::buildDeviceList()
 {
-    deviceProxies.clear();
-    for (unsigned number : ScriptShowData::groupDeviceNumbers(groupId))
-        deviceProxies.push_back(deviceSource != nullptr
+    state.devices.clear();
+    for (unsigned number : ScriptShowData::groupDeviceNumbers(state.groupId))
+        state.devices.push_back(deviceSource != nullptr
                                     ? std::shared_ptr<ScriptDevice>(deviceSource->deviceFor(number))
                                     : nullptr);
 }
@@ -122,7 +127,7 @@ bool PythonEngine::waitForQueue()
         if (nowMs() >= deadline)
         {
             TermMsg("[Python engine] " +
-                        TRANS("Error: gave up waiting for the script $1").replace("$1", scriptPath),
+                        TRANS("Error: gave up waiting for the script $1").replace("$1", state.scriptPath),
                     false);
             return false;
         }
@@ -150,96 +155,87 @@ bool PythonEngine::resolveScript(const juce::String& name, juce::String& path) c
     return true;
 }
 
-void PythonEngine::loadScript(int value, const juce::String& name, int group, DmxEngineLayer* layer)
+bool PythonEngine::canRunScript(const juce::String& name) const
 {
-    if (!waitForQueue())
-    {
-        queryFlag = true;
-        return;
-    }
-    if (!lockWithinDeadline(nowMs() + scriptTimeLimitMs + callerGraceMs))
-    {
-        queryFlag = true;
-        return;
-    }
-    scriptValue = value;
-    groupId = group;
-    buildDeviceList();
-    runScriptPhaseOne(name, layer);
-    pythonCritSect.exit();
-    waitForQueue();
+    juce::String path;
+    return resolveScript(name, path);
 }
 
-void PythonEngine::runScriptPhaseOne(const juce::String& name, DmxEngineLayer* layer)
+bool PythonEngine::loadScript(int value, const juce::String& name, int group)
+{
+    if (!waitForQueue() || !lockWithinDeadline(nowMs() + scriptTimeLimitMs + callerGraceMs))
+    {
+        // Nothing ran, so the declaration did not complete.
+        const juce::ScopedTryLock sl(pythonCritSect);
+        if (sl.isLocked())
+            state.queryFlag = true;
+        return true;
+    }
+    state.scriptValue = value;
+    state.groupId = group;
+    buildDeviceList();
+    const bool accepted = runScriptPhaseOne(name);
+    pythonCritSect.exit();
+    waitForQueue();
+    return accepted;
+}
+
+bool PythonEngine::runScriptPhaseOne(const juce::String& name)
 {
     if (name.isEmpty())
-        return;
+        return true;
 
     const juce::ScopedLock sl(pythonCritSect);
     juce::String resolved;
     const bool ok = resolveScript(name, resolved);
-    scriptName = name;
-    scriptPath = ok ? resolved : juce::String();
-    targetLayer = layer;
-    params.clear();
-    queryFlag = true;
+    state.scriptName = name;
+    state.scriptPath = ok ? resolved : juce::String();
+    state.params.clear();
+    state.queryFlag = true;
     if (!ok)
     {
         // Nothing is loaded, so a following phase two runs nothing.
-        scriptName.clear();
+        state.scriptName.clear();
         TermMsg("[Python engine] " +
                     TRANS("Error: the script $1 is not a file in the Macros folder").replace("$1", name),
                 false);
-        return;
+        return false;
     }
-    scriptQueue.add(scriptPath);
+    scriptQueue.add(state.scriptPath);
     if (runner != nullptr)
         runner->wake();
+    return true;
 }
 
 void PythonEngine::runScript(int value, const juce::StringArray& paramValues, int group,
-                             DmxEngineLayer* layer, const std::vector<unsigned>& filter)
+                             const std::vector<unsigned>& filter)
 {
     if (!waitForQueue())
         return;
     if (!lockWithinDeadline(nowMs() + scriptTimeLimitMs + callerGraceMs))
         return;
-    scriptValue = value;
-    groupId = group;
+    state.scriptValue = value;
+    state.groupId = group;
     buildDeviceList();
-    deviceFilter = filter;
-    targetLayer = layer;
-    for (int i = 0; i < paramValues.size() && i < (int)params.size(); ++i)
-        params[(size_t)i]->setValue(paramValues[i]);
-    scriptQueue.add(scriptPath);
+    state.deviceFilter = filter;
+    for (int i = 0; i < paramValues.size() && i < (int)state.params.size(); ++i)
+        state.params[(size_t)i]->setValue(paramValues[i]);
+    scriptQueue.add(state.scriptPath);
     if (runner != nullptr)
         runner->wake();
     pythonCritSect.exit();
     waitForQueue();
 }
 
-void PythonEngine::unloadScript()
+void PythonEngine::addParam(std::unique_ptr<PythonParam> param)
 {
     const juce::ScopedLock sl(pythonCritSect);
-    scriptName.clear();
-    scriptPath.clear();
-    targetLayer = nullptr;
-    params.clear();
-}
-
-std::vector<EffectParamText> PythonEngine::getParamTexts() const
-{
-    const juce::ScopedLock sl(pythonCritSect);
-    std::vector<EffectParamText> texts;
-    for (const auto& p : params)
-        texts.push_back({p->name, p->getValue()});
-    return texts;
+    state.params.push_back(std::move(param));
 }
 
 void PythonEngine::addSwitch(const juce::String& name, const juce::StringArray& options, int value)
 {
-    const juce::ScopedLock sl(pythonCritSect);
-    params.push_back(std::make_unique<PythonParamEnum>(name, options, value));
+    addParam(std::make_unique<PythonParamEnum>(name, options, value));
 }
 
 int PythonEngine::getSwitchVal(const juce::String& name)
@@ -247,9 +243,39 @@ int PythonEngine::getSwitchVal(const juce::String& name)
     const juce::ScopedLock sl(pythonCritSect);
     if (auto* p = findParam<PythonParamEnum>(name))
         return p->value;
-    TalvoWrite(
-        ("Python error in " + scriptName + " (GetSwitchVal call) '" + name + "' not recognised").toRawUTF8());
+    TalvoWrite(("Python error in " + state.scriptName + " (GetSwitchVal call) '" + name + "' not recognised")
+                   .toRawUTF8());
     return 0;
+}
+
+void PythonEngine::completeQuery()
+{
+    const juce::ScopedLock sl(pythonCritSect);
+    state.queryFlag = false;
+}
+
+bool PythonEngine::isQueryFlagSet() const
+{
+    const juce::ScopedLock sl(pythonCritSect);
+    return state.queryFlag;
+}
+
+DmxEngineLayer* PythonEngine::getTargetLayer() const
+{
+    const juce::ScopedLock sl(pythonCritSect);
+    return state.layer;
+}
+
+juce::String PythonEngine::getScriptName() const
+{
+    const juce::ScopedLock sl(pythonCritSect);
+    return state.scriptName;
+}
+
+std::vector<unsigned> PythonEngine::getDeviceFilter() const
+{
+    const juce::ScopedLock sl(pythonCritSect);
+    return state.deviceFilter;
 }
 
 void PythonEngine::run()

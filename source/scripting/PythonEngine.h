@@ -1,16 +1,15 @@
 #pragma once
 
 #include "database/EffectModel.h"
-#include "scripting/PythonParam.h"
-#include "scripting/ScriptDevice.h"
+#include "scripting/ScriptState.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
 class DmxEngineLayer;
+class ScriptContext;
 class ScriptRunner;
 
 // Guards the script queue, the script context and the parameters. The script thread
@@ -24,8 +23,8 @@ void TalvoWrite(const char* text);
 
 // The embedded Python interpreter. Scripts run one after the other on a runner thread
 // (ScriptRunner); this class's own thread ("TalvoPython") watches each run and replaces
-// a runner stuck for good. Callers on the message thread queue a script and wait until
-// it has run.
+// a runner stuck for good. Callers put a context in force with a ScriptContext, queue a
+// script through it and wait until it has run.
 class PythonEngine : public juce::Thread
 {
 public:
@@ -53,31 +52,31 @@ public:
     // "Macros" in the application-support folder.
     static juce::File defaultMacrosFolder();
 
-    // Phase one: declares the script's parameters for a group and layer; returns when done.
-    void loadScript(int value, const juce::String& scriptName, int groupId, DmxEngineLayer* layer);
-    // Queues phase one without waiting.
-    void runScriptPhaseOne(const juce::String& scriptName, DmxEngineLayer* layer);
-    // Phase two: runs the loaded script with one value text per parameter; returns when done.
-    void runScript(int value, const juce::StringArray& paramValues, int groupId, DmxEngineLayer* layer,
-                   const std::vector<unsigned>& deviceFilter);
-    void unloadScript();
+    // Whether phase one would run the script: a regular file inside the Macros folder,
+    // also after links are followed.
+    bool canRunScript(const juce::String& scriptName) const;
 
+    // The context in force (see ScriptContext). The script interface calls these on the
+    // script thread with pythonCritSect held; the rest lock it themselves.
+    const ScriptState& current() const { return state; }
+    void addParam(std::unique_ptr<PythonParam> param);
     void addSwitch(const juce::String& name, const juce::StringArray& options, int value);
     int getSwitchVal(const juce::String& name);
+    void completeQuery();
+    bool isQueryFlagSet() const;
+    DmxEngineLayer* getTargetLayer() const;
+    juce::String getScriptName() const;
+    std::vector<unsigned> getDeviceFilter() const;
 
-    // The first parameter of that name and kind, or null.
+    // The first parameter of that name and kind in force, or null.
     template <class ParamType> ParamType* findParam(const juce::String& name) const
     {
-        for (auto& p : params)
+        for (auto& p : state.params)
             if (p->name == name)
                 if (auto* typed = dynamic_cast<ParamType*>(p.get()))
                     return typed;
         return nullptr;
     }
-
-    // The declared parameters as the show stores them (TweakModel::setEffectParams),
-    // in declaration order.
-    std::vector<EffectParamText> getParamTexts() const;
 
     // How device numbers become devices; by default through the fixture proxies.
     void setDeviceSource(std::unique_ptr<ScriptDeviceSource> source);
@@ -86,31 +85,22 @@ public:
     // interface works on); null on any other thread.
     static PythonEngine* running();
 
-    // Set when phase one is queued, cleared by the script's QueryParamsComplete().
-    std::atomic<bool> queryFlag{false};
-
     juce::StringArray scriptQueue;
     const juce::String macrosFolder;
     const juce::String& scriptFolder = macrosFolder;
-    juce::String scriptName;
-    juce::String scriptPath;
-    juce::String savedScriptName;
-    int groupId = 0;
-    int savedGroupId = 0;
-    DmxEngineLayer* targetLayer = nullptr;
-    DmxEngineLayer* savedLayer = nullptr;
-    std::vector<std::unique_ptr<PythonParam>> params;
-    // One entry per device of the group in group order; null where the device has no fixture.
-    std::vector<std::shared_ptr<ScriptDevice>> deviceProxies;
-    std::vector<std::shared_ptr<ScriptDevice>> savedDeviceProxies;
-    std::vector<unsigned> deviceFilter;
-    std::vector<unsigned> savedDeviceFilter;
-    int scriptValue = 0;
-    int savedScriptValue = 0;
 
     void run() override;
 
 private:
+    friend class ScriptContext;
+
+    // Phase one and two on the context in force; ScriptContext's are the way in. Phase
+    // one gives false when it refused the name (nothing is loaded then).
+    bool loadScript(int value, const juce::String& scriptName, int groupId);
+    bool runScriptPhaseOne(const juce::String& scriptName);
+    void runScript(int value, const juce::StringArray& paramValues, int groupId,
+                   const std::vector<unsigned>& deviceFilter);
+
     bool waitForQueue();
     void buildDeviceList();
     bool lockWithinDeadline(juce::int64 deadlineMs);
@@ -118,6 +108,10 @@ private:
     void watchRunner();
     void shutDownRunner();
 
+    ScriptState state;
+    // The context that put `state` in force, or null; each one keeps the state it replaced.
+    // Guarded by pythonCritSect.
+    ScriptContext* innermost = nullptr;
     std::unique_ptr<ScriptDeviceSource> deviceSource;
     // Runs the queued scripts; replaced when stuck. Guarded by pythonCritSect.
     std::shared_ptr<ScriptRunner> runner;

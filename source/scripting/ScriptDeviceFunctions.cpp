@@ -1,7 +1,5 @@
 #include "scripting/ScriptDeviceFunctions.h"
 
-#include "scripting/PythonEngine.h"
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -21,20 +19,20 @@ bool hasCmy(const Attr& a)
 }
 
 // The device at an index, or null when the index is out of range or the device has no fixture.
-ScriptDevice* deviceAt(PythonEngine& engine, int index)
+ScriptDevice* deviceAt(const ScriptState& target, int index)
 {
-    if (index < 0 || index >= (int)engine.deviceProxies.size())
+    if (index < 0 || index >= (int)target.devices.size())
         return nullptr;
-    return engine.deviceProxies[(size_t)index].get();
+    return target.devices[(size_t)index].get();
 }
 
 // The device at an index when the device filter lets it be written.
-ScriptDevice* writableDevice(PythonEngine& engine, int index)
+ScriptDevice* writableDevice(const ScriptState& target, int index)
 {
-    ScriptDevice* device = deviceAt(engine, index);
-    if (device == nullptr || engine.targetLayer == nullptr)
+    ScriptDevice* device = deviceAt(target, index);
+    if (device == nullptr || target.layer == nullptr)
         return nullptr;
-    const auto& filter = engine.deviceFilter;
+    const auto& filter = target.deviceFilter;
     if (!filter.empty() && std::find(filter.begin(), filter.end(), device->getDeviceNumber()) == filter.end())
         return nullptr;
     return device;
@@ -119,12 +117,12 @@ struct OscillatorCall
 };
 
 // Null when a setting is not finite or the device may not be written.
-std::optional<OscillatorCall> oscillatorCall(PythonEngine& engine, int index, int waveform, float period,
+std::optional<OscillatorCall> oscillatorCall(const ScriptState& target, int index, int waveform, float period,
                                              float phase, float amplitude, float duty)
 {
     if (!std::isfinite(period) || !std::isfinite(phase) || !std::isfinite(amplitude) || !std::isfinite(duty))
         return std::nullopt;
-    ScriptDevice* device = writableDevice(engine, index);
+    ScriptDevice* device = writableDevice(target, index);
     if (device == nullptr)
         return std::nullopt;
     ScriptOscillator osc;
@@ -136,23 +134,23 @@ std::optional<OscillatorCall> oscillatorCall(PythonEngine& engine, int index, in
     return OscillatorCall{*device, osc};
 }
 
-void oscPositions(PythonEngine& engine, int index, ScriptChannel axis, int waveform, float period,
+void oscPositions(const ScriptState& target, int index, ScriptChannel axis, int waveform, float period,
                   float phase, float amplitude, float duty)
 {
-    const auto call = oscillatorCall(engine, index, waveform, period, phase, amplitude, duty);
+    const auto call = oscillatorCall(target, index, waveform, period, phase, amplitude, duty);
     if (!call)
         return;
     const auto& attributes = call->device.getAttributes();
     for (int i = 0; i < (int)attributes.size(); ++i)
         if (attributes[(size_t)i].kind == Attr::Kind::panTilt && attributes[(size_t)i].patched)
-            call->device.oscillate(engine.targetLayer, i, axis, call->osc);
+            call->device.oscillate(target.layer, i, axis, call->osc);
 }
 } // namespace
 
-float ScriptDeviceFunctions::getAttributeVal(PythonEngine& engine, int index, int attribute)
+float ScriptDeviceFunctions::getAttributeVal(const ScriptState& target, int index, int attribute)
 {
-    ScriptDevice* device = deviceAt(engine, index);
-    DmxEngineLayer* layer = engine.targetLayer;
+    ScriptDevice* device = deviceAt(target, index);
+    DmxEngineLayer* layer = target.layer;
     if (device == nullptr || layer == nullptr)
         return 0.0f;
     const auto at = locate(*device, attribute, valueCount);
@@ -185,11 +183,11 @@ float ScriptDeviceFunctions::getAttributeVal(PythonEngine& engine, int index, in
     return std::min(result, 1.0f);
 }
 
-void ScriptDeviceFunctions::setAttributeVal(PythonEngine& engine, int index, int attribute, float value)
+void ScriptDeviceFunctions::setAttributeVal(const ScriptState& target, int index, int attribute, float value)
 {
     if (std::isnan(value))
         return;
-    ScriptDevice* device = writableDevice(engine, index);
+    ScriptDevice* device = writableDevice(target, index);
     if (device == nullptr)
         return;
     const auto at = locate(*device, attribute, valueCount);
@@ -198,7 +196,7 @@ void ScriptDeviceFunctions::setAttributeVal(PythonEngine& engine, int index, int
     const Attr& a = device->getAttributes()[(size_t)at->attribute];
     if (!a.patched)
         return;
-    DmxEngineLayer* layer = engine.targetLayer;
+    DmxEngineLayer* layer = target.layer;
     const float x = std::clamp(value, 0.0f, 1.0f);
     const int level = toLevel(x);
     switch (a.kind)
@@ -227,9 +225,9 @@ void ScriptDeviceFunctions::setAttributeVal(PythonEngine& engine, int index, int
     }
 }
 
-void ScriptDeviceFunctions::setRgbColour(PythonEngine& engine, int index, int red, int green, int blue)
+void ScriptDeviceFunctions::setRgbColour(const ScriptState& target, int index, int red, int green, int blue)
 {
-    ScriptDevice* device = writableDevice(engine, index);
+    ScriptDevice* device = writableDevice(target, index);
     if (device == nullptr)
         return;
     const std::array<int, 8> components{
@@ -237,14 +235,14 @@ void ScriptDeviceFunctions::setRgbColour(PythonEngine& engine, int index, int re
     const auto& attributes = device->getAttributes();
     for (int i = 0; i < (int)attributes.size(); ++i)
         if (attributes[(size_t)i].kind == Attr::Kind::rgb && attributes[(size_t)i].patched)
-            device->setColour(engine.targetLayer, i, components);
+            device->setColour(target.layer, i, components);
 }
 
-void ScriptDeviceFunctions::setDimmer(PythonEngine& engine, int index, float level)
+void ScriptDeviceFunctions::setDimmer(const ScriptState& target, int index, float level)
 {
     if (std::isnan(level))
         return;
-    ScriptDevice* device = writableDevice(engine, index);
+    ScriptDevice* device = writableDevice(target, index);
     if (device == nullptr)
         return;
     const int v = toLevel(level);
@@ -254,15 +252,15 @@ void ScriptDeviceFunctions::setDimmer(PythonEngine& engine, int index, float lev
         const Attr& a = attributes[(size_t)i];
         const bool isDimmer = a.name == "Dimmer" || a.name == "Dim" || a.category == 7;
         if (isDimmer && a.kind == Attr::Kind::simple && a.patched)
-            device->setChannelVal(engine.targetLayer, i, ScriptChannel::single, v);
+            device->setChannelVal(target.layer, i, ScriptChannel::single, v);
     }
 }
 
-void ScriptDeviceFunctions::setPanTilt(PythonEngine& engine, int index, float pan, float tilt)
+void ScriptDeviceFunctions::setPanTilt(const ScriptState& target, int index, float pan, float tilt)
 {
     if (std::isnan(pan) || std::isnan(tilt))
         return;
-    ScriptDevice* device = writableDevice(engine, index);
+    ScriptDevice* device = writableDevice(target, index);
     if (device == nullptr)
         return;
     const int p = toLevel(pan), t = toLevel(tilt);
@@ -270,15 +268,15 @@ void ScriptDeviceFunctions::setPanTilt(PythonEngine& engine, int index, float pa
     for (int i = 0; i < (int)attributes.size(); ++i)
         if (attributes[(size_t)i].kind == Attr::Kind::panTilt && attributes[(size_t)i].patched)
         {
-            device->setChannelVal(engine.targetLayer, i, ScriptChannel::pan, p);
-            device->setChannelVal(engine.targetLayer, i, ScriptChannel::tilt, t);
+            device->setChannelVal(target.layer, i, ScriptChannel::pan, p);
+            device->setChannelVal(target.layer, i, ScriptChannel::tilt, t);
         }
 }
 
-void ScriptDeviceFunctions::oscAttribute(PythonEngine& engine, int index, int attribute, int waveform,
+void ScriptDeviceFunctions::oscAttribute(const ScriptState& target, int index, int attribute, int waveform,
                                          float period, float phase, float amplitude, float duty)
 {
-    const auto call = oscillatorCall(engine, index, waveform, period, phase, amplitude, duty);
+    const auto call = oscillatorCall(target, index, waveform, period, phase, amplitude, duty);
     if (!call)
         return;
     ScriptDevice& device = call->device;
@@ -291,26 +289,26 @@ void ScriptDeviceFunctions::oscAttribute(PythonEngine& engine, int index, int at
     switch (a.kind)
     {
     case Attr::Kind::panTilt:
-        device.oscillate(engine.targetLayer, at->attribute,
+        device.oscillate(target.layer, at->attribute,
                          at->part == 0 ? ScriptChannel::pan : ScriptChannel::tilt, call->osc);
         break;
     case Attr::Kind::rgb:
     {
         const Attr::Component c = oscComponents(a)[(size_t)at->part];
         if (a.hasComponent[c])
-            device.oscillate(engine.targetLayer, at->attribute, colourChannel(c), call->osc);
+            device.oscillate(target.layer, at->attribute, colourChannel(c), call->osc);
         break;
     }
     default:
-        device.oscillate(engine.targetLayer, at->attribute, ScriptChannel::single, call->osc);
+        device.oscillate(target.layer, at->attribute, ScriptChannel::single, call->osc);
         break;
     }
 }
 
-void ScriptDeviceFunctions::oscDimmer(PythonEngine& engine, int index, int waveform, float period,
+void ScriptDeviceFunctions::oscDimmer(const ScriptState& target, int index, int waveform, float period,
                                       float phase, float amplitude, float duty)
 {
-    const auto call = oscillatorCall(engine, index, waveform, period, phase, amplitude, duty);
+    const auto call = oscillatorCall(target, index, waveform, period, phase, amplitude, duty);
     if (!call)
         return;
     ScriptDevice& device = call->device;
@@ -324,24 +322,24 @@ void ScriptDeviceFunctions::oscDimmer(PythonEngine& engine, int index, int wavef
             continue;
         if (hasDimmer && a.category == 7 &&
             (a.kind == Attr::Kind::simple || a.kind == Attr::Kind::enumerated))
-            device.oscillate(engine.targetLayer, i, ScriptChannel::single, call->osc);
+            device.oscillate(target.layer, i, ScriptChannel::single, call->osc);
         else if (!hasDimmer && a.kind == Attr::Kind::rgb)
             for (auto c : {Attr::red, Attr::green, Attr::blue})
                 if (a.hasComponent[c])
-                    device.oscillate(engine.targetLayer, i, colourChannel(c), call->osc);
+                    device.oscillate(target.layer, i, colourChannel(c), call->osc);
     }
 }
 
-void ScriptDeviceFunctions::oscPan(PythonEngine& engine, int index, int waveform, float period, float phase,
-                                   float amplitude, float duty)
+void ScriptDeviceFunctions::oscPan(const ScriptState& target, int index, int waveform, float period,
+                                   float phase, float amplitude, float duty)
 {
-    oscPositions(engine, index, ScriptChannel::pan, waveform, period, phase, amplitude, duty);
+    oscPositions(target, index, ScriptChannel::pan, waveform, period, phase, amplitude, duty);
 }
 
-void ScriptDeviceFunctions::oscTilt(PythonEngine& engine, int index, int waveform, float period, float phase,
-                                    float amplitude, float duty)
+void ScriptDeviceFunctions::oscTilt(const ScriptState& target, int index, int waveform, float period,
+                                    float phase, float amplitude, float duty)
 {
-    oscPositions(engine, index, ScriptChannel::tilt, waveform, period, phase, amplitude, duty);
+    oscPositions(target, index, ScriptChannel::tilt, waveform, period, phase, amplitude, duty);
 }
 
 juce::StringArray ScriptDeviceFunctions::attributeMenuOptions(const ScriptDevice& device)

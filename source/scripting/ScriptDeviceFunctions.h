@@ -1,28 +1,26 @@
 #pragma once
 
-#include "scripting/ScriptDevice.h"
+#include "scripting/ScriptState.h"
 
 #include <juce_core/juce_core.h>
 
-class PythonEngine;
-
 // The script functions that address one device of the group by its index and read or
-// write its attributes in the engine's target layer. Arguments arrive converted; values
+// write its attributes in the target layer of a script context. Arguments arrive converted; values
 // out of range are clamped and non-finite ones refused (nothing is written).
 namespace ScriptDeviceFunctions
 {
-float getAttributeVal(PythonEngine& engine, int device, int attribute);
-void setAttributeVal(PythonEngine& engine, int device, int attribute, float value);
-void setRgbColour(PythonEngine& engine, int device, int red, int green, int blue);
-void setDimmer(PythonEngine& engine, int device, float level);
-void setPanTilt(PythonEngine& engine, int device, float pan, float tilt);
-void oscAttribute(PythonEngine& engine, int device, int attribute, int waveform, float period, float phase,
-                  float amplitude, float duty);
-void oscDimmer(PythonEngine& engine, int device, int waveform, float period, float phase, float amplitude,
-               float duty);
-void oscPan(PythonEngine& engine, int device, int waveform, float period, float phase, float amplitude,
+float getAttributeVal(const ScriptState& target, int device, int attribute);
+void setAttributeVal(const ScriptState& target, int device, int attribute, float value);
+void setRgbColour(const ScriptState& target, int device, int red, int green, int blue);
+void setDimmer(const ScriptState& target, int device, float level);
+void setPanTilt(const ScriptState& target, int device, float pan, float tilt);
+void oscAttribute(const ScriptState& target, int device, int attribute, int waveform, float period,
+                  float phase, float amplitude, float duty);
+void oscDimmer(const ScriptState& target, int device, int waveform, float period, float phase,
+               float amplitude, float duty);
+void oscPan(const ScriptState& target, int device, int waveform, float period, float phase, float amplitude,
             float duty);
-void oscTilt(PythonEngine& engine, int device, int waveform, float period, float phase, float amplitude,
+void oscTilt(const ScriptState& target, int device, int waveform, float period, float phase, float amplitude,
              float duty);
 
 // The option names of an attribute menu for a device, in oscillator counting.

@@ -8,9 +8,13 @@
 #include "scripting/ScriptDeviceFunctions.h"
 #include "scripting/ScriptShowData.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -23,10 +27,8 @@ bool argumentError(PyObject* type, const char* function, int position, const cha
 }
 
 // str (UTF-8) or None (an empty text).
-bool toText(PyObject* o, const char* function, int position, juce::String& out, bool* isNull = nullptr)
+bool toText(PyObject* o, const char* function, int position, juce::String& out)
 {
-    if (isNull != nullptr)
-        *isNull = (o == Py_None);
     if (o == Py_None)
     {
         out = {};
@@ -90,17 +92,40 @@ bool toBool(PyObject* o, const char* function, int position, bool& out)
     return true;
 }
 
-// Null unless called on the engine's script thread. Callers hold pythonCritSect while they
-// use the engine: scripts do not hold it while they run.
-PythonEngine* engine()
+// Any Python object, passed on as it is.
+bool convert(PyObject* o, const char*, int, PyObject*& out)
 {
-    return PythonEngine::running();
+    out = o;
+    return true;
+}
+bool convert(PyObject* o, const char* function, int position, juce::String& out)
+{
+    return toText(o, function, position, out);
+}
+bool convert(PyObject* o, const char* function, int position, int& out)
+{
+    return toInt(o, function, position, out);
+}
+bool convert(PyObject* o, const char* function, int position, float& out)
+{
+    return toFloat(o, function, position, out);
+}
+bool convert(PyObject* o, const char* function, int position, bool& out)
+{
+    return toBool(o, function, position, out);
 }
 
-void report(PythonEngine& e, const char* call, const juce::String& name)
+PyObject* toPython(bool value)
 {
-    TalvoWrite(("Python error in " + e.scriptName + " (" + call + " call) '" + name + "' not recognised")
-                   .toRawUTF8());
+    return PyBool_FromLong(value ? 1 : 0);
+}
+PyObject* toPython(int value)
+{
+    return PyLong_FromLong(value);
+}
+PyObject* toPython(float value)
+{
+    return PyFloat_FromDouble(value);
 }
 
 PyObject* none()
@@ -108,260 +133,215 @@ PyObject* none()
     Py_RETURN_NONE;
 }
 
-PyObject* SWIG_PyInstanceMethod_New(PyObject*, PyObject*)
+// A function's name as a template argument.
+template <std::size_t size> struct FunctionName
 {
-    Py_RETURN_NONE;
+    constexpr FunctionName(const char (&name)[size]) { std::copy_n(name, size, text); }
+    char text[size];
+};
+
+// Marks the one body that may run on any thread: the console writer, which touches
+// neither the engine nor the show, so that a script's own threads can still print.
+struct AnyThread
+{
+};
+
+template <class... Args, std::size_t... index>
+bool convertArguments([[maybe_unused]] PyObject* args, [[maybe_unused]] const char* function,
+                      std::tuple<Args...>& values, std::index_sequence<index...>)
+{
+    return (convert(PyTuple_GET_ITEM(args, (Py_ssize_t)index), function, (int)index + 1,
+                    std::get<index>(values)) &&
+            ...);
 }
 
-PyObject* QueryParams(PyObject*, PyObject* args)
+// The one way into the program for every function of the module: the arguments are
+// counted and converted (raising the interface's exceptions), then the body runs under
+// pythonCritSect with the engine whose script runs on this thread. Called anywhere else
+// (a thread the script started, after its run returned, after the engine is gone) the
+// call is refused: nothing is read or written and the result is the body's zero (None,
+// False, 0, 0.0).
+template <FunctionName name, class Self, class Result, class... Args>
+PyObject* guarded(Result (*body)(Self, Args...), PyObject* args)
 {
-    if (!PyArg_ParseTuple(args, ":QueryParams"))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    return PyBool_FromLong(e != nullptr && e->queryFlag.load());
-}
-
-PyObject* AddTitle(PyObject*, PyObject* args)
-{
-    PyObject* a1;
-    juce::String name;
-    if (!PyArg_ParseTuple(args, "O:AddTitle", &a1) || !toText(a1, "AddTitle", 1, name))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        e->params.push_back(std::make_unique<PythonParamTitle>(name));
-    return none();
-}
-
-PyObject* AddParam(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2, *a3, *a4, *a5, *a6;
-    juce::String name, label;
-    float minimum, maximum, def;
-    bool flag;
-    if (!PyArg_ParseTuple(args, "OOOOOO:AddParam", &a1, &a2, &a3, &a4, &a5, &a6) ||
-        !toText(a1, "AddParam", 1, name) || !toText(a2, "AddParam", 2, label) ||
-        !toFloat(a3, "AddParam", 3, minimum) || !toFloat(a4, "AddParam", 4, maximum) ||
-        !toFloat(a5, "AddParam", 5, def) || !toBool(a6, "AddParam", 6, flag))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        e->params.push_back(std::make_unique<PythonParamFloat>(name, label, minimum, maximum, def, flag));
-    return none();
-}
-
-PyObject* AddIntParam(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2, *a3, *a4, *a5;
-    juce::String name, label;
-    int minimum, maximum, def;
-    if (!PyArg_ParseTuple(args, "OOOOO:AddIntParam", &a1, &a2, &a3, &a4, &a5) ||
-        !toText(a1, "AddIntParam", 1, name) || !toText(a2, "AddIntParam", 2, label) ||
-        !toInt(a3, "AddIntParam", 3, minimum) || !toInt(a4, "AddIntParam", 4, maximum) ||
-        !toInt(a5, "AddIntParam", 5, def))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        e->params.push_back(std::make_unique<PythonParamInt>(name, label, minimum, maximum, def));
-    return none();
-}
-
-PyObject* AddColourParam(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2, *a3, *a4;
-    juce::String name;
-    int r, g, b;
-    if (!PyArg_ParseTuple(args, "OOOO:AddColourParam", &a1, &a2, &a3, &a4) ||
-        !toText(a1, "AddColourParam", 1, name) || !toInt(a2, "AddColourParam", 2, r) ||
-        !toInt(a3, "AddColourParam", 3, g) || !toInt(a4, "AddColourParam", 4, b))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        e->params.push_back(std::make_unique<PythonParamRgb>(name, r, g, b));
-    return none();
-}
-
-template <int numOptions> PyObject* addSwitch(PyObject* args, const char* function)
-{
-    const juce::String format = juce::String::repeatedString("O", numOptions + 2) + ":" + function;
-    PyObject* a[numOptions + 2];
-    static_assert(numOptions >= 2 && numOptions <= 5);
-    bool parsed = false;
-    if constexpr (numOptions == 2)
-        parsed = PyArg_ParseTuple(args, format.toRawUTF8(), &a[0], &a[1], &a[2], &a[3]);
-    else if constexpr (numOptions == 3)
-        parsed = PyArg_ParseTuple(args, format.toRawUTF8(), &a[0], &a[1], &a[2], &a[3], &a[4]);
-    else if constexpr (numOptions == 4)
-        parsed = PyArg_ParseTuple(args, format.toRawUTF8(), &a[0], &a[1], &a[2], &a[3], &a[4], &a[5]);
-    else
-        parsed = PyArg_ParseTuple(args, format.toRawUTF8(), &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6]);
-    if (!parsed)
-        return nullptr;
-    juce::String name;
-    if (!toText(a[0], function, 1, name))
-        return nullptr;
-    juce::StringArray options;
-    for (int i = 0; i < numOptions; ++i)
+    constexpr Py_ssize_t count = sizeof...(Args);
+    if (PyTuple_GET_SIZE(args) != count)
     {
-        juce::String option;
-        if (!toText(a[i + 1], function, i + 2, option))
-            return nullptr;
-        options.add(option);
+        PyErr_Format(PyExc_TypeError, "%.150s() takes exactly %d argument%s (%zd given)", name.text,
+                     (int)count, count == 1 ? "" : "s", PyTuple_GET_SIZE(args));
+        return nullptr;
     }
-    int def = 0;
-    if (!toInt(a[numOptions + 1], function, numOptions + 2, def))
+    std::tuple<std::decay_t<Args>...> values;
+    if (!convertArguments(args, name.text, values, std::index_sequence_for<Args...>{}))
         return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        e->addSwitch(name, options, def);
-    return none();
-}
 
-PyObject* AddSwitch2(PyObject*, PyObject* args)
-{
-    return addSwitch<2>(args, "AddSwitch2");
-}
-PyObject* AddSwitch3(PyObject*, PyObject* args)
-{
-    return addSwitch<3>(args, "AddSwitch3");
-}
-PyObject* AddSwitch4(PyObject*, PyObject* args)
-{
-    return addSwitch<4>(args, "AddSwitch4");
-}
-PyObject* AddSwitch5(PyObject*, PyObject* args)
-{
-    return addSwitch<5>(args, "AddSwitch5");
-}
-
-PyObject* AddAttributeMenu(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2;
-    juce::String name;
-    int def;
-    if (!PyArg_ParseTuple(args, "OO:AddAttributeMenu", &a1, &a2) ||
-        !toText(a1, "AddAttributeMenu", 1, name) || !toInt(a2, "AddAttributeMenu", 2, def))
-        return nullptr;
     const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    if (e == nullptr || e->deviceProxies.empty() || e->deviceProxies.front() == nullptr)
+    constexpr bool anyThread = std::is_same_v<Self, AnyThread>;
+    PythonEngine* engine = PythonEngine::running();
+    auto run = [&]
+    {
+        return std::apply(
+            [&](auto&... a)
+            {
+                if constexpr (anyThread)
+                    return body(AnyThread{}, a...);
+                else
+                    return body(*engine, a...);
+            },
+            values);
+    };
+    const bool allowed = anyThread || engine != nullptr;
+    if constexpr (std::is_void_v<Result>)
+    {
+        if (allowed)
+            run();
         return none();
-    e->addSwitch(name, ScriptDeviceFunctions::attributeMenuOptions(*e->deviceProxies.front()), def);
-    return none();
+    }
+    else
+        return toPython(allowed ? run() : Result{});
 }
 
-// The name look-ups share their shape: one text argument.
-bool nameArgument(PyObject* args, const char* format, const char* function, juce::String& name)
+template <FunctionName name, auto body> PyObject* exposed(PyObject*, PyObject* args)
 {
-    PyObject* a1;
-    return PyArg_ParseTuple(args, format, &a1) && toText(a1, function, 1, name);
+    return guarded<name>(body, args);
 }
 
-PyObject* GetParamVal(PyObject*, PyObject* args)
+void report(const PythonEngine& e, const char* call, const juce::String& name)
 {
-    juce::String name;
-    if (!nameArgument(args, "O:GetParamVal", "GetParamVal", name))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    if (e == nullptr)
-        return PyFloat_FromDouble(0.0);
-    if (auto* p = e->findParam<PythonParamFloat>(name))
-        return PyFloat_FromDouble(p->value);
-    report(*e, "GetParamVal", name);
-    return PyFloat_FromDouble(0.0);
+    TalvoWrite(
+        ("Python error in " + e.current().scriptName + " (" + call + " call) '" + name + "' not recognised")
+            .toRawUTF8());
 }
 
-PyObject* GetIntParamVal(PyObject*, PyObject* args)
+void swigInstanceMethod(PythonEngine&, PyObject*) {}
+
+bool queryParams(PythonEngine& e)
 {
-    juce::String name;
-    if (!nameArgument(args, "O:GetIntParamVal", "GetIntParamVal", name))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    if (e == nullptr)
-        return PyLong_FromLong(0);
-    if (auto* p = e->findParam<PythonParamInt>(name))
-        return PyLong_FromLong(p->value);
-    report(*e, "GetIntParamVal", name);
-    return PyLong_FromLong(0);
+    return e.current().queryFlag;
 }
 
-PyObject* GetSwitchVal(PyObject*, PyObject* args)
+void addTitle(PythonEngine& e, juce::String name)
 {
-    juce::String name;
-    if (!nameArgument(args, "O:GetSwitchVal", "GetSwitchVal", name))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    return PyLong_FromLong(e != nullptr ? e->getSwitchVal(name) : 0);
+    e.addParam(std::make_unique<PythonParamTitle>(name));
 }
 
-PyObject* colourComponent(PyObject* args, const char* format, const char* function,
-                          int PythonParamRgb::*component)
+void addParam(PythonEngine& e, juce::String name, juce::String label, float minimum, float maximum, float def,
+              bool flag)
 {
-    juce::String name;
-    if (!nameArgument(args, format, function, name))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    const auto* p = e != nullptr ? e->findParam<PythonParamRgb>(name) : nullptr;
-    return PyLong_FromLong(p != nullptr ? p->*component : 0);
+    e.addParam(std::make_unique<PythonParamFloat>(name, label, minimum, maximum, def, flag));
 }
 
-PyObject* GetColourParamRed(PyObject*, PyObject* args)
+void addIntParam(PythonEngine& e, juce::String name, juce::String label, int minimum, int maximum, int def)
 {
-    return colourComponent(args, "O:GetColourParamRed", "GetColourParamRed", &PythonParamRgb::red);
-}
-PyObject* GetColourParamGreen(PyObject*, PyObject* args)
-{
-    return colourComponent(args, "O:GetColourParamGreen", "GetColourParamGreen", &PythonParamRgb::green);
-}
-PyObject* GetColourParamBlue(PyObject*, PyObject* args)
-{
-    return colourComponent(args, "O:GetColourParamBlue", "GetColourParamBlue", &PythonParamRgb::blue);
+    e.addParam(std::make_unique<PythonParamInt>(name, label, minimum, maximum, def));
 }
 
-PyObject* QueryParamsComplete(PyObject*, PyObject* args)
+void addColourParam(PythonEngine& e, juce::String name, int r, int g, int b)
 {
-    if (!PyArg_ParseTuple(args, ":QueryParamsComplete"))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        e->queryFlag = false;
-    return none();
+    e.addParam(std::make_unique<PythonParamRgb>(name, r, g, b));
 }
 
-PyObject* TalvoWriteFunction(PyObject*, PyObject* args)
+// AddSwitch2 to AddSwitch5: a name, that many option texts, the default index.
+template <class... Options> void addSwitch(PythonEngine& e, juce::String name, Options... options, int def)
 {
-    PyObject* a1;
-    juce::String text;
-    bool isNull = false;
-    if (!PyArg_ParseTuple(args, "O:TalvoWrite", &a1) || !toText(a1, "TalvoWrite", 1, text, &isNull))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (!isNull)
-        TalvoWrite(text.toRawUTF8());
-    return PyLong_FromLong(0);
+    e.addSwitch(name, juce::StringArray{options...}, def);
 }
 
-PyObject* GetNumSelDevices(PyObject*, PyObject* args)
+void addAttributeMenu(PythonEngine& e, juce::String name, int def)
 {
-    if (!PyArg_ParseTuple(args, ":GetNumSelDevices"))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    auto* e = engine();
-    return PyLong_FromSize_t(e != nullptr ? ScriptShowData::groupDeviceNumbers(e->groupId).size() : 0);
+    const auto& devices = e.current().devices;
+    if (!devices.empty() && devices.front() != nullptr)
+        e.addSwitch(name, ScriptDeviceFunctions::attributeMenuOptions(*devices.front()), def);
 }
 
-PyObject* hasDimmer(PyObject*, PyObject* args)
+float getParamVal(PythonEngine& e, juce::String name)
 {
-    PyObject* a1;
-    int deviceNumber;
-    if (!PyArg_ParseTuple(args, "O:hasDimmer", &a1) || !toInt(a1, "hasDimmer", 1, deviceNumber))
-        return nullptr;
-    return PyBool_FromLong(ScriptShowData::deviceHasDimmer(deviceNumber));
+    if (auto* p = e.findParam<PythonParamFloat>(name))
+        return p->value;
+    report(e, "GetParamVal", name);
+    return 0.0f;
+}
+
+int getIntParamVal(PythonEngine& e, juce::String name)
+{
+    if (auto* p = e.findParam<PythonParamInt>(name))
+        return p->value;
+    report(e, "GetIntParamVal", name);
+    return 0;
+}
+
+int getSwitchVal(PythonEngine& e, juce::String name)
+{
+    return e.getSwitchVal(name);
+}
+
+template <int PythonParamRgb::*component> int colourComponent(PythonEngine& e, juce::String name)
+{
+    const auto* p = e.findParam<PythonParamRgb>(name);
+    return p != nullptr ? p->*component : 0;
+}
+
+void queryParamsComplete(PythonEngine& e)
+{
+    e.completeQuery();
+}
+
+// None logs nothing, as an empty text does.
+int talvoWrite(AnyThread, juce::String text)
+{
+    TalvoWrite(text.toRawUTF8());
+    return 0;
+}
+
+int getNumSelDevices(PythonEngine& e)
+{
+    return (int)ScriptShowData::groupDeviceNumbers(e.current().groupId).size();
+}
+
+bool hasDimmer(PythonEngine&, int deviceNumber)
+{
+    return ScriptShowData::deviceHasDimmer(deviceNumber);
+}
+
+float getAttributeVal(PythonEngine& e, int device, int attribute)
+{
+    return ScriptDeviceFunctions::getAttributeVal(e.current(), device, attribute);
+}
+
+void setAttributeVal(PythonEngine& e, int device, int attribute, float value)
+{
+    ScriptDeviceFunctions::setAttributeVal(e.current(), device, attribute, value);
+}
+
+void setRgbColour(PythonEngine& e, int device, int r, int g, int b)
+{
+    ScriptDeviceFunctions::setRgbColour(e.current(), device, r, g, b);
+}
+
+void setDimmer(PythonEngine& e, int device, float level)
+{
+    ScriptDeviceFunctions::setDimmer(e.current(), device, level);
+}
+
+void setPanTilt(PythonEngine& e, int device, float pan, float tilt)
+{
+    ScriptDeviceFunctions::setPanTilt(e.current(), device, pan, tilt);
+}
+
+void oscAttribute(PythonEngine& e, int device, int attribute, int waveform, float period, float phase,
+                  float amplitude, float duty)
+{
+    ScriptDeviceFunctions::oscAttribute(e.current(), device, attribute, waveform, period, phase, amplitude,
+                                        duty);
+}
+
+using OscFunction = void (*)(const ScriptState&, int, int, float, float, float, float);
+
+template <OscFunction function>
+void oscillate(PythonEngine& e, int device, int waveform, float period, float phase, float amplitude,
+               float duty)
+{
+    function(e.current(), device, waveform, period, phase, amplitude, duty);
 }
 
 bool isInt32(PyObject* o)
@@ -373,32 +353,27 @@ bool isInt32(PyObject* o)
     return overflow == 0 && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
-PyObject* GetAttributeVal(PyObject*, PyObject* args)
+bool isText(PyObject* o)
+{
+    if (o == Py_None)
+        return true;
+    if (!PyUnicode_Check(o))
+        return false;
+    if (PyUnicode_AsUTF8AndSize(o, nullptr) != nullptr)
+        return true;
+    PyErr_Clear();
+    return false;
+}
+
+// Two functions under one name, told apart by their arguments: (device, attribute)
+// reads an attribute, (name) a switch parameter.
+PyObject* GetAttributeVal(PyObject* self, PyObject* args)
 {
     const Py_ssize_t count = PyTuple_GET_SIZE(args);
     if (count == 2 && isInt32(PyTuple_GET_ITEM(args, 0)) && isInt32(PyTuple_GET_ITEM(args, 1)))
-    {
-        int device = 0, attribute = 0;
-        toInt(PyTuple_GET_ITEM(args, 0), "GetAttributeVal", 1, device);
-        toInt(PyTuple_GET_ITEM(args, 1), "GetAttributeVal", 2, attribute);
-        const juce::ScopedLock sl(pythonCritSect);
-        auto* e = engine();
-        return PyFloat_FromDouble(e != nullptr ? ScriptDeviceFunctions::getAttributeVal(*e, device, attribute)
-                                               : 0.0);
-    }
-    if (count == 1)
-    {
-        PyObject* a1 = PyTuple_GET_ITEM(args, 0);
-        juce::String name;
-        if (a1 == Py_None || PyUnicode_Check(a1))
-            if (toText(a1, "GetAttributeVal", 1, name))
-            {
-                const juce::ScopedLock sl(pythonCritSect);
-                auto* e = engine();
-                return PyLong_FromLong(e != nullptr ? e->getSwitchVal(name) : 0);
-            }
-        PyErr_Clear();
-    }
+        return exposed<"GetAttributeVal", getAttributeVal>(self, args);
+    if (count == 1 && isText(PyTuple_GET_ITEM(args, 0)))
+        return exposed<"GetAttributeVal", getSwitchVal>(self, args);
     PyErr_SetString(PyExc_NotImplementedError,
                     "Wrong number or type of arguments for overloaded function 'GetAttributeVal'.\n"
                     "  Possible C/C++ prototypes are:\n"
@@ -407,142 +382,44 @@ PyObject* GetAttributeVal(PyObject*, PyObject* args)
     return nullptr;
 }
 
-PyObject* SetAttributeVal(PyObject*, PyObject* args)
+template <FunctionName name, auto body> constexpr PyMethodDef function()
 {
-    PyObject *a1, *a2, *a3;
-    int device, attribute;
-    float value;
-    if (!PyArg_ParseTuple(args, "OOO:SetAttributeVal", &a1, &a2, &a3) ||
-        !toInt(a1, "SetAttributeVal", 1, device) || !toInt(a2, "SetAttributeVal", 2, attribute) ||
-        !toFloat(a3, "SetAttributeVal", 3, value))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        ScriptDeviceFunctions::setAttributeVal(*e, device, attribute, value);
-    return none();
+    return {name.text, exposed<name, body>, METH_VARARGS, nullptr};
 }
 
-PyObject* SetRgbColour(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2, *a3, *a4;
-    int device, r, g, b;
-    if (!PyArg_ParseTuple(args, "OOOO:SetRgbColour", &a1, &a2, &a3, &a4) ||
-        !toInt(a1, "SetRgbColour", 1, device) || !toInt(a2, "SetRgbColour", 2, r) ||
-        !toInt(a3, "SetRgbColour", 3, g) || !toInt(a4, "SetRgbColour", 4, b))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        ScriptDeviceFunctions::setRgbColour(*e, device, r, g, b);
-    return none();
-}
-
-PyObject* SetDimmer(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2;
-    int device;
-    float level;
-    if (!PyArg_ParseTuple(args, "OO:SetDimmer", &a1, &a2) || !toInt(a1, "SetDimmer", 1, device) ||
-        !toFloat(a2, "SetDimmer", 2, level))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        ScriptDeviceFunctions::setDimmer(*e, device, level);
-    return none();
-}
-
-PyObject* SetPanTilt(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2, *a3;
-    int device;
-    float pan, tilt;
-    if (!PyArg_ParseTuple(args, "OOO:SetPanTilt", &a1, &a2, &a3) || !toInt(a1, "SetPanTilt", 1, device) ||
-        !toFloat(a2, "SetPanTilt", 2, pan) || !toFloat(a3, "SetPanTilt", 3, tilt))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        ScriptDeviceFunctions::setPanTilt(*e, device, pan, tilt);
-    return none();
-}
-
-PyObject* OscAttribute(PyObject*, PyObject* args)
-{
-    PyObject *a1, *a2, *a3, *a4, *a5, *a6, *a7;
-    int device, attribute, waveform;
-    float period, phase, amplitude, duty;
-    if (!PyArg_ParseTuple(args, "OOOOOOO:OscAttribute", &a1, &a2, &a3, &a4, &a5, &a6, &a7) ||
-        !toInt(a1, "OscAttribute", 1, device) || !toInt(a2, "OscAttribute", 2, attribute) ||
-        !toInt(a3, "OscAttribute", 3, waveform) || !toFloat(a4, "OscAttribute", 4, period) ||
-        !toFloat(a5, "OscAttribute", 5, phase) || !toFloat(a6, "OscAttribute", 6, amplitude) ||
-        !toFloat(a7, "OscAttribute", 7, duty))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        ScriptDeviceFunctions::oscAttribute(*e, device, attribute, waveform, period, phase, amplitude, duty);
-    return none();
-}
-
-using OscFunction = void (*)(PythonEngine&, int, int, float, float, float, float);
-
-PyObject* oscillate(PyObject* args, const char* format, const char* function, OscFunction call)
-{
-    PyObject *a1, *a2, *a3, *a4, *a5, *a6;
-    int device, waveform;
-    float period, phase, amplitude, duty;
-    if (!PyArg_ParseTuple(args, format, &a1, &a2, &a3, &a4, &a5, &a6) || !toInt(a1, function, 1, device) ||
-        !toInt(a2, function, 2, waveform) || !toFloat(a3, function, 3, period) ||
-        !toFloat(a4, function, 4, phase) || !toFloat(a5, function, 5, amplitude) ||
-        !toFloat(a6, function, 6, duty))
-        return nullptr;
-    const juce::ScopedLock sl(pythonCritSect);
-    if (auto* e = engine())
-        call(*e, device, waveform, period, phase, amplitude, duty);
-    return none();
-}
-
-PyObject* OscDimmer(PyObject*, PyObject* args)
-{
-    return oscillate(args, "OOOOOO:OscDimmer", "OscDimmer", &ScriptDeviceFunctions::oscDimmer);
-}
-PyObject* OscPan(PyObject*, PyObject* args)
-{
-    return oscillate(args, "OOOOOO:OscPan", "OscPan", &ScriptDeviceFunctions::oscPan);
-}
-PyObject* OscTilt(PyObject*, PyObject* args)
-{
-    return oscillate(args, "OOOOOO:OscTilt", "OscTilt", &ScriptDeviceFunctions::oscTilt);
-}
+using S = juce::String;
 
 PyMethodDef methods[] = {
-    {"SWIG_PyInstanceMethod_New", SWIG_PyInstanceMethod_New, METH_O, nullptr},
-    {"QueryParams", QueryParams, METH_VARARGS, nullptr},
-    {"AddTitle", AddTitle, METH_VARARGS, nullptr},
-    {"AddParam", AddParam, METH_VARARGS, nullptr},
-    {"AddIntParam", AddIntParam, METH_VARARGS, nullptr},
-    {"AddColourParam", AddColourParam, METH_VARARGS, nullptr},
-    {"AddSwitch2", AddSwitch2, METH_VARARGS, nullptr},
-    {"AddSwitch3", AddSwitch3, METH_VARARGS, nullptr},
-    {"AddSwitch4", AddSwitch4, METH_VARARGS, nullptr},
-    {"AddSwitch5", AddSwitch5, METH_VARARGS, nullptr},
-    {"AddAttributeMenu", AddAttributeMenu, METH_VARARGS, nullptr},
-    {"GetParamVal", GetParamVal, METH_VARARGS, nullptr},
-    {"GetIntParamVal", GetIntParamVal, METH_VARARGS, nullptr},
-    {"GetSwitchVal", GetSwitchVal, METH_VARARGS, nullptr},
-    {"GetColourParamRed", GetColourParamRed, METH_VARARGS, nullptr},
-    {"GetColourParamGreen", GetColourParamGreen, METH_VARARGS, nullptr},
-    {"GetColourParamBlue", GetColourParamBlue, METH_VARARGS, nullptr},
-    {"QueryParamsComplete", QueryParamsComplete, METH_VARARGS, nullptr},
-    {"TalvoWrite", TalvoWriteFunction, METH_VARARGS, nullptr},
-    {"GetNumSelDevices", GetNumSelDevices, METH_VARARGS, nullptr},
-    {"hasDimmer", hasDimmer, METH_VARARGS, nullptr},
+    function<"SWIG_PyInstanceMethod_New", swigInstanceMethod>(),
+    function<"QueryParams", queryParams>(),
+    function<"AddTitle", addTitle>(),
+    function<"AddParam", addParam>(),
+    function<"AddIntParam", addIntParam>(),
+    function<"AddColourParam", addColourParam>(),
+    function<"AddSwitch2", addSwitch<S, S>>(),
+    function<"AddSwitch3", addSwitch<S, S, S>>(),
+    function<"AddSwitch4", addSwitch<S, S, S, S>>(),
+    function<"AddSwitch5", addSwitch<S, S, S, S, S>>(),
+    function<"AddAttributeMenu", addAttributeMenu>(),
+    function<"GetParamVal", getParamVal>(),
+    function<"GetIntParamVal", getIntParamVal>(),
+    function<"GetSwitchVal", getSwitchVal>(),
+    function<"GetColourParamRed", colourComponent<&PythonParamRgb::red>>(),
+    function<"GetColourParamGreen", colourComponent<&PythonParamRgb::green>>(),
+    function<"GetColourParamBlue", colourComponent<&PythonParamRgb::blue>>(),
+    function<"QueryParamsComplete", queryParamsComplete>(),
+    function<"TalvoWrite", talvoWrite>(),
+    function<"GetNumSelDevices", getNumSelDevices>(),
+    function<"hasDimmer", hasDimmer>(),
     {"GetAttributeVal", GetAttributeVal, METH_VARARGS, nullptr},
-    {"SetAttributeVal", SetAttributeVal, METH_VARARGS, nullptr},
-    {"SetRgbColour", SetRgbColour, METH_VARARGS, nullptr},
-    {"SetDimmer", SetDimmer, METH_VARARGS, nullptr},
-    {"SetPanTilt", SetPanTilt, METH_VARARGS, nullptr},
-    {"OscAttribute", OscAttribute, METH_VARARGS, nullptr},
-    {"OscDimmer", OscDimmer, METH_VARARGS, nullptr},
-    {"OscPan", OscPan, METH_VARARGS, nullptr},
-    {"OscTilt", OscTilt, METH_VARARGS, nullptr},
+    function<"SetAttributeVal", setAttributeVal>(),
+    function<"SetRgbColour", setRgbColour>(),
+    function<"SetDimmer", setDimmer>(),
+    function<"SetPanTilt", setPanTilt>(),
+    function<"OscAttribute", oscAttribute>(),
+    function<"OscDimmer", oscillate<&ScriptDeviceFunctions::oscDimmer>>(),
+    function<"OscPan", oscillate<&ScriptDeviceFunctions::oscPan>>(),
+    function<"OscTilt", oscillate<&ScriptDeviceFunctions::oscTilt>>(),
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -17,10 +17,9 @@ TalvoDatabase* openShow()
 
 std::vector<unsigned> ScriptShowData::groupDeviceNumbers(int groupId)
 {
-    // No group id below 1 names a row, and -1 would make GroupModel insert one.
     if (groupId < 1 || openShow() == nullptr)
         return {};
-    return GroupModel(groupId).getGroupDeviceNumbers();
+    return GroupModel::stored(groupId).getGroupDeviceNumbers();
 }
 
 bool ScriptShowData::deviceHasDimmer(int deviceNumber)

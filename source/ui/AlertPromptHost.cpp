@@ -23,23 +23,28 @@ juce::MessageBoxIconType toJuceIcon(PromptRequest::Icon icon)
 }
 
 // The answer nobody chose: Escape, the box closed, or no box shown at all. The last
-// button is the one that changes nothing (Cancel, No).
+// button is the one that changes nothing (Cancel, No) unless the box names another.
 int unchosenAnswer(const PromptRequest& request)
 {
+    if (request.unchosenAnswer >= 0)
+        return request.unchosenAnswer;
     return juce::jmax(0, request.buttons.size() - 1);
 }
 
 // The first button answers Return, the last one Escape; JUCE's 0 (Escape, or the
-// box closed from its title bar) is the last one too.
-void addButtons(juce::AlertWindow& window, const juce::StringArray& buttons)
+// box closed from its title bar) is the last one too. A box that names its own
+// unchosen answer leaves Escape to JUCE, which closes it with 0.
+void addButtons(juce::AlertWindow& window, const PromptRequest& request)
 {
+    const auto& buttons = request.buttons;
+    const bool escapeIsLastButton = request.unchosenAnswer < 0;
     const int numButtons = buttons.size();
     for (int i = 0; i < numButtons; ++i)
     {
         juce::KeyPress key;
         if (i == 0)
             key = juce::KeyPress(juce::KeyPress::returnKey);
-        else if (i == numButtons - 1)
+        else if (i == numButtons - 1 && escapeIsLastButton)
             key = juce::KeyPress(juce::KeyPress::escapeKey);
         window.addButton(buttons[i], i + 1, key);
     }
@@ -55,7 +60,7 @@ int answerOf(int modalResult, const PromptRequest& request)
 int showModal(const PromptRequest& request)
 {
     juce::AlertWindow window(request.title, request.text, toJuceIcon(request.icon));
-    addButtons(window, request.buttons);
+    addButtons(window, request);
     return answerOf(window.runModalLoop(), request);
 }
 
@@ -64,7 +69,7 @@ int showModalForm(PromptRequest& form)
     juce::AlertWindow window(form.title, form.text, toJuceIcon(form.icon));
     for (const auto& field : form.fields)
         window.addTextEditor(field.name, field.text, field.label);
-    addButtons(window, form.buttons);
+    addButtons(window, form);
     const int result = window.runModalLoop();
     for (auto& field : form.fields)
         field.text = window.getTextEditorContents(field.name);

@@ -1,7 +1,7 @@
 #include "ui/ExportMk2Task.h"
 
 ExportMk2Task::ExportMk2Task(Mk2ShowMemory& memory, const Mk2Export::Settings& settings, DmxEngine* engine)
-    : juce::ThreadWithProgressWindow(TRANS("Download cuelist to LINK Mk2"), true, true, 10000, {}, nullptr),
+    : juce::ThreadWithProgressWindow(TRANS("Download cuelist to LINK Mk2"), true, true, -1, {}, nullptr),
       exporter(memory, settings, engine)
 {
 }

@@ -6,8 +6,9 @@
 
 // One download of a cuelist into a LINK Mk2 behind a modal progress window with a
 // cancel button: the export runs on the window's worker thread. A cancel waits for the
-// worker, which stops at its next check (a quarter of a second at most while
-// rendering, one erased block or written page otherwise).
+// worker however long it takes (it is never killed), which stops at its next check:
+// the next cue while converting the cuelist, a quarter of a second at most while
+// rendering, one erased block or written page otherwise.
 class ExportMk2Task : public juce::ThreadWithProgressWindow, private Mk2Export::Progress
 {
 public:

@@ -1,6 +1,7 @@
 #include "ui/Languages.h"
 
 #include "base/AppPaths.h"
+#include "base/RegularFile.h"
 #include "base/TermMsg.h"
 #include "base/Utf8Text.h"
 #include "ui/CommandManager.h"
@@ -53,9 +54,14 @@ void Languages::loadTranslation(const juce::String& name)
         juce::LocalisedStrings::setCurrentMappings(nullptr);
         return;
     }
-    const auto file = AppPaths::supportFolder().getChildFile("Languages").getChildFile(name + ".language");
-    // A missing or unreadable file gives an empty translation: every text stays as it is.
-    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(textFromFile(file), false));
+    const auto folder = AppPaths::supportFolder().getChildFile("Languages");
+    const auto file = folder.getChildFile(name + ".language");
+    // A missing, unfit or unreadable file gives an empty translation: every text
+    // stays as it is. The name comes from the settings file, so it must not lead
+    // out of the folder.
+    const bool fit = file.isAChildOf(folder) && RegularFile::isReadable(file, maxFileBytes);
+    juce::LocalisedStrings::setCurrentMappings(
+        new juce::LocalisedStrings(fit ? textFromFile(file) : juce::String(), false));
 }
 
 void Languages::initGUI()

@@ -18,9 +18,13 @@ public:
     // Every "*.language" file below the support folder's "Languages" folder.
     static juce::Array<juce::File> getLanguageFiles();
 
+    // A translation file holds a few hundred lines; anything larger is not one.
+    static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+
     // Loads the translation named `name` (file name without extension) as the
-    // current translation; an empty name, a missing or unreadable file leaves the
-    // program untranslated.
+    // current translation; an empty name, a name leading out of the folder, a
+    // missing, unreadable or oversized file, or one that is not a regular file
+    // leaves the program untranslated.
     static void loadTranslation(const juce::String& name);
 
     // Refills the source and action name tables, tells the command manager and logs the language.

@@ -4,6 +4,7 @@
 #include "database/ThingModel.h"
 
 #include "ui/ColourScheme.h"
+#include "ui/WindowPlacement.h"
 
 juce::Array<SnapWindow*> snapWindows;
 bool windowSnapEnabled = true;
@@ -132,16 +133,40 @@ SnapWindow::~SnapWindow()
     constrainer.reset();
 }
 
+juce::Rectangle<int> SnapWindow::userArea(juce::Rectangle<int> window)
+{
+    if (userAreaProvider)
+        return userAreaProvider();
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    if (!window.isEmpty())
+        if (auto* display = displays.getDisplayForRect(window))
+            return display->userArea;
+    if (auto* display = displays.getPrimaryDisplay())
+        return display->userArea;
+    if (!displays.displays.isEmpty())
+        return displays.displays.getReference(0).userArea; // none flagged as main
+    return {};
+}
+
+void SnapWindow::pullOntoScreen()
+{
+    if (isMinimised() || isFullScreen())
+        return;
+    const auto bounds = getBounds();
+    const auto pulled = WindowPlacement::pulledOnto(bounds, userArea(bounds));
+    if (pulled != bounds)
+        setBounds(pulled);
+}
+
+void SnapWindow::broughtToFront()
+{
+    DocumentWindow::broughtToFront();
+    pullOntoScreen();
+}
+
 void SnapWindow::loadWindowBounds(bool useDefault)
 {
-    juce::Rectangle<int> area;
-    if (userAreaProvider)
-        area = userAreaProvider();
-    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        area = display->userArea;
-    else if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        area = juce::Desktop::getInstance().getDisplays().displays.getReference(0).userArea; // none flagged
-                                                                                             // as main
+    const auto area = userArea({});
 
     // A show setting; with no show open ThingModel reads nothing.
     const auto saved = ThingModel().getStringThing(positionSettingName, {});
@@ -155,6 +180,7 @@ void SnapWindow::loadWindowBounds(bool useDefault)
         const auto restored = getBounds();
         setBounds(restored.getX(), restored.getY(), juce::jmax(300, restored.getWidth()),
                   juce::jmax(200, restored.getHeight()));
+        pullOntoScreen();
     }
     constrainer->setBoundsForComponent(this, getBounds(), false, false, false, false);
 }

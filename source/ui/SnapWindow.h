@@ -64,7 +64,11 @@ public:
                int titleBarButtons = juce::DocumentWindow::allButtons, bool = true);
     ~SnapWindow() override;
 
+    // The stored place (or the default one), pulled fully onto the screen.
     void loadWindowBounds(bool useDefault);
+    // Moves the window wholly onto the user area of its display (shrinking it when
+    // larger); a window restored or raised is always within reach.
+    void pullOntoScreen();
 
     SnapWindowType getWindowType() const { return windowType; }
     const juce::String& getPositionSettingName() const { return positionSettingName; }
@@ -74,6 +78,7 @@ public:
     void savePositionIfChanged();
 
     void lookAndFeelChanged() override;
+    void broughtToFront() override;
     void resized() override;
     void moved() override;
 
@@ -109,6 +114,8 @@ protected:
 
 private:
     void timerCallback() override;
+    // The user area for a window at `window` (the main display's when empty).
+    static juce::Rectangle<int> userArea(juce::Rectangle<int> window);
 
     static inline Owner* owner = nullptr;
     static inline juce::KeyListener* keyListener = nullptr;

@@ -1,17 +1,127 @@
 #include "windows/BackgroundImage.h"
 
-#include <sys/stat.h>
+#include "base/RegularFile.h"
+
+#include <cstring>
 
 namespace BackgroundImage
 {
+namespace
+{
+bool readBytes(juce::InputStream& in, juce::uint8* bytes, int count)
+{
+    return in.read(bytes, count) == count;
+}
+
+std::optional<juce::Point<int>> pngSize(juce::InputStream& in)
+{
+    // Signature, then the first chunk, which must be IHDR: length, type, width, height.
+    juce::uint8 b[24];
+    if (!readBytes(in, b, 24) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(b + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const auto w = juce::ByteOrder::bigEndianInt(b + 16), h = juce::ByteOrder::bigEndianInt(b + 20);
+    if (w > (juce::uint32)maxSide || h > (juce::uint32)maxSide)
+        return juce::Point<int>(maxSide + 1, maxSide + 1);
+    return juce::Point<int>((int)w, (int)h);
+}
+
+std::optional<juce::Point<int>> gifSize(juce::InputStream& in)
+{
+    // The decoder sizes its image by the first frame's descriptor, found after the
+    // global colour table and any extension blocks.
+    juce::uint8 b[13];
+    if (!readBytes(in, b, 13) || (std::memcmp(b, "GIF87a", 6) != 0 && std::memcmp(b, "GIF89a", 6) != 0))
+        return std::nullopt;
+    if ((b[10] & 0x80) != 0)
+        in.skipNextBytes(3 * (1 << ((b[10] & 7) + 1)));
+    for (;;)
+    {
+        juce::uint8 kind = 0;
+        if (!readBytes(in, &kind, 1))
+            return std::nullopt;
+        if (kind == ',')
+        {
+            juce::uint8 d[8];
+            if (!readBytes(in, d, 8))
+                return std::nullopt;
+            return juce::Point<int>(juce::ByteOrder::littleEndianShort(d + 4),
+                                    juce::ByteOrder::littleEndianShort(d + 6));
+        }
+        if (kind != '!')
+            return std::nullopt;
+        in.skipNextBytes(1); // the extension's label
+        for (juce::uint8 length = 0;;)
+        {
+            if (!readBytes(in, &length, 1))
+                return std::nullopt;
+            if (length == 0)
+                break;
+            in.skipNextBytes(length);
+        }
+    }
+}
+
+std::optional<juce::Point<int>> jpegSize(juce::InputStream& in)
+{
+    juce::uint8 b[2];
+    if (!readBytes(in, b, 2) || b[0] != 0xff || b[1] != 0xd8)
+        return std::nullopt;
+    for (;;)
+    {
+        juce::uint8 marker[2];
+        if (!readBytes(in, marker, 2) || marker[0] != 0xff)
+            return std::nullopt;
+        if (marker[1] == 0xff) // fill byte
+        {
+            in.setPosition(in.getPosition() - 1);
+            continue;
+        }
+        if (marker[1] == 0xd8 || (marker[1] >= 0xd0 && marker[1] <= 0xd7) || marker[1] == 0x01)
+            continue; // markers without a length
+        juce::uint8 l[2];
+        if (!readBytes(in, l, 2))
+            return std::nullopt;
+        const int length = juce::ByteOrder::bigEndianShort(l);
+        if (length < 2)
+            return std::nullopt;
+        const auto m = marker[1];
+        if (m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc)
+        {
+            juce::uint8 f[5];
+            if (!readBytes(in, f, 5))
+                return std::nullopt;
+            return juce::Point<int>(juce::ByteOrder::bigEndianShort(f + 3),
+                                    juce::ByteOrder::bigEndianShort(f + 1));
+        }
+        if (m == 0xd9 || m == 0xda) // end of image, or scan data before any frame header
+            return std::nullopt;
+        in.skipNextBytes(length - 2);
+    }
+}
+} // namespace
+
 bool isLoadableFile(const juce::File& file)
 {
-    struct stat info
+    return RegularFile::isReadable(file, maxBytes);
+}
+
+std::optional<juce::Point<int>> declaredSize(juce::InputStream& in)
+{
+    const auto start = in.getPosition();
+    for (auto* reader : {&pngSize, &jpegSize, &gifSize})
     {
-    };
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-    return S_ISREG(info.st_mode) && info.st_size > 0 && (juce::int64)info.st_size <= maxBytes;
+        in.setPosition(start);
+        if (const auto size = reader(in))
+            return size;
+    }
+    return std::nullopt;
+}
+
+bool isAcceptedSize(juce::Point<int> size)
+{
+    return size.x > 0 && size.y > 0 && size.x <= maxSide && size.y <= maxSide &&
+           (juce::int64)size.x * size.y <= maxPixels;
 }
 
 juce::Image load(const juce::String& path)
@@ -21,6 +131,14 @@ juce::Image load(const juce::String& path)
     const juce::File file(path);
     if (!isLoadableFile(file))
         return {};
+    {
+        juce::FileInputStream in(file);
+        if (!in.openedOk())
+            return {};
+        const auto size = declaredSize(in);
+        if (!size || !isAcceptedSize(*size))
+            return {};
+    }
     return juce::ImageCache::getFromFile(file);
 }
 } // namespace BackgroundImage

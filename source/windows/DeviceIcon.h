@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <vector>
 
 class RgbProxy;
@@ -42,6 +43,11 @@ public:
     // the first field that is not a plain integer.
     static std::vector<int> parseRow(const juce::String& row);
     // Applies a parsed row (ThingID first): the position when it holds at least
-    // id, x and y; colour and beam only when all ten numbers are present.
+    // id, x and y; colour and beam only when all ten numbers are present. The
+    // values come from the show file, so each is held to the plan's limits.
     void applyRow(const std::vector<int>& values);
+
+    // Applies the open show's "DevGridPos" rows, in table order, each to the first
+    // icon of its patched fixture id.
+    static void applyStoredRows(const std::vector<std::unique_ptr<DeviceIcon>>& icons);
 };

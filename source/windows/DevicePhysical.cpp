@@ -101,18 +101,7 @@ void DevicePhysical::doRefresh()
         }
     createDeviceIconImages(zoom);
 
-    for (const auto& row : ThingModel().getThings("DevGridPos"))
-    {
-        const auto values = DeviceIcon::parseRow(row);
-        if (values.size() < 4)
-            continue;
-        for (auto& icon : icons)
-            if (icon->patchedFixtureId == values[1])
-            {
-                icon->applyRow(values);
-                break;
-            }
-    }
+    DeviceIcon::applyStoredRows(icons);
 
     // The icons are new: the selection follows the device numbers it held.
     selection.setItems(std::move(items));
@@ -433,9 +422,10 @@ void DevicePhysical::timerCallback()
 
 void DevicePhysical::dbChanged(const char* table, int, DbChangeType)
 {
+    // The proxies are rebuilt by the patch window, which made the change; the window
+    // around this view hears of that rebuild and refreshes it again.
     if (juce::String(table) != "PatchedFixtures")
         return;
-    FixtureProxyFactory::getInstance()->initialiseFactory();
     doRefresh();
     updateOverlay();
     repaint();

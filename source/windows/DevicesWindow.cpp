@@ -29,11 +29,13 @@ DevicesWindow::DevicesWindow() : SnapWindow(snapDeviceBrowser, TRANS("Device Bro
     instance = this;
     tabs = new DevicesWindowTabs(*this);
     setContentOwned(tabs, false);
+    FixtureProxyFactory::addProxyObserver(this);
     setVisible(true);
 }
 
 DevicesWindow::~DevicesWindow()
 {
+    FixtureProxyFactory::removeProxyObserver(this);
     tellOwnerClosed();
     if (onDestroyed)
         onDestroyed();
@@ -45,6 +47,13 @@ DevicesWindow::~DevicesWindow()
 void DevicesWindow::closeButtonPressed()
 {
     delete this;
+}
+
+void DevicesWindow::fixtureProxiesRebuilt()
+{
+    tabs->getTreePanel().getTree().doRefresh();
+    tabs->getPhysicalPanel().getPlan().doRefresh();
+    tabs->getGridPanel().getGrid().doRefresh();
 }
 
 DeviceView* DevicesWindow::currentView() const

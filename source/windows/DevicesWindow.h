@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixtures/FixtureProxyObserver.h"
 #include "ui/SnapWindow.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class HighlightLayer;
 // The "Device Browser": the Grid, Physical and List views of the show's devices,
 // sharing one device selection. Other windows select devices through it, and the
 // programmer registers here to hear of every selection change.
-class DevicesWindow : public SnapWindow, public juce::DragAndDropContainer
+class DevicesWindow : public SnapWindow, public juce::DragAndDropContainer, public FixtureProxyObserver
 {
 public:
     DevicesWindow();
@@ -48,6 +49,10 @@ public:
     void mirrorSelection(DeviceView& source);
 
     DevicesWindowTabs& getTabs() { return *tabs; }
+
+    // The proxies the views paint from were replaced: the list, the plan and the grid
+    // are rebuilt, in that order.
+    void fixtureProxiesRebuilt() override;
 
     // The id of the stored group selected as a whole, -1 otherwise.
     int currentGroup = -1;

@@ -1,5 +1,6 @@
 #include "windows/LibraryTree.h"
 
+#include "windows/LibraryKinds.h"
 #include "windows/LibraryTreeItem.h"
 
 LibraryTree::LibraryTree(LibraryLinks* links) : links(links)
@@ -67,6 +68,17 @@ std::vector<LibraryEntry> LibraryTree::getSelection() const
         if (auto* item = dynamic_cast<LibraryTreeItem*>(getSelectedItem(i)))
             selection.push_back({item->kind, (int)item->id, item->text});
     return selection;
+}
+
+std::vector<int> LibraryTree::getSelectedIds(int itemKind) const
+{
+    std::vector<int> ids;
+    for (const auto& entry : getSelection())
+        if (entry.kind == itemKind)
+            ids.push_back(entry.id);
+        else if (!LibraryKinds::isItem(entry.kind))
+            ids.push_back(-1);
+    return ids;
 }
 
 void LibraryTree::selectCuelist(int cuelistId)

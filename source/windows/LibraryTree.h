@@ -21,6 +21,10 @@ public:
 
     // The selected rows in tree order.
     std::vector<LibraryEntry> getSelection() const;
+    // What a drop target that takes one item kind gets of the selection: the ids of
+    // those items in tree order, -1 for each root and folder (which keeps its place);
+    // items of any other kind are left out, whatever the drag started on.
+    std::vector<int> getSelectedIds(int itemKind) const;
     // Select the listed cuelist (or cue) of that id alone, opening its folder.
     void selectCuelist(int cuelistId);
     void selectCue(int lookId);

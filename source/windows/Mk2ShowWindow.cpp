@@ -86,7 +86,8 @@ Mk2Panel::Mk2Panel() : ColouredBox(mainColour)
 
 Mk2Panel::~Mk2Panel()
 {
-    killComms();
+    // The box goes with the panel. The show's outputs are reopened by whoever closed
+    // the window, once it is gone: that can raise boxes and the USB connection window.
     TalvoDatabase::getInstance()->removeObs(this);
 }
 
@@ -407,5 +408,8 @@ Mk2ShowWindow::~Mk2ShowWindow()
 
 void Mk2ShowWindow::closeButtonPressed()
 {
+    const bool heldTheBox = panel->isConnected();
     delete this;
+    if (heldTheBox)
+        DmxEngine::instance()->initialiseComms();
 }

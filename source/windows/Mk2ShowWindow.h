@@ -96,6 +96,8 @@ public:
     Mk2ShowWindow();
     ~Mk2ShowWindow() override;
 
+    // Deletes the window; when it held the box, the show's outputs open again after it
+    // is gone.
     void closeButtonPressed() override;
     Mk2Panel& getPanel() { return *panel; }
 

@@ -76,9 +76,17 @@ void TreeAndSlider::resized()
     const int w = getWidth(), h = getHeight();
     tree.setBounds(5, 5, w - 10, h - 35 - 20);
     bottomBox.setBounds(5, h - 35 - 5, w - 10, 35);
-    copiesLabel.setBounds(5, 5, 120, 23);
-    numCopies.setBounds(130, 5, 110, 25);
-    getFixtures.setBounds(250, 5, 140, 25);
+    // The button keeps the width its text needs; on a narrow panel it moves left
+    // and the label, then the slider, give up their room.
+    const int boxW = bottomBox.getWidth();
+    const int buttonW =
+        juce::jmax(0, juce::jmin(juce::jmax(140, getFixtures.getBestWidthForHeight(25)), boxW - 10));
+    const int buttonX = juce::jmax(5, juce::jmin(250, boxW - 5 - buttonW));
+    const int labelW = juce::jlimit(0, 120, buttonX - 10 - 110 - 10);
+    const int sliderX = 10 + labelW;
+    copiesLabel.setBounds(5, 5, labelW, 23);
+    numCopies.setBounds(sliderX, 5, juce::jlimit(0, 110, buttonX - 10 - sliderX), 25);
+    getFixtures.setBounds(buttonX, 5, buttonW, 25);
 }
 
 void TreeAndSlider::lookAndFeelChanged()
@@ -93,7 +101,8 @@ void TreeAndSlider::lookAndFeelChanged()
 void TreeAndSlider::buttonClicked(juce::Button* button)
 {
     if (button == &getFixtures)
-        runFixtureImportDialog(); // its library rows come back through the window's observer
+        runFixtureImportDialog(&getFixtures); // centred on the patch window; its library rows come back
+                                              // through the window's observer
 }
 
 //==============================================================================

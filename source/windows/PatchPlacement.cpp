@@ -59,7 +59,8 @@ PatchGridBlocks::walk(const std::vector<int>& starts, const std::vector<int>& co
         while (next < n)
         {
             const size_t b = next++;
-            if (last(b) < j)
+            // A block without channels would never reach its last channel.
+            if (counts[b] <= 0 || last(b) < j)
                 continue;
             current = (int)b;
             colour = drawn++ % 2;

@@ -16,7 +16,8 @@ class TreeAndSlider;
 // The patch window: the fixture library and the patched-fixtures table on the left,
 // the universe grid on the right. Fixture modes are dragged from the tree onto the
 // grid. It rebuilds the fixture proxies after every change of the patch or of the
-// fixture library, so that patched channels reach the engine.
+// fixture library, so that patched channels reach the engine; it is the only window
+// that does, and the factory then tells the views that paint from proxies.
 class PatchWindow : public SnapWindow,
                     public juce::DragAndDropContainer,
                     public DbObserver,

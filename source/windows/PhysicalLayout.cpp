@@ -67,7 +67,8 @@ std::vector<juce::Point<int>> arrange(Arrangement arrangement, const std::vector
             angle += step;
             break;
         }
-        out.emplace_back((int)((float)X / z), (int)((float)Y / z));
+        out.emplace_back(juce::jlimit(-maxCoordinate, maxCoordinate, (int)((float)X / z)),
+                         juce::jlimit(-maxCoordinate, maxCoordinate, (int)((float)Y / z)));
     }
     return out;
 }
@@ -87,6 +88,10 @@ std::vector<juce::Point<int>> dragPositions(const std::vector<juce::Point<int>>&
             dx = dragLimit - origins[i].x;
         if (origins[i].y + dy < dragLimit)
             dy = dragLimit - origins[i].y;
+        if (origins[i].x + dx > maxCoordinate)
+            dx = maxCoordinate - origins[i].x;
+        if (origins[i].y + dy > maxCoordinate)
+            dy = maxCoordinate - origins[i].y;
         out[i] = origins[i] + juce::Point<int>(dx, dy);
     }
     return out;

@@ -11,6 +11,13 @@ namespace PhysicalLayout
 constexpr int iconSize = 35;
 // No icon is dragged left of or above this plan coordinate.
 constexpr int dragLimit = 10;
+// Positions lie within +-maxCoordinate: the plan's images grow with the farthest
+// icon, so a stored position must not decide their size unchecked.
+constexpr int maxCoordinate = 4000;
+// The configured beam's reach, angle and opening, as the beam dialog offers them.
+constexpr int maxPower = 1000;
+constexpr int maxDirection = 360;
+constexpr int maxBeamWidth = 180;
 
 inline int toView(int planValue, float zoom)
 {
@@ -38,8 +45,8 @@ std::vector<juce::Point<int>> arrange(Arrangement arrangement, const std::vector
 
 // A layout drag: the pointer moved `pointerMove` view pixels since the press; the
 // selected icons move by that distance in plan units from their drag origins.
-// Icons are taken in list order; one that would cross the limit raises the
-// offset for itself and every later icon. Returns every icon's new position
+// Icons are taken in list order; one that would cross a limit (dragLimit,
+// maxCoordinate) cuts the offset for itself and every later icon. Returns every icon's new position
 // (unselected ones unchanged).
 std::vector<juce::Point<int>> dragPositions(const std::vector<juce::Point<int>>& origins,
                                             const std::vector<bool>& selected, juce::Point<int> pointerMove,

@@ -1,12 +1,20 @@
 #include "app/LibraryWindowLinks.h"
 
+#include "cuelists/CuelistComponent.h"
+#include "cuelists/CuelistWindow.h"
+#include "database/CuelistModel.h"
 #include "database/GroupModel.h"
+#include "database/LookModel.h"
 #include "database/PatchedFixtureModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
+#include "windows/LibraryPanel.h"
+#include "windows/LibraryTree.h"
+#include "windows/LibraryTreeItem.h"
+#include "windows/LibraryWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +64,62 @@ TEST_F(LibraryWindowLinksTest, TheDevicesWindowsSelectionInItsOrder)
 
     delete window;
     EXPECT_EQ(links.deviceSelection(), nullptr);
+}
+
+namespace
+{
+LibraryTreeItem* findItem(juce::TreeViewItem& item, const juce::String& label)
+{
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+    {
+        auto* child = static_cast<LibraryTreeItem*>(item.getSubItem(i));
+        if (child->text == label)
+            return child;
+        if (auto* found = findItem(*child, label))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// A drag of library items of several kinds (the keyboard can select across kinds)
+// onto the cue table: only the cues become cues, whatever the ids of the others.
+TEST_F(LibraryWindowLinksTest, ACueTableDropTakesOnlyTheLibrarysCues)
+{
+    // Ids that collide across the tables: cuelist 1 and group 1 beside look 1.
+    CuelistModel act;
+    ASSERT_TRUE(act.createCuelist("Act", "", 1));
+    LookModel sunrise, red, sunset;
+    ASSERT_TRUE(sunrise.createLook("Sunrise", "", false, 1));
+    ASSERT_TRUE(red.createLook("Red", "", true, 2));
+    ASSERT_TRUE(sunset.createLook("Sunset", "Evening", false, 3));
+    GroupModel all;
+    ASSERT_TRUE(all.createGroup(true, "All", "", {1, 2, 3}, 1));
+    ASSERT_EQ(act.id, sunrise.id);
+
+    LibraryWindowLinks links;
+    auto* library = new LibraryWindow(&links);
+    auto& tree = library->getPanel().getTree();
+    tree.doRefresh(sunset.id);
+    CuelistWindow editor(-1, DmxEngine::instance(), &links);
+    editor.setSize(900, 600);
+    auto& table = editor.getTable();
+    ASSERT_EQ(table.getNumRows(), 0);
+
+    for (const char* label : {"1 : Act", "Evening", "1 : Sunrise", "2 : Red", "1 : All", "3 : Sunset"})
+    {
+        auto* item = findItem(tree.getRoot(), label);
+        ASSERT_NE(item, nullptr) << label;
+        item->setSelected(true, false);
+    }
+    const juce::var cue("Cue");
+    ASSERT_TRUE(table.isInterestedInDragSource({cue, nullptr, {}}));
+    const juce::Point<int> at(40, 60);
+    table.itemDragMove({cue, nullptr, at});
+    table.itemDropped({cue, nullptr, at});
+
+    ASSERT_EQ(table.getNumRows(), 2);
+    EXPECT_EQ(table.getCellText(0, 2), "Sunrise");
+    EXPECT_EQ(table.getCellText(1, 2), "Sunset");
+    delete library;
 }

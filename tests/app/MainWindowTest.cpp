@@ -9,6 +9,7 @@
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureImport.h"
 #include "remote/TalvoEventHandler.h"
+#include "support/ButtonTextFits.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ShellTestSupport.h"
 #include "ui/HtmlHelpWindow.h"
@@ -145,19 +146,30 @@ TEST_F(MainWindowTest, StartUpConsoleOrderAndLayout)
                                      "Ready!"};
     EXPECT_EQ(lines, expected);
 
-    // Seven buttons in slot order; with a content width of 710 the step is 100.
+    // Seven buttons in slot order, 10 px apart, sharing the row by what their texts
+    // need: each shows its whole text, at the default width and at 710.
     EXPECT_EQ(mainWindow->getName(), "Ombra");
     const int border = mainWindow->getWidth() - mainWindow->getContentComponent()->getWidth();
-    mainWindow->setSize(710 + border, 500);
-    ASSERT_EQ(mainWindow->getContentComponent()->getWidth(), 710);
-    for (int i = 0; i < MainWindow::numSlots; ++i)
+    for (int width : {mainWindow->getContentComponent()->getWidth(), 710})
     {
-        auto& b = button(static_cast<MainWindow::Slot>(i));
-        EXPECT_EQ(b.getButtonText(), slotNames[i]);
-        EXPECT_EQ(b.getBounds(), juce::Rectangle<int>(10 + i * 100, 10, 90, 30)) << slotNames[i];
-        EXPECT_FALSE(b.getToggleState());
-        EXPECT_FALSE(b.isEnabled()) << "no window built yet for " << slotNames[i];
+        mainWindow->setSize(width + border, 500);
+        ASSERT_EQ(mainWindow->getContentComponent()->getWidth(), width);
+        int x = 10;
+        for (int i = 0; i < MainWindow::numSlots; ++i)
+        {
+            auto& b = button(static_cast<MainWindow::Slot>(i));
+            EXPECT_EQ(b.getButtonText(), slotNames[i]);
+            EXPECT_EQ(b.getX(), x) << slotNames[i];
+            EXPECT_EQ(b.getY(), 10) << slotNames[i];
+            EXPECT_EQ(b.getHeight(), 30) << slotNames[i];
+            EXPECT_TRUE(buttonTextFits(b)) << slotNames[i] << " at " << width;
+            EXPECT_FALSE(b.getToggleState());
+            EXPECT_FALSE(b.isEnabled()) << "no window built yet for " << slotNames[i];
+            x = b.getRight() + 10;
+        }
+        EXPECT_LE(x - 10, width);
     }
+    mainWindow->setSize(710 + border, 500);
     EXPECT_EQ(cliPanelPtr->getBounds(),
               juce::Rectangle<int>(0, 40, 710, mainWindow->getContentComponent()->getHeight() - 40));
     EXPECT_EQ(cliPanelPtr->promptLabel.getText(), "Press ESC to start command");

@@ -4,15 +4,21 @@
 #include "app/TalvoProApp.h"
 #include "app/WindowPointers.h"
 #include "base/TermMsg.h"
+#include "commandline/CliPanel.h"
 #include "database/LookModel.h"
 #include "database/PatchedFixtureModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "programmer/AttributePanel.h"
+#include "programmer/FxStrip.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
+#include "programmer/RecorderComponent.h"
+#include "programmer/SimpleEditor.h"
 #include "scripting/PythonEngine.h"
 #include "support/ShellTestSupport.h"
+#include "windows/DevicesWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +73,34 @@ protected:
         StarterLibraryTest::TearDown();
     }
     juce::TextButton& button() { return mainWindow->getButton(MainWindow::programmerSlot); }
+
+    // Types the line into the console's input line as the event handler hands keys
+    // over, then Return; true when the line was carried out (echoed).
+    bool enter(const juce::String& line)
+    {
+        auto& input = cliPanelPtr->cmdText;
+        for (const auto c : line)
+        {
+            TalvoEventKbd key({(int)c, 0, (int32_t)c}, true);
+            input.handleEvent(&key);
+        }
+        TalvoEventKbd ret({juce::KeyPress::returnKey, 0, 0}, true);
+        const auto echoed = [] { return ConsoleLog::consoleText(); };
+        const auto before = echoed();
+        input.handleEvent(&ret);
+        return echoed() != before && echoed().trimEnd().endsWith(line);
+    }
+    int output(int channel)
+    {
+        auto* engine = DmxEngine::instance();
+        engine->calculateFrame();
+        return engine->getOutFrame()[(size_t)channel];
+    }
+    void openDeviceBrowser()
+    {
+        mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
+        ASSERT_NE(DevicesWindow::current(), nullptr);
+    }
 
     TempShellHome home;
     ShowSubsystems subsystems;
@@ -123,4 +157,79 @@ TEST_F(ProgrammerOpeningTest, TheProgrammerButtonAsksBeforeClosingAndCancelKeeps
     EXPECT_EQ(programmerWindow, nullptr);
     EXPECT_FALSE(button().getToggleState());
     EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE IsTemp=1"), 0);
+}
+
+TEST_F(ProgrammerOpeningTest, ATypedLevelOpensTheProgrammerOnTheLinesDevicesAndIsAnEdit)
+{
+    openDeviceBrowser();
+    ASSERT_EQ(ProgrammerWindow::current(), nullptr);
+
+    ASSERT_TRUE(enter("1 @ 50"));
+    auto* window = ProgrammerWindow::current();
+    ASSERT_NE(window, nullptr);
+    auto& panel = window->getPanel();
+    // The programmer took the line's device before the level was applied: 50 % of
+    // 255 truncates to 127, and its Dimmer editor shows what was recorded.
+    EXPECT_EQ(panel.getAttributePanel().getFixtureProxies().size(), 1u);
+    EXPECT_EQ(output(0), 127);
+    ASSERT_GE(panel.getAttributePanel().getNumEditors(), 1);
+    auto* dimmer = dynamic_cast<SimpleEditor*>(panel.getAttributePanel().getEditor(0));
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->getSlider().getValue(), 127.0);
+
+    // The level is an edit: closing asks before it throws the contents away.
+    EXPECT_TRUE(panel.isModified());
+    prompts.queueAnswer(2); // "Discard"
+    window->closeButtonPressed();
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Programmer contents not yet saved");
+    EXPECT_EQ(ProgrammerWindow::current(), nullptr);
+}
+
+TEST_F(ProgrammerOpeningTest, ATypedLevelOnAStoredCueTurnsSaveOn)
+{
+    openDeviceBrowser();
+    links.openLook(looks[0]);
+    auto& panel = ProgrammerWindow::current()->getPanel();
+    ASSERT_FALSE(panel.getRecorder().saveBtn->isEnabled());
+    ASSERT_TRUE(enter("1 @ 80"));
+    EXPECT_TRUE(panel.isModified());
+    EXPECT_TRUE(panel.getRecorder().saveBtn->isEnabled());
+}
+
+TEST_F(ProgrammerOpeningTest, EffectsFromTheLineOrTheRecorderKeepTheirControlsAndAreEdits)
+{
+    const auto macros = PythonEngine::defaultMacrosFolder();
+    ASSERT_TRUE(macros.createDirectory());
+    ASSERT_TRUE(macros.getChildFile("Glow.py").replaceWithText(
+        "import _DmxApi as dmx\n"
+        "if dmx.QueryParams():\n"
+        "    dmx.AddParam(\"Level\", \"%\", 0.0, 1.0, 1.0, False)\n"
+        "    dmx.QueryParamsComplete()\n"
+        "else:\n"
+        "    for d in range(dmx.GetNumSelDevices()):\n"
+        "        dmx.SetDimmer(d, dmx.GetParamVal(\"Level\"))\n"));
+    openDeviceBrowser();
+    auto& devices = *DevicesWindow::current();
+
+    // Typed: the line names no devices, so the selection and the new effect's
+    // controls stay.
+    links.openLook(looks[0]);
+    auto& panel = ProgrammerWindow::current()->getPanel();
+    devices.selectDevicesByNumber({1}, false);
+    ASSERT_TRUE(enter("fx \"Glow\" 0.4"));
+    EXPECT_EQ(devices.getSelectedDeviceNumbers(), std::vector<unsigned>{1});
+    EXPECT_EQ(panel.getFxStrip().getParameters().size(), 1u);
+    EXPECT_GT(panel.getFxStrip().getEffectTweakId(), 0);
+    EXPECT_TRUE(panel.isModified());
+    EXPECT_TRUE(panel.getRecorder().saveBtn->isEnabled());
+
+    // From the recorder's "add effect" on unchanged contents.
+    prompts.queueAnswer(1); // "No": the typed effect is not kept
+    links.openLook(looks[1]);
+    ASSERT_FALSE(panel.isModified());
+    devices.selectDevicesByNumber({1}, false);
+    panel.getRecorder().addEffect("/Glow.py");
+    EXPECT_TRUE(panel.isModified());
+    EXPECT_TRUE(panel.getRecorder().saveBtn->isEnabled());
 }

@@ -2,6 +2,8 @@
 #include "app/MainWindow.h"
 #include "app/WindowPointers.h"
 #include "player/PlayerApp.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "windows/PatchWindow.h"
@@ -77,6 +79,20 @@ TEST(QuestionBoxKeys, EscapeAndClosingChangeNothingReturnTakesTheFirstButton)
              ProgramScenario::click(table.getDeleteButton());
          },
          [&] { return fixtures() == "1"; }},
+        // Every button of this one changes something: Escape keeps the edits and the window.
+        {"Unsaved programmer contents, Escape", "Programmer contents not yet saved", escape,
+         [&]
+         {
+             if (programmerWindow == nullptr)
+                 mainWindow->createProgrammerWindow(-1);
+             dynamic_cast<ProgrammerWindow*>(programmerWindow)->getPanel().contentsChanged();
+             programmerWindow->closeButtonPressed();
+         },
+         [&]
+         {
+             return programmerWindow != nullptr &&
+                    dynamic_cast<ProgrammerWindow*>(programmerWindow)->getPanel().isModified();
+         }},
         {"Upgrade show, Escape", "Upgrade show", escape, [&] { program.secondLaunch(oldShow); },
          [&] {
              return schemaVersion(oldShow) == "10" &&

@@ -63,7 +63,7 @@ TEST(Utf8Text, LongHostileTextIsFullyUsable)
 {
     // The shape that made juce::String copy past its buffer: a byte that decodes to
     // nothing, then a few thousand more.
-    for (const std::string lead : {std::string("\x80"), std::string("\xC0\x80")})
+    for (const std::string& lead : {std::string("\x80"), std::string("\xC0\x80")})
     {
         const std::string in = lead + std::string(4000, 'A') + "\xC0\x80" + std::string(10, 'B');
         const auto text = textFromUtf8(in);

@@ -162,3 +162,57 @@ TEST_F(CommandExecutionTest, EffectsNameTheScriptBelowTheMacrosFolderAndPassTheT
     ASSERT_GT(prompts.count(), 0u);
     EXPECT_EQ(prompts.requests().back().text, "Effect 'Strobe' not found");
 }
+
+// With no show open nothing acts: the line is refused as the main window's buttons
+// refuse, once, and no window is asked for anything.
+TEST_F(CommandExecutionTest, EveryCommandIsRefusedWithoutAShow)
+{
+    context.showOpen = false;
+    context.browserOpen = true;
+    context.browserSelection = {1};
+    context.fixtures = {fixture(1)};
+    context.cueNumbers.insert(5);
+    for (const char* line :
+         {"1 @ 50", "patch 9 @ 1:9", "fx \"Chase\" 50", "rec c 7", "a c 5", "park 1:1", "1/2 hl", "xyz"})
+    {
+        SCOPED_TRACE(line);
+        prompts.clear();
+        EXPECT_FALSE(run(line));
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_EQ(prompts.requests()[0].title, "No show found!");
+        EXPECT_EQ(
+            prompts.requests()[0].text,
+            "Open or create a show first (from the File menu), or drag a show file onto the main window.");
+    }
+    EXPECT_FALSE(context.programmerOpen);
+    EXPECT_EQ(context.cuelistEditorOpens, 0);
+    EXPECT_EQ(context.patchWindowOpens, 0);
+    EXPECT_TRUE(context.patched.empty());
+    EXPECT_TRUE(context.effects.empty());
+    EXPECT_TRUE(context.saved.isEmpty());
+    EXPECT_FALSE(context.highlight);
+    EXPECT_EQ(engine->getOverrideValue(0), -1);
+    EXPECT_EQ(layerValue(0), 0);
+
+    // An empty line asks nothing.
+    prompts.clear();
+    EXPECT_FALSE(run(""));
+    EXPECT_EQ(prompts.count(), 0u);
+}
+
+// An effect line names no devices: the Device Browser keeps the selection the effect
+// was made for (clearing it would take the effect's controls away).
+TEST_F(CommandExecutionTest, AnEffectLineKeepsTheDeviceBrowsersSelection)
+{
+    context.browserOpen = true;
+    context.browserSelection = {2, 3};
+    ASSERT_TRUE(run("fx \"Chase\" 50"));
+    ASSERT_EQ(context.effects.size(), 1u);
+    EXPECT_TRUE(context.deviceSelections.empty() ||
+                context.deviceSelections.back() == (std::vector<uint32_t>{2, 3}));
+
+    // A level line still leaves the Device Browser with the devices it typed.
+    ASSERT_TRUE(run("1 @ 50"));
+    ASSERT_FALSE(context.deviceSelections.empty());
+    EXPECT_EQ(context.deviceSelections.back(), std::vector<uint32_t>{1});
+}

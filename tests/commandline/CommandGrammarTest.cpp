@@ -226,6 +226,19 @@ const GrammarCase levels[] = {
     {"1 on", afterDeviceOne({"chLevelFull"}), true},
     {"1 off", afterDeviceOne({"chLevelZero"}), true},
     {"1 @ 50%", afterDeviceOne({"cmdEntered @", "chLevelDmx 50", "chLevelAbs 50"}), false},
+    // Leading zeros never change a number, however many there are.
+    {"1 @ 0000000000000000050", afterDeviceOne({"cmdEntered @", "chLevelDmx 50", "chLevelAbs 50"}), true},
+    {"1 @ 0000000000000000000000128d", afterDeviceOne({"cmdEntered @", "chLevelDmx 128"}), true},
+    {"1 @ +00000000000000000000000010",
+     afterDeviceOne({"cmdEntered @", "chLevelAdd 43", "chLevelDmx 10", "chLevelAbs 10"}), true},
+    {"1 @ 00000000000000000000000000000.5",
+     afterDeviceOne({"cmdEntered @", "chLevelDmx 0.5", "chLevelAbs 0.5"}), true},
+    {"1 @ 0000000000000000000005e1", afterDeviceOne({"cmdEntered @", "chLevelDmx 50", "chLevelAbs 50"}),
+     true},
+    {"1 @ " + std::string(400, '0') + "75",
+     afterDeviceOne({"cmdEntered @", "chLevelDmx 75", "chLevelAbs 75"}), true},
+    {"1 @ " + std::string(40, '0'), afterDeviceOne({"cmdEntered @", "chLevelDmx 0", "chLevelAbs 0"}), true},
+    {"1 @ 00.", afterDeviceOne({"cmdEntered @", "chLevelDmx 0", "chLevelAbs 0"}), true},
 };
 INSTANTIATE_TEST_SUITE_P(Levels, CommandGrammarTest, ::testing::ValuesIn(levels));
 
@@ -260,6 +273,9 @@ const GrammarCase namesAndStatements[] = {
      true},
     {"FX\"Chase\"1-2", {"fxCmd", "fxNameSelect \"Chase\"", "fxParam 1", "fxParam -2"}, true},
     {"fx Chase 1", {"fxCmd"}, false},
+    {"fx \"Chase\" 0000000000000000000002 -0000000000000000000000.25",
+     {"fxCmd", "fxNameSelect \"Chase\"", "fxParam 2", "fxParam -0.25"},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(NamesAndStatements, CommandGrammarTest, ::testing::ValuesIn(namesAndStatements));
 } // namespace

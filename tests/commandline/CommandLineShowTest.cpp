@@ -8,6 +8,7 @@
 #include "fixtures/FixtureProxyFactory.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
+#include "scripting/PythonEngine.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
 #include "windows/PatchWindow.h"
@@ -53,6 +54,8 @@ protected:
         delete DevicesWindow::current();
         DevicesWindow::deleteHighlightLayer();
         DevicesWindow::highlightMode = false;
+        // `fx` starts the script engine; its threads must not outlive the test.
+        PythonEngine::deleteInstance();
         FixtureProxyFactory::deleteInstance();
         DmxEngine::deleteInstance();
         ConsoleLog::resetForTesting();

@@ -135,3 +135,58 @@ TEST_F(ConsoleLogTest, AfterThePanelIsGoneLinesAreNotShownAndBeepsStillPlay)
     EXPECT_TRUE(ConsoleLog::consoleText().contains("shown\n"));
     EXPECT_TRUE(takePendingConsoleText().contains("late line from a worker\n"));
 }
+
+// The log is a word-wrapped read-only text editor: a long line wraps at the view's
+// edge instead of being cut, and the text can be selected with the mouse and
+// copied, while the view never takes the keyboard focus from the command line.
+TEST_F(ConsoleLogTest, LongLinesWrapAndTheTextCanBeSelectedAndCopied)
+{
+    setConsoleAttached(true);
+    CliPanel panel(panelOwner);
+    panel.setSize(400, 300);
+    auto& editor = panel.logView.getEditor();
+    const auto longLine = juce::String::repeatedString("lamp ", 150).trimEnd();
+    TermMsg("first");
+    TermMsg(longLine);
+    panel.refreshLogView();
+
+    EXPECT_TRUE(editor.isMultiLine());
+    EXPECT_TRUE(editor.isReadOnly());
+    EXPECT_FALSE(editor.getWantsKeyboardFocus());
+    EXPECT_FALSE(panel.logView.getWantsKeyboardFocus());
+    EXPECT_TRUE(editor.isPopupMenuEnabled());
+    EXPECT_LE(editor.getTextWidth(), editor.getWidth());
+    const int lineHeight = juce::roundToInt(editor.getFont().getHeight());
+    EXPECT_GT(editor.getTextHeight(), 5 * lineHeight); // 750 characters in under 400 px
+
+    // Typing into it changes nothing.
+    editor.keyPressed(juce::KeyPress('x', {}, 'x'));
+    EXPECT_EQ(editor.getText(), panel.logView.getText());
+
+    // A drag over the first line selects it; Copy puts it on the clipboard.
+    auto mouse = [&](juce::Point<float> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
+            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &editor, &editor, now, p, now, 1, false);
+    };
+    const float y = (float)lineHeight / 2.0f + 1.0f;
+    editor.mouseDown(mouse({2.0f, y}));
+    editor.mouseDrag(mouse({300.0f, y}));
+    editor.mouseUp(mouse({300.0f, y}));
+    EXPECT_EQ(editor.getHighlightedText().trimEnd(), "first");
+    editor.copy();
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard().trimEnd(), "first");
+
+    // Lines logged later keep the selection and the view follows the newest one.
+    TermMsg("later");
+    panel.refreshLogView();
+    EXPECT_EQ(editor.getHighlightedText().trimEnd(), "first");
+    editor.setHighlightedRegion({});
+    panel.refreshLogView();
+    TermMsg("latest");
+    panel.refreshLogView();
+    EXPECT_TRUE(panel.logView.isShowingLastLine());
+    EXPECT_TRUE(editor.getText().endsWith("later\nlatest\n"));
+}

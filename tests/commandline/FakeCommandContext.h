@@ -20,6 +20,8 @@ struct FakeCommandContext : CommandContext
     std::vector<std::vector<uint32_t>> deviceSelections;
 
     void setPrompt(const juce::String& text) override { prompt = text; }
+    bool showOpen = true;
+    bool showIsOpen() override { return showOpen; }
     std::optional<int> findGroupByName(const juce::String& name) override
     {
         const auto it = groupsByName.find(name);

@@ -177,8 +177,8 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
     EXPECT_EQ(cueText(stored.id, 1, "FadeOutTime"), "-1.0");
 }
 
-// Only changes to the copy's own rows mark it modified; the table is rebuilt for any.
-TEST_F(CuelistEditorTest, ChangesToOtherCuelistsRebuildButDoNotModify)
+// Only changes to the copy's own rows mark it modified; a look's change rebuilds the table.
+TEST_F(CuelistEditorTest, ChangesToOtherCuelistsDoNotModify)
 {
     const auto other = makeCuelist("Other", {{10, 0.0f, 1.0f, 0.0f}});
     EXPECT_FALSE(table().isModified());
@@ -277,6 +277,35 @@ TEST_F(CuelistEditorTest, ClicksJumpTheLayerAndTheTimelinePlaysTheCopy)
     EXPECT_NEAR(window->getTimeline().getPaintedClock(), 1730, 50);
     table().flush();
     EXPECT_EQ(table().getTable().getSelectedRow(), 1);
+}
+
+// A save writes the stored cuelist, which the copy does not play: the playing layer
+// goes on where it is, with the edited times.
+TEST_F(CuelistEditorTest, SavingLeavesThePlayingLayerWhereItIs)
+{
+    auto& layer = window->getLayer();
+    select({1});
+    table().cellClicked(1, 7, mouseAt(table(), 0, 0)); // paused at cue 2
+    prompts.queueTexts({"0.5"});
+    table().cellDoubleClicked(1, 7, mouseAt(table(), 0, 0));
+    ASSERT_TRUE(table().isModified());
+    layer.startCuelist();
+    frames(6);
+    const auto position = [&]
+    {
+        return std::vector<int64_t>{layer.cuelistState, layer.currentCue, layer.nextCue, layer.cuelistTime,
+                                    layer.cueCountdown};
+    };
+    // Cue 2 (1 s in, 0.5 s hold) started at 1 s; 6 frames later.
+    const std::vector<int64_t> playing{cuelistRunning, 1, 2, 1000000 + 6 * 41666, 1500000 - 6 * 41666};
+    ASSERT_EQ(position(), playing);
+
+    prompts.queueAnswer(0);
+    table().saveChanges();
+    ASSERT_FALSE(table().isModified());
+    EXPECT_EQ(cueText(stored.id, 1, "HoldTime"), "0.5");
+    EXPECT_EQ(position(), playing);
+    EXPECT_EQ(layer.cuelist.cues[1].timings[0].holdMs, 500);
 }
 
 // The table's timer follows the layer to the cue a click moved it to, not back to

@@ -254,6 +254,137 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
     EXPECT_FALSE(mediaFolder().getChildFile("notes.wav").exists());
 }
 
+namespace
+{
+// A 16-bit PCM WAV of `frames` frames of silence whose data chunk declares
+// `declaredBytes` (its true size when negative).
+void writeRawWav(const juce::File& file, juce::uint32 rate, int channels, int frames,
+                 juce::int64 declaredBytes = -1)
+{
+    const auto dataBytes = (juce::uint32)(frames * channels * 2);
+    const auto declared = declaredBytes < 0 ? dataBytes : (juce::uint32)declaredBytes;
+    juce::MemoryOutputStream out;
+    out.write("RIFF", 4);
+    out.writeInt((int)(36 + dataBytes));
+    out.write("WAVEfmt ", 8);
+    out.writeInt(16);
+    out.writeShort(1);
+    out.writeShort((short)channels);
+    out.writeInt((int)rate);
+    out.writeInt((int)(rate * (juce::uint32)channels * 2));
+    out.writeShort((short)(channels * 2));
+    out.writeShort(16);
+    out.write("data", 4);
+    out.writeInt((int)declared);
+    out.writeRepeatedByte(0, dataBytes);
+    ASSERT_TRUE(file.replaceWithData(out.getData(), out.getDataSize()));
+}
+} // namespace
+
+// An audio file's header is outside input. Dragged over the timeline and dropped,
+// a rate no device plays is refused like an unreadable file; a data size beyond
+// the file's end counts only what the file holds. The drop width (50 px/s) and the
+// stored length come from the bounded values.
+TEST_F(TimelineTest, AudioFileHeadersAreBoundedBeforeTheyAreUsed)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto drops = folder.getChildFile("drops");
+    ASSERT_TRUE(drops.createDirectory());
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    t.showAudioLane = true;
+    t.resized();
+
+    struct Case
+    {
+        const char* name;
+        juce::uint32 rate;
+        int channels, frames;
+        juce::int64 declaredBytes;
+        int lengthMs; // -1: refused
+    };
+    const Case cases[] = {
+        // 60 bytes: a 44-byte header and 16 bytes of data, declaring 4 GiB.
+        {"one-hertz.wav", 1, 1, 8, 0xFFFFFFFF, -1},
+        {"two-hundred-hertz.wav", 200, 1, 8, 0xFFFFFFFF, -1},
+        {"zero-hertz.wav", 0, 1, 8, -1, -1},
+        // 1 s of 44.1 kHz mono in 88244 bytes declaring 4 GiB: at most 44122 frames.
+        {"cut-short.wav", 44100, 1, 44100, 0xFFFFFFFF, 1000},
+        {"normal.wav", 44100, 2, 66150, -1, 1500},
+    };
+    int rows = 0, width = 0;
+    for (const auto& c : cases)
+    {
+        const auto file = drops.getChildFile(c.name);
+        writeRawWav(file, c.rate, c.channels, c.frames, c.declaredBytes);
+        prompts.clear();
+        ASSERT_TRUE(t.isInterestedInFileDrag({file.getFullPathName()})) << c.name;
+        if (c.lengthMs >= 0)
+            width = c.lengthMs * 50 / 1000;
+        EXPECT_EQ(t.getDropWidth(), width) << c.name; // a refused file keeps the last width
+        t.fileDragMove({file.getFullPathName()}, 900, 260);
+        t.filesDropped({file.getFullPathName()}, 900, 260);
+        if (c.lengthMs < 0)
+        {
+            ASSERT_EQ(prompts.count(), 1u) << c.name;
+            EXPECT_EQ(prompts.requests()[0].title, "Unsupported audio file") << c.name;
+            EXPECT_FALSE(mediaFolder().getChildFile(c.name).exists()) << c.name;
+            continue;
+        }
+        ++rows;
+        EXPECT_EQ(prompts.count(), 0u) << c.name;
+        EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), rows) << c.name;
+        EXPECT_EQ(count("SELECT LengthMs FROM AudioEvents ORDER BY AudioEventID DESC LIMIT 1"), c.lengthMs)
+            << c.name;
+    }
+
+    // The player refuses the same files it would be handed from a show.
+    TimelineAudioPlayer player(false, 0);
+    EXPECT_FALSE(player.load(drops.getChildFile("one-hertz.wav")));
+    EXPECT_TRUE(player.load(drops.getChildFile("cut-short.wav")));
+    EXPECT_EQ(player.sampleRate(), 44100.0);
+}
+
+// Stored starts and lengths come from the show file, and so does the waveform
+// cache beside each audio file: an event keeps start + length a valid time, and a
+// cache whose counts do not match its file is not loaded.
+TEST_F(TimelineTest, StoredAudioEventsAndWaveformCachesAreBounded)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto tone = mediaFolder().getChildFile("tone.wav");
+    writeRawWav(tone, 44100, 1, 4410);
+    // A cache that claims three channels for the mono file, with no data.
+    juce::MemoryOutputStream cache;
+    cache.write("jatm", 4);
+    cache.writeInt(64);
+    cache.writeInt64(4410);
+    cache.writeInt64(4410);
+    cache.writeInt(0);
+    cache.writeInt(3);
+    cache.writeInt(44100);
+    cache.writeRepeatedByte(0, 16);
+    ASSERT_TRUE(
+        juce::File(tone.getFullPathName() + ".ombra").replaceWithData(cache.getData(), cache.getDataSize()));
+    for (auto [start, length] : {std::pair{2147483000, 2147483000}, std::pair{-50, -5}})
+        AudioEventModel().createAudioEvent(cuelist.id, "tone.wav", 1.0f, 0, 0, start, length);
+    loadLayer(cuelist);
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    const auto& events = t.getAudioEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]->start, 0);
+    EXPECT_EQ(events[0]->length, 0);
+    EXPECT_EQ(events[1]->start, TimelineAudioEvent::maxStartMs);
+    EXPECT_EQ(events[1]->length, 24 * 3600 * 1000);
+    EXPECT_EQ(events[0]->thumbnail.getNumChannels(), 1);
+}
+
 // The running cuelist starts the file; pausing stops it; resuming at a master speed
 // of 50 % puts the file at the cuelist's time divided by the speed.
 TEST_F(TimelineTest, AudioFollowsStartPauseAndResumeAtHalfSpeed)

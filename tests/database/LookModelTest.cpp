@@ -193,7 +193,7 @@ TEST_F(LookModelTest, CreateLookNumbersLooksAndPalettesApart)
     EXPECT_EQ(observer.changes.back(), (RecordedChange{"Looks", negative.id, dbChangeComplete}));
     LookModel afterNegative;
     ASSERT_TRUE(afterNegative.createLook("After negative", "", false, -1));
-    EXPECT_EQ(afterNegative.getIntField("Number"), -4) << "one above the highest, here -5";
+    EXPECT_EQ(afterNegative.getIntField("Number"), 0) << "negative numbers count as none, as for cuelists";
 
     look("Three", true, 3);
     look("Seven", true, 7);
@@ -650,6 +650,19 @@ TEST_F(LookPasteTest, ReportsTheLastChangeOnceAfterTheCommit)
         }
     }
     EXPECT_EQ(prompts.count(), 0u);
+}
+
+TEST_F(LookPasteTest, PastingALookOntoItselfIsRefused)
+{
+    attributeTweak(target, library, 1, {}, {{0, 77}});
+    observer.changes.clear();
+    const std::string before = dump();
+    EXPECT_FALSE(LookModel(target).pasteLook(LookModel(target)));
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(references(target), (std::vector<ReferenceContent>{{p1, true, 0, 5}}));
+    EXPECT_EQ(LookModel(target).getTweaks().size(), 2u);
+    EXPECT_TRUE(observer.changes.empty());
+    EXPECT_EQ(db->getTransactionDepth(), 0);
 }
 
 TEST_F(LookPasteTest, FailedPasteLeavesTheTargetWhole)

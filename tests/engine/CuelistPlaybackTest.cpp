@@ -629,3 +629,65 @@ TEST(PlaybackFades, ChannelsClearedUnderARunningCueAreDrivenAgainOnTheNextFrame)
     EXPECT_TRUE(s.layer.isChannelActive(dimmerCh));
     EXPECT_EQ(s.out(panCh), 90);
 }
+
+// A cross-fade between equal values holds that value on every frame, whichever way
+// the next cue comes in: on an 8-bit dimmer, on an 8-bit channel with a default of
+// its own, and on a 16-bit pan pair whose default is not 0.
+TEST(PlaybackFades, CrossFadeBetweenEqualValuesHoldsOnEveryFrame)
+{
+    struct Channel
+    {
+        const char* what;
+        int coarse, fine; // fine -1: an 8-bit channel
+    };
+    const Channel channels[] = {{"dimmer", dimmerCh, -1},
+                                {"gobo, default 40", goboCh, -1},
+                                {"16-bit pan, default 128/0", panCh, finePanCh}};
+    using Step = std::function<void(DmxEngineLayer&, const SnapshotCuelist&)>;
+    struct Way
+    {
+        const char* what;
+        Step afterFrame20; // cue 1 (500 ms in, 1000 ms hold) is fully in and holds
+    };
+    const Way ways[] = {
+        {"cue 2 follows cue 1", [](DmxEngineLayer&, const SnapshotCuelist&) {}},
+        {"next cue pressed", [](DmxEngineLayer& l, const SnapshotCuelist&) { l.gotoNextCue(true); }},
+        {"cuelist exchanged by an edit",
+         [](DmxEngineLayer& l, const SnapshotCuelist& c) { l.updateCuelist(c); }},
+        {"paused, loaded again and started",
+         [](DmxEngineLayer& l, const SnapshotCuelist& c)
+         {
+             l.pauseCuelist();
+             l.loadCuelist(c);
+             l.startCuelist();
+         }},
+    };
+    for (int value : {0, 1, 128, 255})
+        for (const auto& channel : channels)
+            for (const auto& way : ways)
+            {
+                SCOPED_TRACE(juce::String(value) + ", " + channel.what + ", " + way.what);
+                Stage s;
+                auto tables = rigTables();
+                tables.defaultValue[panCh] = tables.heldValue[panCh] = 128;
+                s.e.engine.setChannelTables(tables);
+
+                std::vector<std::pair<int, int>> look{{channel.coarse, value}};
+                if (channel.fine >= 0)
+                    look.push_back({channel.fine, value});
+                const auto list = makeCuelist({makeCue(look, 500, 1000, 2000), makeCue(look, 1000, 5000, 0)});
+                s.play(list);
+                s.frames(14); // 541 ms: cue 1 is in
+                std::vector<int> framesOff;
+                for (int frame = 15; frame <= 110; ++frame)
+                {
+                    if (frame == 21)
+                        way.afterFrame20(s.layer, list);
+                    s.frames(1);
+                    if (s.out(channel.coarse) != value || (channel.fine >= 0 && s.out(channel.fine) != value))
+                        framesOff.push_back(frame);
+                }
+                EXPECT_EQ(framesOff, std::vector<int>{});
+                EXPECT_EQ(s.layer.currentCue, 1);
+            }
+}

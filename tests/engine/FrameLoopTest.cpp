@@ -161,19 +161,18 @@ TEST(FrameLoop, RealTimeClassOnlyWhileFramesArePaced)
 
 TEST(FrameLoop, ProgramClockRunsFramesOnTime)
 {
-    // The steady clock at 40 frames per second for a quarter of a second.
+    // The steady clock at 40 frames per second: frames come, and never more than
+    // one per 25 ms however long a loaded machine takes to run the first few.
     DmxEngine engine;
     engine.setFixturesReady(true);
     engine.setEngineFreq(40);
     const auto t0 = std::chrono::steady_clock::now();
     engine.startThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(eventually([&] { return engine.getFramesRun() >= 6; }));
     const auto frames = engine.getFramesRun();
     const auto elapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     engine.stopThread(2000);
-    // Loose bounds: a loaded machine may start the thread late.
-    EXPECT_GE(frames, 3);
     EXPECT_LE(frames, elapsedMs / 25 + 2);
 }
 
@@ -278,9 +277,9 @@ TEST(FrameLoop, LayersChangeWhileTheEngineRuns)
         ++i;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    EXPECT_TRUE(eventually([&] { return engine.getFramesRun() > 2; }));
     engine.removeLayer(&layer);
     engine.stopThread(2000);
-    EXPECT_GT(engine.getFramesRun(), 2);
 }
 
 TEST(FrameLoop, EachFrameReachesTheMonitorFeed)

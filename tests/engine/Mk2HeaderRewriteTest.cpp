@@ -98,26 +98,15 @@ TEST_F(Mk2HeaderRewriteTest, APageWhoseReplyIsLostIsWrittenAgain)
 {
     storeShow();
     const Bytes records = box.memory(256, 3840);
-    // The status reply to the first page's write is lost; the box answers again soon.
+    // The status reply to the first page's write is lost; the box answers the next write.
     int writes = 0;
-    std::thread waker;
     box.setOnMessage(
         [&](int label, const Bytes& data)
         {
-            if (label == 138 && std::string(data.begin(), data.begin() + 4) == "WRIT" && ++writes == 1)
-            {
-                box.setSilent(true);
-                waker = std::thread(
-                    [&]
-                    {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                        box.setSilent(false);
-                    });
-            }
+            if (label == 138 && std::string(data.begin(), data.begin() + 4) == "WRIT")
+                box.setSilent(++writes == 1);
         });
     const bool rewritten = Mk2HeaderRewrite(driver).rewrite(newHeader());
-    if (waker.joinable())
-        waker.join();
     box.setOnMessage(nullptr);
     ASSERT_TRUE(rewritten);
     EXPECT_EQ(writes, 17); // the first page twice

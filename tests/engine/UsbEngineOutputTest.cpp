@@ -2,6 +2,7 @@
 #include "UsbTestSupport.h"
 
 #include "base/TermMsg.h"
+#include "support/Eventually.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UsbLinkEmulator.h"
 
@@ -69,13 +70,15 @@ TEST(UsbEngineOutputTest, FramesGoOnWhileAnInterfaceConnects)
         {
             if (label != 3)
                 return;
+            // The probe's answer waits until frames have gone on without it (or for
+            // good, when they do not).
             const int64_t before = engine.getFramesRun();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            eventually([&] { return engine.getFramesRun() - before >= 5; }, 5000);
             framesDuringProbe = engine.getFramesRun() - before;
         });
     engine.openOutputs({"1|ARTNET|1|" + juce::String(listener.port()) + "|127.0.0.1|0|0", "2|LINK|1|0"}, {});
     engine.stopThread(2000);
-    EXPECT_GE(framesDuringProbe.load(), 5); // 12 at 40 frames per second
+    EXPECT_GE(framesDuringProbe.load(), 5);
 }
 
 // Footswitch input is polled every frame, also while rendering for the standalone

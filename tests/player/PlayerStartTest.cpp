@@ -33,7 +33,8 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
     ASSERT_TRUE(home.settingsFile().replaceWithText(settings, false, false, "\n"));
 
     // The box is answered with Return; the splash, also named "Ombra", goes after
-    // two seconds, and the main window is never shown.
+    // two seconds (later on a loaded machine: it is waited for), and the main window
+    // is never shown.
     const auto output = runOnOwnDisplay(R"sh(
         "$0" & pid=$!
         for i in $(seq 200); do
@@ -43,7 +44,13 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
         done
         echo "box:${box:+shown}"
         sleep 3
-        echo "main:$(xdotool search --onlyvisible --name '^Ombra$' | wc -l)"
+        for i in $(seq 300); do
+            main=$(xdotool search --onlyvisible --name '^Ombra$' | wc -l)
+            [ "$main" = 0 ] && break
+            sleep 0.1
+        done
+        echo "main:$main"
+        [ -S "$XDG_RUNTIME_DIR/ombra-player.socket" ] && echo "socket:held"
         xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         wait $pid
@@ -54,9 +61,13 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
     EXPECT_TRUE(output.contains("main:0")) << output;
     EXPECT_TRUE(output.contains("exit:0")) << output;
     EXPECT_EQ(home.settingsFile().loadFileAsString(), settings);
+    // The single-instance socket goes with the process.
+    EXPECT_TRUE(output.contains("socket:held")) << output;
+    EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
 }
 
-// With a recent show the only window is the full-screen Show Player window.
+// With a recent show the only window is the full-screen Show Player window. Ended by
+// SIGTERM, the player still removes its single-instance socket.
 TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
 {
     TempShellHome home;
@@ -82,8 +93,14 @@ TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
         done
         echo "player:${player:+shown}"
         sleep 3
-        echo "main:$(xdotool search --onlyvisible --name '^Ombra' | grep -vc "^$player$")"
+        for i in $(seq 300); do
+            main=$(xdotool search --onlyvisible --name '^Ombra' | grep -vc "^$player$")
+            [ "$main" = 0 ] && break
+            sleep 0.1
+        done
+        echo "main:$main"
         echo "size:$(xdotool getwindowgeometry "$player" | grep Geometry)"
+        [ -S "$XDG_RUNTIME_DIR/ombra-player.socket" ] && echo "socket:held"
         kill $pid
         wait $pid
     )sh",
@@ -91,4 +108,6 @@ TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
     EXPECT_TRUE(output.contains("player:shown")) << output;
     EXPECT_TRUE(output.contains("main:0")) << output;
     EXPECT_TRUE(output.contains("Geometry: 1280x1024")) << output;
+    EXPECT_TRUE(output.contains("socket:held")) << output;
+    EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
 }

@@ -1,6 +1,7 @@
 #include "PreferencesTestSupport.h"
 
 #include "preferences/GeneralComponent.h"
+#include "showcontrol/ShowControlGrid.h"
 #include "ui/ColourScheme.h"
 #include "ui/SnapWindow.h"
 #include "ui/StoredSettings.h"
@@ -57,8 +58,8 @@ TEST_F(GeneralPageTest, AShowWithoutRowsShowsTheDefaultsAndBuildingWritesNothing
         {R::buttonRows, "10"},        {R::buttonColumns, "5"},
         {R::buttonPages, "3"},        {R::showSubmasterPanel, "1"},
         {R::submasterRows, "10"},     {R::submasterPages, "3"},
-        {R::showSnapshotPanel, "1"},  {R::snapshotRows, "10"},
-        {R::snapshotColumns, "5"},    {R::snapshotPages, "3"},
+        {R::showSnapshotPanel, "1"},  {R::snapshotRows, "4"},
+        {R::snapshotColumns, "8"},    {R::snapshotPages, "1"},
         {R::showTimelinePanel, "1"},  {R::midiLatching, "0"},
         {R::devicesPerRow, "10"},     {R::showBeams, "1"},
         {R::playImmediately, "0"},    {R::oscOn, "0"},
@@ -121,9 +122,9 @@ TEST_F(GeneralPageTest, CountsAndPortsAreStoredAsTypedWithoutLimits)
         const char* stored;
     };
     const Case cases[] = {
-        {GeneralComponent::buttonRows, "5", "ShowControlGridSize", "5|1|1"},
+        {GeneralComponent::buttonRows, "5", "ShowControlGridSize", "5|0|0"},
         {GeneralComponent::submasterPages, "7", "ShowControlSubmasters", "10|7"},
-        {GeneralComponent::snapshotColumns, "60", "ShowControlSnapshots", "10|60|3"},
+        {GeneralComponent::snapshotColumns, "60", "ShowControlSnapshots", "4|60|1"},
         {GeneralComponent::devicesPerRow, "99", "DevicesGrid", "99"},
         {GeneralComponent::devicesPerRow, "1", "DevicesGrid", "1"},
         {GeneralComponent::oscIn, "abc", "OscIn", "0"},
@@ -135,6 +136,40 @@ TEST_F(GeneralPageTest, CountsAndPortsAreStoredAsTypedWithoutLimits)
         set(c.row, juce::String(c.typed));
         EXPECT_EQ(thing(c.name), c.stored) << c.name << " " << c.typed;
         EXPECT_EQ(things(c.name), 1) << c.name;
+    }
+}
+
+// The page showed and wrote 10/5/3 for a show without a snapshot row while the
+// show-control window uses 4/8/1: editing one field changed the whole grid. The
+// page shows the window's defaults, and an edit writes its own field only.
+TEST_F(GeneralPageTest, SnapshotGridEditsChangeOnlyTheirField)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: no row
+        GeneralComponent::Row row;
+        const char* typed;
+        const char* written;
+        CellGrid grid; // pages, rows, columns as the window reads them
+    };
+    const Case cases[] = {
+        {nullptr, GeneralComponent::snapshotRows, "6", "6|8|1", {1, 6, 8}},
+        {nullptr, GeneralComponent::snapshotPages, "2", "4|8|2", {2, 4, 8}},
+        {"3|12|2", GeneralComponent::snapshotColumns, "5", "3|5|2", {2, 3, 5}},
+        {"3|70|2", GeneralComponent::snapshotRows, "9", "9|70|2", {2, 9, 50}},
+    };
+    for (const auto& c : cases)
+    {
+        ThingModel().saveThings("ShowControlSnapshots", {});
+        if (c.stored != nullptr)
+            ThingModel().saveThings("ShowControlSnapshots", {c.stored});
+        open();
+        set(c.row, juce::String(c.typed));
+        EXPECT_EQ(thing("ShowControlSnapshots"), c.written) << c.typed;
+        const auto grid = ShowControlGrid::snapshotGrid(ThingModel().getThings("ShowControlSnapshots"));
+        EXPECT_EQ(grid.pages, c.grid.pages) << c.written;
+        EXPECT_EQ(grid.rows, c.grid.rows) << c.written;
+        EXPECT_EQ(grid.columns, c.grid.columns) << c.written;
     }
 }
 

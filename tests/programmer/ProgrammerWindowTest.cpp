@@ -362,7 +362,8 @@ TEST_F(ProgrammerWindowTest, AnEffectGetsOneControlPerParameterAndStoresThemAtTh
     // A new effect's colour starts blue, whatever the script declared.
     EXPECT_EQ(tint->getValue(), "0:0:255");
     pump(); // the picker's change message runs the script: nothing is stored
-    EXPECT_FALSE(programmer.isModified());
+    EXPECT_EQ(count("SELECT count(*) FROM EffectParameters"), 0);
+    EXPECT_TRUE(programmer.isModified()); // the new effect itself is an edit
     // Coming to the front keeps the controls.
     ProgrammerWindow::current()->broughtToFront();
     EXPECT_EQ(strip.getParameters().size(), 5u);
@@ -397,6 +398,49 @@ TEST_F(ProgrammerWindowTest, AnEffectGetsOneControlPerParameterAndStoresThemAtTh
     EXPECT_EQ(reloaded[1]->getValue(), "0.200000");
     EXPECT_EQ(reloaded[3]->getValue(), "1");
     EXPECT_EQ(output(0), 51);
+}
+
+// Opening a look renders its effects against a scratch layer that is gone once the
+// render returns. No later step may send a script there: after every render, an
+// edit's included, the script engine names no layer or the programmer's own.
+TEST_F(ProgrammerWindowTest, RendersLeaveTheScriptEngineNoLayerThatIsGone)
+{
+    // Writes in both phases, so a declaration run on a stale layer would write into it.
+    scripts.write("/Fx/Always.py", "import _DmxApi as d\n"
+                                   "if d.QueryParams():\n"
+                                   "    d.AddParam('Level', '', 0.0, 1.0, 1.0, False)\n"
+                                   "    d.QueryParamsComplete()\n"
+                                   "for i in range(d.GetNumSelDevices()):\n"
+                                   "    d.SetDimmer(i, d.GetParamVal('Level'))\n");
+    LookModel stored = look();
+    effect(stored, group({3}), "/Fx/Always.py", {"0.5"});
+    auto& programmer = open(stored.id);
+    const auto engineLayerIsLive = [&]
+    {
+        auto* target = pythonEngine->getTargetLayer();
+        return target == nullptr || target == programmer.getLayer();
+    };
+    EXPECT_EQ(output(2), 127);
+    EXPECT_TRUE(engineLayerIsLive());
+
+    // An edit released: the attribute editors' path renders the copy again.
+    devices->selectDevicesByNumber({1}, false);
+    setDimmers({1}, 200);
+    releaseDimmers({1});
+    EXPECT_TRUE(engineLayerIsLive());
+    EXPECT_EQ(output(0), 200);
+    EXPECT_EQ(output(2), 127);
+
+    // Showing the effect runs its declaration on the programmer's layer, after whatever
+    // was queued before it.
+    const auto& rows = recorder().getRows();
+    const auto effectRow = std::find_if(rows.begin(), rows.end(),
+                                        [](const auto& row) { return row.action.startsWith("Effect="); });
+    ASSERT_NE(effectRow, rows.end());
+    recorder().selectTweak(effectRow->id);
+    EXPECT_EQ(pythonEngine->getTargetLayer(), programmer.getLayer());
+    EXPECT_EQ(programmer.getFxStrip().getParameters().size(), 1u);
+    EXPECT_EQ(output(0), 200);
 }
 
 TEST_F(ProgrammerWindowTest, OnlyPalettesCanBeDroppedAndNotIntoAPalette)
@@ -482,4 +526,56 @@ TEST_F(ProgrammerWindowTest, RowsAreReorderedByDraggingAndDeleted)
     recorder().deleteSelectedRow();
     ASSERT_EQ(prompts.count(), 1u);
     EXPECT_EQ(prompts.requests()[0].text, "Select a row first");
+}
+
+// A save that rolls back (here a trigger refusing the stored look's rows) stores
+// nothing and says so: "save" keeps the edits marked, "save as" keeps editing the
+// copy that holds them and leaves no empty look behind.
+TEST_F(ProgrammerWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
+{
+    LookModel cue = look();
+    values(cue, group({1}, false), {{-1, 100}});
+    const auto before = stored(cue.id);
+    auto& programmer = open(cue.id);
+    pump();
+    const int copy = programmer.getTempLookId();
+    devices->selectDevicesByNumber({2}, false);
+    setDimmers({2}, 128);
+    releaseDimmers({2});
+    const auto edited = stored(copy);
+    ASSERT_EQ(edited, (std::vector<Pairs>{{{-1, 100}}, {{-1, 128}}}));
+
+    ASSERT_TRUE(db->execDML("CREATE TRIGGER full BEFORE INSERT ON Tweaks WHEN NEW.LookID <> " +
+                            juce::String(copy) + " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    prompts.clear();
+    click(recorder().saveBtn);
+    EXPECT_EQ(stored(cue.id), before);
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_TRUE(recorder().saveBtn->isEnabled());
+    EXPECT_TRUE(savedLooks.saved.empty());
+    ASSERT_FALSE(prompts.requests().empty());
+    EXPECT_EQ(prompts.requests().back().text,
+              "The cue could not be saved.\nThe changes are still in the programmer.");
+
+    prompts.clear();
+    EXPECT_FALSE(recorder().saveAsNewLook("Copy", "", false, 30));
+    EXPECT_EQ(programmer.getLookId(), cue.id);
+    EXPECT_EQ(programmer.getTempLookId(), copy);
+    EXPECT_EQ(stored(copy), edited);
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE Name='Copy'"), 0);
+    ASSERT_FALSE(prompts.requests().empty());
+    EXPECT_EQ(prompts.requests().back().text,
+              "The cue could not be saved.\nThe changes are still in the programmer.");
+
+    // Once the show takes rows again, both save.
+    ASSERT_TRUE(db->execDML("DROP TRIGGER full"));
+    EXPECT_TRUE(programmer.saveChanges(true));
+    EXPECT_EQ(stored(cue.id), edited);
+    EXPECT_FALSE(programmer.isModified());
+    EXPECT_TRUE(recorder().saveAsNewLook("Copy", "", false, 30));
+    LookModel saved;
+    ASSERT_TRUE(saved.findLookByNumber(30, false));
+    EXPECT_EQ(stored(saved.id), edited);
+    EXPECT_EQ(programmer.getLookId(), saved.id);
 }

@@ -3,10 +3,13 @@
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
 #include "engine/UdpSender.h"
+#include "remote/OscBytes.h"
 #include "remote/OscCommands.h"
+#include "remote/OscDatagramCases.h"
 #include "remote/OscSend.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
+#include "support/OscDump.h"
 #include "support/OscListener.h"
 #include "support/RequiredTool.h"
 
@@ -220,6 +223,26 @@ TEST_F(OscInputTest, ADatagramMovesTheGrandMasterAndSwitchingOffStopsBothEnds)
     EXPECT_EQ(engine.getGrandMaster(), 255);
 }
 
+// Any bytes may arrive from the network: each malformed datagram is dropped before
+// anything reads it as OSC, and the receiver goes on to act on the next message.
+TEST_F(OscInputTest, MalformedDatagramsAreDroppedAndTheNextMessageIsActedOn)
+{
+    handler->initialise();
+    const int port = handler->getOscInputPort();
+    ASSERT_GT(port, 0);
+
+    juce::DatagramSocket peer(false);
+    for (const auto& c : malformedOscDatagrams())
+        EXPECT_EQ(peer.write("127.0.0.1", port, c.bytes.data(), (int)c.bytes.size()), (int)c.bytes.size())
+            << c.what;
+    const auto valid = OscBytes::message("/sc/gm", ",f", OscBytes::f32(0.5f));
+    ASSERT_EQ(peer.write("127.0.0.1", port, valid.data(), (int)valid.size()), (int)valid.size());
+    EXPECT_TRUE(pumpUntil([&] { return engine.getGrandMaster() == 127; }));
+    // Datagrams are handled in the order they came: a reset read from a malformed one
+    // would have arrived before the grand master.
+    EXPECT_EQ(targets.showControl.resets, 0);
+}
+
 TEST_F(OscInputTest, APortThatCannotBeBoundLeavesOscInputOff)
 {
     ThingModel().setIntThing("OscIn", 70000);
@@ -241,8 +264,7 @@ TEST_F(OscInputTest, LibloToolsSendToTheInputAndReceiveTheOutput)
         dumpPort = probe.getBoundPort();
     }
     ThingModel().setIntThing("OscOut", dumpPort);
-    juce::ChildProcess dump;
-    ASSERT_TRUE(dump.start(juce::StringArray{"oscdump", "-L", juce::String(dumpPort)}));
+    OscDump dump(dumpPort);
     handler->initialise();
     const int port = handler->getOscInputPort();
     ASSERT_GT(port, 0);
@@ -258,10 +280,7 @@ TEST_F(OscInputTest, LibloToolsSendToTheInputAndReceiveTheOutput)
     EXPECT_TRUE(pumpUntil([&] { return engine.getGrandMaster() == 127; }));
 
     // An empty cell is answered through the output, where oscdump is listening.
-    juce::Thread::sleep(200); // oscdump has bound its port by now
+    ASSERT_TRUE(dump.waitUntilListening());
     oscsend("/sc/btn/run/1/1/1", "1");
-    pumpUntil([] { return false; }, 300);
-    dump.kill();
-    const juce::String dumped = dump.readAllProcessOutput();
-    EXPECT_TRUE(dumped.contains("/sc/btn/run/1/1/1")) << dumped;
+    EXPECT_TRUE(dump.waitForText("/sc/btn/run/1/1/1")) << dump.printed();
 }

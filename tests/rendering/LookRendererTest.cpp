@@ -2,6 +2,8 @@
 
 #include "rendering/RenderTestSupport.h"
 
+#include <functional>
+
 namespace
 {
 class LookRendererTest : public RenderTest
@@ -260,6 +262,114 @@ TEST_F(LookRendererTest, ADeclarationThatNeverCompletesDropsTheRestOfThatLook)
         const auto log = takePendingConsoleText();
         EXPECT_TRUE(log.contains("Error: failed while loading FX script '" + juce::String(script) + "'"))
             << log;
+    }
+}
+} // namespace
+
+namespace
+{
+// A render runs its effects in a context of its own around a scratch layer that dies
+// with the render. Afterwards the engine names no layer when no context was in force,
+// and one that was in force has its layer, loaded script and parameter values back.
+TEST_F(LookRendererTest, ARenderGivesTheScriptContextBackAsItWas)
+{
+    patch(dimmer8, 0, 0, 1);
+    patched();
+    auto& scripts = startScripts();
+    this->scripts.write("/Level.py", levelEffect);
+    LookModel l = look();
+    const int g = group({1});
+    effect(l, g, "/Level.py", {"", "1", "2"});
+
+    EXPECT_EQ(render(l), (Values{{0, 255}}));
+    EXPECT_EQ(scripts.getTargetLayer(), nullptr);
+    EXPECT_TRUE(scripts.getScriptName().isEmpty());
+
+    DmxEngineLayer programmer(engine);
+    ScriptContext context(scripts, &programmer);
+    ASSERT_TRUE(context.loadScript(0, "/Level.py", g));
+    context.runScript(0, {"", "0.2", "3"}, g, {});
+    EXPECT_EQ(render(l), (Values{{0, 255}})) << "the render ran with the stored values";
+    EXPECT_EQ(scripts.getTargetLayer(), &programmer);
+    EXPECT_EQ(scripts.getScriptName(), "/Level.py");
+    EXPECT_FALSE(context.isQueryFlagSet());
+    EXPECT_EQ(asTexts(context.getParamTexts()), juce::StringArray({"Dimmer=", "Level=0.2", "Period=3"}));
+
+    // Phase two without new values still writes the context's own level into its layer.
+    programmer.clearAllChannels();
+    context.runScript(0, {}, g, {});
+    EXPECT_EQ(programmer.getChannelVal(0), 51);
+}
+
+// A script that exists but is refused (outside the Macros folder, or a link inside it
+// leading out) is a missing script: it is reported and the look's later tweaks render.
+TEST_F(LookRendererTest, ARefusedScriptCountsAsMissingAndTheRestRenders)
+{
+    for (int d = 1; d <= 2; ++d)
+        patch(dimmer8, 0, d, d);
+    patched();
+    startScripts();
+    const juce::File outside = scripts.root.getChildFile("Outside.py");
+    outside.replaceWithText(levelEffect);
+    ASSERT_TRUE(outside.createSymbolicLink(scripts.macros.getChildFile("Link.py"), true));
+
+    for (const char* name : {"/../Outside.py", "/Link.py"})
+    {
+        SCOPED_TRACE(name);
+        LookModel l = look();
+        effect(l, group({1}), name, {"", "1", "2"}, 0);
+        values(l, group({2}), {{0, 77}}, 1);
+        takePendingConsoleText();
+        EXPECT_EQ(render(l), (Values{{2, 77}}));
+        const auto log = renderLines();
+        EXPECT_TRUE(log.contains("Error: could not find FX script '" + juce::String(name) + "'")) << log;
+        EXPECT_FALSE(log.contains("failed while loading")) << log;
+    }
+}
+
+// A stored group id of -1 (a damaged or edited show) names no group. Reading the look
+// (rendering it, looking for a tweak) never inserts a group row for it.
+TEST_F(LookRendererTest, AStoredGroupIdOfMinusOneWritesNothing)
+{
+    patch(dimmer8, 0, 0, 1);
+    patched();
+    LookModel palette = look(true);
+    values(palette, group({1}), {{0, 40}});
+    LookModel l = look();
+    l.addPaletteToLook(palette.id, group({1}), -1);
+    values(l, group({1}), {{0, 90}});
+    // Written without the foreign-key check, as a file from elsewhere may be.
+    ASSERT_TRUE(db->execDML("PRAGMA foreign_keys = OFF;"));
+    db->execQuery("UPDATE CuesHavePalettes SET GroupID=-1 WHERE CueLookID=?", {l.id});
+    db->execQuery("UPDATE Tweaks SET GroupID=-1 WHERE LookID=?", {l.id});
+    ASSERT_TRUE(db->execDML("PRAGMA foreign_keys = ON;"));
+    ASSERT_EQ(count("SELECT count(*) FROM Tweaks WHERE GroupID=-1"), 1);
+    const auto rows = [&]
+    {
+        return std::vector<int>{
+            count("SELECT count(*) FROM Groups"), count("SELECT count(*) FROM GroupDevices"),
+            count("SELECT count(*) FROM Tweaks"), count("SELECT count(*) FROM CuesHavePalettes")};
+    };
+    const auto before = rows();
+
+    struct Case
+    {
+        const char* reader;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"render",
+         [&] {
+             EXPECT_EQ(render(l), (Values{{0, 40}})) << "the tweak has no devices";
+         }},
+        {"find a group's tweak", [&] { EXPECT_EQ(l.findExistingTweak(5, {}).id, 0); }},
+        {"find the selection's tweak", [&] { EXPECT_EQ(l.findExistingTweak(-1, {1}).id, 0); }},
+        {"the tweak's group", [&] { EXPECT_EQ(l.getTweaks().front().getGroup().id, 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.read();
+        EXPECT_EQ(rows(), before) << c.reader;
     }
 }
 } // namespace

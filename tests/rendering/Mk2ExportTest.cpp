@@ -248,6 +248,34 @@ TEST_F(Mk2ExportTest, CancellingTheFirstRenderLeavesTheMemoryUntouched)
     EXPECT_EQ(engine->getEngineFreq(), 24.0);
 }
 
+// Converting runs every cue's look (and its effect scripts): a cancel there ends the
+// export before the next cue, with no render and nothing asked of the box.
+TEST_F(Mk2ExportTest, CancellingWhileConvertingStopsBeforeTheNextCue)
+{
+    patch(dimmer8, 0, 0, 1);
+    patched();
+    std::vector<Mk2Test::CueSpec> cues(20, {255, 0.0f, 1.0f, 0.0f});
+    const CuelistModel cuelist = cuelistOf(cues, {1});
+    ProgressLog log;
+    int asked = 0;
+    log.onStatus = [&](const juce::String& s)
+    {
+        if (s == converting)
+            log.cancel = [&]
+            {
+                ++asked;
+                return true;
+            };
+    };
+    EXPECT_EQ(runExport(cuelist, log), Mk2Export::done); // no result of its own
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(log.statuses, std::vector<juce::String>{converting});
+    EXPECT_EQ(memory.queries, 0);
+    EXPECT_TRUE(memory.erasedBlocks.empty());
+    EXPECT_TRUE(memory.writtenOffsets.empty());
+}
+
 // An empty cuelist (the header page alone) into a box that fails at one point; the
 // box answers busy twice after each block.
 TEST_F(Mk2ExportTest, FailuresOfTheBox)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ScriptTestSupport.h"
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxy.h"
 #include "scripting/FixtureScriptDevice.h"
@@ -28,10 +27,8 @@ class FixtureScriptDeviceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine = &folder.start();
-        folder.declare("pass\n");
-        engine->deviceProxies = {std::make_shared<FixtureScriptDevice>(head)};
-        engine->targetLayer = &layer;
+        target.devices = {std::make_shared<FixtureScriptDevice>(head)};
+        target.layer = &layer;
     }
 
     int value(int offset) { return layer.getChannelVal(base + (unsigned)offset); }
@@ -46,13 +43,12 @@ protected:
                        row("B", 8, 2, 3), row("A", 9, 2, 4)}};
     const unsigned base = 512 + 10;
     DmxEngineLayer layer{nullptr};
-    ScriptTestFolder folder;
-    PythonEngine* engine = nullptr;
+    ScriptState target;
 };
 
 TEST_F(FixtureScriptDeviceTest, DescribesTheProxysAttributes)
 {
-    const auto& attributes = engine->deviceProxies[0]->getAttributes();
+    const auto& attributes = target.devices[0]->getAttributes();
     ASSERT_EQ(attributes.size(), 3u);
     EXPECT_EQ(attributes[0].kind, ScriptAttribute::Kind::simple);
     EXPECT_EQ(attributes[0].category, 7);
@@ -61,13 +57,13 @@ TEST_F(FixtureScriptDeviceTest, DescribesTheProxysAttributes)
     EXPECT_EQ(attributes[2].kind, ScriptAttribute::Kind::rgb);
     EXPECT_TRUE(attributes[2].hasComponent[ScriptAttribute::amber]);
     EXPECT_FALSE(attributes[2].hasComponent[ScriptAttribute::white]);
-    EXPECT_EQ(engine->deviceProxies[0]->getDeviceNumber(), 42u);
+    EXPECT_EQ(target.devices[0]->getDeviceNumber(), 42u);
 }
 
 TEST_F(FixtureScriptDeviceTest, WritesReachTheLayerChannels)
 {
-    F::setDimmer(*engine, 0, 1.0f);
-    F::setRgbColour(*engine, 0, 10, 20, 30);
+    F::setDimmer(target, 0, 1.0f);
+    F::setRgbColour(target, 0, 10, 20, 30);
     EXPECT_EQ(value(0), 255);
     EXPECT_EQ(value(5), 10);
     EXPECT_EQ(value(6), 20);
@@ -75,22 +71,22 @@ TEST_F(FixtureScriptDeviceTest, WritesReachTheLayerChannels)
     EXPECT_EQ(value(8), 0) << "amber gets 0";
 
     // SetPanTilt writes coarse channels only; SetAttributeVal writes 16 bits.
-    F::setPanTilt(*engine, 0, 0.5f, 1.0f);
+    F::setPanTilt(target, 0, 0.5f, 1.0f);
     EXPECT_EQ(value(1), 127);
     EXPECT_EQ(value(3), 255);
     EXPECT_EQ(value(2), 0);
-    F::setAttributeVal(*engine, 0, 1, 0.5f);
+    F::setAttributeVal(target, 0, 1, 0.5f);
     EXPECT_EQ(value(1), 127);
     EXPECT_EQ(value(2), 255);
-    EXPECT_NEAR(F::getAttributeVal(*engine, 0, 1), 0.5f, 1.0f / 65535.0f);
-    EXPECT_FLOAT_EQ(F::getAttributeVal(*engine, 0, 4), 20.0f / 255.0f);
+    EXPECT_NEAR(F::getAttributeVal(target, 0, 1), 0.5f, 1.0f / 65535.0f);
+    EXPECT_FLOAT_EQ(F::getAttributeVal(target, 0, 4), 20.0f / 255.0f);
 
     // Oscillator index 6 is amber; the filter keeps other devices' writes out.
-    F::oscAttribute(*engine, 0, 6, 0, 1.0f, 0.0f, 1.0f, 0.0f);
+    F::oscAttribute(target, 0, 6, 0, 1.0f, 0.0f, 1.0f, 0.0f);
     EXPECT_TRUE(layer.isChannelActive(base + 8));
-    engine->deviceFilter = {7};
-    F::setDimmer(*engine, 0, 0.0f);
+    target.deviceFilter = {7};
+    F::setDimmer(target, 0, 0.0f);
     EXPECT_EQ(value(0), 255);
-    engine->deviceFilter.clear();
+    target.deviceFilter.clear();
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
+#include "support/Eventually.h"
 
 #include <chrono>
 #include <csignal>
@@ -47,15 +48,23 @@ TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedWithinTwoSeconds)
         SCOPED_TRACE(hostile.name);
         ScriptTestFolder folder;
         auto& engine = folder.start();
-        const auto log = folder.declare(hostile.script, "/Hostile.py");
+        auto log = folder.declare(hostile.script, "/Hostile.py");
         if (hostile.logged != nullptr)
         {
-            EXPECT_TRUE(log.contains(hostile.logged)) << log;
+            // The caller may stop waiting before a stuck script is abandoned: the
+            // console says so when it happens, not by a time load can stretch.
+            EXPECT_TRUE(eventually(
+                [&]
+                {
+                    log += takePendingConsoleText();
+                    return log.contains(hostile.logged);
+                }))
+                << log;
         }
 
         const auto next = folder.declare(declaringScript);
-        EXPECT_EQ(engine.params.size(), 2u) << next;
-        EXPECT_FALSE(engine.queryFlag.load());
+        EXPECT_EQ(folder.params().size(), 2u) << next;
+        EXPECT_FALSE(engine.isQueryFlagSet());
         EXPECT_FALSE(next.contains("gave up waiting")) << next;
 
         const auto started = std::chrono::steady_clock::now();
@@ -92,16 +101,16 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
     EXPECT_TRUE(log.contains("helper second")) << log;
 
     second.declare(declaringScript);
-    EXPECT_EQ(engine.params.size(), 2u);
+    EXPECT_EQ(second.params().size(), 2u);
 }
 
 // In a child process: starts the engine and queues the script; once the script has logged
 // "started", quits the way the program does (the engine destroyed, then exit). Ends with
 // status 124 when quitting takes longer than 2 s.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
 #elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
 constexpr bool sanitized = false;
 #endif
@@ -117,7 +126,7 @@ constexpr unsigned quitBoundSeconds = sanitized ? 10 : 2;
     ScriptTestFolder folder;
     folder.write("/Hostile.py", script);
     auto& engine = folder.start();
-    engine.runScriptPhaseOne("/Hostile.py", nullptr);
+    folder.context->runScriptPhaseOne("/Hostile.py");
     while (!takePendingConsoleText().contains("started"))
         juce::Thread::sleep(5);
 

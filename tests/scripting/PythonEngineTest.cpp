@@ -4,6 +4,7 @@
 #include "database/DbTestSupport.h"
 #include "database/LookModel.h"
 #include "database/TweakModel.h"
+#include "support/Eventually.h"
 
 #include <chrono>
 
@@ -47,9 +48,9 @@ TEST_F(PythonEngineTest, DeclaresParametersThenRunsWithTheirValues)
 {
     auto& engine = folder.start();
     folder.declare(twoPhaseScript);
-    ASSERT_EQ(engine.params.size(), 5u);
-    EXPECT_FALSE(engine.queryFlag.load());
-    auto* speed = dynamic_cast<PythonParamFloat*>(engine.params[1].get());
+    ASSERT_EQ(folder.params().size(), 5u);
+    EXPECT_FALSE(engine.isQueryFlagSet());
+    auto* speed = dynamic_cast<PythonParamFloat*>(folder.params()[1]);
     ASSERT_NE(speed, nullptr);
     EXPECT_EQ(speed->flag, 1);
     EXPECT_EQ(speed->label, "Hz");
@@ -68,24 +69,24 @@ TEST_F(PythonEngineTest, DeclaresParametersThenRunsWithTheirValues)
     for (const auto& c : cases)
     {
         takePendingConsoleText();
-        engine.runScript(0, c.values, 0, nullptr, {});
+        folder.context->runScript(0, c.values, 0, {});
         EXPECT_TRUE(takePendingConsoleText().contains(c.expected)) << c.expected;
     }
-    EXPECT_EQ(engine.params[3]->getValue(), "4:5:6");
+    EXPECT_EQ(folder.params()[3]->getValue(), "4:5:6");
 }
 
 TEST_F(PythonEngineTest, FailedDeclarationLeavesQueryFlagSetAndLogsTraceback)
 {
     auto& engine = folder.start();
     const auto log = folder.declare("import _DmxApi as d\nd.AddTitle('a')\n1/0\nd.QueryParamsComplete()\n");
-    EXPECT_TRUE(engine.queryFlag.load());
-    EXPECT_EQ(engine.params.size(), 1u);
+    EXPECT_TRUE(engine.isQueryFlagSet());
+    EXPECT_EQ(folder.params().size(), 1u);
     EXPECT_TRUE(log.contains("[Python engine] Traceback (most recent call last):")) << log;
     EXPECT_TRUE(log.contains("[Python engine] ZeroDivisionError: division by zero")) << log;
 
     // The engine goes on with the next script.
     folder.declare(twoPhaseScript);
-    EXPECT_FALSE(engine.queryFlag.load());
+    EXPECT_FALSE(engine.isQueryFlagSet());
 }
 
 TEST_F(PythonEngineTest, ScriptOutputReachesTheConsoleLineByLine)
@@ -104,7 +105,7 @@ TEST_F(PythonEngineTest, SysExitEndsOnlyTheScript)
     const auto log = folder.declare("import sys, _DmxApi\n_DmxApi.TalvoWrite('before')\nsys.exit(3)\n");
     EXPECT_TRUE(log.contains("before"));
     folder.declare(twoPhaseScript);
-    EXPECT_EQ(engine.params.size(), 5u);
+    EXPECT_EQ(folder.params().size(), 5u);
 }
 
 TEST_F(PythonEngineTest, SearchPathIsMacrosThenPythonAndNoBytecodeIsWritten)
@@ -135,25 +136,25 @@ TEST_F(PythonEngineTest, ScriptNamesOutsideTheMacrosFolderAreRefused)
     for (const char* name : names)
     {
         takePendingConsoleText();
-        engine.loadScript(0, name, 0, nullptr);
+        folder.context->loadScript(0, name, 0);
         const auto log = takePendingConsoleText();
         EXPECT_TRUE(
             log.contains("Error: the script " + juce::String(name) + " is not a file in the Macros folder"))
             << name << ": " << log;
         EXPECT_FALSE(log.contains("outside ran")) << name;
-        EXPECT_TRUE(engine.queryFlag.load()) << name;
-        EXPECT_TRUE(engine.params.empty()) << name;
+        EXPECT_TRUE(engine.isQueryFlagSet()) << name;
+        EXPECT_TRUE(folder.params().empty()) << name;
 
         // Nothing is loaded, so phase two runs nothing (not the previous script).
-        engine.runScript(0, {}, 0, nullptr, {});
+        folder.context->runScript(0, {}, 0, {});
         EXPECT_FALSE(takePendingConsoleText().contains("run ")) << name;
     }
 
     // An empty name changes nothing.
     folder.declare(twoPhaseScript, "/Good.py");
     takePendingConsoleText();
-    engine.loadScript(0, "", 0, nullptr);
-    EXPECT_EQ(engine.params.size(), 5u);
+    folder.context->loadScript(0, "", 0);
+    EXPECT_EQ(folder.params().size(), 5u);
     EXPECT_FALSE(takePendingConsoleText().contains("Error"));
 }
 
@@ -167,11 +168,11 @@ TEST_F(PythonEngineTest, RunawayScriptIsInterruptedAndTheEngineStaysUsable)
     EXPECT_LT(elapsed,
               std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs + PythonEngine::callerGraceMs));
     EXPECT_TRUE(log.contains("ran longer than")) << log;
-    EXPECT_TRUE(engine.queryFlag.load());
+    EXPECT_TRUE(engine.isQueryFlagSet());
 
     folder.declare(twoPhaseScript);
-    EXPECT_EQ(engine.params.size(), 5u);
-    EXPECT_FALSE(engine.queryFlag.load());
+    EXPECT_EQ(folder.params().size(), 5u);
+    EXPECT_FALSE(engine.isQueryFlagSet());
 }
 
 TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)
@@ -179,9 +180,8 @@ TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)
     auto& engine = folder.start();
     folder.write("/Forever.py", "import _DmxApi\n_DmxApi.TalvoWrite('looping')\nwhile True:\n    pass\n");
     takePendingConsoleText();
-    engine.runScriptPhaseOne("/Forever.py", nullptr);
-    for (int i = 0; i < 500 && !takePendingConsoleText().contains("looping"); ++i)
-        juce::Thread::sleep(2);
+    folder.context->runScriptPhaseOne("/Forever.py");
+    ASSERT_TRUE(eventually([] { return takePendingConsoleText().contains("looping"); }));
     const auto started = std::chrono::steady_clock::now();
     folder.engine.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
@@ -192,18 +192,18 @@ TEST_F(PythonEngineTest, UnloadAndFilterRules)
 {
     auto& engine = folder.start();
     folder.declare(twoPhaseScript);
-    engine.runScript(0, {}, 0, nullptr, {4, 5});
-    EXPECT_EQ(engine.deviceFilter, (std::vector<unsigned>{4, 5}));
+    folder.context->runScript(0, {}, 0, {4, 5});
+    EXPECT_EQ(engine.getDeviceFilter(), (std::vector<unsigned>{4, 5}));
     folder.declare(twoPhaseScript);
-    EXPECT_EQ(engine.deviceFilter, (std::vector<unsigned>{4, 5})) << "phase one keeps the filter";
-    engine.runScript(0, {}, 0, nullptr, {});
-    EXPECT_TRUE(engine.deviceFilter.empty());
+    EXPECT_EQ(engine.getDeviceFilter(), (std::vector<unsigned>{4, 5})) << "phase one keeps the filter";
+    folder.context->runScript(0, {}, 0, {});
+    EXPECT_TRUE(engine.getDeviceFilter().empty());
 
-    engine.unloadScript();
-    EXPECT_TRUE(engine.params.empty());
-    EXPECT_TRUE(engine.scriptName.isEmpty());
+    folder.context->unloadScript();
+    EXPECT_TRUE(folder.params().empty());
+    EXPECT_TRUE(engine.getScriptName().isEmpty());
     takePendingConsoleText();
-    engine.runScript(0, {"1"}, 0, nullptr, {});
+    folder.context->runScript(0, {"1"}, 0, {});
     EXPECT_FALSE(takePendingConsoleText().contains("run "));
 }
 
@@ -218,7 +218,7 @@ TEST_F(PythonEngineTest, EngineCanBeDestroyedAndStartedAgain)
 
     auto& engine = folder.start();
     folder.declare(twoPhaseScript);
-    EXPECT_EQ(engine.params.size(), 5u);
+    EXPECT_EQ(folder.params().size(), 5u);
 }
 
 TEST(TalvoWrite, StripsTrailingLineFeedsAndSkipsEmptyText)
@@ -268,7 +268,7 @@ TEST_F(EffectParamsFromScript, StoresEveryDeclaredParameterInOrder)
                    "    d.AddSwitch2('Mode', 'fast', 'slow', 1)\n"
                    "    d.QueryParamsComplete()\n",
                    "/Fx.py");
-    ASSERT_EQ(engine.params.size(), 4u);
+    ASSERT_EQ(folder.params().size(), 4u);
 
     const auto rows = [&]
     {
@@ -281,13 +281,13 @@ TEST_F(EffectParamsFromScript, StoresEveryDeclaredParameterInOrder)
                           (q.fieldIsNull(2) ? std::string("NULL") : q.getTextField(2).toStdString()));
         return out;
     };
-    tweak.setEffectParams(engine.getParamTexts());
+    tweak.setEffectParams(folder.context->getParamTexts());
     EXPECT_EQ(rows(),
               (std::vector<std::string>{"0|Look|", "1|Speed|0.75", "2|Colour|255:128:0", "3|Mode|1"}));
 
     // After the panel changed values the rows are rewritten, not added to.
-    engine.runScript(0, {"", "2.5", "9:8:7", "0"}, 0, nullptr, {});
-    tweak.setEffectParams(engine.getParamTexts());
+    folder.context->runScript(0, {"", "2.5", "9:8:7", "0"}, 0, {});
+    tweak.setEffectParams(folder.context->getParamTexts());
     EXPECT_EQ(rows(), (std::vector<std::string>{"0|Look|", "1|Speed|2.5", "2|Colour|9:8:7", "3|Mode|0"}));
     EXPECT_EQ(prompts.count(), 0u);
 }

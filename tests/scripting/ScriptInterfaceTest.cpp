@@ -117,8 +117,8 @@ TEST_F(ScriptInterfaceTest, ArgumentConversionErrors)
     for (int i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i].startsWith(cases[i].result)) << cases[i].expression << " gave " << results[i];
     // Only the accepted declaration was stored.
-    ASSERT_EQ(engine->params.size(), 1u);
-    EXPECT_EQ(engine->params[0]->name, "inf");
+    ASSERT_EQ(folder.params().size(), 1u);
+    EXPECT_EQ(folder.params()[0]->name, "inf");
 }
 
 TEST_F(ScriptInterfaceTest, DeclarationsStoreTheirFields)
@@ -127,22 +127,22 @@ TEST_F(ScriptInterfaceTest, DeclarationsStoreTheirFields)
            "d.AddIntParam('I', 'n', 1, 9, 12)", "d.AddColourParam('C', 300, -1, 7)",
            "d.AddSwitch5('S', 'a', 'b', 'c', 'd', 'e', 7)", "d.AddSwitch4('S4', 'a', 'b', 'c', 'd', 2)",
            "d.AddAttributeMenu('Attr', 0)"});
-    ASSERT_EQ(engine->params.size(), 6u) << "AddAttributeMenu without devices declares nothing";
-    EXPECT_EQ(engine->params[0]->name, "");
-    EXPECT_NE(dynamic_cast<PythonParamTitle*>(engine->params[0].get()), nullptr);
-    auto* f = dynamic_cast<PythonParamFloat*>(engine->params[1].get());
+    ASSERT_EQ(folder.params().size(), 6u) << "AddAttributeMenu without devices declares nothing";
+    EXPECT_EQ(folder.params()[0]->name, "");
+    EXPECT_NE(dynamic_cast<PythonParamTitle*>(folder.params()[0]), nullptr);
+    auto* f = dynamic_cast<PythonParamFloat*>(folder.params()[1]);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->minimum, 5.0f);
     EXPECT_EQ(f->maximum, -1.0f);
     EXPECT_EQ(f->value, 0.25f);
     EXPECT_EQ(f->flag, 0);
     EXPECT_EQ(f->label, "unit");
-    auto* i = dynamic_cast<PythonParamInt*>(engine->params[2].get());
+    auto* i = dynamic_cast<PythonParamInt*>(folder.params()[2]);
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->value, 12);
     EXPECT_EQ(i->label, "n");
-    EXPECT_EQ(engine->params[3]->getValue(), "300:-1:7");
-    auto* s = dynamic_cast<PythonParamEnum*>(engine->params[4].get());
+    EXPECT_EQ(folder.params()[3]->getValue(), "300:-1:7");
+    auto* s = dynamic_cast<PythonParamEnum*>(folder.params()[4]);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->options, juce::StringArray({"a", "b", "c", "d", "e"}));
     EXPECT_EQ(s->value, 7);
@@ -167,11 +167,11 @@ else:
     d.TalvoWrite('=> %r %r' % (d.GetColourParamRed('Count'), d.GetColourParamBlue('Nope')))
 )PY");
     takePendingConsoleText();
-    engine->loadScript(0, "/Lookups.py", 0, nullptr);
+    folder.context->loadScript(0, "/Lookups.py", 0);
     auto log = takePendingConsoleText();
     EXPECT_TRUE(log.contains("phase one True"));
     EXPECT_TRUE(log.contains("after complete False"));
-    engine->runScript(0, {}, 0, nullptr, {});
+    folder.context->runScript(0, {}, 0, {});
     log = takePendingConsoleText();
     EXPECT_TRUE(log.contains("=> 0.5 3 1 1\n")) << log;
     EXPECT_TRUE(log.contains("=> 0.0 0 0\n")) << log;

@@ -2,12 +2,23 @@
 
 #include "base/TermMsg.h"
 #include "scripting/PythonEngine.h"
+#include "scripting/ScriptContext.h"
 #include "support/TestSupport.h"
 
 #include <juce_core/juce_core.h>
 
-// A temporary Macros folder with an engine running on it. Scripts are written into the
-// folder by name ("/Name.py") and their console output is collected.
+// Parameter texts as "name=value", for comparing.
+inline juce::StringArray asTexts(const std::vector<EffectParamText>& params)
+{
+    juce::StringArray texts;
+    for (const auto& p : params)
+        texts.add(p.name + "=" + p.value);
+    return texts;
+}
+
+// A temporary Macros folder with an engine running on it, and a context without a layer
+// in force. Scripts are written into the folder by name ("/Name.py") and their console
+// output is collected.
 class ScriptTestFolder
 {
 public:
@@ -20,6 +31,7 @@ public:
 
     ~ScriptTestFolder()
     {
+        context.reset();
         engine.reset();
         root.deleteRecursively();
     }
@@ -34,7 +46,9 @@ public:
     PythonEngine& start()
     {
         takePendingConsoleText();
+        context.reset();
         engine = std::make_unique<PythonEngine>(macros);
+        context = std::make_unique<ScriptContext>(*engine, nullptr);
         return *engine;
     }
 
@@ -43,11 +57,14 @@ public:
     {
         write(name, text);
         takePendingConsoleText();
-        engine->loadScript(0, name, 0, nullptr);
+        context->loadScript(0, name, 0);
         return takePendingConsoleText();
     }
+
+    std::vector<PythonParam*> params() const { return context->getParams(); }
 
     juce::File root;
     juce::File macros;
     std::unique_ptr<PythonEngine> engine;
+    std::unique_ptr<ScriptContext> context;
 };

@@ -2,6 +2,7 @@
 
 #include "database/ThingModel.h"
 #include "remote/OscSend.h"
+#include "support/OscDump.h"
 #include "support/OscListener.h"
 #include "support/RequiredTool.h"
 
@@ -74,16 +75,12 @@ TEST_F(ShowControlOscTest, OscdumpSeesAButtonGoOn)
     OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/oscdump").existsAsFile(),
                        "liblo-tools (oscdump) is not installed");
     const int port = freePort();
-    juce::ChildProcess dump;
-    ASSERT_TRUE(dump.start(juce::StringArray{"oscdump", "-L", juce::String(port)}));
-    juce::Thread::sleep(300); // until it listens
+    OscDump dump(port);
+    ASSERT_TRUE(dump.waitUntilListening());
     sendTo(port);
     cell(0, lookOf(1, 200), -1);
     openWithProgramSender();
     click(button(0));
-    pumpMessages(300);
-    dump.kill();
-    const auto output = dump.readAllProcessOutput();
-    EXPECT_TRUE(output.contains("/sc/btn/run/1/1/1 f 1.0")) << output;
-    EXPECT_TRUE(output.contains("/sc/btn/label/1/1/1 s \"Look\"")) << output;
+    EXPECT_TRUE(dump.waitForText("/sc/btn/run/1/1/1 f 1.0")) << dump.printed();
+    EXPECT_TRUE(dump.waitForText("/sc/btn/label/1/1/1 s \"Look\"")) << dump.printed();
 }

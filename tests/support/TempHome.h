@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -43,7 +44,10 @@ public:
                 setenv(name.c_str(), value->c_str(), 1);
             else
                 unsetenv(name.c_str());
-        root.deleteRecursively();
+        // Not juce::File::deleteRecursively: it takes a socket (a program's
+        // single-instance socket in run/) for a folder and leaves it and its parents.
+        std::error_code ignored;
+        std::filesystem::remove_all(root.getFullPathName().toStdString(), ignored);
     }
 
     juce::File settingsFile() const { return root.getChildFile(".config/Ombra/Ombra.settings"); }

@@ -8,6 +8,7 @@
 #include "ui/HtmlHelpWindow.h"
 #include "ui/ImportPanel.h"
 #include "ui/ImportTreeItem.h"
+#include "windows/PatchLibraryPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -281,6 +282,44 @@ TEST_F(ImportWindowTest, TheWindowIsCentredOnTheWindowHoldingTheButton)
     { EXPECT_EQ(window.getBounds().getCentre(), R(200, 150, 900, 700).getCentre()); };
     runFixtureImportDialog(host, &button);
     EXPECT_EQ(host.windowsRun, 1);
+}
+
+// The patch window's own button, through the program's modal loops: the log-in is
+// declined and the window, once open, is closed again by a timer that answers
+// whichever loop runs.
+TEST_F(ImportWindowTest, ThePatchWindowsButtonCentresTheWindowOnThePatchWindow)
+{
+    juce::Component patchWindow;
+    TreeAndSlider panel;
+    patchWindow.addAndMakeVisible(panel);
+    patchWindow.setBounds(200, 150, 900, 700);
+    panel.setBounds(0, 0, 400, 700);
+    patchWindow.addToDesktop(0);
+    patchWindow.setVisible(true);
+
+    struct Answerer : juce::Timer
+    {
+        void timerCallback() override
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            if (dynamic_cast<juce::AlertWindow*>(modal) != nullptr)
+                logIns++;
+            else if (auto* window = dynamic_cast<ImportWindow*>(modal))
+                shown = window->getBounds();
+            else
+                return;
+            modal->exitModalState(0);
+        }
+        int logIns = 0;
+        R shown;
+    } answerer;
+    answerer.startTimer(20);
+    panel.buttonClicked(&panel.getFixturesButton());
+    answerer.stopTimer();
+
+    EXPECT_EQ(answerer.logIns, 1);
+    EXPECT_FALSE(answerer.shown.isEmpty());
+    EXPECT_EQ(answerer.shown.getCentre(), R(200, 150, 900, 700).getCentre());
 }
 
 TEST_F(ImportWindowTest, TheLoginIsSentTrimmedOrEmptyWhenDeclined)

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
 class LanguagesTest : public ::testing::Test
@@ -76,4 +82,51 @@ TEST_F(LanguagesTest, LanguageFilesAreFoundBelowTheFolder)
 
     languages.deleteRecursively();
     EXPECT_TRUE(Languages::getLanguageFiles().isEmpty());
+}
+
+// The language name comes from the settings file and the file from the user's
+// folder: only a regular file of bounded size inside the folder is read, and a
+// fifo is not even opened (opening one waits for a writer).
+TEST_F(LanguagesTest, OnlyBoundedRegularFilesInsideTheFolderAreRead)
+{
+    const juce::String text = "language: Testish\n\n\"Keyboard\" = \"Tastiera\"\n";
+    languages.getChildFile("Testish.language").replaceWithText(text);
+    auto big = text;
+    while (big.length() <= Languages::maxFileBytes)
+        big += big;
+    languages.getChildFile("Big.language").replaceWithText(big);
+    home.supportFolder().getChildFile("Outside.language").replaceWithText(text);
+    ASSERT_EQ(::mkfifo(languages.getChildFile("Fifo.language").getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* name;
+        const char* keyboard;
+    };
+    const Case cases[] = {
+        {"Testish", "Tastiera"},
+        {"Big", "Keyboard"},
+        {"../Outside", "Keyboard"},
+        {"Fifo", "Keyboard"},
+    };
+    for (const auto& c : cases)
+    {
+        std::atomic<bool> done{false};
+        std::thread loader(
+            [&]
+            {
+                Languages::loadTranslation(c.name);
+                done = true;
+            });
+        for (int i = 0; i < 500 && !done; ++i)
+            juce::Thread::sleep(10);
+        if (!done) // let a reader blocked on the fifo go
+            if (const int fd = ::open(languages.getChildFile("Fifo.language").getFullPathName().toRawUTF8(),
+                                      O_WRONLY | O_NONBLOCK);
+                fd >= 0)
+                ::close(fd);
+        loader.join();
+        EXPECT_TRUE(done) << c.name;
+        EXPECT_EQ(juce::translate("Keyboard"), c.keyboard) << c.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,28 @@ TEST(SnapWindowLayout, SnappingRules)
               340);
 }
 
+TEST(WindowPlacement, AWindowIsPulledWhollyOntoTheArea)
+{
+    const R area(0, 0, 1600, 900);
+    struct Case
+    {
+        const char* what;
+        R window, expected;
+    };
+    const Case cases[] = {
+        {"inside: unchanged", {100, 100, 300, 200}, {100, 100, 300, 200}},
+        {"the Library at 1360, restored 300 wide", {1360, 0, 300, 900}, {1300, 0, 300, 900}},
+        {"past the left and top edges", {-50, -20, 300, 200}, {0, 0, 300, 200}},
+        {"below the bottom", {200, 850, 300, 200}, {200, 700, 300, 200}},
+        {"wider and taller than the area", {-100, 50, 2000, 1000}, {0, 0, 1600, 900}},
+        {"wholly on another screen", {2000, 100, 300, 200}, {1300, 100, 300, 200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlacement::pulledOnto(c.window, area), c.expected) << c.what;
+    EXPECT_EQ(WindowPlacement::pulledOnto({5000, 5000, 10, 10}, {}), R(5000, 5000, 10, 10));
+    EXPECT_EQ(WindowPlacement::pulledOnto({0, 0, 100, 100}, {20, 30, 400, 300}), R(20, 30, 100, 100));
+}
+
 namespace
 {
 class SnapWindowWindows : public ::testing::Test
@@ -160,7 +183,7 @@ TEST_F(SnapWindowWindows, RegistryDefaultPlaceAndPositionSaving)
         EXPECT_EQ(main.getTitleBarHeight(), 20);
 
         browser.setVisible(true); // a hidden window keeps no state to save
-        browser.setTopLeftPosition(700, 400);
+        browser.setTopLeftPosition(700, 300);
         EXPECT_TRUE(browser.hasUnsavedPosition());
         browser.savePositionIfChanged();
         EXPECT_FALSE(browser.hasUnsavedPosition());
@@ -175,7 +198,7 @@ TEST_F(SnapWindowWindows, RegistryDefaultPlaceAndPositionSaving)
     // no saved place.
     {
         SnapWindow browser(snapDeviceBrowser, "Device Browser");
-        EXPECT_EQ(browser.getPosition(), juce::Point<int>(700, 400));
+        EXPECT_EQ(browser.getPosition(), juce::Point<int>(700, 300));
     }
     ShowFile::closeShow();
     SnapWindow browser(snapDeviceBrowser, "Device Browser");
@@ -202,4 +225,20 @@ TEST_F(SnapWindowWindows, DraggedWindowSnapsToItsNeighbour)
     windowSnapEnabled = false;
     constrainer->setBoundsForComponent(&programmer, {1110, 120, 500, 600}, false, false, false, false);
     EXPECT_EQ(programmer.getBounds(), R(1110, 120, 500, 600));
+}
+
+// Toggled off and on, the Library came back 300 px wide at x = 1360 on a 1600 px
+// screen, its title-bar buttons out of reach. Restored or raised, a window lies
+// wholly on the screen.
+TEST_F(SnapWindowWindows, RestoredOrRaisedWindowIsPulledOntoTheScreen)
+{
+    SnapWindow::userAreaProvider = [] { return R(0, 0, 1600, 900); };
+    ThingModel().setStringThing("LibraryPos", "1360 0 240 900");
+    SnapWindow library(snapLibraryWindow, "Library");
+    EXPECT_EQ(library.getBounds(), R(1300, 0, 300, 900));
+
+    library.setVisible(true);
+    library.setBounds(1500, 800, 300, 200);
+    library.toFront(false);
+    EXPECT_EQ(library.getBounds(), R(1300, 700, 300, 200));
 }

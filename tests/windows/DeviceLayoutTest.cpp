@@ -130,6 +130,22 @@ TEST(PhysicalLayout, DragClampsAtTenAndLaterIconsMoveLess)
     EXPECT_EQ(moved[2], Point(350, 360));
 }
 
+TEST(PhysicalLayout, DragAndArrangementsStayOnThePlan)
+{
+    // Icon 0 would reach x = 4100: the offset is cut to 100 for it and icon 1.
+    const std::vector<Point> origins{{3900, 50}, {60, 3990}};
+    const auto moved = PhysicalLayout::dragPositions(origins, {true, true}, {200, 30}, 1.0f);
+    EXPECT_EQ(moved[0], Point(4000, 80));
+    EXPECT_EQ(moved[1], Point(160, 4000));
+
+    // A line of 101 icons from x = 10 would end at 4050.
+    const std::vector<Point> line(101, Point(10, 10));
+    const auto arranged = PhysicalLayout::arrange(PhysicalLayout::Arrangement::horizontalLine, line, 1.0f);
+    EXPECT_EQ(arranged[98], Point(3970, 10));
+    EXPECT_EQ(arranged[99], Point(4000, 10));
+    EXPECT_EQ(arranged[100], Point(4000, 10));
+}
+
 TEST(PhysicalLayout, ScrollKeepsMovedIconsVisible)
 {
     const Rect visible(100, 50, 400, 300);
@@ -173,6 +189,10 @@ TEST(DeviceIcon, LayoutRecords)
         {"7|12|1|2|10|20|30|45|500", 1, 2, 255, 0},     // one field short: position only
         {"7|12|-3|2|x|20|30|45|500|25", -3, 2, 255, 0}, // stops at the first non-number
         {"7|12|99", 5, 25, 255, 0},                     // too short: ignored
+        // Values a show file can hold but the plan cannot draw are held to its limits.
+        {"7|12|999999999|-999999999", 4000, -4000, 255, 0},
+        {"7|12|1|2|10|20|30|45|999999999|25", 1, 2, 10, 1000},
+        {"7|12|1|2|10|20|30|45|-5|25", 1, 2, 10, 0},
     };
     for (const auto& c : cases)
     {

@@ -17,6 +17,8 @@
 #include "windows/DevicesTreePanel.h"
 #include "windows/DevicesWindowTabs.h"
 #include "windows/HighlightLayer.h"
+#include "windows/PhysicalLayout.h"
+#include "windows/PatchWindow.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -286,6 +288,99 @@ TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
                                                                  "|105|85|255|255|255|0|0|10"));
 }
 
+// A show file's plan rows are outside input: a position or beam reach far off
+// the plan must not size the plan's images or its beams.
+TEST_F(DevicesWindowTest, StoredPlanValuesAreHeldToThePlan)
+{
+    const auto first = db->getPatchedFixtures("DeviceNumber")[0].id;
+    const auto second = db->getPatchedFixtures("DeviceNumber")[1].id;
+    ThingModel().saveThings("DevGridPos",
+                            {juce::String(first) + "|999999999|999999999|255|0|0|0|999999999|999999999",
+                             juce::String(second) + "|-999999999|40"});
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(1);
+    auto& plan = tabs.getPhysicalPanel().getPlan();
+    const auto& icons = plan.getIcons();
+    EXPECT_EQ(icons[0]->x, PhysicalLayout::maxCoordinate);
+    EXPECT_EQ(icons[0]->y, PhysicalLayout::maxCoordinate);
+    EXPECT_EQ(icons[0]->power, PhysicalLayout::maxPower);
+    EXPECT_EQ(icons[0]->beamWidth, PhysicalLayout::maxBeamWidth);
+    EXPECT_EQ(icons[1]->x, -PhysicalLayout::maxCoordinate);
+    EXPECT_EQ(icons[1]->y, 40);
+    EXPECT_LE(plan.getWidth(), PhysicalLayout::maxCoordinate + 500);
+    EXPECT_LE(plan.getHeight(), PhysicalLayout::maxCoordinate + 500);
+
+    // The plan paints them, with the red beam of device 1 lit by its layer.
+    DmxEngineLayer layer(engine);
+    layer.inactive = false;
+    layer.setChannelVal(0, 0, 255);
+    plan.setShownLayer(&layer);
+    const auto picture = plan.createComponentSnapshot({0, 0, 200, 200});
+    EXPECT_TRUE(picture.isValid());
+    plan.setShownLayer(nullptr);
+
+    // What is saved back is the held value.
+    plan.dirty = true;
+    for (int i = 0; i < 11; ++i)
+        plan.tick();
+    EXPECT_TRUE(ThingModel().getThings("DevGridPos")[0].endsWith("|" + juce::String(first) +
+                                                                 "|4000|4000|255|0|0|0|1000|180"));
+}
+
+// A picture file of a few bytes can declare a picture of billions of pixels: the
+// declared size is read from the header and checked before anything is decoded.
+TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
+{
+    auto bytesOf = [](const juce::Image& image, juce::ImageFileFormat&& format)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE(format.writeImageToStream(image, out));
+        return out.getMemoryBlock();
+    };
+    const juce::Image picture(juce::Image::RGB, 12, 8, true);
+    const auto png = bytesOf(picture, juce::PNGImageFormat());
+    auto hugePng = png;         // IHDR width and height, big-endian, at 16 and 20
+    for (int offset : {16, 20}) // 60000 = 0x0000ea60
+        for (auto [at, byte] : {std::pair{0, 0x00}, {1, 0x00}, {2, 0xea}, {3, 0x60}})
+            hugePng[(size_t)(offset + at)] = (char)byte;
+    const auto jpeg = bytesOf(picture, juce::JPEGImageFormat());
+    // A GIF whose screen is 8 x 8 but whose first frame, after a comment
+    // extension, is 20000 x 20000.
+    const juce::uint8 gifBytes[] = {'G',  'I',  'F',  '8',  '9', 'a', 8, 0,    8,    0, 0,  0,
+                                    0,    '!',  0xfe, 2,    'h', 'i', 0, ',',  0,    0, 0,  0,
+                                    0x20, 0x4e, 0x20, 0x4e, 0,   2,   2, 0x44, 0x01, 0, ';'};
+    const juce::MemoryBlock gif(gifBytes, sizeof(gifBytes));
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        std::optional<juce::Point<int>> size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a.png", png, juce::Point<int>(12, 8), true},
+        {"huge.png", hugePng, juce::Point<int>(BackgroundImage::maxSide + 1, BackgroundImage::maxSide + 1),
+         false},
+        {"a.jpg", jpeg, juce::Point<int>(12, 8), true},
+        {"huge.gif", gif, juce::Point<int>(20000, 20000), false},
+        {"cut.png", juce::MemoryBlock(png.getData(), 20), std::nullopt, false},
+        {"text.png", juce::MemoryBlock("not a picture", 13), std::nullopt, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryInputStream in(c.bytes, false);
+        EXPECT_EQ(BackgroundImage::declaredSize(in), c.size) << c.name;
+        const auto file = folder.getChildFile(c.name);
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_EQ(BackgroundImage::load(file.getFullPathName()).isValid(), c.loads) << c.name;
+    }
+    EXPECT_TRUE(BackgroundImage::isAcceptedSize({8000, 5000}));
+    EXPECT_FALSE(BackgroundImage::isAcceptedSize({8000, 5001}));
+    EXPECT_FALSE(BackgroundImage::isAcceptedSize({0, 10}));
+}
+
 namespace
 {
 class ScriptedChooser : public BackgroundImageChooser
@@ -364,4 +459,70 @@ TEST_F(DevicesWindowTest, BackgroundImageIsReadOnlyFromBoundedRegularFiles)
     panel.chooseBackgroundImage(chooser);
     EXPECT_EQ(ThingModel().getStringThing("deviceBgImage", {}), text.getFullPathName());
     EXPECT_FALSE(panel.getPlan().hasBackground());
+}
+
+// The views keep attribute proxies and repaint from them every 100 ms: after each
+// rebuild they must hold the proxies of that rebuild, whichever window made it.
+TEST_F(DevicesWindowTest, ViewsFollowEveryProxyRebuildWithThePatchWindowOpen)
+{
+    auto& window = open(); // the Device Browser first, the patch window after it
+    std::unique_ptr<PatchWindow> patch(new PatchWindow());
+    auto& tabs = window.getTabs();
+    auto& grid = tabs.getGridPanel().getGrid();
+    auto& plan = tabs.getPhysicalPanel().getPlan();
+    auto isCurrent = [this](const AttributeProxy* attribute)
+    {
+        if (attribute == nullptr)
+            return true;
+        for (int id : db->getIdList("SELECT PatchedFixtureID FROM PatchedFixtures"))
+            if (auto* proxy = FixtureProxyFactory::getInstance()->getProxyRef(id))
+                for (const auto& a : proxy->attributes)
+                    if (a.get() == attribute)
+                        return true;
+        return false;
+    };
+    auto expectCurrent = [&]
+    {
+        for (const auto& cell : grid.getCells())
+        {
+            EXPECT_TRUE(isCurrent(cell.dimmerProxy)) << "grid, device " << cell.deviceNumber;
+            EXPECT_TRUE(isCurrent(cell.rgbProxy)) << "grid, device " << cell.deviceNumber;
+        }
+        for (const auto& icon : plan.getIcons())
+        {
+            EXPECT_TRUE(isCurrent(icon->dimmerProxy)) << "plan, device " << icon->deviceNumber;
+            EXPECT_TRUE(isCurrent(icon->rgbProxy)) << "plan, device " << icon->deviceNumber;
+        }
+    };
+    // Both views show the live output, as they do while the rig plays.
+    auto& gridPanel = tabs.getGridPanel();
+    gridPanel.monitor->setToggleState(true, juce::dontSendNotification);
+    gridPanel.buttonClicked(gridPanel.monitor);
+    tabs.getPhysicalPanel().setMonitorLiveOutput(true);
+    auto paintBoth = [&]
+    {
+        engine->calculateFrame();
+        grid.createComponentSnapshot(grid.getLocalBounds());
+        plan.createComponentSnapshot({0, 0, 400, 300});
+    };
+
+    // A patch change: a dimmer patched as a drop or the command line patches it.
+    PatchWindow::patchDimmer(7, 0, 40);
+    ASSERT_EQ(grid.getCells().size(), 7u);
+    EXPECT_NE(grid.getCells().back().dimmerProxy, nullptr);
+    expectCurrent();
+    paintBoth();
+
+    // A fixture-library change: the 8-bit dimmer's only channel is no dimmer any more,
+    // and the views follow the new definition.
+    db->execQuery("UPDATE FdChannels SET Category=0 WHERE FixtureModeID=?", {dimmer8});
+    patch->dbChanged("FdChannels", 0, dbChangeComplete);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(grid.getCells()[i].dimmerProxy, nullptr) << i;
+        EXPECT_EQ(plan.getIcons()[i]->dimmerProxy, nullptr) << i;
+    }
+    EXPECT_NE(grid.getCells()[4].rgbProxy, nullptr); // the RGB par is as it was
+    expectCurrent();
+    paintBoth();
 }

@@ -102,9 +102,11 @@ TEST_F(Mk2ShowWindowTest, ConnectingReadsTheStoredSettings)
     EXPECT_TRUE(panel.powerOnToggle.getToggleState());
     // The show's own outputs are closed while the box is held.
     {
+        // The engine's order: its instance before its output lock.
+        auto* engine = DmxEngine::instance();
         const juce::ScopedLock ol(outputsCritSect);
-        EXPECT_TRUE(DmxEngine::instance()->getArtnetOutputs().empty());
-        EXPECT_TRUE(DmxEngine::instance()->getUsbOutputs().empty());
+        EXPECT_TRUE(engine->getArtnetOutputs().empty());
+        EXPECT_TRUE(engine->getUsbOutputs().empty());
     }
 
     // The settings that arrived from the box rewrite it once, with what it held.
@@ -247,8 +249,9 @@ TEST_F(Mk2ShowWindowTest, WithoutABoxTheConnectionFailsAndTheOutputsReopen)
         told = told || r.title == "Hardware not found";
     EXPECT_TRUE(told);
     {
+        auto* engine = DmxEngine::instance();
         const juce::ScopedLock ol(outputsCritSect);
-        EXPECT_EQ(DmxEngine::instance()->getArtnetOutputs().size(), 1u);
+        EXPECT_EQ(engine->getArtnetOutputs().size(), 1u);
     }
 
     // Not connected: run and download say so.
@@ -271,4 +274,43 @@ TEST_F(Mk2ShowWindowTest, RunShowStartsAndStopsTheStoredShow)
     ASSERT_EQ(words.size(), before + 2);
     EXPECT_EQ(words[before], "STAR");
     EXPECT_EQ(words[before + 1], "STOP");
+}
+
+// Reopening the show's outputs can raise boxes (and the USB connection window): a
+// closed window that held the box does it once it is gone, never half destroyed.
+TEST_F(Mk2ShowWindowTest, ClosingReopensTheOutputsOnceTheWindowIsGone)
+{
+    struct Watch : PromptHost
+    {
+        int showPrompt(const PromptRequest& r) override
+        {
+            if (r.title == "No hardware configured")
+                windowAliveAtBox.push_back(window != nullptr);
+            return 0;
+        }
+        juce::Component::SafePointer<juce::Component> window;
+        std::vector<bool> windowAliveAtBox;
+    } watch;
+
+    // No outputs in the show: reopening them says so in a box.
+    auto* closing = new Mk2ShowWindow();
+    click(closing->getPanel(), closing->getPanel().connectButton, true);
+    ASSERT_TRUE(closing->getPanel().isConnected());
+    settle();
+    watch.window = closing;
+    auto* previous = PromptService::setHost(&watch);
+    closing->closeButtonPressed();
+    PromptService::setHost(previous);
+    EXPECT_EQ(watch.windowAliveAtBox, std::vector<bool>{false});
+
+    // With an Art-Net node they are open again after the close.
+    ThingModel().saveThings("DmxOutput", {"ARTNET|1|6454|127.0.0.1|0|0"});
+    closing = new Mk2ShowWindow();
+    click(closing->getPanel(), closing->getPanel().connectButton, true);
+    ASSERT_TRUE(closing->getPanel().isConnected());
+    settle();
+    closing->closeButtonPressed();
+    auto* dmx = DmxEngine::instance(); // the engine's lock order: the instance first
+    const juce::ScopedLock ol(outputsCritSect);
+    EXPECT_EQ(dmx->getArtnetOutputs().size(), 1u);
 }

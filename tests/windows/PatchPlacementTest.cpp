@@ -110,6 +110,10 @@ TEST(PatchGridBlocks, WhichBlockEachCellDraws)
          {10, 3, 2},
          {{3, {0, 0, false}}, {10, {}}, {12, {2, 1, true}}}},
         {"the last channels", {508}, {4}, {{507, {}}, {508, {0, 0, true}}, {511, {0, 0, false}}}},
+        {"a dimmer not at channel 1 (patch 5 @ 1:10) takes no cell either",
+         {9, 20},
+         {0, 4},
+         {{9, {}}, {10, {}}, {19, {}}, {20, {1, 0, true}}, {23, {1, 0, false}}, {24, {}}}},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,8 @@
 #include "windows/PatchTestSupport.h"
 
 #include "database/PatchedFixtureModel.h"
+#include "support/ButtonTextFits.h"
+#include "windows/PatchLibraryPanel.h"
 
 #include <thread>
 
@@ -226,4 +228,20 @@ TEST_F(PatchWindowTest, SecondUniverseAndDimmers)
               juce::StringArray({"1|16"}));
     EXPECT_EQ(grid().getLabels(), juce::StringArray({"20:LED Par RGBW:4 channel"}));
     EXPECT_EQ(engine->getChannelCategory(512 + 16), 2); // red
+}
+
+// "Get new fixtures..." was cut off ("Get new fixtu") where the patch window's left
+// panel is narrow: the button keeps the width its text needs and stays inside its box.
+TEST_F(PatchWindowTest, GetNewFixturesShowsItsWholeTextAtNarrowWidths)
+{
+    for (int width : {340, 420, 700})
+    {
+        TreeAndSlider panel;
+        panel.setSize(width, 500);
+        auto& button = panel.getFixturesButton();
+        EXPECT_TRUE(buttonTextFits(dynamic_cast<juce::TextButton&>(button))) << width;
+        EXPECT_GE(button.getX(), 0) << width;
+        EXPECT_LE(button.getRight(), button.getParentWidth()) << width;
+        EXPECT_GT(panel.getCopies().getWidth(), 0) << width;
+    }
 }

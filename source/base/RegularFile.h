@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Files named by a show, a setting or a drop are outside input: before one is
+// read it must be a regular file (never a device, a fifo or a folder, even behind
+// a link) of at most `maxBytes` bytes; an empty file is refused too.
+namespace RegularFile
+{
+bool isReadable(const juce::File& file, juce::int64 maxBytes);
+} // namespace RegularFile

@@ -1,0 +1,115 @@
+#include "cuelists/AudioFiles.h"
+
+#include "base/RegularFile.h"
+#include "cuelists/SharedAudio.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace AudioFiles
+{
+namespace
+{
+// Large enough for any real recording; only devices and fifos must be kept out.
+constexpr juce::int64 maxFileBytes = (juce::int64)64 * 1024 * 1024 * 1024;
+
+bool isUncompressed(const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName() == juce::WavAudioFormat().getFormatName() ||
+           reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
+}
+
+std::unique_ptr<juce::AudioFormatReader> accepted(juce::AudioFormatReader* created, juce::int64 streamBytes)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader(created);
+    if (reader == nullptr || !bound(*reader, streamBytes))
+        return nullptr;
+    return reader;
+}
+} // namespace
+
+std::optional<Facts> bound(juce::AudioFormatReader& reader, juce::int64 streamBytes)
+{
+    const double rate = reader.sampleRate;
+    if (!std::isfinite(rate) || rate < minSampleRate || rate > maxSampleRate)
+        return std::nullopt;
+    if (reader.numChannels < 1 || reader.numChannels > (unsigned)maxChannels || reader.lengthInSamples < 0)
+        return std::nullopt;
+    if (isUncompressed(reader))
+    {
+        const auto bytesPerFrame = juce::jmax((juce::int64)1, (juce::int64)reader.numChannels *
+                                                                  (juce::int64)reader.bitsPerSample / 8);
+        reader.lengthInSamples =
+            juce::jmin(reader.lengthInSamples, juce::jmax((juce::int64)0, streamBytes) / bytesPerFrame);
+    }
+    Facts facts;
+    facts.sampleRate = rate;
+    facts.samples = reader.lengthInSamples;
+    facts.channels = (int)reader.numChannels;
+    const juce::int64 lengthMs = facts.samples * 1000 / (juce::int64)(int)rate;
+    if (lengthMs > maxLengthMs || facts.samples * facts.channels > maxChannelSamples)
+        return std::nullopt;
+    facts.lengthMs = (int)lengthMs;
+    return facts;
+}
+
+std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
+{
+    if (!RegularFile::isReadable(file, maxFileBytes))
+        return nullptr;
+    auto& formats = SharedAudio::formats();
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat(i);
+        if (!format->canHandleFile(file))
+            continue;
+        auto in = file.createInputStream();
+        if (in == nullptr)
+            return nullptr;
+        const auto bytes = in->getTotalLength();
+        if (auto reader = accepted(format->createReaderFor(in.release(), true), bytes))
+            return reader;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream> in)
+{
+    if (in == nullptr)
+        return nullptr;
+    const auto bytes = in->getTotalLength();
+    return accepted(SharedAudio::formats().createReaderFor(std::move(in)), bytes);
+}
+
+std::optional<Facts> read(const juce::File& file)
+{
+    const auto reader = open(file);
+    if (reader == nullptr)
+        return std::nullopt;
+    return bound(*reader, file.getSize());
+}
+
+bool isThumbnailCacheFor(juce::InputStream& in, const Facts& facts, int samplesPerThumbSample)
+{
+    // "jatm", samples per thumbnail sample, total samples, samples finished,
+    // thumbnail samples, channels, rate, 16 reserved bytes; then two bytes per
+    // channel and thumbnail sample. All little-endian.
+    constexpr int headerBytes = 4 + 4 + 8 + 8 + 4 + 4 + 4 + 16;
+    const auto start = in.getPosition();
+    char magic[4];
+    if (in.read(magic, 4) != 4 || std::memcmp(magic, "jatm", 4) != 0)
+        return false;
+    const int perThumbSample = in.readInt();
+    const auto total = in.readInt64();
+    const auto finished = in.readInt64();
+    const int thumbSamples = in.readInt();
+    const int channels = in.readInt();
+    in.setPosition(start);
+    if (samplesPerThumbSample <= 0 || perThumbSample != samplesPerThumbSample || total != facts.samples ||
+        finished < 0 || finished > total || channels != facts.channels || thumbSamples < 0 ||
+        thumbSamples > 2 + total / samplesPerThumbSample)
+        return false;
+    const auto remaining = in.getTotalLength() - start;
+    return remaining >= headerBytes + (juce::int64)thumbSamples * channels * 2;
+}
+} // namespace AudioFiles

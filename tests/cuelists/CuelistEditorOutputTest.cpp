@@ -1,0 +1,194 @@
+#include "cuelists/CuelistWindow.h"
+
+#include "cuelists/CuelistEditorLinks.h"
+#include "cuelists/CuelistTestSupport.h"
+#include "engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct NoLinks : CuelistEditorLinks
+{
+    void openLook(int) override {}
+    void selectLookInLibrary(int) override {}
+    std::optional<std::vector<int>> selectedLibraryItems() override { return std::nullopt; }
+};
+
+// What the rig shows on the wire: the cuelist editor on a saved cuelist, its layer on
+// an engine whose thread sends every frame as Art-Net to a listener on 127.0.0.1.
+// The engine's clock lets one frame through at a time.
+//
+// Rig: a dimmer on channel 0 (device 1), an RGB par on 1..3 (device 2: blue on 3) and a
+// wash on 10.. (device 3: pan 10, tilt 11, dimmer 14; pan and tilt default 128).
+// "Act 1": cue 1 sets dimmers 191, blue 128, pan 25, tilt 60 (1 s in, 3.3 s hold,
+// 2 s out); cue 2 keeps the dimmers at 191 and sets blue 0, pan 200, tilt 200 (2 s in,
+// 10 s hold).
+class CuelistEditorOutputTest : public CuelistShowTest
+{
+protected:
+    enum Channel
+    {
+        dimmer = 0,
+        blue = 3,
+        pan = 10,
+        tilt = 11,
+        washDimmer = 14
+    };
+    using Frame = std::map<int, int>; // channel -> value
+
+    void SetUp() override
+    {
+        CuelistShowTest::SetUp();
+        patch(rgb3, 0, 1, 2);
+        patch(cmyWash, 0, 10, 3);
+        patched();
+
+        stored = cuelist({{191, 128, 25, 60}, 1.0f, 3.3f, 2.0f}, {{191, 0, 200, 200}, 2.0f, 10.0f, 0.0f});
+
+        ASSERT_TRUE(listener.isBound());
+        wire.setChannelTables(FixtureProxyFactory::getInstance()->computeTables());
+        wire.setFixturesReady(true);
+        wire.openOutputs({"1|ARTNET|1|" + juce::String(listener.port()) + "|127.0.0.1|0|0"}, {});
+        wire.startThread();
+        ASSERT_FALSE(listener.receive().empty()); // the first frame leaves at once
+
+        window = std::make_unique<CuelistWindow>(stored.id, &wire, &links);
+        prompts.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        wire.stopThread(5000);
+        CuelistShowTest::TearDown();
+    }
+
+    struct Look
+    {
+        int dimmer, blue, pan, tilt;
+    };
+    struct Cue
+    {
+        Look look;
+        float in, hold, out;
+    };
+    CuelistModel cuelist(const Cue& first, const Cue& second)
+    {
+        CuelistModel c;
+        EXPECT_TRUE(c.createCuelist("Act 1", "", -1));
+        for (const auto& spec : {first, second})
+        {
+            LookModel l = look();
+            values(l, group({1}), {{0, spec.look.dimmer}});
+            values(l, group({2}), {{2, spec.look.blue}});
+            values(l, group({3}), {{0, spec.look.pan}, {1, spec.look.tilt}, {4, spec.look.dimmer}});
+            CueModel cue;
+            EXPECT_TRUE(cue.createCue(c.id, l.id));
+            EXPECT_TRUE(c.moveCue(cue.id, 9999999));
+            cue.setFloatField("FadeInTime", spec.in);
+            cue.setFloatField("HoldTime", spec.hold);
+            cue.setFloatField("FadeOutTime", spec.out);
+        }
+        return c;
+    }
+
+    // Lets the engine compute and send one more frame and reads it off the wire.
+    Frame nextFrame()
+    {
+        clock->allow(1);
+        const auto packet = listener.receive();
+        Frame f;
+        if (packet.size() != 530)
+        {
+            ADD_FAILURE() << "no Art-Net packet";
+            return f;
+        }
+        for (int ch : {dimmer, blue, pan, tilt, washDimmer})
+            f[ch] = packet[(size_t)(18 + ch)];
+        return f;
+    }
+
+    template <typename F> bool pumpUntil(F&& condition)
+    {
+        for (int i = 0; i < 2000 && !condition(); ++i)
+            pumpMessages(5);
+        return condition();
+    }
+
+    CuelistComponent& table() { return window->getTable(); }
+
+    LoopbackListener listener;
+    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+    DmxEngine wire{clock};
+    NoLinks links;
+    CuelistModel stored;
+    std::unique_ptr<CuelistWindow> window;
+};
+
+// A channel fading from `from` to `to` stays between the two and never turns back.
+void expectFadeStep(const char* what, int frame, int previous, int now, int from, int to)
+{
+    EXPECT_GE(now, std::min(from, to)) << what << " at frame " << frame;
+    EXPECT_LE(now, std::max(from, to)) << what << " at frame " << frame;
+    EXPECT_TRUE(to >= from ? now >= previous : now <= previous) << what << " turned back at frame " << frame;
+}
+} // namespace
+
+// As a new user tried it: cue 1's hold edited to 4.5 s, "save" answered "Yes", "go".
+// The wire then carries each cue's own values: cue 1 never overshoots them and holds
+// them exactly; cue 2 starts its cross-fade 5.5 s after "go", the dimmers at 191 in
+// both cues hold 191 through it, and cue 2 arrives exactly after its 2 s.
+TEST_F(CuelistEditorOutputTest, EditSaveAndGoPlayTheCuesOwnValues)
+{
+    table().getTable().selectRow(0);
+    table().cellClicked(0, 7, mouseAt(table(), 0, 0));
+    prompts.queueTexts({"4.5"});
+    table().cellDoubleClicked(0, 7, mouseAt(table(), 0, 0));
+    ASSERT_EQ(table().getCellText(0, 7), "4.50");
+    ASSERT_TRUE(table().isModified());
+
+    prompts.queueAnswer(0); // "Yes"
+    table().getToolbarButton("save").triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return !table().isModified(); }));
+    ASSERT_EQ(prompts.requests().back().title, "Save cuelist");
+
+    window->getTimeline().getButton(0).triggerClick(); // "go"
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            return window->getLayer().cuelistState == cuelistRunning;
+        }));
+
+    // At 24 frames per second frame k after "go" is (k - 1) * 41.666 ms into the cuelist:
+    // cue 1 (shown by the edit while paused) is in by frame 26 (1041 ms) at the latest,
+    // cue 2 loads on frame 134 (5541 ms, the first frame at or past 5.5 s) and is in
+    // from frame 182 (2041 ms into its 2 s fade).
+    const Frame cue1{{dimmer, 191}, {blue, 128}, {pan, 25}, {tilt, 60}, {washDimmer, 191}};
+    const Frame cue2{{dimmer, 191}, {blue, 0}, {pan, 200}, {tilt, 200}, {washDimmer, 191}};
+    const Frame defaults{{dimmer, 0}, {blue, 0}, {pan, 128}, {tilt, 128}, {washDimmer, 0}};
+    Frame previous = defaults;
+    for (int k = 1; k <= 200; ++k)
+    {
+        const Frame now = nextFrame();
+        if (now.empty())
+            return;
+        if (k < 26)
+            for (auto [ch, value] : now)
+                expectFadeStep("cue 1's fade-in", k, previous.at(ch), value, defaults.at(ch), cue1.at(ch));
+        else if (k < 134)
+            EXPECT_EQ(now, cue1) << "cue 1 at frame " << k;
+        else if (k < 182)
+        {
+            EXPECT_EQ(now.at(dimmer), 191) << "frame " << k;
+            EXPECT_EQ(now.at(washDimmer), 191) << "frame " << k;
+            for (int ch : {blue, pan, tilt})
+                expectFadeStep("the cross-fade", k, previous.at(ch), now.at(ch), cue1.at(ch), cue2.at(ch));
+            if (k == 134)
+                EXPECT_GT(now.at(pan), 25) << "cue 2 starts on time";
+        }
+        else
+            EXPECT_EQ(now, cue2) << "cue 2 at frame " << k;
+        previous = now;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Whether a text button shows its whole text: laid out in the area and with the
+// font its look and feel draws it with (at most two lines, squeezed no further
+// than the framework's fitting allows), every character of the text is placed and
+// none gave way to an ellipsis.
+inline bool buttonTextFits(juce::TextButton& button)
+{
+    const auto font = button.getLookAndFeel().getTextButtonFont(button, button.getHeight());
+    const int yIndent = juce::jmin(4, button.proportionOfHeight(0.3f));
+    const int corner = juce::jmin(button.getHeight(), button.getWidth()) / 2;
+    const int indent = juce::jmin(juce::roundToInt(font.getHeight() * 0.6f), 2 + corner / 2);
+    const int width = button.getWidth() - 2 * indent;
+    if (width <= 0)
+        return false;
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText(font, button.getButtonText(), (float)indent, (float)yIndent, (float)width,
+                         (float)(button.getHeight() - 2 * yIndent), juce::Justification::centred, 2);
+    juce::String shown;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        shown += juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+    return shown.removeCharacters(" \n") == button.getButtonText().removeCharacters(" ");
+}
