@@ -6,6 +6,7 @@
 #include "remote/ShowControlSurface.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -91,7 +92,9 @@ void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showCont
     if (message.size() != 1 || !message[0].isFloat32())
         return;
     const float v = message[0].getFloat32();
-    if (!std::isfinite(v))
+    // Commands scale the value by up to 10000: a value whose product would overflow
+    // to infinity is refused like one that is not finite.
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max() / 10000.0f)
         return;
 
     const auto pieces = juce::StringArray::fromTokens(message.getAddressPattern().toString(), "/", "");

@@ -69,8 +69,10 @@ TEST_F(OscCommandsTest, MasterControls)
 
 TEST_F(OscCommandsTest, NonFiniteValuesAreRefused)
 {
-    for (const float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity()})
+    // The largest floats are finite, but 10000 times them is not.
+    for (const float v :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity(), 1.7e38f, -std::numeric_limits<float>::max()})
         for (const char* a : {"/sc/gm", "/sc/speed", "/sc/tempo", "/sc/fade/run/1/1", "/sc/btn/speed/1/1/1"})
             receive(message(a, v));
     EXPECT_TRUE(sc.grandMasterFader.empty());
