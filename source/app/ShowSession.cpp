@@ -58,7 +58,8 @@ bool ShowSession::doFileOpen(const juce::File& file)
                      : TRANS("A dialog is open; this show opens when it has closed: ")) +
                 file.getFullPathName());
         pendingOpen = file;
-        startTimer(100);
+        quietTicks = 0;
+        startTimer(50);
         return false;
     }
     return ShowFileOpener::open(file, *this);
@@ -67,6 +68,13 @@ bool ShowSession::doFileOpen(const juce::File& file)
 void ShowSession::timerCallback()
 {
     if (showChangeMustWait())
+    {
+        quietTicks = 0;
+        return;
+    }
+    // An ended dialog's loop still dispatches messages for a moment before the code that
+    // waited for it goes on: a tick later that code has run.
+    if (++quietTicks < 2)
         return;
     stopTimer();
     if (auto file = std::exchange(pendingOpen, std::nullopt))

@@ -103,4 +103,5 @@ private:
     const juce::File supportFolder;
     juce::String currentShowPath;
     std::optional<juce::File> pendingOpen;
+    int quietTicks = 0; // timer ticks in a row without an import or a modal loop
 };
