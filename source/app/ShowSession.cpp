@@ -36,14 +36,30 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
     return true;
 }
 
+bool ShowSession::modalLoopRuns()
+{
+    // Boxes, dialogs, the program's own file choosers and open menus all run as modal
+    // components.
+    return juce::Component::getNumCurrentlyModalComponents() > 0;
+}
+
+bool ShowSession::showChangeMustWait()
+{
+    return FixtureImport::isBusy() || modalLoopRuns();
+}
+
 bool ShowSession::doFileOpen(const juce::File& file)
 {
-    if (FixtureImport::isBusy())
+    if (showChangeMustWait())
     {
-        TermMsg("[Show] " + TRANS("A fixture import is running; this show opens when it has finished: ") +
+        TermMsg("[Show] " +
+                (FixtureImport::isBusy()
+                     ? TRANS("A fixture import is running; this show opens when it has finished: ")
+                     : TRANS("A dialog is open; this show opens when it has closed: ")) +
                 file.getFullPathName());
         pendingOpen = file;
-        startTimer(100);
+        quietTicks = 0;
+        startTimer(50);
         return false;
     }
     return ShowFileOpener::open(file, *this);
@@ -51,7 +67,14 @@ bool ShowSession::doFileOpen(const juce::File& file)
 
 void ShowSession::timerCallback()
 {
-    if (FixtureImport::isBusy())
+    if (showChangeMustWait())
+    {
+        quietTicks = 0;
+        return;
+    }
+    // An ended dialog's loop still dispatches messages for a moment before the code that
+    // waited for it goes on: a tick later that code has run.
+    if (++quietTicks < 2)
         return;
     stopTimer();
     if (auto file = std::exchange(pendingOpen, std::nullopt))

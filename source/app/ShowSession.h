@@ -14,9 +14,11 @@
 //
 // While a fixture import runs (FixtureImport::isBusy) no show is opened or closed: the
 // import writes into the open show and its caller waits under a modal loop that still
-// dispatches other requests. A request to open a file from outside (a second launch, a
-// dropped file) is carried out once the import is over, the latest one winning; the
-// operations that would replace or close the connection refuse meanwhile.
+// dispatches other requests. The same holds while any modal loop runs (a box, a
+// dialog, a chooser): the dialog and the code that waits for it belong to the open
+// show. A request to open a file from outside (a second launch, a dropped file) is
+// carried out once the import is over and no modal loop runs, the latest one winning;
+// the operations that would replace or close the connection refuse during an import.
 class ShowSession : public AppCommands::Host, private juce::Timer
 {
 public:
@@ -81,8 +83,13 @@ public:
     juce::File manualFile() override;
 
     // The main window's open entry: a file dropped on it, the last show at
-    // start-up, a second launch. False when put off until an import is over.
+    // start-up, a second launch. False when put off until an import is over or no
+    // modal loop runs.
     bool doFileOpen(const juce::File& file);
+
+    // True while the open show must not be replaced: a fixture import, or a modal loop.
+    static bool showChangeMustWait();
+    static bool modalLoopRuns();
 
     // True, after a console line, when a fixture import runs and `what` (a sentence
     // saying what could not be done) must not happen now.
@@ -96,4 +103,5 @@ private:
     const juce::File supportFolder;
     juce::String currentShowPath;
     std::optional<juce::File> pendingOpen;
+    int quietTicks = 0; // timer ticks in a row without an import or a modal loop
 };

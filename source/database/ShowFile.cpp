@@ -6,8 +6,12 @@
 #include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
 
+#include <atomic>
+
 namespace
 {
+std::atomic<int> showGeneration{0};
+
 std::vector<int> readIds(CppSQLite3DB& db, const char* sql)
 {
     std::vector<int> ids;
@@ -27,6 +31,7 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
     }
 
     auto* database = TalvoDatabase::getInstance();
+    ++showGeneration;
     database->db.close();
     database->isOpen = false;
     try
@@ -63,7 +68,13 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
 
 void ShowFile::closeShow()
 {
+    ++showGeneration;
     auto* database = TalvoDatabase::getInstance();
     database->db.close();
     database->isOpen = false;
+}
+
+int ShowFile::generation()
+{
+    return showGeneration;
 }

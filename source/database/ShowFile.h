@@ -30,4 +30,8 @@ OpenResult openShow(const juce::File& show, const juce::File& fixtureLibrary);
 
 // Closes the connection and clears the open flag.
 void closeShow();
+
+// Changes on every open and close: two equal readings mean the same show stayed open
+// in between.
+int generation();
 } // namespace ShowFile

@@ -4,6 +4,7 @@
 #include "base/PromptService.h"
 #include "base/TriggerText.h"
 #include "database/EventMappingModel.h"
+#include "database/OwnShow.h"
 #include "database/TalvoDatabase.h"
 #include "preferences/LearnWindow.h"
 #include "preferences/PreferencesHost.h"
@@ -73,9 +74,13 @@ void ControllerComponent::buttonClicked(juce::Button* button)
 
 void ControllerComponent::learn()
 {
+    // What is learned belongs to the show open now; the page may go with it meanwhile.
+    const OwnShow ownShow;
+    const SafePointer<ControllerComponent> self(this);
     LearnWindow learnWindow(host.eventHandler());
     learnWindow.runModalLoop();
-    storeLearned(learnWindow);
+    if (self != nullptr && ownShow.isOpen())
+        storeLearned(learnWindow);
 }
 
 void ControllerComponent::storeLearned(const LearnWindow& learnWindow)
@@ -106,7 +111,9 @@ void ControllerComponent::storeLearned(const LearnWindow& learnWindow)
     }
     int action = 1;
     juce::String parameter;
-    if (!editAction(title, action, parameter))
+    const OwnShow ownShow;
+    const SafePointer<ControllerComponent> self(this);
+    if (!editAction(title, action, parameter) || self == nullptr || !ownShow.isOpen())
         return;
     EventMappingModel().addEventMapping(source, event, action, parameter);
     changed();
@@ -124,7 +131,10 @@ void ControllerComponent::editSelected()
     const int mappingId = row->mappingId;
     int action = row->action;
     juce::String parameter = row->actionParam;
-    if (!editAction(MappingRows::editTitle(row->source, row->eventText), action, parameter))
+    const OwnShow ownShow;
+    const SafePointer<ControllerComponent> self(this);
+    if (!editAction(MappingRows::editTitle(row->source, row->eventText), action, parameter) ||
+        self == nullptr || !ownShow.isOpen())
         return;
     EventMappingModel mapping(mappingId);
     mapping.setIntField("Action", action);
@@ -141,9 +151,12 @@ void ControllerComponent::deleteSelected()
         return;
     }
     const int mappingId = row->mappingId;
+    const OwnShow ownShow;
+    const SafePointer<ControllerComponent> self(this);
     if (!PromptService::askYesNo(TRANS("Delete event"),
                                  TRANS("Do you want to delete the selected controller event?"),
-                                 PromptRequest::Icon::none))
+                                 PromptRequest::Icon::none) ||
+        self == nullptr || !ownShow.isOpen())
         return;
     TalvoDatabase::getInstance()->execQuery("DELETE FROM EventMappings WHERE EventMappingID=?", {mappingId});
     changed();

@@ -128,9 +128,12 @@ void HardwareComponent::editLine(int line)
     if (editor == nullptr)
         return;
     editor->setVisible(true);
+    const SafePointer<HardwareComponent> self(this);
     editor->runModalLoop();
-    // The editor's closing has reopened the outputs.
-    initialise();
+    // The editor's closing has reopened the outputs. The page may have gone with its
+    // show meanwhile.
+    if (self != nullptr)
+        initialise();
 }
 
 int HardwareComponent::getNumRows()

@@ -99,7 +99,8 @@ void HwEditWindow::resized()
 
 void HwEditWindow::closeButtonPressed()
 {
-    DmxEngine::instance()->initialiseComms();
+    if (ownShow.isOpen())
+        DmxEngine::instance()->initialiseComms();
     exitModalState(0);
 }
 
@@ -202,8 +203,9 @@ void HwEditWindow::valueChanged(juce::Value& value)
                 setUniverses(ConnectionEditorRules::afterSwitchingOn(
                     universesOn(), (int)i, (int)deviceType.getValue(), (int)midiEnabled.getValue() == 1));
 
-    TalvoDatabase::getInstance()->execQuery("UPDATE Things SET Value=? WHERE ThingID=? AND Name='DmxOutput'",
-                                            {composeRecord(), thingId});
+    if (ownShow.isOpen())
+        TalvoDatabase::getInstance()->execQuery(
+            "UPDATE Things SET Value=? WHERE ThingID=? AND Name='DmxOutput'", {composeRecord(), thingId});
 }
 
 juce::String HwEditWindow::composeRecord() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/OwnShow.h"
 #include "ui/ColouredBox.h"
 #include "ui/SnapWindow.h"
 
@@ -52,6 +53,8 @@ private:
 
     juce::Value rememberedNodeAddress;
     const int thingId;
+    // The record is a row of the show open when the editor was made.
+    OwnShow ownShow;
     ColouredBox* content = nullptr;       // owned by the window
     juce::PropertyPanel* panel = nullptr; // owned by the content
     MyTextPropertyComponent* addressRow = nullptr;

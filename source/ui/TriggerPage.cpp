@@ -88,7 +88,7 @@ void TriggerPage::load()
 
 void TriggerPage::save()
 {
-    if (!learned && !forgetting)
+    if ((!learned && !forgetting) || !ownShow.isOpen())
         return;
     const int step = source == triggerMidi ? askMidiStep() : 0;
     auto* db = TalvoDatabase::getInstance();

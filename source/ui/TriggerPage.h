@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/OwnShow.h"
+
 #include "base/EventObserverRegistry.h"
 #include "base/TalvoEvent.h"
 #include "base/TalvoEventObserver.h"
@@ -76,4 +78,6 @@ private:
     std::optional<WingEvent> wing;
     juce::String text;
     EventObserverRegistry* registeredWith = nullptr;
+    // The items are rows of the show open when the page was made.
+    OwnShow ownShow;
 };

@@ -20,9 +20,18 @@
 
 #include <cstring>
 
+namespace
+{
+// Every console line since the scenario began: the console view's own text is trimmed
+// at its front, so positions in it move.
+juce::String consoleSoFar;
+} // namespace
+
 ProgramScenario::ProgramScenario() : templateShow(home.root.getChildFile("template.omb"))
 {
     ConsoleLog::resetForTesting();
+    takePendingConsoleText();
+    consoleSoFar.clear();
     // Made once with the program's own schema, before the program holds the database.
     EXPECT_TRUE(ShowSchema::createNewShow(templateShow));
     ShowFile::closeShow();
@@ -247,7 +256,8 @@ juce::String ProgramScenario::openShowPath() const
 
 juce::String ProgramScenario::consoleText()
 {
-    return ConsoleLog::consoleText() + takePendingConsoleText();
+    consoleSoFar += takePendingConsoleText();
+    return consoleSoFar;
 }
 
 ProgramScenario::ArtnetListener::ArtnetListener()

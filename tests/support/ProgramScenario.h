@@ -91,7 +91,7 @@ public:
     const std::vector<Box>& boxes() const { return seen; }
     // The show the program has open now (its path), empty for none.
     juce::String openShowPath() const;
-    // The console text so far.
+    // Every console line since the scenario began.
     static juce::String consoleText();
 
     TempShellHome home;
