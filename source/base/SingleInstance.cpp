@@ -191,7 +191,8 @@ void SingleInstance::listen()
 
 std::optional<juce::String> SingleInstance::messageFromBytes(const std::string& bytes)
 {
-    if (bytes.size() > maxMessageBytes)
+    // No path holds a NUL, and JUCE's strings would end at it on one side only.
+    if (bytes.size() > maxMessageBytes || bytes.find('\0') != std::string::npos)
         return std::nullopt;
     return textFromUtf8(bytes);
 }

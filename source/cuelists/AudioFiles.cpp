@@ -19,6 +19,40 @@ bool isUncompressed(const juce::AudioFormatReader& reader)
            reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
 }
 
+// JUCE's WAV reader names one speaker per channel a header declares, past the end of
+// its speaker list for a few hundred: such a header is refused before JUCE reads it.
+bool declaresTooManyWavChannels(juce::InputStream& in)
+{
+    const auto start = in.getPosition();
+    const auto restore = [&](bool result)
+    {
+        in.setPosition(start);
+        return result;
+    };
+    char riff[4], wave[4];
+    if (in.read(riff, 4) != 4 || (std::memcmp(riff, "RIFF", 4) != 0 && std::memcmp(riff, "RF64", 4) != 0))
+        return restore(false);
+    in.readInt();
+    if (in.read(wave, 4) != 4 || std::memcmp(wave, "WAVE", 4) != 0)
+        return restore(false);
+    for (int chunk = 0; chunk < 64 && !in.isExhausted(); ++chunk)
+    {
+        char id[4];
+        if (in.read(id, 4) != 4)
+            break;
+        const auto size = (juce::int64)(juce::uint32)in.readInt();
+        if (std::memcmp(id, "fmt ", 4) == 0)
+        {
+            in.readShort();
+            const int channels = (juce::uint16)in.readShort();
+            return restore(channels > maxChannels);
+        }
+        if (!in.setPosition(in.getPosition() + size + (size & 1)))
+            break;
+    }
+    return restore(false);
+}
+
 std::unique_ptr<juce::AudioFormatReader> accepted(juce::AudioFormatReader* created, juce::int64 streamBytes)
 {
     std::unique_ptr<juce::AudioFormatReader> reader(created);
@@ -67,6 +101,8 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
         if (in == nullptr)
             return nullptr;
         const auto bytes = in->getTotalLength();
+        if (declaresTooManyWavChannels(*in))
+            return nullptr;
         if (auto reader = accepted(format->createReaderFor(in.release(), true), bytes))
             return reader;
     }
@@ -78,6 +114,8 @@ std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream>
     if (in == nullptr)
         return nullptr;
     const auto bytes = in->getTotalLength();
+    if (declaresTooManyWavChannels(*in))
+        return nullptr;
     return accepted(SharedAudio::formats().createReaderFor(std::move(in)), bytes);
 }
 

@@ -77,3 +77,20 @@ TEST(SingleInstance, SecondLaunchFromAnotherFolderOpensTheShowItNamed)
                           secondFolder.getChildFile("rel.omb").getFullPathName(),
                           secondFolder.getChildFile("sub dir/My Show.omb").getFullPathName()}));
 }
+
+// No path holds a NUL, and JUCE's strings would end at it on one side only: a
+// connection that sent one gives no message.
+TEST(SingleInstance, AMessageWithANulIsRefused)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"\"/home/op/Show.omb\"", true},
+        {std::string("\"/home/op/Sh\0w.omb\"", 19), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::messageFromBytes(c.bytes).has_value(), c.taken) << c.bytes.size();
+}

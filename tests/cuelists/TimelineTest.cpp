@@ -314,6 +314,8 @@ TEST_F(TimelineTest, AudioFileHeadersAreBoundedBeforeTheyAreUsed)
         // 1 s of 44.1 kHz mono in 88244 bytes declaring 4 GiB: at most 44122 frames.
         {"cut-short.wav", 44100, 1, 44100, 0xFFFFFFFF, 1000},
         {"normal.wav", 44100, 2, 66150, -1, 1500},
+        // More channels than JUCE has speakers for: refused before JUCE reads the header.
+        {"three-hundred-channels.wav", 44100, 300, 8, -1, -1},
     };
     int rows = 0, width = 0;
     for (const auto& c : cases)
