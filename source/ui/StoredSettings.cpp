@@ -1,7 +1,28 @@
 #include "ui/StoredSettings.h"
 
 #include "base/AppPaths.h"
+#include "base/Utf8Text.h"
 #include "ui/CommandManager.h"
+
+#include <cstring>
+
+namespace
+{
+// JUCE's XML reader trusts the settings file's bytes and reads past its buffer on
+// broken UTF-8 (a crash mid-write, another program): such a file is first written
+// back as checked text, which keeps every setting that was whole.
+void cleanSettingsFile(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+        return;
+    const auto text = documentFromUtf8(bytes);
+    const auto clean = text.toStdString();
+    if (clean.size() == bytes.getSize() && std::memcmp(clean.data(), bytes.getData(), clean.size()) == 0)
+        return;
+    file.replaceWithData(clean.data(), clean.size());
+}
+} // namespace
 
 JUCE_IMPLEMENT_SINGLETON(StoredSettings)
 
@@ -50,6 +71,7 @@ void StoredSettings::flush()
 
     const auto file = AppPaths::settingsFile();
     file.getParentDirectory().createDirectory();
+    cleanSettingsFile(file);
     props = std::make_unique<juce::PropertiesFile>(file, fileOptions());
 
     recentFiles.restoreFromString(props->getValue("recentFiles"));

@@ -18,8 +18,18 @@ HtmlHelpWindow* openHelpWindow()
 
 // The console's "?" clicked, the help window closed, and "?" again: the page shows in
 // the web view each time and the program goes on playing its show.
+#if defined(__has_feature)
+constexpr bool addressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
 {
+    // The web view's WebKit child is a second instrumented program there, too slow
+    // to come up within the test's bounds; the plain build runs this journey.
+    if (addressSanitized)
+        GTEST_SKIP() << "the web view's child process under AddressSanitizer";
     ProgramScenario program;
     const auto show = program.makeShow("Show.omb");
     program.start(show);

@@ -69,6 +69,7 @@ protected:
         ConsoleLog::resetForTesting();
         PythonEngine::deleteInstance();
         FixtureProxyFactory::deleteInstance();
+        DevicesWindow::deleteHighlightLayer(); // it plays in the engine
         DmxEngine::deleteInstance();
         StarterLibraryTest::TearDown();
     }
