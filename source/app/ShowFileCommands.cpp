@@ -24,6 +24,7 @@
 #include "remote/TalvoEventHandler.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
+#include "ui/ModalLoop.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
 
@@ -119,11 +120,13 @@ public:
     juce::File chooseShowFile(const juce::File& startFolder) override
     {
         juce::FileChooser chooser(TRANS("Choose a show..."), startFolder, "*", false);
+        const ModalLoop::Scope loop;
         return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
     }
     juce::File chooseFileToSave(const juce::String& title, const juce::File& initial, bool warn) override
     {
         juce::FileChooser chooser(title, initial, "*.omb", false);
+        const ModalLoop::Scope loop;
         return chooser.browseForFileToSave(warn) ? chooser.getResult() : juce::File();
     }
     bool openWithSystem(const juce::String& what) override { return HtmlHelpWindow::openInBrowser(what); }

@@ -5,6 +5,7 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "fixtures/FixtureImport.h"
+#include "ui/ModalLoop.h"
 
 #include <utility>
 
@@ -38,9 +39,9 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
 
 bool ShowSession::modalLoopRuns()
 {
-    // Boxes, dialogs, the program's own file choosers and open menus all run as modal
-    // components.
-    return juce::Component::getNumCurrentlyModalComponents() > 0;
+    // Boxes, dialogs, file choosers and open menus are modal components while up; a
+    // dismissed dialog's loop is still counted until the code that waited for it goes on.
+    return ModalLoop::isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
 }
 
 bool ShowSession::showChangeMustWait()

@@ -18,6 +18,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/EventWindow.h"
 #include "ui/HtmlHelpWindow.h"
+#include "ui/ModalLoop.h"
 
 namespace
 {
@@ -656,7 +657,7 @@ void CuelistComponent::editTrigger()
         items.push_back(&m);
     auto window = std::make_unique<EventWindow>(items, false);
     window->centreAroundComponent(getTopLevelComponent(), 400, 250);
-    window->runModalLoop();
+    ModalLoop::run(*window);
 }
 
 void CuelistComponent::editFinishAction()

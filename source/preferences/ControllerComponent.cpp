@@ -13,6 +13,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
+#include "ui/ModalLoop.h"
 
 ControllerComponent::ControllerComponent(PreferencesHost& h) : ColouredBox(mainColour), host(h)
 {
@@ -78,7 +79,7 @@ void ControllerComponent::learn()
     const OwnShow ownShow;
     const SafePointer<ControllerComponent> self(this);
     LearnWindow learnWindow(host.eventHandler());
-    learnWindow.runModalLoop();
+    ModalLoop::run(learnWindow);
     if (self != nullptr && ownShow.isOpen())
         storeLearned(learnWindow);
 }
@@ -179,7 +180,7 @@ bool ControllerComponent::editAction(const juce::String& title, int& action, juc
     dialog.addTextEditor(TRANS("Action Parameter"), parameter, TRANS("Action parameter"), false);
     dialog.addButton(TRANS("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     dialog.addButton(TRANS("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    if (dialog.runModalLoop() != 1)
+    if (ModalLoop::run(dialog) != 1)
         return false;
     action = box->getSelectedItemIndex();
     parameter = dialog.getTextEditorContents(TRANS("Action Parameter"));

@@ -7,6 +7,7 @@
 #include "preferences/HwEditWindow.h"
 #include "preferences/PreferencesTable.h"
 #include "ui/ColourScheme.h"
+#include "ui/ModalLoop.h"
 
 namespace
 {
@@ -129,7 +130,7 @@ void HardwareComponent::editLine(int line)
         return;
     editor->setVisible(true);
     const SafePointer<HardwareComponent> self(this);
-    editor->runModalLoop();
+    ModalLoop::run(*editor);
     // The editor's closing has reopened the outputs. The page may have gone with its
     // show meanwhile.
     if (self != nullptr)

@@ -10,6 +10,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/EventWindow.h"
+#include "ui/ModalLoop.h"
 
 RadioSlider::RadioSlider() : juce::Slider(juce::Slider::IncDecButtons, juce::Slider::TextBoxRight)
 {
@@ -218,7 +219,7 @@ void ShowPrefsWindow::buttonClicked(juce::Button* button)
         EventWindow dialog(rows, true);
         dialog.setSize(400, 250);
         dialog.centreWithSize(400, 250);
-        dialog.runModalLoop();
+        ModalLoop::run(dialog);
         reloadSelection();
     }
     else if (button == &clearButton)

@@ -1,6 +1,7 @@
 #include "ui/AlertPromptHost.h"
 
 #include "base/TermMsg.h"
+#include "ui/ModalLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,7 +62,7 @@ int showModal(const PromptRequest& request)
 {
     juce::AlertWindow window(request.title, request.text, toJuceIcon(request.icon));
     addButtons(window, request);
-    return answerOf(window.runModalLoop(), request);
+    return answerOf(ModalLoop::run(window), request);
 }
 
 int showModalForm(PromptRequest& form)
@@ -70,7 +71,7 @@ int showModalForm(PromptRequest& form)
     for (const auto& field : form.fields)
         window.addTextEditor(field.name, field.text, field.label);
     addButtons(window, form);
-    const int result = window.runModalLoop();
+    const int result = ModalLoop::run(window);
     for (auto& field : form.fields)
         field.text = window.getTextEditorContents(field.name);
     return answerOf(result, form);

@@ -5,6 +5,7 @@
 #include "ui/ImportPanel.h"
 #include "ui/ImportRules.h"
 #include "ui/ImportWindow.h"
+#include "ui/ModalLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,8 +14,8 @@ namespace
 class ModalDialogHost : public FixtureImportDialogHost
 {
 public:
-    int runLoginDialog(juce::AlertWindow& dialog) override { return dialog.runModalLoop(); }
-    void runImportWindow(ImportWindow& window) override { window.runModalLoop(); }
+    int runLoginDialog(juce::AlertWindow& dialog) override { return ModalLoop::run(dialog); }
+    void runImportWindow(ImportWindow& window) override { ModalLoop::run(window); }
 };
 
 // The show database's notifications are held for the window's life and released on

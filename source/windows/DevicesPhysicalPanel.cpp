@@ -5,6 +5,7 @@
 #include "engine/DmxEngine.h"
 #include "engine/LiveOutputLayer.h"
 #include "ui/ColourScheme.h"
+#include "ui/ModalLoop.h"
 #include "ui/StoredSettings.h"
 #include "windows/BackgroundImage.h"
 #include "windows/BeamWindow.h"
@@ -21,6 +22,7 @@ public:
     juce::File chooseImage(const juce::File& start) override
     {
         juce::FileChooser chooser(TRANS("Choose an image..."), start, "*", false);
+        const ModalLoop::Scope loop;
         return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
     }
 };

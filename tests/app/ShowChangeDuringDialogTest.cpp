@@ -118,6 +118,18 @@ TEST(SecondLaunch, WaitsUntilTheOpenShowsDialogHasEnded)
         {"a question box", [](ProgramScenario&) { MainWindow::doResetWindows(); },
          [] { return modalOf<juce::AlertWindow>() != nullptr; },
          [](ProgramScenario&) { ProgramScenario::closeWindow(*modalOf<juce::AlertWindow>()); }, nullptr},
+        // A dismissed box's loop goes on dispatching until it returns; on a busy machine
+        // that may take longer than a show change waits for a quiet moment.
+        {"a question box answered with Escape whose loop is slow to end",
+         [](ProgramScenario&) { MainWindow::doResetWindows(); },
+         [] { return modalOf<juce::AlertWindow>() != nullptr; },
+         [](ProgramScenario&)
+         {
+             juce::MessageManager::callAsync(
+                 [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(600); });
+             ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
+         },
+         nullptr},
     };
 
     int current = 0;

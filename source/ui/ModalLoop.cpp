@@ -1,0 +1,29 @@
+#include "ui/ModalLoop.h"
+
+namespace
+{
+// Touched on the message thread only, like the loops themselves.
+int depth = 0;
+} // namespace
+
+ModalLoop::Scope::Scope()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ++depth;
+}
+
+ModalLoop::Scope::~Scope()
+{
+    --depth;
+}
+
+int ModalLoop::run(juce::Component& component)
+{
+    const Scope scope;
+    return component.runModalLoop();
+}
+
+bool ModalLoop::isRunning()
+{
+    return depth > 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The program's own modal loops, counted. A dialog's component stops being modal the
+// moment it is dismissed, but its loop goes on dispatching messages until it returns,
+// and the code that waited for it (a second dialog, a write to the show) runs only
+// then. Work that must not happen under a dialog, such as changing the show, waits
+// until no loop runs at all.
+class ModalLoop
+{
+public:
+    // Runs the component's modal loop and gives its result.
+    static int run(juce::Component& component);
+    // For a loop that JUCE runs itself (a file chooser's browse call).
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+    static bool isRunning();
+};
