@@ -16,10 +16,12 @@ AttributePanel::AttributePanel(ProgrammerEditing& owner) : ColouredViewport(dark
     setScrollBarsShown(true, false);
     setViewedComponent(&content, false);
     content.setVisible(true);
+    FixtureProxyFactory::addProxyObserver(this);
 }
 
 AttributePanel::~AttributePanel()
 {
+    FixtureProxyFactory::removeProxyObserver(this);
     clear();
     setViewedComponent(nullptr, false);
 }
@@ -57,6 +59,18 @@ void AttributePanel::initialise(const std::vector<unsigned>& patchedFixtureIds)
             buildMixedDimmerEditor();
     }
     resized();
+}
+
+void AttributePanel::fixtureProxiesRebuilt()
+{
+    // The same devices again, less any that are no longer patched.
+    std::vector<unsigned> stillPatched;
+    auto* factory = FixtureProxyFactory::getInstance();
+    for (auto id : deviceIds)
+        if (factory->getProxyRef((int)id) != nullptr)
+            stillPatched.push_back(id);
+    clear();
+    initialise(stillPatched);
 }
 
 bool AttributePanel::isUniformSelection() const

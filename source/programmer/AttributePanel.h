@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixtures/FixtureProxyObserver.h"
 #include "ui/ColouredBox.h"
 
 #include <memory>
@@ -11,8 +12,10 @@ class ProgrammerEditing;
 
 // The programmer's "Attributes" tab: one editor per attribute of the selected
 // devices, stacked in a scrolling panel. Devices of one fixture mode share each
-// editor; a mixed selection gets a single "Dimmer" editor.
-class AttributePanel : public ColouredViewport
+// editor; a mixed selection gets a single "Dimmer" editor. The editors hold the
+// fixtures' proxies, so they are built again whenever the proxies are replaced (a
+// patch change while the programmer is open).
+class AttributePanel : public ColouredViewport, private FixtureProxyObserver
 {
 public:
     explicit AttributePanel(ProgrammerEditing& programmer);
@@ -36,6 +39,7 @@ public:
     void lookAndFeelChanged() override;
 
 private:
+    void fixtureProxiesRebuilt() override;
     void buildUniformEditors();
     void buildMixedDimmerEditor();
     void addEditor(std::unique_ptr<AttributeEditor> editor);

@@ -9,6 +9,7 @@
 #include "programmer/SimpleEditor.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
+#include "windows/PatchEdits.h"
 
 namespace
 {
@@ -542,4 +543,44 @@ TEST_F(AttributePanelTest, WithoutALayerControlsReadZeroAndWriteNothing)
 
     dimmer.refresh();
     EXPECT_EQ(dimmer.getSlider().getValue(), 0);
+}
+
+// The proxies are replaced on every patch change (a `patch` line typed while the
+// programmer is open); editors built on the old ones would write through freed memory. The panel builds its
+// editors again on the new proxies, without the devices that were unpatched.
+TEST_F(AttributePanelTest, APatchChangeRebuildsTheEditorsOnTheNewProxies)
+{
+    select({4, 5});
+    auto* factory = FixtureProxyFactory::getInstance();
+    const std::vector<int> heads{(int)devices->getSelectedDeviceIDs()[0],
+                                 (int)devices->getSelectedDeviceIDs()[1]};
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> left;
+        std::vector<int> dimmerChannels;
+    };
+    const Step steps[] = {
+        {"another device patched", [this] { patch(dimmer8, 200, 8); }, heads, {26, 46}},
+        {"one of the two unpatched", [&] { PatchEdits::deleteFixtures({heads[1]}); }, {heads[0]}, {26}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        // As the patch window does on every patch change.
+        factory->initialiseFactory();
+        ASSERT_EQ(panel->getFixtureProxies().size(), step.left.size());
+        for (size_t i = 0; i < step.left.size(); ++i)
+            EXPECT_EQ(panel->getFixtureProxies()[i], factory->getProxyRef(step.left[i]));
+        ASSERT_EQ(panel->getNumEditors(), spotAttributes.size());
+
+        auto& dimmer = editor<SimpleEditor>(0);
+        const int level = step.left.size() == 2 ? 120 : 60;
+        dimmer.getSlider().setValue(level, juce::sendNotificationSync);
+        for (int channel : step.dimmerChannels)
+            EXPECT_EQ(layerValue(channel), level) << channel;
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include <sys/socket.h>
+
 // An OSC listener on 127.0.0.1 at a free port, collecting "address value" texts
 // (floats and strings; any other argument reads "?").
 class OscListener : public juce::OSCReceiver::Listener<juce::OSCReceiver::RealtimeCallback>
@@ -12,6 +14,11 @@ public:
     OscListener() : socket(false)
     {
         socket.bindToPort(0, "127.0.0.1");
+        // A window that opens reports every cell at once: thousands of datagrams that
+        // a reader slowed by a busy machine must not lose to a full buffer.
+        const int bytes = 8 << 20;
+        setsockopt(socket.getRawSocketHandle(), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
+        setsockopt(socket.getRawSocketHandle(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
         receiver.addListener(this);
         receiver.connectToSocket(socket);
     }
@@ -32,7 +39,7 @@ public:
     }
 
     // What came until `count` messages are in or the time is up.
-    juce::StringArray waitFor(int count, int timeoutMs = 3000)
+    juce::StringArray waitFor(int count, int timeoutMs = 20000)
     {
         waitUntil([&] { return received.size() >= count; }, timeoutMs);
         const std::lock_guard<std::mutex> lock(mutex);
@@ -40,7 +47,7 @@ public:
     }
 
     // True once that text has come.
-    bool waitForText(const juce::String& text, int timeoutMs = 3000)
+    bool waitForText(const juce::String& text, int timeoutMs = 20000)
     {
         return waitUntil([&] { return received.contains(text); }, timeoutMs);
     }
