@@ -18,6 +18,7 @@
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
+#include "ui/WaitNotice.h"
 #include "windows/LibraryWindow.h"
 
 namespace
@@ -109,6 +110,7 @@ void EventButtonPanel::initialise(bool registerCues)
         const auto name = things.getThingWithId("BtnTabName", p);
         setTabName(p, name.isEmpty() ? defaultTabName(p) : name);
     }
+    const WaitNotice notice(juce::translate("Initialising engine"), juce::translate("Please wait..."));
     auto* db = TalvoDatabase::getInstance();
     std::vector<int> ids;
     auto q = db->execQuery("SELECT ShowControlID FROM ShowControls WHERE IsButton=1");

@@ -145,7 +145,7 @@ void MasterControls::buttonClicked(juce::Button* button)
     }
     if (button == &helpButton)
     {
-        HtmlHelpWindow::show(this, "ShowControlHelp.html", 600, 350);
+        HtmlHelpWindow::show(this, "ScHelp.html", 600, 350);
         return;
     }
     if (button == &tapButton)

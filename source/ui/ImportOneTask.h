@@ -19,6 +19,7 @@ public:
 
     bool wasSuccessful() const { return import.wasSuccessful(); }
     juce::String getFailure() const { return import.getFailure(); }
+    const juce::StringArray& getSkipped() const { return import.getSkipped(); }
 
     // The program's runner: each import behind its own progress window.
     class Runner : public FixtureImportRunner

@@ -66,6 +66,13 @@ ImportPanel::ImportPanel() : ColouredBox(mainColour)
     importButton->setEnabled(false);
     importButton->addListener(this);
     addAndMakeVisible(importButton);
+
+    report = new juce::TextEditor("report");
+    report->setReadOnly(true);
+    report->setMultiLine(true, true);
+    report->setScrollbarsShown(true);
+    report->setCaretVisible(false);
+    addChildComponent(report);
 }
 
 ImportPanel::~ImportPanel()
@@ -85,12 +92,21 @@ void ImportPanel::resized()
 {
     const int w = getWidth(), h = getHeight();
     helpText->setBounds(16, 16, ImportPanelLayout::helpTextWidth(w), 100);
-    const auto layout = ImportPanelLayout::forPanel(w, h, helpText->getTextHeight());
+    const auto layout =
+        ImportPanelLayout::forPanel(w, h, helpText->getTextHeight(), report->isVisible() ? reportHeight : 0);
     helpText->setBounds(layout.helpText);
     linkButton->setBounds(layout.link);
     group->setBounds(layout.group);
     treeView->setBounds(layout.tree);
     importButton->setBounds(layout.importButton);
+    report->setBounds(layout.report);
+}
+
+void ImportPanel::showSkipped(const juce::String& text)
+{
+    report->setText(text, false);
+    report->setVisible(text.isNotEmpty());
+    resized();
 }
 
 bool ImportPanel::loadLibrary(const FixtureLibraryLogin& login)
@@ -149,6 +165,9 @@ void ImportPanel::buttonClicked(juce::Button* button)
 
     ImportOneTask task(manufacturerName, fixtureName, fixtureId);
     task.runThread(juce::Thread::Priority::normal);
+    showSkipped(task.wasSuccessful()
+                    ? ImportRules::skippedText(manufacturerName, fixtureName, task.getSkipped())
+                    : juce::String());
 }
 
 void ImportPanel::showConnectionFailure()

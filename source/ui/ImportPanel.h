@@ -30,6 +30,9 @@ public:
     ImportTreeItem* getSelectedFixture() const { return selectedFixture; }
     ImportTreeItem* getRootItem() const;
 
+    // The report of the records the last import left out; hidden while empty.
+    void showSkipped(const juce::String& report);
+
     // The "Error" box of a failed request to the fixture server.
     static void showConnectionFailure();
 
@@ -42,6 +45,9 @@ public:
     juce::HyperlinkButton* linkButton;
     TalvoTreeView* treeView;
     juce::TextButton* importButton;
+    juce::TextEditor* report;
+
+    static constexpr int reportHeight = 80;
 
 private:
     ImportTreeItem* selectedFixture = nullptr;

@@ -34,3 +34,12 @@ juce::String ImportRules::failureText(const juce::String& host)
     return juce::translate("Failed contacting ") + host +
            juce::translate(", please check you have a working internet connection and try again.");
 }
+
+juce::String ImportRules::skippedText(const juce::String& manufacturer, const juce::String& fixture,
+                                      const juce::StringArray& skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    return juce::translate("Imported") + " " + manufacturer + " : " + fixture + " " +
+           juce::translate("without these records:") + "\n" + skipped.joinIntoString("\n");
+}

@@ -49,6 +49,11 @@ public:
     // "Import <manufacturer> : <fixture>", a blank line and the question.
     static juce::String confirmationText(const juce::String& manufacturer, const juce::String& fixture);
 
+    // The import window's report of the records an import left out; empty when it left
+    // out none.
+    static juce::String skippedText(const juce::String& manufacturer, const juce::String& fixture,
+                                    const juce::StringArray& skipped);
+
     // The message of a failed request to the fixture server on `host`.
     static juce::String failureText(const juce::String& host);
 };

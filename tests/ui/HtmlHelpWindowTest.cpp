@@ -346,6 +346,7 @@ TEST(HtmlHelpWindow, EveryPageTheProgramOpensIsShipped)
     }
     // The console, cuelist, device browser, remote control, programmer and show control pages at least.
     EXPECT_GE(opened.size(), 6) << opened.joinIntoString(" ");
-    for (const char* name : {"ClHelp.html", "DevHelp.html", "RemoteControlHelp.html", "ProgHelp.html"})
+    for (const char* name :
+         {"ClHelp.html", "DevHelp.html", "RemoteControlHelp.html", "ProgHelp.html", "ScHelp.html"})
         EXPECT_TRUE(opened.contains(name)) << name;
 }

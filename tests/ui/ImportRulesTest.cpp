@@ -93,11 +93,16 @@ TEST(ImportPanelLayout, ChildrenFollowTheHelpTextsHeight)
     {
         int w, h, textHeight;
         R help, link, group, tree, button;
+        int reportHeight = 0;
+        R report = {};
     };
     const Case cases[] = {
         // The window's first size: a 500 x 600 window less its 20 pixel title bar.
         {500, 580, 120, R(16, 16, 468, 120), R(50, 136, 400, 24), R(6, 0, 488, 172), R(10, 182, 480, 343),
          R(10, 545, 130, 25)},
+        // With a report of records left out: 80 pixels and a gap of 5 from the tree's foot.
+        {500, 580, 120, R(16, 16, 468, 120), R(50, 136, 400, 24), R(6, 0, 488, 172), R(10, 182, 480, 258),
+         R(10, 545, 130, 25), 80, R(10, 445, 480, 80)},
         {800, 400, 60, R(16, 16, 768, 60), R(50, 76, 700, 24), R(6, 0, 788, 112), R(10, 122, 780, 223),
          R(10, 365, 130, 25)},
         // Squeezed: nothing gets a negative size.
@@ -108,11 +113,12 @@ TEST(ImportPanelLayout, ChildrenFollowTheHelpTextsHeight)
     {
         SCOPED_TRACE(juce::String(c.w) + " x " + juce::String(c.h));
         EXPECT_EQ(ImportPanelLayout::helpTextWidth(c.w), c.help.getWidth());
-        const auto l = ImportPanelLayout::forPanel(c.w, c.h, c.textHeight);
+        const auto l = ImportPanelLayout::forPanel(c.w, c.h, c.textHeight, c.reportHeight);
         EXPECT_EQ(l.helpText, c.help);
         EXPECT_EQ(l.link, c.link);
         EXPECT_EQ(l.group, c.group);
         EXPECT_EQ(l.tree, c.tree);
         EXPECT_EQ(l.importButton, c.button);
+        EXPECT_EQ(l.report, c.report);
     }
 }

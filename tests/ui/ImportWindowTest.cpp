@@ -509,6 +509,63 @@ TEST_F(ImportWindowTest, ImportingAsksFirstWritesTheLibraryAndTellsObserversOnce
     EXPECT_TRUE(changes[0].onMessageThread);
 }
 
+// Records the library cannot hold are left out of an import; the window lists them
+// under the tree until the next import.
+TEST_F(ImportWindowTest, TheWindowShowsTheRecordsAnImportLeftOut)
+{
+    using Channel = FakeFixtureServer::Channel;
+    const Channel dim{1, "Dimmer", 7, 0, 0, 255};
+    server.listFixture(3, 44, "Odd 1");
+    server.addFixture(
+        "Acme", "Odd 1", 44,
+        {{0, "Nothing", {dim}},
+         {701, "Basic", {dim, Channel{513, "Far", 7, 0, 0, -1}, Channel{2, "Fx", 9, 0, 0, -1}}}});
+    host.drive = [&](ImportWindow& window)
+    {
+        auto& panel = window.getPanel();
+        auto* acme = manufacturer(window, 0);
+        acme->setOpen(true);
+        const auto fullTree = panel.treeView->getBounds();
+        EXPECT_FALSE(panel.report->isVisible());
+
+        auto import = [&](int index)
+        {
+            click(window, child(acme, index));
+            prompts.queueAnswer(0);
+            panel.importButton->triggerClick();
+            pumpMessages(50);
+        };
+        import(2);
+        EXPECT_EQ(
+            text("SELECT group_concat(ChannelNumber || ' ' || Name) FROM FdChannels WHERE FixtureModeID=701"),
+            "1 Dimmer");
+        EXPECT_TRUE(panel.report->isShowing());
+        EXPECT_TRUE(panel.report->isReadOnly());
+        EXPECT_EQ(panel.report->getText(), "Imported Acme : Odd 1 without these records:\n"
+                                           "mode \"Nothing\": mode id 0\n"
+                                           "mode \"Basic\", channel \"Far\": channel number 513\n"
+                                           "mode \"Basic\", channel \"Fx\": category 9");
+        // Between the tree, which gives up its foot, and the import button.
+        const auto report = panel.report->getBounds();
+        EXPECT_EQ(panel.treeView->getBounds().withHeight(0), fullTree.withHeight(0));
+        EXPECT_GT(report.getY(), panel.treeView->getBottom());
+        EXPECT_EQ(report.getBottom(), fullTree.getBottom());
+        EXPECT_LT(report.getBottom(), panel.importButton->getY());
+        EXPECT_GT(report.getHeight(), 40);
+        EXPECT_EQ(report.getX(), fullTree.getX());
+        EXPECT_EQ(report.getWidth(), fullTree.getWidth());
+
+        // Resizing keeps it; a clean import takes it away and gives the tree back its room.
+        window.setSize(600, 650);
+        EXPECT_TRUE(panel.report->isShowing());
+        EXPECT_EQ(panel.report->getBottom(), panel.getHeight() - 55);
+        import(1);
+        EXPECT_FALSE(panel.report->isVisible());
+        EXPECT_EQ(panel.treeView->getBottom(), panel.getHeight() - 55);
+    };
+    runFixtureImportDialog(host);
+}
+
 // The password goes to the server as "&p=" and nowhere else: not into the console,
 // not into a box, not into the window.
 TEST_F(ImportWindowTest, ThePasswordAppearsInNoLogBoxOrWindowText)
