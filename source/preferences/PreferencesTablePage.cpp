@@ -1,14 +1,12 @@
-#include "preferences/PreferencesTable.h"
+#include "preferences/PreferencesTablePage.h"
 
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 
-namespace PreferencesTable
+PreferencesTablePage::PreferencesTablePage(const juce::String& tableName, const std::vector<Column>& columns)
+    : ColouredBox(mainColour), table(tableName, nullptr)
 {
-void setUp(TalvoTableListBox& table, TalvoTableListBoxListener& wheelListener,
-           const std::vector<Column>& columns)
-{
-    table.listener = &wheelListener;
+    table.listener = this;
     table.setMultipleSelectionEnabled(false);
     auto& header = table.getHeader();
     const int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable |
@@ -16,15 +14,42 @@ void setUp(TalvoTableListBox& table, TalvoTableListBoxListener& wheelListener,
     for (size_t i = 0; i < columns.size(); ++i)
         header.addColumn(columns[i].name, (int)i + 1, columns[i].width, 30, 10000, flags);
     header.setStretchToFitActive(true);
+    addAndMakeVisible(table);
+    addAndMakeVisible(toolbar);
 }
 
-void paintRowBackground(juce::Graphics& g, bool selected)
+PreferencesTablePage::~PreferencesTablePage()
+{
+    // The page's own parts are gone by now: the table asks it nothing more.
+    table.listener = nullptr;
+    table.setModel(nullptr);
+}
+
+void PreferencesTablePage::lookAndFeelChanged()
+{
+    colour = mainColour;
+    repaint();
+}
+
+void PreferencesTablePage::resized()
+{
+    toolbar.setBounds(0, 0, getWidth(), toolbar.getHeight());
+    table.setBounds(0, toolbar.getHeight(), getWidth(), getHeight() - toolbar.getHeight());
+}
+
+void PreferencesTablePage::paintRowBackground(juce::Graphics& g, int, int, int, bool selected)
 {
     if (selected)
         g.fillAll(textColour);
 }
 
-void paintCell(juce::Graphics& g, const juce::String& text, int width, int height, bool selected)
+void PreferencesTablePage::cellClicked(int row, int, const juce::MouseEvent&)
+{
+    selectedRow = row;
+}
+
+void PreferencesTablePage::paintCellText(juce::Graphics& g, const juce::String& text, int width, int height,
+                                         bool selected)
 {
     if (width < 0 || height < 0 || width > 10000 || height > 10000)
         return;
@@ -39,4 +64,3 @@ void paintCell(juce::Graphics& g, const juce::String& text, int width, int heigh
     g.setFont(AppFonts::arial(defFontSz, true));
     g.drawText(text, 2, 0, width - 4, height, juce::Justification::centredLeft, true);
 }
-} // namespace PreferencesTable
