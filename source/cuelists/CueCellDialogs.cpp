@@ -46,6 +46,17 @@ CueCellDialogs::CueCellDialogs(int cuelist, std::vector<int> cues)
 {
 }
 
+void CueCellDialogs::writeEach(const std::function<void(CueModel&, size_t)>& write) const
+{
+    db().startTransaction();
+    for (size_t i = 0; i < cueIds.size(); ++i)
+    {
+        CueModel cue(cueIds[i]);
+        write(cue, i);
+    }
+    db().endTransaction();
+}
+
 void CueCellDialogs::showError(const juce::String& text)
 {
     PromptService::showMessage(TRANS("Error"), text);
@@ -102,10 +113,7 @@ bool CueCellDialogs::editLook()
         showError(TRANS("There is no cue of that name."));
         return false;
     }
-    db().startTransaction();
-    for (int cueId : cueIds)
-        CueModel(cueId).setIntField("LookID", lookId);
-    db().endTransaction();
+    writeEach([&](CueModel& cue, size_t) { cue.setIntField("LookID", lookId); });
     return true;
 }
 
@@ -115,11 +123,10 @@ bool CueCellDialogs::editDescription(const juce::String& current)
         askText(TRANS("Description"), TRANS("Enter a description:"), "Cue description", current);
     if (!typed)
         return false;
-    db().startTransaction();
-    for (size_t i = 0; i < cueIds.size(); ++i)
-        CueModel(cueIds[i]).setStringField(
-            "Name", cueIds.size() >= 2 ? *typed + " " + juce::String((int)i + 1) : *typed);
-    db().endTransaction();
+    writeEach(
+        [&](CueModel& cue, size_t i) {
+            cue.setStringField("Name", cueIds.size() >= 2 ? *typed + " " + juce::String((int)i + 1) : *typed);
+        });
     return true;
 }
 
@@ -145,10 +152,7 @@ bool CueCellDialogs::editFinishAction()
     const int answer = PromptService::show(choice);
     if (answer != 0 && answer != 1)
         return false;
-    db().startTransaction();
-    for (int cueId : cueIds)
-        CueModel(cueId).setIntField("FinishAction", answer);
-    db().endTransaction();
+    writeEach([&](CueModel& cue, size_t) { cue.setIntField("FinishAction", answer); });
     return true;
 }
 
@@ -178,10 +182,7 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
         if (answer == 1)
         {
             // "No fade out" is stored as -1.
-            db().startTransaction();
-            for (int cueId : cueIds)
-                CueModel(cueId).setFloatField(column, -1.0f, dbChangeInterim);
-            db().endTransaction();
+            writeEach([&](CueModel& cue, size_t) { cue.setFloatField(column, -1.0f, dbChangeInterim); });
             return;
         }
     }
@@ -199,10 +200,8 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
             showError(TRANS(notRecognised[part]));
             return;
         }
-        db().startTransaction();
-        for (int cueId : cueIds)
-            CueModel(cueId).setFloatField(column, *value, part == 2 ? dbChangeComplete : dbChangeInterim);
-        db().endTransaction();
+        writeEach([&](CueModel& cue, size_t)
+                  { cue.setFloatField(column, *value, part == 2 ? dbChangeComplete : dbChangeInterim); });
         return;
     }
     // A category time: a typed time sets it, a field without a number makes it follow
@@ -212,16 +211,14 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
         showError(TRANS(notRecognised[part]));
         return;
     }
-    db().startTransaction();
-    for (int cueId : cueIds)
-    {
-        CueModel cue(cueId);
-        if (value)
-            cue.setFloatField(column, *value, dbChangeInterim);
-        else
-            cue.setFieldNull(column);
-    }
-    db().endTransaction();
+    writeEach(
+        [&](CueModel& cue, size_t)
+        {
+            if (value)
+                cue.setFloatField(column, *value, dbChangeInterim);
+            else
+                cue.setFieldNull(column);
+        });
 }
 
 std::optional<CueCellDialogs::NewCuelist> CueCellDialogs::askNewCuelist()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "database/CueModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +36,9 @@ public:
     static void showError(const juce::String& text);
 
 private:
+    // Writes each selected cue (with its place in the selection) in one transaction.
+    void writeEach(const std::function<void(CueModel&, size_t)>& write) const;
+
     const int cuelistId;
     const std::vector<int> cueIds;
 };
