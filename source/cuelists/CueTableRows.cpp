@@ -2,6 +2,8 @@
 
 #include "database/TalvoDatabase.h"
 
+#include <algorithm>
+
 void CueTableRows::clear()
 {
     for (auto& column : cellTexts)

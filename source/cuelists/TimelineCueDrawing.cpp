@@ -3,6 +3,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 
+#include <algorithm>
 #include <vector>
 
 std::optional<TimelineHandles> TimelineCueDrawing::draw(juce::Graphics& g, const Cue& cue, int x, int y,
