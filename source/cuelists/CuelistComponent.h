@@ -1,6 +1,9 @@
 #pragma once
 
 #include "cuelists/CueTableColumns.h"
+#include "cuelists/CueTableDrop.h"
+#include "cuelists/CueTableHeader.h"
+#include "cuelists/CueTableRows.h"
 #include "cuelists/TimelineObserver.h"
 #include "database/CueModel.h"
 #include "database/DbObservable.h"
@@ -87,7 +90,7 @@ public:
     void itemDragMove(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
-    int getDropRow() const { return dropRow; }
+    int getDropRow() const { return drop.getRow(); }
     void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
                        unsigned int timeMs) override;
 
@@ -99,18 +102,10 @@ private:
     // A cue or audio event row that exists and lies in a cuelist other than the copy.
     bool belongsToOtherCuelist(const char* table, int id) const;
 
-    // Dialogs of the cells.
-    void editNumber();
-    void editLook();
-    void editDescription();
-    void editTrigger();
-    void editFinishAction();
-    void editTiming(int columnId);
     void deleteSelected();
     void editCueInProgrammer();
     void showTimingsMenu();
     void saveAsDialog();
-    void showError(const juce::String& text);
 
     DmxEngineLayer* layer;
     Timeline* timeline;
@@ -123,20 +118,18 @@ private:
     bool loading = false;
 
     std::unique_ptr<TalvoTableListBox> table;
+    std::unique_ptr<CueTableHeader> header; // of the table's header
     std::unique_ptr<NewTalvoToolbar> toolbar;
     TalvoButton *audioBtn = nullptr, *deleteBtn = nullptr, *editBtn = nullptr, *timingBtn = nullptr,
                 *saveBtn = nullptr, *saveAsBtn = nullptr, *helpBtn = nullptr;
 
-    std::vector<juce::StringArray> cellTexts{CueTableColumns::numColumns};
-    std::vector<int> cueIds;
-    std::vector<float> fadeInValues, fadeOutValues, holdValues;
-    std::vector<bool> fadeInPending, fadeOutPending, holdPending;
+    CueTableRows rows;
     int numRows = 0;
     int lastCueId = 0;
     int lastRow = -1;
     int lastColumn = -1;
     bool wheelEditsPending = false;
-    int dropRow = -1;
+    CueTableDrop drop;
     bool audioEventSelected = false;
     bool playImmediate = false;
     std::vector<CueModel> cues;

@@ -1,12 +1,9 @@
 #include "cuelists/Timeline.h"
 
-#include "base/PromptService.h"
 #include "cuelists/AudioFiles.h"
-#include "cuelists/MediaFolder.h"
 #include "cuelists/SharedAudio.h"
-#include "database/AudioEventModel.h"
+#include "cuelists/TimelineCueDrawing.h"
 #include "database/CueModel.h"
-#include "database/CuelistModel.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "engine/EngineLocks.h"
@@ -54,10 +51,7 @@ Timeline::~Timeline()
     if (scrollBar != nullptr)
         scrollBar->removeListener(this);
     clear();
-    audio.unload();
-    currentAudioEvent = nullptr;
-    audioEvents.clear();
-    thumbnailCache.clear();
+    audioLane.unloadAll();
     // The buttons and the scroll bar are members, not owned children.
     removeAllChildren();
 }
@@ -83,7 +77,7 @@ void Timeline::loadFromEngineLayer(int id, DmxEngineLayer* newLayer)
         newLayer->addEngineObs(this);
 
     initAudioEvents();
-    showAudioLane = !audioEvents.empty();
+    showAudioLane = !audioLane.isEmpty();
 
     if (newLayer != nullptr)
     {
@@ -129,46 +123,7 @@ void Timeline::setCurrentEvents(const juce::SparseSet<int>& rows, TalvoChannelCa
 
 void Timeline::initAudioEvents()
 {
-    // The file playing goes on through a reload (a rebuild after every edit) as long
-    // as its event is still there.
-    const int playingId = currentAudioEvent != nullptr ? currentAudioEvent->id : 0;
-    currentAudioEvent = nullptr;
-    thumbnailCache.clear();
-    audioEvents.clear();
-    if (cuelistId != 0)
-        readAudioEvents();
-    for (auto& e : audioEvents)
-        if (playingId != 0 && e->id == playingId)
-            currentAudioEvent = e.get();
-    if (currentAudioEvent == nullptr)
-    {
-        audio.unload();
-        if (audioState == 1)
-            audioState = 0;
-    }
-}
-
-void Timeline::readAudioEvents()
-{
-
-    const auto media = MediaFolder::ofOpenShow();
-    for (const auto& row : CuelistModel(cuelistId).getAudioEvents())
-    {
-        // A stored name that would lead out of the media folder is not followed.
-        const auto stored = row.getStringField("Path");
-        const auto resolved = media.resolve(stored);
-        const juce::File file = resolved ? *resolved : juce::File();
-        const auto fileName =
-            stored.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
-        if (!file.existsAsFile())
-            PromptService::showMessage("Could not find media file",
-                                       TRANS("Audio file '$1' not found.").replace("$1", fileName) + "\n\n" +
-                                           TRANS("Please copy this file manually into the media folder:") +
-                                           "\n\n" + media.getFolder().getFullPathName());
-        audioEvents.push_back(
-            std::make_unique<TimelineAudioEvent>(row.id, file, fileName, row.getIntField("StartTimeMs"),
-                                                 row.getIntField("LengthMs"), thumbnailCache));
-    }
+    audioLane.reload(cuelistId);
 }
 
 int Timeline::masterSpeed() const
@@ -216,7 +171,7 @@ void Timeline::timerCallback()
     const auto state = layerState();
     if (stateChanged.exchange(false))
     {
-        audioStateStep((int)eventTime.load(), state);
+        audioLane.stateStep((int)eventTime.load(), state, seek.exchange(false), masterSpeed());
         if (state == cuelistReset)
             goButton.setButtonText(TRANS("go"));
         else if (state == cuelistRunning)
@@ -226,7 +181,7 @@ void Timeline::timerCallback()
     }
     const int now = layerClockMs();
     if (state == cuelistRunning)
-        runningAudioStep(now);
+        audioLane.runningStep(now);
     if (now != paintedClock)
     {
         paintedClock = now;
@@ -308,12 +263,12 @@ void Timeline::paint(juce::Graphics& g)
 
     g.fillAll(colour);
     const auto& cueLane = laneRects.cueLane;
-    const auto& audioLane = laneRects.audioLane;
+    const auto& audioRect = laneRects.audioLane;
     g.setColour(mainColour);
     g.reduceClipRegion(cueLane.getX(), 0, cueLane.getWidth(), getHeight());
     g.drawRect(cueLane, 1);
     if (showAudioLane)
-        g.drawRect(audioLane, 1);
+        g.drawRect(audioRect, 1);
 
     handlesShown = false;
     handleSquares = {};
@@ -326,8 +281,18 @@ void Timeline::paint(juce::Graphics& g)
         else if ((int)i == currentCue)
             c = lightestColour.withAlpha((juce::uint8)0x80);
         const int x = TimelineLayout::cueX(offsets[i], cueLane.getX(), scroll, paintedClock, zoom, compact);
-        drawEvent(g, (int)i, c, x, cueLane.getY(), cueLane.getHeight(), !compact && (int)i == selectedRow,
-                  (i % 2) == 1);
+        const TimelineCueDrawing::Cue cue{spans[i],
+                                          i < cueCopy.cues.size() ? &cueCopy.cues[i] : nullptr,
+                                          categories[i],
+                                          c,
+                                          !compact && (int)i == selectedRow,
+                                          (i % 2) == 1};
+        if (const auto handles =
+                TimelineCueDrawing::draw(g, cue, x, cueLane.getY(), cueLane.getHeight(), zoom, scroll))
+        {
+            handleSquares = *handles;
+            handlesShown = true;
+        }
     }
 
     if (scrollBar != nullptr)
@@ -338,13 +303,14 @@ void Timeline::paint(juce::Graphics& g)
     }
 
     if (showAudioLane)
-        drawAudioLane(g);
+        audioLane.draw(g, audioRect, audioBoxes(), hasSelectedAudioEvent ? selectedAudioEvent : -1, dropX,
+                       dropWidth);
 
     const int headX = TimelineLayout::playHeadX(cueLane.getX(), scroll, paintedClock, zoom, compact);
     const float dashes[] = {9.0f, 1.0f};
     g.setColour(lightestColour);
     g.drawDashedLine(juce::Line<float>((float)headX, (float)cueLane.getY(), (float)headX,
-                                       (float)(cueLane.getBottom() + audioLane.getHeight())),
+                                       (float)(cueLane.getBottom() + audioRect.getHeight())),
                      dashes, 2, 3.0f);
 
     g.setColour(textColour);
@@ -367,86 +333,11 @@ void Timeline::paint(juce::Graphics& g)
     }
 }
 
-void Timeline::drawEvent(juce::Graphics& g, int i, juce::Colour c, int x, int y, int h, bool selected,
-                         bool odd)
-{
-    const auto& s = spans[(size_t)i];
-    const float fx = (float)x, fy = (float)y, fh = (float)h, z = (float)zoom;
-    juce::Path envelope;
-    envelope.startNewSubPath(fx + 1, fy + fh);
-    envelope.lineTo(fx + 1 + s.minFadeIn * z, fy);
-    envelope.lineTo(fx + s.maxInHold * z, fy);
-    envelope.lineTo(fx + (s.maxInHold + s.longestOut) * z, fy + fh);
-    envelope.closeSubPath();
-    g.setColour(c);
-    g.fillPath(envelope);
-
-    if ((size_t)i < cueCopy.cues.size())
-    {
-        std::vector<juce::Line<float>> drawn;
-        const auto drawOnce = [&](juce::Line<float> line)
-        {
-            for (const auto& d : drawn)
-                if (d.getStart() == line.getStart() && d.getEnd() == line.getEnd())
-                    return;
-            drawn.push_back(line);
-            g.drawLine(line, 1.5f);
-        };
-        for (const auto& t : cueCopy.cues[(size_t)i].timings)
-        {
-            if (!t.timed)
-                continue;
-            const float inPx = (float)(t.inMs * zoom / 1000.0), holdPx = (float)(t.holdMs * zoom / 1000.0),
-                        outPx = std::max(0.0f, (float)(t.outMs * zoom / 1000.0));
-            g.setColour(darkestColour.withAlpha((juce::uint8)0x80));
-            if (t.category == categories[(size_t)i])
-            {
-                if (selected)
-                    g.setColour(textColour.withAlpha((juce::uint8)0xcc));
-                g.drawLine(fx + 1 + inPx, fy, fx + 1 + inPx + holdPx, fy, 1.5f);
-                if (selected)
-                {
-                    handleSquares = TimelineLayout::handles(t, x, y, h, scroll, zoom);
-                    handlesShown = true;
-                    for (const auto& r : {handleSquares.fadeIn, handleSquares.hold, handleSquares.fadeOut})
-                        g.fillEllipse(r.translated(-(int)scroll, 0).toFloat());
-                }
-            }
-            drawOnce({fx + 1, fy + fh, fx + 1 + inPx, fy});
-            drawOnce({fx + inPx + holdPx, fy, fx + inPx + holdPx + outPx, fy + fh});
-        }
-    }
-
-    g.setColour(textColour.withAlpha((juce::uint8)0xcc));
-    g.setFont(AppFonts::arial(defFontSz));
-    g.drawText(s.caption, x + (int)((s.maxInHold + s.longestOut) * zoom) / 2 - 500, y - 8 + (odd ? 0 : 16),
-               1000, h, juce::Justification::centred);
-
-    if (s.noFade())
-    {
-        const float from = fx + s.maxInHold * z;
-        g.setGradientFill(juce::ColourGradient(c, from, 0.0f, c.withAlpha(0.0f), from + 30.0f, 0.0f, false));
-        g.fillRect(x + (int)(s.maxInHold * zoom), y, 30, h);
-    }
-
-    if (s.hasTrigger)
-    {
-        g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
-        g.drawLine(fx, fy, fx, fy + fh, 1.0f);
-        g.setColour(juce::Colours::white.withAlpha((juce::uint8)0xbf));
-        const juce::Rectangle<int> circle(x - 8, y + h / 5 - 8, 16, 16);
-        g.fillEllipse(circle.toFloat());
-        g.setColour(textInvColour);
-        g.setFont(AppFonts::arial(defFontSz));
-        g.drawText("E", circle, juce::Justification::centred);
-    }
-}
-
 std::vector<std::pair<int, int>> Timeline::audioBoxes() const
 {
     std::vector<std::pair<int, int>> boxes;
     const int speed = masterSpeed();
-    for (const auto& e : audioEvents)
+    for (const auto& e : audioLane.getEvents())
     {
         int x = TimelineLayout::audioBoxX(e->start, laneRects.cueLane.getX(), scroll, paintedClock, zoom,
                                           compact);
@@ -457,50 +348,16 @@ std::vector<std::pair<int, int>> Timeline::audioBoxes() const
     return boxes;
 }
 
-void Timeline::drawAudioLane(juce::Graphics& g)
-{
-    const auto& a = laneRects.audioLane;
-    if (audioEvents.empty())
-    {
-        g.setColour(textColour.withAlpha((juce::uint8)0x80));
-        g.setFont(AppFonts::arial(defFontSz));
-        g.drawText(TRANS("drag/drop audio files here"), a.getX(), a.getY(), a.getWidth(), 50,
-                   juce::Justification::centred);
-    }
-    else
-    {
-        const auto boxes = audioBoxes();
-        for (size_t i = 0; i < audioEvents.size(); ++i)
-        {
-            auto& e = *audioEvents[i];
-            const juce::Rectangle<int> box(boxes[i].first, a.getY() + 5, boxes[i].second, 40);
-            g.setColour(hasSelectedAudioEvent && (int)i == selectedAudioEvent
-                            ? juce::Colour(0xffffff00).withAlpha((juce::uint8)0x80)
-                            : lighterColour);
-            g.fillRoundedRectangle(box.toFloat(), 6.0f);
-            g.setColour(darkestColour.withAlpha((juce::uint8)0xb2));
-            e.thumbnail.drawChannels(g, box, 0.0, e.length / 1000.0, 1.0f);
-            g.setColour(textColour);
-            g.setFont(AppFonts::arial(defFontSz));
-            g.drawText(e.name, box.getX() + 5, box.getY(), 1000, 40, juce::Justification::centredLeft, true);
-        }
-    }
-    if (dropX != -1)
-    {
-        g.setColour(juce::Colour(0xffffff00).withAlpha((juce::uint8)0x80));
-        g.fillRoundedRectangle((float)dropX, (float)(a.getY() + 5), (float)dropWidth, 40.0f, 6.0f);
-    }
-}
-
 int Timeline::audioEventAt(int x, int y) const
 {
     const auto& a = laneRects.audioLane;
     if (!(y > a.getY() && y < a.getBottom()))
         return -1;
     const int laneX = laneRects.cueLane.getX();
-    for (size_t i = 0; i < audioEvents.size(); ++i)
+    const auto& events = audioLane.getEvents();
+    for (size_t i = 0; i < events.size(); ++i)
     {
-        const auto& e = *audioEvents[i];
+        const auto& e = *events[i];
         const int from = (int)(e.start * zoom / 1000.0) + laneX - (int)scroll;
         const int to = (int)((e.start + e.length) * zoom / 1000.0) + laneX - (int)scroll;
         if (x >= from && x <= to)
@@ -560,7 +417,7 @@ void Timeline::mouseDown(const juce::MouseEvent& e)
         if (row >= 0)
             notifyTimelineObs(timelineCueClicked, row);
     }
-    else if (!audioEvents.empty() && e.y > laneRects.audioLane.getY())
+    else if (!audioLane.getEvents().empty() && e.y > laneRects.audioLane.getY())
     {
         const int i = audioEventAt(e.x, e.y);
         if (i >= 0)
@@ -568,7 +425,7 @@ void Timeline::mouseDown(const juce::MouseEvent& e)
             selectedAudioEvent = i;
             hasSelectedAudioEvent = true;
             dragAudio = true;
-            dragStartValue = (float)audioEvents[(size_t)i]->start;
+            dragStartValue = (float)audioLane.getEvents()[(size_t)i]->start;
             notifyTimelineObs(timelineAudioSelected, 0);
         }
     }
@@ -593,16 +450,17 @@ void Timeline::mouseDrag(const juce::MouseEvent& e)
             CueModel(spans[(size_t)selectedRow].cueId).setFloatField(column, value, dbChangeInterim);
         }
     }
-    else if (dragAudio && selectedAudioEvent >= 0 && selectedAudioEvent < (int)audioEvents.size())
+    else if (dragAudio && selectedAudioEvent >= 0 && selectedAudioEvent < (int)audioLane.getEvents().size())
     {
+        const auto& events = audioLane.getEvents();
         const size_t i = (size_t)selectedAudioEvent;
-        auto& ev = *audioEvents[i];
+        auto& ev = *events[i];
         const int wanted = (int)(d * 1000.0 / zoom) + (int)dragStartValue;
         std::optional<int> previousEnd, nextStart;
         if (i >= 1)
-            previousEnd = audioEvents[i - 1]->start + audioEvents[i - 1]->length;
-        if (i + 1 < audioEvents.size())
-            nextStart = audioEvents[i + 1]->start;
+            previousEnd = events[i - 1]->start + events[i - 1]->length;
+        if (i + 1 < events.size())
+            nextStart = events[i + 1]->start;
         ev.start = TimelineLayout::draggedAudioStart(wanted, ev.length, previousEnd, nextStart);
     }
     repaint();
@@ -612,111 +470,10 @@ void Timeline::mouseUp(const juce::MouseEvent&)
 {
     if (compact)
         return;
-    if (dragAudio && selectedAudioEvent >= 0 && selectedAudioEvent < (int)audioEvents.size())
-        audioEvents[(size_t)selectedAudioEvent]->saveToDb();
+    if (dragAudio && selectedAudioEvent >= 0 && selectedAudioEvent < (int)audioLane.getEvents().size())
+        audioLane.getEvents()[(size_t)selectedAudioEvent]->saveToDb();
     dragIn = dragHold = dragOut = dragAudio = false;
     repaint();
-}
-
-// Audio following the layer.
-
-int Timeline::audioEventAtTime(int timeMs) const
-{
-    for (size_t i = 0; i < audioEvents.size(); ++i)
-        if (audioEvents[i]->start <= timeMs && timeMs < audioEvents[i]->start + audioEvents[i]->length)
-            return (int)i;
-    return -1;
-}
-
-void Timeline::loadAudioFile(const juce::File& file)
-{
-    if (audioEvents.empty())
-        return;
-    audio.load(file);
-}
-
-void Timeline::positionTransport(int timeMs)
-{
-    if (currentAudioEvent != nullptr && audio.sampleRate() > 0.0)
-        audio.setPositionSeconds(
-            TimelineLayout::transportSeconds(timeMs, masterSpeed(), currentAudioEvent->start));
-}
-
-void Timeline::audioStateStep(int timeMs, CuelistState state)
-{
-    const int found = audioEventAtTime(timeMs);
-    auto* e = found >= 0 ? audioEvents[(size_t)found].get() : nullptr;
-    if (e != currentAudioEvent)
-    {
-        currentAudioEvent = e;
-        if (e != nullptr)
-        {
-            loadAudioFile(e->file);
-            positionTransport(timeMs);
-        }
-        else if (!audioEvents.empty())
-        {
-            audio.stop();
-            audioState = 0;
-        }
-    }
-    if (seek.exchange(false) && currentAudioEvent != nullptr)
-        positionTransport(timeMs);
-
-    if (state == cuelistReset)
-    {
-        if (!audioEvents.empty())
-        {
-            audio.stop();
-            currentAudioEvent = nullptr;
-            audioState = 0;
-        }
-    }
-    else if (state == cuelistRunning)
-    {
-        if (currentAudioEvent != nullptr)
-        {
-            if (audioState != 1 && !audio.isPlaying() && audio.hasSource())
-                audio.start();
-            audioState = 1;
-        }
-    }
-    else if (state == cuelistPaused || state == cuelistWaitingForTrigger)
-    {
-        if (!audioEvents.empty())
-        {
-            audio.stop();
-            currentAudioEvent = nullptr;
-        }
-        audioState = 2;
-    }
-}
-
-void Timeline::runningAudioStep(int nowMs)
-{
-    if (audioEvents.empty())
-        return;
-    if (audioState == 1 && audio.isPlaying())
-        return;
-    if (audioState == 1)
-    {
-        currentAudioEvent = nullptr;
-        audioState = 0;
-    }
-    const int found = audioEventAtTime(nowMs);
-    if (found >= 0)
-    {
-        currentAudioEvent = audioEvents[(size_t)found].get();
-        loadAudioFile(currentAudioEvent->file);
-        audio.start();
-        audioState = 1;
-    }
-    else
-    {
-        currentAudioEvent = nullptr;
-        audio.stop();
-        audioState = 0;
-    }
 }
 
 // Dropping audio files.
@@ -756,36 +513,7 @@ void Timeline::filesDropped(const juce::StringArray& files, int, int)
         return;
     }
     dropX = -1;
-    const juce::File source(files[0]);
-    const auto facts = AudioFiles::read(source);
-    if (!facts)
-    {
-        PromptService::showMessage(
-            TRANS("Unsupported audio file"),
-            TRANS("Sorry, that audio format is not supported. Ombra supports WAV & AIFF "
-                  "(with PCM encoding), Ogg Vorbis, FLAC or CAF (on OSX only)"),
-            PromptRequest::Icon::info);
-        repaint();
-        return;
-    }
-    const auto media = MediaFolder::ofOpenShow();
-    juce::File destination;
-    const auto result =
-        media.isValid() ? media.copyIn(source, destination) : MediaFolder::CopyResult::folderFailed;
-    if (result == MediaFolder::CopyResult::folderFailed)
-    {
-        PromptService::showMessage(TRANS("Error"), TRANS("Could not create folder to store audio files"));
-        repaint();
-        return;
-    }
-    if (result == MediaFolder::CopyResult::copyFailed)
-    {
-        PromptService::showMessage(TRANS("Error"), TRANS("Failed copying audio file"));
-        repaint();
-        return;
-    }
-    AudioEventModel().createAudioEvent(cuelistId, destination.getFileName(), 1.0f, 0, 0, dropTimeMs,
-                                       facts->lengthMs);
-    initAudioEvents();
+    if (TimelineAudioLane::addDroppedFile(cuelistId, juce::File(files[0]), dropTimeMs))
+        initAudioEvents();
     repaint();
 }

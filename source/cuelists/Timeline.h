@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cuelists/TimelineAudioEvent.h"
-#include "cuelists/TimelineAudioPlayer.h"
+#include "cuelists/TimelineAudioLane.h"
 #include "cuelists/TimelineLayout.h"
 #include "cuelists/TimelineObserver.h"
 #include "database/CueModel.h"
@@ -61,9 +60,12 @@ public:
     bool isMarked(int row) const;
     const TimelineLanes& getLanes() const { return laneRects; }
     const TimelineHandles& getHandles() const { return handleSquares; }
-    const std::vector<std::unique_ptr<TimelineAudioEvent>>& getAudioEvents() const { return audioEvents; }
-    TimelineAudioPlayer& getAudioPlayer() { return audio; }
-    int getAudioState() const { return audioState; }
+    const std::vector<std::unique_ptr<TimelineAudioEvent>>& getAudioEvents() const
+    {
+        return audioLane.getEvents();
+    }
+    TimelineAudioPlayer& getAudioPlayer() { return audioLane.getPlayer(); }
+    int getAudioState() const { return audioLane.getState(); }
     juce::String getGoButtonText() const { return goButton.getButtonText(); }
     juce::Button& getButton(int index); // 0 go, 1 stop, 2 <, 3 >
     int getDropX() const { return dropX; }
@@ -94,21 +96,11 @@ private:
     void scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) override;
     void buttonClicked(juce::Button* button) override;
 
-    void drawEvent(juce::Graphics& g, int i, juce::Colour c, int x, int y, int h, bool selected, bool odd);
-    void drawAudioLane(juce::Graphics& g);
     std::vector<std::pair<int, int>> audioBoxes() const; // (x, w) as drawn
     int audioEventAt(int x, int y) const;
     int masterSpeed() const;
     int layerClockMs() const;
     CuelistState layerState() const;
-
-    // Audio following the layer.
-    void audioStateStep(int timeMs, CuelistState state);
-    void runningAudioStep(int nowMs);
-    void loadAudioFile(const juce::File& file);
-    void positionTransport(int timeMs);
-    int audioEventAtTime(int timeMs) const;
-    void readAudioEvents();
 
     const bool compact;
     std::atomic<DmxEngineLayer*> layer{nullptr};
@@ -138,12 +130,7 @@ private:
     std::unique_ptr<juce::ScrollBar> scrollBar;
     juce::TextButton goButton, stopButton, prevButton, nextButton;
 
-    // Audio.
-    juce::AudioThumbnailCache thumbnailCache{20};
-    std::vector<std::unique_ptr<TimelineAudioEvent>> audioEvents;
-    TimelineAudioPlayer audio;
-    TimelineAudioEvent* currentAudioEvent = nullptr;
-    int audioState = 0; // 0 stopped, 1 playing, 2 paused
+    TimelineAudioLane audioLane;
     int dropX = -1, dropWidth = 0, dropTimeMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Timeline)

@@ -99,3 +99,14 @@ private:
     bool transactionBegun = false;
     bool lastStatementFailed = false;
 };
+
+// Holds the open show's change reports for a scope (a multi-row edit, a dialog's
+// life) so that observers hear of it once; released on every way out.
+class HeldNotifications
+{
+public:
+    HeldNotifications() { TalvoDatabase::getInstance()->holdNotifications(); }
+    ~HeldNotifications() { TalvoDatabase::getInstance()->releaseNotifications(); }
+    HeldNotifications(const HeldNotifications&) = delete;
+    HeldNotifications& operator=(const HeldNotifications&) = delete;
+};

@@ -8,32 +8,25 @@
 #include "database/TalvoDatabase.h"
 #include "preferences/LearnWindow.h"
 #include "preferences/PreferencesHost.h"
-#include "preferences/PreferencesTable.h"
 #include "remote/TalvoEventHandler.h"
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/ModalLoop.h"
 
-ControllerComponent::ControllerComponent(PreferencesHost& h) : ColouredBox(mainColour), host(h)
+ControllerComponent::ControllerComponent(PreferencesHost& h)
+    : PreferencesTablePage("controller-config", {{TRANS("Source Device"), 100},
+                                                 {TRANS("Event"), 200},
+                                                 {TRANS("Action"), 300},
+                                                 {TRANS("Action Parameter"), 200}}),
+      host(h)
 {
-    PreferencesTable::setUp(table, *this,
-                            {{TRANS("Source Device"), 100},
-                             {TRANS("Event"), 200},
-                             {TRANS("Action"), 300},
-                             {TRANS("Action Parameter"), 200}});
-    addAndMakeVisible(table);
+    attachTable();
     addBtnCC = toolbar.addButton(TRANS("learn new mapping"), this, false);
     editBtnCC = toolbar.addButton(TRANS("edit"), this, false);
     deleteBtnCC = toolbar.addButton(TRANS("delete"), this, false);
     helpBtnCC = toolbar.addButton("?", this, true);
-    addAndMakeVisible(toolbar);
     initialise();
-}
-
-ControllerComponent::~ControllerComponent()
-{
-    table.listener = nullptr;
 }
 
 void ControllerComponent::initialise()
@@ -47,18 +40,6 @@ void ControllerComponent::changed()
 {
     initialise();
     host.eventHandler().initialise();
-}
-
-void ControllerComponent::lookAndFeelChanged()
-{
-    colour = mainColour;
-    repaint();
-}
-
-void ControllerComponent::resized()
-{
-    toolbar.setBounds(0, 0, getWidth(), toolbar.getHeight());
-    table.setBounds(0, toolbar.getHeight(), getWidth(), getHeight() - toolbar.getHeight());
 }
 
 void ControllerComponent::buttonClicked(juce::Button* button)
@@ -192,11 +173,6 @@ int ControllerComponent::getNumRows()
     return rows.size();
 }
 
-void ControllerComponent::paintRowBackground(juce::Graphics& g, int, int, int, bool selected)
-{
-    PreferencesTable::paintRowBackground(g, selected);
-}
-
 void ControllerComponent::paintCell(juce::Graphics& g, int line, int column, int width, int height,
                                     bool selected)
 {
@@ -205,12 +181,7 @@ void ControllerComponent::paintCell(juce::Graphics& g, int line, int column, int
         return;
     const juce::String* texts[] = {&row->sourceName, &row->eventDisplayText, &row->actionName,
                                    &row->actionParam};
-    PreferencesTable::paintCell(g, *texts[column - 1], width, height, selected);
-}
-
-void ControllerComponent::cellClicked(int row, int, const juce::MouseEvent&)
-{
-    selectedRow = row;
+    paintCellText(g, *texts[column - 1], width, height, selected);
 }
 
 void ControllerComponent::cellDoubleClicked(int, int, const juce::MouseEvent&)

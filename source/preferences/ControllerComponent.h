@@ -1,9 +1,7 @@
 #pragma once
 
 #include "preferences/MappingRows.h"
-#include "ui/ColouredBox.h"
-#include "ui/NewTalvoToolbar.h"
-#include "ui/TalvoTableListBox.h"
+#include "preferences/PreferencesTablePage.h"
 
 class PreferencesHost;
 class LearnWindow;
@@ -11,28 +9,19 @@ class LearnWindow;
 // The "Remote Control" page: the show's event mappings with "learn new mapping",
 // "edit", "delete" and "?". Each change is written at once; the page then reloads
 // and the event handler rebuilds its action map.
-class ControllerComponent : public ColouredBox,
-                            public juce::TableListBoxModel,
-                            public TalvoTableListBoxListener,
-                            public juce::Button::Listener
+class ControllerComponent : public PreferencesTablePage
 {
 public:
     explicit ControllerComponent(PreferencesHost& host);
-    ~ControllerComponent() override;
 
     // Reloads the mappings; the remembered line stays.
     void initialise();
 
-    void lookAndFeelChanged() override;
-    void resized() override;
     void buttonClicked(juce::Button* button) override;
 
     int getNumRows() override;
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
-    void cellClicked(int row, int column, const juce::MouseEvent& event) override;
     void cellDoubleClicked(int row, int column, const juce::MouseEvent& event) override;
-    void boxScrolled(float) override {}
 
     // The action dialog: true when confirmed, with the chosen action (-1 for none)
     // and parameter.
@@ -43,8 +32,6 @@ public:
     void storeLearned(const LearnWindow& learnWindow);
 
     const MappingRows& getRows() const { return rows; }
-    int getSelectedRow() const { return selectedRow; }
-    TalvoTableListBox& getTable() { return table; }
 
     TalvoButton* addBtnCC = nullptr;
     TalvoButton* editBtnCC = nullptr;
@@ -58,8 +45,5 @@ private:
     void changed();
 
     PreferencesHost& host;
-    int selectedRow = -1;
     MappingRows rows;
-    TalvoTableListBox table{"controller-config", this};
-    NewTalvoToolbar toolbar;
 };

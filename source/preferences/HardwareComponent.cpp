@@ -5,7 +5,6 @@
 #include "engine/DmxEngine.h"
 #include "engine/DmxOutputRecord.h"
 #include "preferences/HwEditWindow.h"
-#include "preferences/PreferencesTable.h"
 #include "ui/ColourScheme.h"
 #include "ui/ModalLoop.h"
 
@@ -17,22 +16,16 @@ void reopenOutputs()
 }
 } // namespace
 
-HardwareComponent::HardwareComponent() : ColouredBox(mainColour)
+HardwareComponent::HardwareComponent()
+    : PreferencesTablePage("hardware-config",
+                           {{TRANS("Universes"), 100}, {TRANS("Destination"), 300}, {TRANS("Settings"), 600}})
 {
-    PreferencesTable::setUp(
-        table, *this, {{TRANS("Universes"), 100}, {TRANS("Destination"), 300}, {TRANS("Settings"), 600}});
-    addAndMakeVisible(table);
+    attachTable();
     addBtn = toolbar.addButton(TRANS("add new"), this, false);
     editBtn = toolbar.addButton(TRANS("edit"), this, false);
     deleteBtn = toolbar.addButton(TRANS("delete"), this, false);
     refreshBtn = toolbar.addButton(TRANS("reconnect all"), this, false);
-    addAndMakeVisible(toolbar);
     initialise();
-}
-
-HardwareComponent::~HardwareComponent()
-{
-    table.listener = nullptr;
 }
 
 void HardwareComponent::initialise()
@@ -42,18 +35,6 @@ void HardwareComponent::initialise()
     table.deselectAllRows();
     table.updateContent();
     table.repaint();
-}
-
-void HardwareComponent::lookAndFeelChanged()
-{
-    colour = mainColour;
-    repaint();
-}
-
-void HardwareComponent::resized()
-{
-    toolbar.setBounds(0, 0, getWidth(), toolbar.getHeight());
-    table.setBounds(0, toolbar.getHeight(), getWidth(), getHeight() - toolbar.getHeight());
 }
 
 void HardwareComponent::buttonClicked(juce::Button* button)
@@ -142,11 +123,6 @@ int HardwareComponent::getNumRows()
     return list.getNumRows();
 }
 
-void HardwareComponent::paintRowBackground(juce::Graphics& g, int, int, int, bool selected)
-{
-    PreferencesTable::paintRowBackground(g, selected);
-}
-
 juce::String HardwareComponent::cellText(int row, int column) const
 {
     const auto* c = list.connectionAt(row);
@@ -170,12 +146,7 @@ void HardwareComponent::paintCell(juce::Graphics& g, int row, int column, int wi
 {
     if (list.connectionAt(row) == nullptr || column < 1 || column > 3)
         return;
-    PreferencesTable::paintCell(g, cellText(row, column), width, height, selected);
-}
-
-void HardwareComponent::cellClicked(int row, int, const juce::MouseEvent&)
-{
-    selectedRow = row;
+    paintCellText(g, cellText(row, column), width, height, selected);
 }
 
 void HardwareComponent::cellDoubleClicked(int row, int, const juce::MouseEvent&)

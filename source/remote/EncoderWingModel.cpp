@@ -111,13 +111,8 @@ void EncoderWingModel::setKeyState(int key, bool pressed)
     if (key < 0 || key >= numKeys || keys[(size_t)key] == pressed)
         return;
     keys[(size_t)key] = pressed;
-    if (!pressed)
-        return;
-    WingEvent event;
-    event.wingType = wingType;
-    event.kind = 1;
-    event.keys.push_back({0, key, true});
-    post(event);
+    if (pressed)
+        postKeyPress(wingType, 0, key);
 }
 
 EncoderWingModel::SlotAt EncoderWingModel::findSlot(const FixtureProxy& fixture, int slot)

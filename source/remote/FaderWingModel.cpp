@@ -130,12 +130,6 @@ void FaderWingModel::setKeyState(int key, bool pressed)
     if (key < 0 || key >= numKeys || keys[(size_t)key] == pressed)
         return;
     keys[(size_t)key] = pressed;
-    if (!pressed)
-        return;
-    WingEvent event;
-    event.wingType = wingType;
-    event.kind = 1;
-    event.page = page;
-    event.keys.push_back({page, key, true});
-    post(event);
+    if (pressed)
+        postKeyPress(wingType, page, key, page);
 }

@@ -41,11 +41,6 @@ void KeyWingModel::setKeyState(int key, bool pressed)
     if (state == pressed)
         return;
     state = pressed;
-    if (!pressed)
-        return;
-    WingEvent event;
-    event.wingType = wingType;
-    event.kind = 1;
-    event.keys.push_back({page, key, true});
-    post(event);
+    if (pressed)
+        postKeyPress(wingType, page, key);
 }

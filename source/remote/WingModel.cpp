@@ -35,6 +35,16 @@ int WingModel::PageKeys::step(bool upPressed, bool downPressed, int current, int
     return canDown ? -1 : 0;
 }
 
+void WingModel::postKeyPress(int wingType, int keyPage, int key, int eventPage)
+{
+    WingEvent event;
+    event.wingType = wingType;
+    event.kind = 1;
+    event.page = eventPage;
+    event.keys.push_back({keyPage, key, true});
+    post(event);
+}
+
 void WingModel::changePage(int wingType, int step)
 {
     page += step;

@@ -52,6 +52,9 @@ protected:
     // shows the new page number on the wing.
     void changePage(int wingType, int step);
     void requestTextDisplay(const juce::StringArray& lines);
+    // Tells the sink a key went down: a key event (kind 1) of this wing type naming the
+    // key on keyPage; eventPage is the page the event itself carries.
+    void postKeyPress(int wingType, int keyPage, int key, int eventPage = 0);
 
     // The page keys step once per press, not on every packet while held.
     struct PageKeys

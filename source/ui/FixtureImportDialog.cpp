@@ -18,17 +18,6 @@ public:
     void runImportWindow(ImportWindow& window) override { ModalLoop::run(window); }
 };
 
-// The show database's notifications are held for the window's life and released on
-// every way out.
-class NotificationHold
-{
-public:
-    NotificationHold() { TalvoDatabase::getInstance()->holdNotifications(); }
-    ~NotificationHold() { TalvoDatabase::getInstance()->releaseNotifications(); }
-    NotificationHold(const NotificationHold&) = delete;
-    NotificationHold& operator=(const NotificationHold&) = delete;
-};
-
 FixtureLibraryLogin askForLogin(FixtureImportDialogHost& host)
 {
     juce::AlertWindow dialog(juce::translate("[Optional] Fixture Library Log-In"),
@@ -63,7 +52,7 @@ void runFixtureImportDialog(FixtureImportDialogHost& host, juce::Component* butt
     const FixtureImport::BusyScope busy;
     std::unique_ptr<ImportWindow> window;
     {
-        const NotificationHold hold;
+        const HeldNotifications hold; // for the window's life
         window = std::make_unique<ImportWindow>();
         window->setVisible(true);
         auto* over = button != nullptr ? button->getTopLevelComponent() : nullptr;

@@ -4,15 +4,11 @@
 #include "database/ThingModel.h"
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/ShownAttributes.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "windows/DeviceGridLayout.h"
 #include "windows/DevicesWindow.h"
-
-namespace
-{
-constexpr int dimmerCategory = 7;
-}
 
 DeviceGrid::DeviceGrid(DevicesWindow& w) : window(w)
 {
@@ -42,15 +38,9 @@ void DeviceGrid::doRefresh()
             cell.patchedFixtureId = fixture.id;
             cell.deviceNumber = (unsigned)fixture.getIntField("DeviceNumber");
             cell.name = fixture.getStringField("CustomName");
-            if (auto* proxy = factory->getProxyRef(fixture.id))
-                for (auto& attribute : proxy->attributes)
-                {
-                    if (auto* rgb = dynamic_cast<RgbProxy*>(attribute.get()))
-                        cell.rgbProxy = rgb;
-                    else if (auto* simple = dynamic_cast<SimpleProxy*>(attribute.get()))
-                        if (simple->category == dimmerCategory)
-                            cell.dimmerProxy = simple;
-                }
+            const auto shown = ShownAttributes::of(factory->getProxyRef(fixture.id));
+            cell.rgbProxy = shown.rgb;
+            cell.dimmerProxy = shown.dimmer;
             items.push_back({cell.deviceNumber, cell.patchedFixtureId});
             cells.push_back(std::move(cell));
         }
@@ -145,17 +135,9 @@ void DeviceGrid::paintCell(juce::Graphics& g, const GridCell& cell, bool selecte
     const float w = (float)cell.bounds.getWidth(), h = (float)cell.bounds.getHeight();
     const int width = cell.bounds.getWidth(), height = cell.bounds.getHeight();
 
-    int v = 255;
-    bool dimmerActive = false;
-    if (layer != nullptr && cell.dimmerProxy != nullptr)
-    {
-        const int channel = cell.dimmerProxy->engineChannel(cell.dimmerProxy->channelOffset);
-        if (channel >= 0 && layer->isChannelActive((unsigned)channel))
-        {
-            v = layer->getDynamicChannelVal((unsigned)channel);
-            dimmerActive = true;
-        }
-    }
+    const auto dimmer = ShownAttributes::liveDimmer(cell.dimmerProxy, layer);
+    const int v = dimmer.value_or(255);
+    const bool dimmerActive = dimmer.has_value();
     int r = 255, gr = 255, b = 255;
     bool colourActive = false;
     if (layer != nullptr && cell.rgbProxy != nullptr)

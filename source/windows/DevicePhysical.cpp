@@ -5,6 +5,7 @@
 #include "database/ThingModel.h"
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "fixtures/ShownAttributes.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "windows/BackgroundImage.h"
@@ -19,8 +20,6 @@ using PhysicalLayout::toView;
 
 namespace
 {
-constexpr int dimmerCategory = 7;
-
 struct MarkerImage
 {
     juce::Image image;
@@ -85,17 +84,10 @@ void DevicePhysical::doRefresh()
             icon->name = fixture.getStringField("CustomName");
             icon->zoom = zoom;
             icon->labelWidth = (int)std::ceil(labelFont.getStringWidthFloat(icon->name));
-            if (auto* proxy = factory->getProxyRef(fixture.id))
-                for (auto& attribute : proxy->attributes)
-                {
-                    if (auto* rgb = dynamic_cast<RgbProxy*>(attribute.get()))
-                        icon->rgbProxy = rgb;
-                    else if (auto* panTilt = dynamic_cast<PanTiltProxy*>(attribute.get()))
-                        icon->panTiltProxy = panTilt;
-                    else if (auto* simple = dynamic_cast<SimpleProxy*>(attribute.get()))
-                        if (simple->category == dimmerCategory)
-                            icon->dimmerProxy = simple;
-                }
+            const auto shown = ShownAttributes::of(factory->getProxyRef(fixture.id));
+            icon->rgbProxy = shown.rgb;
+            icon->panTiltProxy = shown.panTilt;
+            icon->dimmerProxy = shown.dimmer;
             items.push_back({(unsigned)icon->deviceNumber, icon->patchedFixtureId});
             icons.push_back(std::move(icon));
         }
@@ -457,17 +449,9 @@ IconLook DevicePhysical::lookOf(const DeviceIcon& icon) const
 
     auto* L = shownLayer;
     int red = icon.red, green = icon.green, blue = icon.blue;
-    int D = 255;
-    bool dimmerLive = false;
-    if (L != nullptr && icon.dimmerProxy != nullptr)
-    {
-        const int c = icon.dimmerProxy->engineChannel(icon.dimmerProxy->channelOffset);
-        if (c >= 0 && L->isChannelActive((unsigned)c))
-        {
-            D = L->getDynamicChannelVal((unsigned)c);
-            dimmerLive = true;
-        }
-    }
+    const auto dimmer = ShownAttributes::liveDimmer(icon.dimmerProxy, L);
+    const int D = dimmer.value_or(255);
+    const bool dimmerLive = dimmer.has_value();
     const bool colourLive =
         L != nullptr && icon.rgbProxy != nullptr && icon.rgbProxy->getDynamicColour(L, red, green, blue);
     const bool live = colourLive || dimmerLive;

@@ -1,22 +1,15 @@
 #include "windows/PatchAddressMove.h"
 
+#include "base/LeadingInteger.h"
+
 #include <algorithm>
 
 std::optional<int> PatchAddressMove::leadingInt(const juce::String& text)
 {
-    constexpr long long limit = 1000000000;
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    if (!p.isDigit())
-        return std::nullopt;
-    long long value = 0;
-    for (; p.isDigit(); ++p)
-        value = std::min(limit, value * 10 + (*p - '0'));
-    return (int)(negative ? -value : value);
+    constexpr juce::int64 limit = 1000000000;
+    if (const auto value = leadingInteger(text))
+        return (int)juce::jlimit(-limit, limit, *value);
+    return std::nullopt;
 }
 
 int PatchAddressMove::leadingNumber(const juce::String& text)

@@ -12,13 +12,6 @@ TalvoDatabase& db()
 {
     return *TalvoDatabase::getInstance();
 }
-
-// Holds the change reports of a multi-row edit so that observers hear of it once.
-struct HeldNotifications
-{
-    HeldNotifications() { db().holdNotifications(); }
-    ~HeldNotifications() { db().releaseNotifications(); }
-};
 } // namespace
 
 std::vector<PatchedRow> PatchEdits::readRows(const char* orderColumn)
@@ -57,7 +50,7 @@ int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPer
         // A failed insert would roll the whole drop back, so numbers in use are
         // refused before their insert and the other copies still land.
         db().startTransaction();
-        HeldNotifications hold;
+        const HeldNotifications hold;
         for (int i = 0; i < copies; ++i)
         {
             const int device = firstDevice + i;
@@ -91,7 +84,7 @@ void PatchEdits::patchDimmer(int deviceNumber, int universe, int channel)
 
 void PatchEdits::rename(const std::vector<int>& ids, const juce::String& text)
 {
-    HeldNotifications hold;
+    const HeldNotifications hold;
     for (size_t k = 0; k < ids.size(); ++k)
         PatchedFixtureModel(ids[k]).setStringField(
             "CustomName", ids.size() == 1 ? text : text + " " + juce::String((int)k + 1));
@@ -99,7 +92,7 @@ void PatchEdits::rename(const std::vector<int>& ids, const juce::String& text)
 
 void PatchEdits::moveTo(const std::vector<int>& ids, const std::vector<Address>& addresses)
 {
-    HeldNotifications hold;
+    const HeldNotifications hold;
     for (size_t k = 0; k < ids.size() && k < addresses.size(); ++k)
     {
         PatchedFixtureModel row(ids[k]);
@@ -111,14 +104,14 @@ void PatchEdits::moveTo(const std::vector<int>& ids, const std::vector<Address>&
 void PatchEdits::setInversion(const std::vector<int>& ids, const char* column, int value)
 {
     const juce::String name = juce::String(column) == "TiltMode" ? "TiltMode" : "PanMode";
-    HeldNotifications hold;
+    const HeldNotifications hold;
     for (int id : ids)
         PatchedFixtureModel(id).setIntField(name, value);
 }
 
 bool PatchEdits::deleteFixtures(const std::vector<int>& ids)
 {
-    HeldNotifications hold;
+    const HeldNotifications hold;
     db().startTransaction();
     for (int id : ids)
     {

@@ -23,12 +23,7 @@ TEST(PlayerMenus, FileAndHelpAreOnTheShowPlayerWindow)
 {
     ProgramScenario program;
     const auto show = program.makeShow("Played.omb");
-    program.home.settingsFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE(program.home.settingsFile().replaceWithText(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastShow\" val=\"" +
-            show.getFullPathName() + "\"/>\n</PROPERTIES>\n",
-        false, false, "\n"));
-    program.start({}, true);
+    program.startPlayerOn(show);
     ASSERT_EQ(program.openShowPath(), show.getFullPathName());
     ASSERT_NE(showControlWindow, nullptr);
     ASSERT_TRUE(showControlWindow->isVisible());

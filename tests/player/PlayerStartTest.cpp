@@ -8,12 +8,22 @@ namespace
 {
 // Runs the script on a display of its own (other tests draw their windows on the
 // shared one) and gives back what it printed.
-// The script's $0 is the program.
+// The script's $0 is the program; `shown NAME` prints the first visible window whose
+// name matches, waiting up to 30 s for it (nothing when none came).
 juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program)
 {
+    const juce::String shown = R"sh(
+        shown() {
+            for i in $(seq 300); do
+                w=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+                [ -n "$w" ] && { echo "$w"; return; }
+                sleep 0.1
+            done
+        }
+    )sh";
     juce::ChildProcess process;
     if (!process.start(juce::StringArray{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c",
-                                         script, program},
+                                         shown + script, program},
                        juce::ChildProcess::wantStdOut))
         return {};
     const auto output = process.readAllProcessOutput();
@@ -37,11 +47,7 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
     // is never shown.
     const auto output = runOnOwnDisplay(R"sh(
         "$0" & pid=$!
-        for i in $(seq 200); do
-            box=$(xdotool search --onlyvisible --name "Most recent Ombra show not found" | head -n 1)
-            [ -n "$box" ] && break
-            sleep 0.1
-        done
+        box=$(shown "Most recent Ombra show not found")
         echo "box:${box:+shown}"
         sleep 3
         for i in $(seq 300); do
@@ -78,19 +84,11 @@ TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
         "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, DeviceNumber) "
         "VALUES(-1, 'Dim1', 0, 0, 1)");
     TalvoDatabase::deleteInstance();
-    home.settingsFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE(home.settingsFile().replaceWithText(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastShow\" val=\"" +
-            show.getFullPathName() + "\"/>\n</PROPERTIES>\n",
-        false, false, "\n"));
+    ASSERT_TRUE(home.setLastShow(show));
 
     const auto output = runOnOwnDisplay(R"sh(
         "$0" & pid=$!
-        for i in $(seq 300); do
-            player=$(xdotool search --onlyvisible --name "^Ombra Show Player$" | head -n 1)
-            [ -n "$player" ] && break
-            sleep 0.1
-        done
+        player=$(shown "^Ombra Show Player$")
         echo "player:${player:+shown}"
         sleep 3
         for i in $(seq 300); do
@@ -118,27 +116,15 @@ TEST(PlayerStart, CancellingTheSearchForAMovedShowEndsThePlayer)
 {
     TempShellHome home;
     const auto moved = home.supportFolder().getSiblingFile("Moved.omb");
-    home.settingsFile().getParentDirectory().createDirectory();
-    ASSERT_TRUE(home.settingsFile().replaceWithText(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastShow\" val=\"" +
-            moved.getFullPathName() + "\"/>\n</PROPERTIES>\n",
-        false, false, "\n"));
+    ASSERT_TRUE(home.setLastShow(moved));
 
     const auto output = runOnOwnDisplay(R"sh(
         "$0" & pid=$!
-        for i in $(seq 300); do
-            box=$(xdotool search --onlyvisible --name "^Show file not found$" | head -n 1)
-            [ -n "$box" ] && break
-            sleep 0.1
-        done
+        box=$(shown "^Show file not found$")
         echo "box:${box:+shown}"
         xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
-        for i in $(seq 300); do
-            chooser=$(xdotool search --onlyvisible --name "^Choose a show" | head -n 1)
-            [ -n "$chooser" ] && break
-            sleep 0.1
-        done
+        chooser=$(shown "^Choose a show")
         echo "chooser:${chooser:+shown}"
         xdotool windowfocus --sync "$chooser"
         xdotool key --window "$chooser" Escape

@@ -97,6 +97,12 @@ juce::File ProgramScenario::makeShow(const juce::String& name)
     return show;
 }
 
+void ProgramScenario::startPlayerOn(const juce::File& show)
+{
+    ASSERT_TRUE(home.setLastShow(show));
+    start({}, true);
+}
+
 void ProgramScenario::start(const juce::String& commandLine, bool player)
 {
     jassert(application == nullptr);

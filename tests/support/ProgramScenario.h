@@ -56,6 +56,8 @@ public:
     // command line; a show named there opens at once, as in the program.
     void start(const juce::String& commandLine = {}, bool player = false);
     void start(const juce::File& show) { start(show.getFullPathName().quoted()); }
+    // Starts the player as a user does, on the show the settings name as opened last.
+    void startPlayerOn(const juce::File& show);
     TalvoProApp& app() { return *application; }
 
     // `ombra <commandLine>` typed in this process's folder: the second launch finds the

@@ -53,6 +53,18 @@ public:
     juce::File settingsFile() const { return root.getChildFile(".config/Ombra/Ombra.settings"); }
     juce::File supportFolder() const { return root.getChildFile("support"); }
 
+    // A settings file naming `show` as the show opened last, where the player looks
+    // for it; false when it could not be written.
+    bool setLastShow(const juce::File& show) const
+    {
+        juce::XmlElement properties("PROPERTIES");
+        auto* value = properties.createNewChildElement("VALUE");
+        value->setAttribute("name", "lastShow");
+        value->setAttribute("val", show.getFullPathName());
+        settingsFile().getParentDirectory().createDirectory();
+        return properties.writeTo(settingsFile());
+    }
+
     juce::File root;
 
 private:

@@ -1,0 +1,224 @@
+#include "cuelists/TimelineAudioLane.h"
+
+#include "base/PromptService.h"
+#include "cuelists/AudioFiles.h"
+#include "cuelists/MediaFolder.h"
+#include "cuelists/TimelineLayout.h"
+#include "database/AudioEventModel.h"
+#include "database/CuelistModel.h"
+#include "ui/AppFonts.h"
+#include "ui/ColourScheme.h"
+
+void TimelineAudioLane::reload(int cuelistId)
+{
+    // The file playing goes on through a reload (a rebuild after every edit) as long
+    // as its event is still there.
+    const int playingId = current != nullptr ? current->id : 0;
+    current = nullptr;
+    thumbnailCache.clear();
+    events.clear();
+    if (cuelistId != 0)
+        read(cuelistId);
+    for (auto& e : events)
+        if (playingId != 0 && e->id == playingId)
+            current = e.get();
+    if (current == nullptr)
+    {
+        audio.unload();
+        if (state == 1)
+            state = 0;
+    }
+}
+
+void TimelineAudioLane::unloadAll()
+{
+    audio.unload();
+    current = nullptr;
+    events.clear();
+    thumbnailCache.clear();
+}
+
+void TimelineAudioLane::read(int cuelistId)
+{
+    const auto media = MediaFolder::ofOpenShow();
+    for (const auto& row : CuelistModel(cuelistId).getAudioEvents())
+    {
+        // A stored name that would lead out of the media folder is not followed.
+        const auto stored = row.getStringField("Path");
+        const auto resolved = media.resolve(stored);
+        const juce::File file = resolved ? *resolved : juce::File();
+        const auto fileName =
+            stored.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
+        if (!file.existsAsFile())
+            PromptService::showMessage("Could not find media file",
+                                       TRANS("Audio file '$1' not found.").replace("$1", fileName) + "\n\n" +
+                                           TRANS("Please copy this file manually into the media folder:") +
+                                           "\n\n" + media.getFolder().getFullPathName());
+        events.push_back(std::make_unique<TimelineAudioEvent>(row.id, file, fileName,
+                                                              row.getIntField("StartTimeMs"),
+                                                              row.getIntField("LengthMs"), thumbnailCache));
+    }
+}
+
+int TimelineAudioLane::eventAtTime(int timeMs) const
+{
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i]->start <= timeMs && timeMs < events[i]->start + events[i]->length)
+            return (int)i;
+    return -1;
+}
+
+void TimelineAudioLane::loadFile(const juce::File& file)
+{
+    if (events.empty())
+        return;
+    audio.load(file);
+}
+
+void TimelineAudioLane::positionTransport(int timeMs, int speed)
+{
+    if (current != nullptr && audio.sampleRate() > 0.0)
+        audio.setPositionSeconds(TimelineLayout::transportSeconds(timeMs, speed, current->start));
+}
+
+void TimelineAudioLane::stateStep(int timeMs, CuelistState layerState, bool seek, int speed)
+{
+    const int found = eventAtTime(timeMs);
+    auto* e = found >= 0 ? events[(size_t)found].get() : nullptr;
+    if (e != current)
+    {
+        current = e;
+        if (e != nullptr)
+        {
+            loadFile(e->file);
+            positionTransport(timeMs, speed);
+        }
+        else if (!events.empty())
+        {
+            audio.stop();
+            state = 0;
+        }
+    }
+    if (seek && current != nullptr)
+        positionTransport(timeMs, speed);
+
+    if (layerState == cuelistReset)
+    {
+        if (!events.empty())
+        {
+            audio.stop();
+            current = nullptr;
+            state = 0;
+        }
+    }
+    else if (layerState == cuelistRunning)
+    {
+        if (current != nullptr)
+        {
+            if (state != 1 && !audio.isPlaying() && audio.hasSource())
+                audio.start();
+            state = 1;
+        }
+    }
+    else if (layerState == cuelistPaused || layerState == cuelistWaitingForTrigger)
+    {
+        if (!events.empty())
+        {
+            audio.stop();
+            current = nullptr;
+        }
+        state = 2;
+    }
+}
+
+void TimelineAudioLane::runningStep(int nowMs)
+{
+    if (events.empty())
+        return;
+    if (state == 1 && audio.isPlaying())
+        return;
+    if (state == 1)
+    {
+        current = nullptr;
+        state = 0;
+    }
+    const int found = eventAtTime(nowMs);
+    if (found >= 0)
+    {
+        current = events[(size_t)found].get();
+        loadFile(current->file);
+        audio.start();
+        state = 1;
+    }
+    else
+    {
+        current = nullptr;
+        audio.stop();
+        state = 0;
+    }
+}
+
+void TimelineAudioLane::draw(juce::Graphics& g, juce::Rectangle<int> a,
+                             const std::vector<std::pair<int, int>>& boxes, int selected, int dropX,
+                             int dropWidth)
+{
+    if (events.empty())
+    {
+        g.setColour(textColour.withAlpha((juce::uint8)0x80));
+        g.setFont(AppFonts::arial(defFontSz));
+        g.drawText(TRANS("drag/drop audio files here"), a.getX(), a.getY(), a.getWidth(), 50,
+                   juce::Justification::centred);
+    }
+    else
+    {
+        for (size_t i = 0; i < events.size() && i < boxes.size(); ++i)
+        {
+            auto& e = *events[i];
+            const juce::Rectangle<int> box(boxes[i].first, a.getY() + 5, boxes[i].second, 40);
+            g.setColour((int)i == selected ? juce::Colour(0xffffff00).withAlpha((juce::uint8)0x80)
+                                           : lighterColour);
+            g.fillRoundedRectangle(box.toFloat(), 6.0f);
+            g.setColour(darkestColour.withAlpha((juce::uint8)0xb2));
+            e.thumbnail.drawChannels(g, box, 0.0, e.length / 1000.0, 1.0f);
+            g.setColour(textColour);
+            g.setFont(AppFonts::arial(defFontSz));
+            g.drawText(e.name, box.getX() + 5, box.getY(), 1000, 40, juce::Justification::centredLeft, true);
+        }
+    }
+    if (dropX != -1)
+    {
+        g.setColour(juce::Colour(0xffffff00).withAlpha((juce::uint8)0x80));
+        g.fillRoundedRectangle((float)dropX, (float)(a.getY() + 5), (float)dropWidth, 40.0f, 6.0f);
+    }
+}
+
+bool TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, int startMs)
+{
+    const auto facts = AudioFiles::read(source);
+    if (!facts)
+    {
+        PromptService::showMessage(
+            TRANS("Unsupported audio file"),
+            TRANS("Sorry, that audio format is not supported. Ombra supports WAV & AIFF "
+                  "(with PCM encoding), Ogg Vorbis, FLAC or CAF (on OSX only)"),
+            PromptRequest::Icon::info);
+        return false;
+    }
+    const auto media = MediaFolder::ofOpenShow();
+    juce::File destination;
+    const auto result =
+        media.isValid() ? media.copyIn(source, destination) : MediaFolder::CopyResult::folderFailed;
+    if (result == MediaFolder::CopyResult::folderFailed)
+    {
+        PromptService::showMessage(TRANS("Error"), TRANS("Could not create folder to store audio files"));
+        return false;
+    }
+    if (result == MediaFolder::CopyResult::copyFailed)
+    {
+        PromptService::showMessage(TRANS("Error"), TRANS("Failed copying audio file"));
+        return false;
+    }
+    AudioEventModel().createAudioEvent(cuelistId, destination.getFileName(), 1.0f, 0, 0, startMs,
+                                       facts->lengthMs);
+    return true;
+}
