@@ -51,8 +51,10 @@ juce::String AppShell::commandLineForRunningInstance(const juce::String& command
 {
     // The running instance has its own working directory: a relative path is
     // resolved here, where the user typed it.
+    // Quoted at both ends always: a path that ends in a quote keeps it when the
+    // running instance takes one quote off each end.
     const auto file = showFileFromCommandLine(commandLine);
-    return file == juce::File() ? juce::String() : file.getFullPathName().quoted();
+    return file == juce::File() ? juce::String() : "\"" + file.getFullPathName() + "\"";
 }
 
 void AppShell::openFromCommandLine(const juce::String& commandLine)

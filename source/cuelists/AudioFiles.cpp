@@ -71,6 +71,11 @@ std::optional<Facts> bound(juce::AudioFormatReader& reader, juce::int64 streamBy
         return std::nullopt;
     if (isUncompressed(reader))
     {
+        // JUCE decodes these sample sizes only; with a frame under a byte its WAV and
+        // AIFF readers divide by zero.
+        if (reader.bitsPerSample != 8 && reader.bitsPerSample != 16 && reader.bitsPerSample != 24 &&
+            reader.bitsPerSample != 32)
+            return std::nullopt;
         const auto bytesPerFrame = juce::jmax((juce::int64)1, (juce::int64)reader.numChannels *
                                                                   (juce::int64)reader.bitsPerSample / 8);
         reader.lengthInSamples =

@@ -8,16 +8,54 @@
 
 namespace
 {
+// Markup the program never writes and JUCE's XML reader cannot be trusted with: a
+// processing instruction after the header (text after one inside an element makes
+// the reader loop for ever) and a document type declaration (its entities are
+// expanded without end when one names itself, and may name files to read).
+std::string withoutUnsafeMarkup(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = text.find_first_not_of(" \t\r\n");
+    if (i != std::string::npos && text.compare(i, 5, "<?xml") == 0)
+    {
+        const auto headerEnd = text.find("?>", i);
+        i = headerEnd == std::string::npos ? text.size() : headerEnd + 2;
+    }
+    else
+        i = 0;
+    out.append(text, 0, i);
+    while (i < text.size())
+    {
+        if (text.compare(i, 2, "<?") == 0)
+        {
+            const auto end = text.find("?>", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+        }
+        else if (text.compare(i, 9, "<!DOCTYPE") == 0)
+        {
+            // Ends where JUCE ends it: at the '>' that closes every '<' inside.
+            int open = 1;
+            for (i += 9; i < text.size() && open > 0; ++i)
+                open += text[i] == '<' ? 1 : text[i] == '>' ? -1 : 0;
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
 // JUCE's XML reader trusts the settings file's bytes and reads past its buffer on
-// broken UTF-8 (a crash mid-write, another program): such a file is first written
-// back as checked text, which keeps every setting that was whole.
+// broken UTF-8 (a crash mid-write, another program): such a file, or one with the
+// markup above, is first written back as checked text, which keeps every setting
+// that was whole.
 void cleanSettingsFile(const juce::File& file)
 {
     juce::MemoryBlock bytes;
     if (!file.existsAsFile() || !file.loadFileAsData(bytes))
         return;
     const auto text = documentFromUtf8(bytes);
-    const auto clean = text.toStdString();
+    const auto clean = withoutUnsafeMarkup(text.toStdString());
     if (clean.size() == bytes.getSize() && std::memcmp(clean.data(), bytes.getData(), clean.size()) == 0)
         return;
     file.replaceWithData(clean.data(), clean.size());
@@ -73,6 +111,16 @@ void StoredSettings::flush()
     file.getParentDirectory().createDirectory();
     cleanSettingsFile(file);
     props = std::make_unique<juce::PropertiesFile>(file, fileOptions());
+    // A value that reads as XML is parsed again when the file is written: escaped
+    // markup in it must not reach JUCE's reader either.
+    const auto loaded = props->getAllProperties();
+    for (int i = 0; i < loaded.size(); ++i)
+    {
+        const auto value = loaded.getAllValues()[i].toStdString();
+        const auto safe = withoutUnsafeMarkup(value);
+        if (safe != value)
+            props->setValue(loaded.getAllKeys()[i], textFromUtf8(safe));
+    }
 
     recentFiles.restoreFromString(props->getValue("recentFiles"));
     recentFiles.removeNonExistentFiles();

@@ -94,3 +94,18 @@ TEST(SingleInstance, AMessageWithANulIsRefused)
     for (const auto& c : cases)
         EXPECT_EQ(SingleInstance::messageFromBytes(c.bytes).has_value(), c.taken) << c.bytes.size();
 }
+
+// Whatever characters a show's name holds, the running instance reads the sent
+// message back as the file this launch named: quotes at its end are part of it.
+TEST(SingleInstance, EveryShowPathReachesTheRunningInstanceUnchanged)
+{
+    for (const juce::String path : {"/shows/My Show.omb", "/shows/Best\"", "/shows/\"quoted\"", "/shows/it'",
+                                    "/shows/a\"\"", "/shows/\""})
+    {
+        // One argument as the program's command line holds it.
+        const auto commandLine = (path.containsChar(' ') ? path.quoted() : path) + " ";
+        ASSERT_EQ(AppShell::showFileFromCommandLine(commandLine).getFullPathName(), path);
+        const auto sent = AppShell::commandLineForRunningInstance(commandLine);
+        EXPECT_EQ(AppShell::showFileFromCommandLine(sent).getFullPathName(), path) << sent;
+    }
+}

@@ -57,6 +57,10 @@ TEST(UsbMidiInputTest, ByteStreamBecomesMessages)
          {}},
         {"three-byte system common message", {{0xF2, 0x01, 0x02}}, {{0xF2, 0x01, 0x02}}, {}},
         {"a one-byte status does not run on", {{0xF6, 0x10, 0x90, 0x3C, 0x40}}, {{0xF6}}, {}},
+        {"0xF7 outside system exclusive is a message of one byte",
+         {{0xF7, 0x90, 0x3C, 0x40}},
+         {{0xF7}, {0x90, 0x3C, 0x40}},
+         {}},
     };
     for (const auto& c : cases)
     {

@@ -151,3 +151,47 @@ TEST(StoredSettings, ChangeJustBeforeTheEndReachesTheFile)
     juce::PropertiesFile reread(home.settingsFile(), StoredSettings::fileOptions());
     EXPECT_EQ(reread.getValue("guiContrast"), "1.8");
 }
+
+// A settings file another program or a hand wrote can hold markup the program never
+// writes. JUCE's reader loops for ever on text after a processing instruction inside
+// an element and recurses without end on an entity that names itself: that markup is
+// dropped before the file is read (and from values JUCE parses as XML when it writes
+// the file), and every whole setting is kept.
+TEST(StoredSettings, MarkupTheProgramNeverWritesIsDroppedAndTheSettingsKept)
+{
+    struct Case
+    {
+        const char* name;
+        const char* between; // what stands between the two settings
+        const char* prolog;  // after the header
+    };
+    const Case cases[] = {
+        {"a processing instruction before text", "  x<?pi?>y\n", ""},
+        {"an entity that names itself", "  <VALUE name=\"bgImageDir\" val=\"&a;\"/>\n",
+         "<!DOCTYPE PROPERTIES [<!ENTITY a \"x&a;\">]>\n"},
+        {"a processing instruction in a value that reads as XML",
+         "  <VALUE name=\"bgImageDir\" val=\"&lt;a&gt;x&lt;?pi?&gt;y&lt;/a&gt;\"/>\n", ""},
+        {"an entity that names itself in a value that reads as XML",
+         "  <VALUE name=\"bgImageDir\" val=\"&lt;!DOCTYPE a [&lt;!ENTITY a "
+         "&quot;x&amp;a;&quot;&gt;]&gt;&lt;a&gt;&amp;a;&lt;/a&gt;\"/>\n",
+         ""},
+        {"broken UTF-8", "  <VALUE name=\"bgImageDir\" val=\"/tmp/B\xfc\xa0hne\"/>\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        TempShellHome home;
+        const auto text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + c.prolog +
+                          "<PROPERTIES>\n  <VALUE name=\"lastShow\" val=\"/shows/Club.omb\"/>\n" + c.between +
+                          "  <VALUE name=\"language\" val=\"German\"/>\n</PROPERTIES>\n";
+        home.settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE(home.settingsFile().replaceWithData(text.data(), text.size()));
+        EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb") << c.name;
+        EXPECT_EQ(settingsProps().getValue("language"), "German") << c.name;
+        // Written back (a value parsing as XML is parsed again then) and read again.
+        settingsProps().setValue("written", 1);
+        StoredSettings::writeAndDelete();
+        EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb") << c.name;
+        EXPECT_EQ(settingsProps().getValue("language"), "German") << c.name;
+        StoredSettings::deleteInstance();
+    }
+}
