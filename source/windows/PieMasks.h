@@ -4,6 +4,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 // The coverage of a stage-plan beam: a pie whose radial gradient fades from full at
 // the icon centre to nothing at `fadeOut`, cut where it has faded. The gradient is
@@ -39,8 +40,9 @@ public:
 private:
     struct Mask
     {
-        juce::Image alpha;   // single channel
-        juce::Point<int> at; // its top left, relative to the centre
+        juce::Image alpha;                      // single channel
+        juce::Point<int> at;                    // its top left, relative to the centre
+        std::vector<std::pair<int, int>> spans; // per row: first and past-last covered x
     };
     const Mask& maskOf(const Shape& shape);
 
