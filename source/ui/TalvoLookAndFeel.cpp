@@ -395,7 +395,7 @@ void ShowControlLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Butto
     // What the base drawing reads: the colour, the pressed look, enabled, the outline.
     const bool pressed = isDown && !button.getToggleState();
     const auto key = ((juce::uint64)colour.getARGB() << 32) |
-                     ((juce::uint64)darkestColour.getARGB() >> 8 << 2) | (pressed ? 2u : 0u) |
+                     ((juce::uint64)(darkestColour.getARGB() & 0xffffffu) << 2) | (pressed ? 2u : 0u) |
                      (enabledWithParents(button) ? 1u : 0u);
     pictures.drawBackground(
         g, button, key,

@@ -119,6 +119,23 @@ TEST(ShowControlLookAndFeel, KeptCellPicturesMatchTheDirectDrawing)
         }
         return image;
     };
+    // A kept picture is blended once where the direct drawing blends each stroke:
+    // the rounding may differ by a step or two of 255, no more.
+    auto worstDifference = [&]
+    {
+        const auto kept = draw(true), direct = draw(false);
+        int worst = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+            {
+                const auto a = kept.getPixelAt(x, y), b = direct.getPixelAt(x, y);
+                worst =
+                    juce::jmax(worst, std::abs(a.getRed() - b.getRed()),
+                               std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue()));
+                worst = juce::jmax(worst, std::abs(a.getAlpha() - b.getAlpha()));
+            }
+        return worst;
+    };
     for (int round = 0; round < 2; ++round) // drawn, then from the kept pictures
         for (const auto& c : cases)
         {
@@ -130,20 +147,13 @@ TEST(ShowControlLookAndFeel, KeptCellPicturesMatchTheDirectDrawing)
             button.setToggleState(c.toggled, juce::dontSendNotification);
             button.setEnabled(c.enabled);
             button.setState(c.down ? juce::Button::buttonDown : juce::Button::buttonNormal);
-            const auto kept = draw(true), direct = draw(false);
-            int worst = 0;
-            for (int y = 0; y < kept.getHeight(); ++y)
-                for (int x = 0; x < kept.getWidth(); ++x)
-                {
-                    const auto a = kept.getPixelAt(x, y), b = direct.getPixelAt(x, y);
-                    worst = juce::jmax(worst, std::abs(a.getRed() - b.getRed()),
-                                       std::abs(a.getGreen() - b.getGreen()),
-                                       std::abs(a.getBlue() - b.getBlue()));
-                    worst = juce::jmax(worst, std::abs(a.getAlpha() - b.getAlpha()));
-                }
-            // A kept picture is blended once where the direct drawing blends each
-            // stroke: the rounding may differ by a step or two of 255, no more.
-            EXPECT_LE(worst, 2);
+            EXPECT_LE(worstDifference(), 2);
         }
     EXPECT_GT(look.getPictures().size(), 0u);
+
+    // A new colour scheme while the window stays open: the outline follows it.
+    const auto savedDarkest = darkestColour;
+    darkestColour = juce::Colour(0xff4080c0);
+    EXPECT_LE(worstDifference(), 2) << "the outline of the former scheme";
+    darkestColour = savedDarkest;
 }
