@@ -10,6 +10,7 @@
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "ui/TalvoLookAndFeel.h"
 #include "windows/PatchWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,7 +61,10 @@ public:
         }
         db->endTransaction();
 
+        // The look and feel the program gives the window.
+        loadLookAndFeel();
         window = new ShowControlWindow(&engine, &feedback);
+        window->setLookAndFeel(&showControlLook);
         window->setSize(1920, 1080);
         for (auto& button : window->getPanel().getButtons().getButtons())
             if (button->isBound())
@@ -69,6 +73,7 @@ public:
     ~FullGridShow()
     {
         delete window;
+        deleteLookAndFeel();
         FixtureProxyFactory::deleteInstance();
         DmxEngine::deleteInstance();
         TalvoDatabase::deleteInstance();
@@ -78,6 +83,7 @@ public:
     juce::File root;
     DmxEngine engine;
     QuietFeedback feedback;
+    ShowControlLookAndFeel showControlLook;
     ShowControlWindow* window = nullptr;
 };
 } // namespace

@@ -131,6 +131,38 @@ static void BM_StageViewRepaintOneHeadMoving(benchmark::State& state)
 }
 BENCHMARK(BM_StageViewRepaintOneHeadMoving)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A chase over the whole rig: every icon's level steps each repaint (washes by
+// their dimmer, pars by their red), so every one of the 500 looks changes.
+static void BM_StageViewRepaint500IconsAllChanging(benchmark::State& state)
+{
+    StageShow show;
+    const auto area = show.plan->getLocalBounds().withSize(1600, 960);
+    std::vector<int> levelChannels;
+    for (const auto& icon : show.plan->getIcons())
+    {
+        if (icon->dimmerProxy != nullptr)
+            levelChannels.push_back(icon->dimmerProxy->engineChannel(icon->dimmerProxy->channelOffset));
+        else if (icon->rgbProxy != nullptr)
+            levelChannels.push_back(icon->rgbProxy->engineChannel(icon->rgbProxy->channelOffsets[0]));
+    }
+    const unsigned char steps[] = {255, 220, 180, 140, 100, 70, 40, 10};
+    size_t frame = 0;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < levelChannels.size(); ++i)
+        {
+            const auto c = (unsigned)levelChannels[i];
+            show.layer->setChannelVal(c / 512, c % 512, steps[(i + frame) % 8]);
+        }
+        show.engine->calculateFrame();
+        auto image = show.plan->createComponentSnapshot(area);
+        benchmark::DoNotOptimize(image);
+        ++frame;
+    }
+    state.counters["changing"] = (double)levelChannels.size();
+}
+BENCHMARK(BM_StageViewRepaint500IconsAllChanging)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 int main(int argc, char** argv)
 {
     // Run on a bare Xvfb, like the window tests.

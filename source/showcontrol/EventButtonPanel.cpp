@@ -16,6 +16,7 @@
 #include "showcontrol/RadioChain.h"
 #include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
+#include "ui/CoarseComponentCache.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
 #include "ui/WaitNotice.h"
@@ -68,7 +69,7 @@ EventButtonPanel::EventButtonPanel(ShowControlContext& c, const CellGrid& g, boo
     {
         auto* page = new ColouredBox(darkerColour);
         // A page keeps its picture: a repaint redraws only the cells that changed.
-        page->setBufferedToImage(true);
+        CoarseComponentCache::install(*page);
         pages.push_back(page);
         for (int r = 0; r < grid.rows; ++r)
             for (int col = 0; col < grid.columns; ++col)

@@ -389,6 +389,33 @@ juce::Font ShowControlLookAndFeel::getTextButtonFont(juce::TextButton&, int)
     return AppFonts::arial(showControlFontSz);
 }
 
+void ShowControlLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
+                                                  const juce::Colour& colour, bool isMouseOver, bool isDown)
+{
+    // What the base drawing reads: the colour, the pressed look, enabled, the outline.
+    const bool pressed = isDown && !button.getToggleState();
+    const auto key = ((juce::uint64)colour.getARGB() << 32) |
+                     ((juce::uint64)(darkestColour.getARGB() & 0xffffffu) << 2) | (pressed ? 2u : 0u) |
+                     (enabledWithParents(button) ? 1u : 0u);
+    pictures.drawBackground(
+        g, button, key,
+        [&](juce::Graphics& pg)
+        { TalvoLookAndFeel::drawButtonBackground(pg, button, colour, isMouseOver, isDown); });
+}
+
+void ShowControlLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isMouseOver,
+                                            bool isDown)
+{
+    // The colour the base drawing picks.
+    const auto colour = button
+                            .findColour(button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                : juce::TextButton::textColourOffId)
+                            .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
+    pictures.drawText(g, button, getTextButtonFont(button, button.getHeight()), colour,
+                      [&](juce::Graphics& pg)
+                      { TalvoLookAndFeel::drawButtonText(pg, button, isMouseOver, isDown); });
+}
+
 juce::Label* ShowControlLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
     auto* label = LookAndFeel_V2::createSliderTextBox(slider);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/CellPictureCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The program's look: LookAndFeel_V2 with the scheme colours and bold Arial.
@@ -39,12 +41,22 @@ public:
     static std::vector<std::pair<int, juce::Colour>> schemeColourTable();
 };
 
-// The Show Control window's variant: larger button and slider-box fonts.
+// The Show Control window's variant: larger button and slider-box fonts. Its grids
+// hold up to thousands of cells, so button backgrounds and labels are drawn from
+// pictures kept per size, colour and state (the same drawing as the base class).
 class ShowControlLookAndFeel : public TalvoLookAndFeel
 {
 public:
     juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
     juce::Label* createSliderTextBox(juce::Slider&) override;
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                              bool isMouseOver, bool isDown) override;
+    void drawButtonText(juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isDown) override;
+
+    const CellPictureCache& getPictures() const { return pictures; }
+
+private:
+    CellPictureCache pictures;
 };
 
 // The installed default look and feel; null before the first loadLookAndFeel.

@@ -4,24 +4,31 @@
 
 using PhysicalLayout::toView;
 
-juce::Point<float> IconLook::centre() const
+juce::Point<int> IconLook::centre() const
 {
-    return {(float)toView(x + width / 2, zoom), (float)toView(y + height / 2, zoom)};
+    return {toView(x + width / 2, zoom), toView(y + height / 2, zoom)};
+}
+
+PieMasks::Shape IconLook::shapeOf(const Pie& pie) const
+{
+    const int reach = pie.reach;
+    const int side = toView(4 * reach, zoom);
+    const auto c = centre();
+    const juce::Point<int> fadeOut(toView(x - reach, zoom), toView(y - reach, zoom));
+    // Past the gradient's end every pixel is transparent: the pie is cut there,
+    // which leaves the picture as it was and spares most of the blending.
+    const float visible = 2.0f * (c.toFloat().getDistanceFrom(fadeOut.toFloat()) + 1.0f);
+    return {juce::Rectangle<int>(toView(x - 2 * reach + width / 2, zoom),
+                                 toView(y - 2 * reach + height / 2, zoom), side, side) -
+                c,
+            fadeOut - c, visible, pie.from, pie.to};
 }
 
 juce::Path IconLook::piePath(const Pie& pie) const
 {
-    const int reach = pie.reach;
-    const float side = (float)toView(4 * reach, zoom);
-    const juce::Rectangle<float> ellipse((float)toView(x - 2 * reach + width / 2, zoom),
-                                         (float)toView(y - 2 * reach + height / 2, zoom), side, side);
-    const juce::Point<float> fadeOut((float)toView(x - reach, zoom), (float)toView(y - reach, zoom));
-    // Past the gradient's end every pixel is transparent: the pie is cut there,
-    // which leaves the picture as it was and spares most of the blending.
-    const float visible = 2.0f * (centre().getDistanceFrom(fadeOut) + 1.0f);
-    juce::Path path;
-    path.addPieSegment(ellipse.withSizeKeepingCentre(juce::jmin(side, visible), juce::jmin(side, visible)),
-                       pie.from, pie.to, 0.0f);
+    auto path = PieMasks::pathOf(shapeOf(pie));
+    const auto c = centre();
+    path.applyTransform(juce::AffineTransform::translation((float)c.x, (float)c.y));
     return path;
 }
 
@@ -30,13 +37,27 @@ void IconLook::paint(juce::Graphics& g) const
     for (const auto* pie : {&wedge, &beam})
         if (pie->shown)
         {
+            const auto c = centre().toFloat();
             const juce::Point<float> fadeOut((float)toView(x - pie->reach, zoom),
                                              (float)toView(y - pie->reach, zoom));
-            g.setGradientFill(juce::ColourGradient(pie->colour, centre(),
-                                                   pie->colour.withAlpha((juce::uint8)0), fadeOut, true));
+            g.setGradientFill(
+                juce::ColourGradient(pie->colour, c, pie->colour.withAlpha((juce::uint8)0), fadeOut, true));
             g.fillPath(piePath(*pie));
         }
+    paintBody(g);
+}
 
+void IconLook::paint(juce::Graphics& g, juce::Image& picture, const juce::RectangleList<int>& clip,
+                     PieMasks& masks) const
+{
+    for (const auto* pie : {&wedge, &beam})
+        if (pie->shown)
+            masks.blend(picture, clip, shapeOf(*pie), centre(), pie->colour);
+    paintBody(g);
+}
+
+void IconLook::paintBody(juce::Graphics& g) const
+{
     const juce::Rectangle<int> body(toView(x, zoom), toView(y, zoom), toView(width, zoom),
                                     toView(height, zoom));
     g.setColour(fill);
@@ -82,6 +103,18 @@ void PlanPicture::paintAll(juce::Graphics& g, const juce::Image& composite, juce
         g.fillAll(ground);
     for (const auto& look : looks)
         look.paint(g);
+}
+
+void PlanPicture::keepOutside(juce::RectangleList<int>& region, juce::Rectangle<int> visible,
+                              juce::RectangleList<int>& stale)
+{
+    stale = region;
+    stale.subtract(visible);
+    // A stale area of many pieces is kept as their bounds: redrawing a little more
+    // later is cheaper than clipping to every piece.
+    if (stale.getNumRectangles() > 16)
+        stale = stale.getBounds();
+    region.clipTo(visible);
 }
 
 void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, const juce::Image& composite,
@@ -133,10 +166,16 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
             if (image->getBounds() != stored || image->getFormat() != format)
                 *image = juce::Image(format, stored.getWidth(), stored.getHeight(), true);
         region = area;
+        iconsStale.clear();
+        shownStale.clear();
         for (size_t i = 0; i < looks.size(); ++i)
             bounds[i] = looks[i].bounds();
     }
+    // Only what is in sight is drawn now; the rest stays stale until it shows.
+    const auto visible = g.getClipBounds().getIntersection(area);
+    region.add(iconsStale);
     region.clipTo(area);
+    keepOutside(region, visible, iconsStale);
 
     if (!region.isEmpty())
     {
@@ -144,7 +183,7 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
         // a pixel short, which dims that column a step. With the spare column in
         // the clip every redraw, partial or whole, puts that column out of sight.
         auto clip = region;
-        clip.add({area.getRight(), region.getBounds().getY(), 1, 1});
+        clip.add({area.getRight(), region.getBounds().getY(), 1, region.getBounds().getHeight()});
         for (const auto& r : clip)
             icons.clear(r);
         juce::Graphics ig(icons);
@@ -155,12 +194,14 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
             ig.fillAll(ground);
         for (size_t i = 0; i < looks.size(); ++i)
             if (region.intersectsRectangle(bounds[i]))
-                looks[i].paint(ig);
+                looks[i].paint(ig, icons, clip, masks);
     }
 
     // The overlay goes on a copy, so a new selection only costs two copies.
     if (overlay != drawnOverlay)
         region = area;
+    region.add(shownStale);
+    keepOutside(region, visible, shownStale);
     if (!region.isEmpty())
     {
         for (const auto& r : region)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/PieMasks.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -37,12 +39,17 @@ struct IconLook
     bool operator!=(const IconLook& o) const { return !(*this == o); }
 
     void paint(juce::Graphics& g) const;
+    // The same into a picture, the beams blended through kept masks.
+    void paint(juce::Graphics& g, juce::Image& picture, const juce::RectangleList<int>& clip,
+               PieMasks& masks) const;
     // The pixels paint() may touch, anti-aliased edges included.
     juce::Rectangle<int> bounds() const;
 
 private:
+    PieMasks::Shape shapeOf(const Pie& pie) const;
     juce::Path piePath(const Pie& pie) const;
-    juce::Point<float> centre() const;
+    juce::Point<int> centre() const;
+    void paintBody(juce::Graphics& g) const;
 };
 
 // The plan's picture: ground, icons and overlay, kept in images. The beams'
@@ -58,14 +65,25 @@ public:
                juce::Colour ground, std::vector<IconLook> looks, const juce::Image& overlay);
 
     // Forgets the picture, so the next paint draws everything.
-    void clear() { icons = shown = {}; }
+    void clear()
+    {
+        icons = shown = {};
+        iconsStale.clear();
+        shownStale.clear();
+    }
 
 private:
+    // Splits `region` into the part in `visible` (left in it) and the rest (`stale`).
+    static void keepOutside(juce::RectangleList<int>& region, juce::Rectangle<int> visible,
+                            juce::RectangleList<int>& stale);
     static void paintAll(juce::Graphics& g, const juce::Image& composite, juce::Colour ground,
                          const std::vector<IconLook>& looks);
 
+    PieMasks masks;
     juce::Image icons; // ground and icons
     juce::Image shown; // the same with the overlay
+    // Parts of the two pictures out of date, left undrawn while out of sight.
+    juce::RectangleList<int> iconsStale, shownStale;
     juce::Image drawnComposite, drawnOverlay;
     juce::Colour drawnGround;
     std::vector<IconLook> drawnLooks;

@@ -69,3 +69,91 @@ TEST(Splash, DescriptionDrawnOnTheShippedImage)
     EXPECT_EQ(getAppDescription(), "Ombra | build 1.9.4");
     EXPECT_FALSE(AppShell::makeSplashImage(shipped.getSiblingFile("missing.png")).isValid());
 }
+
+// The Show Control look draws button backgrounds and labels from kept pictures. Run
+// through one look in turn, every case must still look as the direct drawing does:
+// a picture reused for a case it does not fit (a state the key misses) shows here.
+TEST(ShowControlLookAndFeel, KeptCellPicturesMatchTheDirectDrawing)
+{
+    ShowControlLookAndFeel look;
+    juce::TextButton button;
+    struct Case
+    {
+        const char* what;
+        juce::Colour colour;
+        bool down, toggled, enabled;
+        const char* text;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"an empty cell", darkestColour, false, false, false, "", 36, 19},
+        {"a bound cell", darkestColour, false, false, true, "A:0 Wash", 36, 19},
+        {"the same cell pressed", darkestColour, true, false, true, "A:0 Wash", 36, 19},
+        {"lit", lightestColour, false, true, true, "A:0 Wash", 36, 19},
+        {"lit and pressed", lightestColour, true, true, true, "A:0 Wash", 36, 19},
+        {"another name", darkestColour, false, false, true, "B:0 Front light", 36, 19},
+        {"a radio group", juce::Colour(0x33ff4000), false, false, true, "C:1 Red", 36, 19},
+        {"a lit radio group", juce::Colour(0xccff4000), false, true, true, "C:1 Red", 36, 19},
+        {"disabled with text", darkestColour, false, false, false, "D:0 Spare", 36, 19},
+        {"a larger cell", darkestColour, false, false, true, "A:0 Wash", 120, 60},
+    };
+    auto draw = [&](bool kept)
+    {
+        juce::Image image(juce::Image::ARGB, button.getWidth() + 20, button.getHeight() + 20, true);
+        juce::Graphics g(image);
+        g.fillAll(darkerColour);
+        g.setOrigin(10, 10);
+        g.reduceClipRegion(button.getLocalBounds());
+        const auto colour = button.findColour(button.getToggleState() ? juce::TextButton::buttonOnColourId
+                                                                      : juce::TextButton::buttonColourId);
+        const bool down = button.getState() == juce::Button::buttonDown;
+        if (kept)
+        {
+            look.drawButtonBackground(g, button, colour, false, down);
+            look.drawButtonText(g, button, false, down);
+        }
+        else
+        {
+            look.TalvoLookAndFeel::drawButtonBackground(g, button, colour, false, down);
+            look.TalvoLookAndFeel::drawButtonText(g, button, false, down);
+        }
+        return image;
+    };
+    // A kept picture is blended once where the direct drawing blends each stroke:
+    // the rounding may differ by a step or two of 255, no more.
+    auto worstDifference = [&]
+    {
+        const auto kept = draw(true), direct = draw(false);
+        int worst = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+            {
+                const auto a = kept.getPixelAt(x, y), b = direct.getPixelAt(x, y);
+                worst =
+                    juce::jmax(worst, std::abs(a.getRed() - b.getRed()),
+                               std::abs(a.getGreen() - b.getGreen()), std::abs(a.getBlue() - b.getBlue()));
+                worst = juce::jmax(worst, std::abs(a.getAlpha() - b.getAlpha()));
+            }
+        return worst;
+    };
+    for (int round = 0; round < 2; ++round) // drawn, then from the kept pictures
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + (round == 0 ? ", first drawing" : ", kept picture"));
+            button.setSize(c.width, c.height);
+            button.setButtonText(c.text);
+            button.setColour(juce::TextButton::buttonColourId, c.colour);
+            button.setColour(juce::TextButton::buttonOnColourId, c.colour);
+            button.setToggleState(c.toggled, juce::dontSendNotification);
+            button.setEnabled(c.enabled);
+            button.setState(c.down ? juce::Button::buttonDown : juce::Button::buttonNormal);
+            EXPECT_LE(worstDifference(), 2);
+        }
+    EXPECT_GT(look.getPictures().size(), 0u);
+
+    // A new colour scheme while the window stays open: the outline follows it.
+    const auto savedDarkest = darkestColour;
+    darkestColour = juce::Colour(0xff4080c0);
+    EXPECT_LE(worstDifference(), 2) << "the outline of the former scheme";
+    darkestColour = savedDarkest;
+}

@@ -194,3 +194,21 @@ TEST_F(PhysicalPictureTest, EveryChangeShowsAndMatchesAFreshPicture)
     }
     ThingModel().setStringThing("deviceBgImage", {});
 }
+
+// A repaint draws only the part of the plan in sight; what changed elsewhere is
+// drawn when it comes into sight, matching a fresh picture.
+TEST_F(PhysicalPictureTest, AChangeOutOfSightShowsWhenItComesIntoSight)
+{
+    auto& plan = openPlan();
+    const auto before = snapshot(plan);
+    const juce::Rectangle<int> leftPart(0, 0, 300, plan.getHeight());
+    (void)plan.createComponentSnapshot(leftPart);
+
+    layer->setChannelVal(0, 43, 200); // device 7, far right, lights up
+    const auto left = plan.createComponentSnapshot(leftPart);
+    EXPECT_EQ(differingPixels(left, before.getClippedImage(leftPart)), 0) << "the left part has not changed";
+    const auto whole = snapshot(plan);
+    EXPECT_GT(differingPixels(before, whole), 0) << "the change does not show";
+    plan.forgetPicture();
+    EXPECT_EQ(differingPixels(whole, snapshot(plan)), 0) << "the part out of sight went stale";
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+// Pictures of a text button's background and label, each drawn once per size,
+// colour and state and then copied: a grid of thousands of cells repaints from a
+// few shared images instead of blurring a shadow and laying out text per cell.
+// On a scaled display the pictures would be resampled, so there it draws directly.
+class CellPictureCache
+{
+public:
+    using Painter = std::function<void(juce::Graphics&)>;
+
+    // The background: `paint` draws it into the button's coordinates and may spill
+    // up to `spill` pixels past its edges (a shadow). `key` names all it depends on.
+    void drawBackground(juce::Graphics& g, const juce::Button& button, juce::uint64 key,
+                        const Painter& paint);
+    // The label: `paint` draws the button's text; `font` and `colour` are what it uses.
+    void drawText(juce::Graphics& g, const juce::TextButton& button, const juce::Font& font,
+                  juce::Colour colour, const Painter& paint);
+
+    size_t size() const { return backgrounds.size() + texts.size(); }
+
+    static constexpr int spill = 2;
+
+private:
+    using BackgroundKey = std::tuple<int, int, juce::uint64>;
+    using TextKey = std::tuple<juce::String, int, int, juce::String, float, int, juce::uint32, int>;
+    // A label's picture, cut to the pixels its text covers.
+    struct Label
+    {
+        juce::Image image;
+        juce::Point<int> at;
+    };
+
+    static bool drawsDirectly(juce::Graphics& g);
+    // The smallest area holding every pixel that is not fully transparent.
+    static juce::Rectangle<int> coveredArea(const juce::Image& picture);
+    // Forgets everything once the pictures would hold more than this many bytes.
+    void makeRoomFor(size_t bytes);
+
+    std::map<BackgroundKey, juce::Image> backgrounds;
+    std::map<TextKey, Label> texts;
+    size_t bytes = 0;
+    static constexpr size_t maxBytes = 48u << 20;
+};
