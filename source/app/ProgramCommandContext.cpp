@@ -1,5 +1,7 @@
 #include "app/ProgramCommandContext.h"
 
+#include <utility>
+
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
 #include "app/WindowPointers.h"
@@ -208,19 +210,29 @@ std::vector<FixtureProxy*> ProgramCommandContext::programmerFixtures()
 
 void ProgramCommandContext::programmerAttributesChanged(const std::vector<AttributeProxy*>& attributes)
 {
+    storedTweakId.reset();
     if (auto* panel = programmer())
-        panel->attributesChanged(attributes);
+        if (const int tweakId = panel->attributesChanged(attributes); tweakId > 0)
+            storedTweakId = tweakId;
 }
 
 void ProgramCommandContext::refreshProgrammer()
 {
     if (auto* panel = programmer())
     {
-        // Built again, not refreshed: an editor built before the line recorded its
-        // attribute does not show layer values yet.
-        panel->getAttributePanel().clear();
+        // An editor built before the line recorded its attribute does not show layer
+        // values yet: the editors of the same devices catch up with the look, or are
+        // built again when they cannot (rebuilding thousands of them costs more than
+        // the rest of the line).
+        const auto tweakId = std::exchange(storedTweakId, std::nullopt);
+        auto& attributes = panel->getAttributePanel();
+        if (!attributes.catchUpWithLook(tweakId))
+            attributes.clear();
         panel->deviceSelectionChanged();
-        panel->refreshRecorder();
+        if (tweakId)
+            panel->refreshRecorder(*tweakId);
+        else
+            panel->refreshRecorder();
     }
 }
 

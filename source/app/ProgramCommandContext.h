@@ -2,6 +2,8 @@
 
 #include "commandline/CommandContext.h"
 
+#include <optional>
+
 // The command line over the open show and the program's windows: the Device
 // Browser, the patch and library windows, the event handler's key queue.
 class ProgramCommandContext : public CommandContext
@@ -44,4 +46,9 @@ public:
     void openCuelistEditor() override;
     bool saveNewCuelist(int number, const juce::String& name) override;
     bool addCue(int number, const juce::String& name) override;
+
+private:
+    // The tweak the attributes went into, for the refresh that follows them in the
+    // same line: looking it up again reads the selection's group once more.
+    std::optional<int> storedTweakId;
 };

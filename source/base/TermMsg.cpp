@@ -23,8 +23,9 @@ struct ConsoleState
     bool replaceView = false;
     bool consoleDirty = false;
     bool attached = false;
-    std::string cliPendingText; // logged while no console exists
-    std::string takenText;      // since the last takePendingConsoleText()
+    std::function<void()> textArrived; // the attached view's
+    std::string cliPendingText;        // logged while no console exists
+    std::string takenText;             // since the last takePendingConsoleText()
 };
 
 ConsoleState& state()
@@ -63,6 +64,8 @@ void TermMsg(const juce::String& text, bool beep)
             s.consoleDirty = true;
             if (trimFront(s.consoleText))
                 s.replaceView = true;
+            if (s.textArrived)
+                s.textArrived();
         }
         else
         {
@@ -105,7 +108,7 @@ void setConsoleBeeper(ConsoleBeeper* beeper)
     consoleBeeper = beeper;
 }
 
-void ConsoleLog::attachConsole()
+void ConsoleLog::attachConsole(std::function<void()> textArrived)
 {
     std::lock_guard<std::recursive_mutex> lock(cliCritSect());
     auto& s = state();
@@ -121,13 +124,17 @@ void ConsoleLog::attachConsole()
     s.replaceView = true;
     s.consoleDirty = s.consoleDirty || !s.consoleText.empty();
     s.attached = true;
+    s.textArrived = std::move(textArrived);
     echoToStderr.store(false);
+    if (s.consoleDirty && s.textArrived)
+        s.textArrived();
 }
 
 void ConsoleLog::detachConsole()
 {
     std::lock_guard<std::recursive_mutex> lock(cliCritSect());
     state().attached = false;
+    state().textArrived = nullptr;
     echoToStderr.store(true);
 }
 

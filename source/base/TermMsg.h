@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_core/juce_core.h>
 
 // Appends a line to the console log. Callable from any thread.
@@ -34,8 +36,10 @@ constexpr size_t trimAtBytes = keepBytes + keepBytes / 2;
 
 // The console view exists: text logged so far moves into the console text, and
 // later lines go there. Detaching sends lines back to the pending buffer (never
-// shown) and to standard error.
-void attachConsole();
+// shown) and to standard error. textArrived, when given, is called whenever the
+// view has something to take, from the logging thread with the console text
+// locked: it only schedules the view's update, so the view need not poll.
+void attachConsole(std::function<void()> textArrived = {});
 void detachConsole();
 bool isConsoleAttached();
 

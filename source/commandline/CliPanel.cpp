@@ -33,20 +33,26 @@ CliPanel::CliPanel(Listener& listener, CommandContext* commandContext)
     cmdText.setEnabled(context != nullptr);
     addAndMakeVisible(cmdText);
 
-    ConsoleLog::attachConsole();
+    // The log view is updated 50 ms after text arrives, not polled.
+    ConsoleLog::attachConsole(
+        [this]
+        {
+            if (!updatePending.exchange(true))
+                startTimer(50);
+        });
     setVisible(true);
-    startTimer(50);
     cliPanelPtr = this;
 }
 
 CliPanel::~CliPanel()
 {
-    stopTimer();
+    // Detached first: once the log no longer calls, the timer stays stopped.
     if (cliPanelPtr == this)
     {
         cliPanelPtr = nullptr;
         ConsoleLog::detachConsole();
     }
+    stopTimer();
 }
 
 void CliPanel::resized()
@@ -82,6 +88,10 @@ void CliPanel::refreshLogView()
 
 void CliPanel::timerCallback()
 {
+    // Stopped before the flag clears: text that arrives from here on starts the timer
+    // again, and what arrived before is taken below.
+    stopTimer();
+    updatePending = false;
     refreshLogView();
 }
 

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
 
 class CommandExecution;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<CommandState> state;
     std::unique_ptr<CommandExecution> execution; // made at the first Return
     juce::Component::SafePointer<juce::Component> previousFocus;
+    std::atomic<bool> updatePending{false}; // the log view's update is scheduled
     void timerCallback() override;
     void buttonClicked(juce::Button*) override;
 };

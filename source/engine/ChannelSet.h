@@ -59,6 +59,15 @@ public:
         }
     }
 
+    // Calls f(firstChannel, bits) for every 64 channels with a member, in ascending
+    // order; bit i of bits stands for firstChannel + i.
+    template <typename F> void forEachWord(F&& f) const
+    {
+        for (unsigned w = 0; w < words.size(); ++w)
+            if (words[w] != 0)
+                f(w << 6, words[w]);
+    }
+
 private:
     static uint64_t bitOf(unsigned channel) { return uint64_t{1} << (channel & 63); }
 

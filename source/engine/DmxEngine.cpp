@@ -185,6 +185,11 @@ void DmxEngine::mergeHighestAndTopmost()
     {
         if (layer->inactive || layer->paused || layer->blend)
             continue;
+        if (!layer->additive && layer->level == DmxEngineLayer::fullLevel)
+        {
+            mergeFullLevelLayer(*layer);
+            continue;
+        }
         const bool additive = layer->additive;
         layer->activeChannels.forEach(
             [&](unsigned ch)
@@ -207,6 +212,41 @@ void DmxEngine::mergeHighestAndTopmost()
                 }
             });
     }
+}
+
+// The common case of the pass above: at full level a layer's value is the same on
+// intensity and other channels, and runs of 64 driven channels go through a loop
+// without branches that the compiler can vectorise.
+void DmxEngine::mergeFullLevelLayer(const DmxEngineLayer& layer)
+{
+    const uint8_t* const values = layer.values.data();
+    const int16_t* const offsets = layer.oscOffsets.data();
+    uint8_t* const out = outFrame.data();
+    uint8_t* const written = touched.data();
+    const uint8_t* const highest = intensity.data();
+    const auto merge = [&](unsigned ch)
+    {
+        const int v = std::clamp(values[ch] + offsets[ch], 0, 255);
+        // Highest takes precedence on intensity channels, this layer elsewhere.
+        const bool take = highest[ch] == 0 || v >= out[ch];
+        out[ch] = take ? (uint8_t)v : out[ch];
+        written[ch] |= (uint8_t)take;
+    };
+    layer.activeChannels.forEachWord(
+        [&](unsigned first, uint64_t bits)
+        {
+            if (bits == ~uint64_t{0})
+            {
+                for (unsigned ch = first; ch < first + 64; ++ch)
+                    merge(ch);
+                return;
+            }
+            while (bits != 0)
+            {
+                merge(first + (unsigned)std::countr_zero(bits));
+                bits &= bits - 1;
+            }
+        });
 }
 
 void DmxEngine::blendAndRetireLayers()

@@ -170,6 +170,7 @@ private:
     void tickAndAddIntensities(bool advanceLayers);
     // Highest takes precedence on intensity channels, the topmost layer elsewhere.
     void mergeHighestAndTopmost();
+    void mergeFullLevelLayer(const DmxEngineLayer& layer);
     // Blend layers cross-fade over what lies beneath; layers faded to 0 retire.
     void blendAndRetireLayers();
     // Inversion, held values, grand master and direct control, channel by channel.

@@ -76,14 +76,27 @@ void AttributeEditor::addProxy(AttributeProxy* proxy)
     if (proxy == nullptr)
         return;
     attributes.push_back(proxy);
-    if (DevicesWindow::current() == nullptr)
-        return;
-    const auto tweak = tweakForSelection(getProgrammer().getTempLookId());
-    if (tweak.id != 0 && tweak.hasAttributeValue(storedKeyOf(*proxy)))
+    if (panel.selectionTweakRecords(storedKeyOf(*proxy)))
     {
         releaseButton.setToggleState(true, juce::dontSendNotification);
         recorded = true;
     }
+}
+
+bool AttributeEditor::catchUpWithLook()
+{
+    bool held = false;
+    for (auto* attribute : attributes)
+        held = held || panel.selectionTweakRecords(storedKeyOf(*attribute));
+    if (recorded && !held)
+        return false;
+    if (held)
+    {
+        releaseButton.setToggleState(true, juce::dontSendNotification);
+        recorded = true;
+        refresh();
+    }
+    return true;
 }
 
 void AttributeEditor::markEdited()

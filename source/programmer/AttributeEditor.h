@@ -30,6 +30,10 @@ public:
     // Reads the control's values back from the programmer layer while the attribute
     // is part of the look.
     virtual void refresh() = 0;
+    // Lights the release button when the look, as the panel last read it, now holds
+    // one of the attributes, and shows the stored value; false (nothing changed) when
+    // the look no longer holds an attribute the editor shows as recorded.
+    bool catchUpWithLook();
 
     virtual AttributePanelLayout::EditorShape getShape() const
     {

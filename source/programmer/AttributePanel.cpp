@@ -1,5 +1,6 @@
 #include "programmer/AttributePanel.h"
 
+#include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
 #include "fixtures/FixtureProxy.h"
 #include "fixtures/FixtureProxyFactory.h"
@@ -8,8 +9,12 @@
 #include "programmer/ColourEditor.h"
 #include "programmer/EnumEditor.h"
 #include "programmer/PanTiltEditor.h"
+#include "programmer/ProgrammerEditing.h"
 #include "programmer/SimpleEditor.h"
 #include "ui/ColourScheme.h"
+#include "windows/DevicesWindow.h"
+
+#include <map>
 
 AttributePanel::AttributePanel(ProgrammerEditing& owner) : ColouredViewport(darkerColour), programmer(owner)
 {
@@ -37,6 +42,25 @@ void AttributePanel::clear()
     editors.clear();
     fixtureProxies.clear();
     deviceIds.clear();
+    selectionTweakKeys.clear();
+}
+
+void AttributePanel::readSelectionTweak(std::optional<int> tweakId)
+{
+    selectionTweakKeys.clear();
+    auto* devices = DevicesWindow::current();
+    if (devices == nullptr)
+        return;
+    const TweakModel tweak(
+        tweakId ? *tweakId
+                : LookModel(programmer.getTempLookId())
+                      .findExistingTweak(devices->currentGroup, devices->getSelectedDeviceNumbers())
+                      .id);
+    if (tweak.id == 0)
+        return;
+    for (int channel : TalvoDatabase::getInstance()->getIdList(
+             "SELECT Channel FROM AttributeValues WHERE TweakID=?", {tweak.id}))
+        selectionTweakKeys.insert(channel);
 }
 
 void AttributePanel::initialise(const std::vector<unsigned>& patchedFixtureIds)
@@ -53,6 +77,7 @@ void AttributePanel::initialise(const std::vector<unsigned>& patchedFixtureIds)
 
     if (!deviceIds.empty())
     {
+        readSelectionTweak();
         if (isUniformSelection())
             buildUniformEditors();
         else
@@ -75,13 +100,20 @@ void AttributePanel::fixtureProxiesRebuilt()
 
 bool AttributePanel::isUniformSelection() const
 {
-    auto* db = TalvoDatabase::getInstance();
-    auto modeOf = [db](unsigned id)
+    if (deviceIds.size() < 2)
+        return true;
+    // One query for all the modes: a look-up per device costs more than the rest of
+    // building the editors for a few thousand devices.
+    std::map<unsigned, int> modes;
+    for (const auto& [id, mode] : TalvoDatabase::getInstance()->readRows<std::pair<unsigned, int>>(
+             "SELECT PatchedFixtureID, FixtureModeID FROM PatchedFixtures", {},
+             [](const CppSQLite3Query& q)
+             { return std::pair<unsigned, int>((unsigned)q.getIntField(0), q.getIntField(1, 0)); }))
+        modes[id] = mode;
+    const auto modeOf = [&](unsigned id)
     {
-        return db
-            ->execQuery("SELECT FixtureModeID FROM PatchedFixtures WHERE PatchedFixtureID=?",
-                        {(juce::int64)id})
-            .getIntField(0, 0);
+        const auto it = modes.find(id);
+        return it != modes.end() ? it->second : 0;
     };
     const int reference = modeOf(deviceIds.front());
     for (size_t i = 1; i < deviceIds.size(); ++i)
@@ -136,6 +168,15 @@ void AttributePanel::addEditor(std::unique_ptr<AttributeEditor> editor)
 {
     content.addAndMakeVisible(*editor);
     editors.push_back(std::move(editor));
+}
+
+bool AttributePanel::catchUpWithLook(std::optional<int> selectionTweakId)
+{
+    readSelectionTweak(selectionTweakId);
+    for (auto& editor : editors)
+        if (!editor->catchUpWithLook())
+            return false;
+    return true;
 }
 
 void AttributePanel::refreshEditors()

@@ -260,11 +260,11 @@ void ProgrammerPanel::attributeChanged(AttributeProxy* proxy)
     attributesChanged({proxy});
 }
 
-void ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& proxies)
+int ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& proxies)
 {
     auto* devices = DevicesWindow::current();
     if (devices == nullptr || proxies.empty())
-        return;
+        return 0;
     const auto selection = devices->getSelectedDeviceNumbers();
     auto tweak = LookModel(tempLookId).findExistingTweak(devices->currentGroup, selection);
     if (tweak.id == 0)
@@ -285,18 +285,22 @@ void ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& prox
         tweak.addAttributeValue(channel, last[channel]);
     // Typed levels and the Encoder Wings store here without rendering the look.
     contentsChanged();
+    return tweak.id;
 }
 
 void ProgrammerPanel::refreshRecorder()
 {
-    int target = -1;
+    int target = 0;
     if (auto* devices = DevicesWindow::current())
-    {
-        const auto tweak = LookModel(tempLookId)
-                               .findExistingTweak(devices->currentGroup, devices->getSelectedDeviceNumbers());
-        if (tweak.id > 0)
-            target = tweak.id;
-    }
+        target = LookModel(tempLookId)
+                     .findExistingTweak(devices->currentGroup, devices->getSelectedDeviceNumbers())
+                     .id;
+    refreshRecorder(target);
+}
+
+void ProgrammerPanel::refreshRecorder(int selectionTweakId)
+{
+    const int target = DevicesWindow::current() != nullptr && selectionTweakId > 0 ? selectionTweakId : -1;
     auto& recorder = getRecorder();
     recorder.syncWithDb(false);
     if (target != -1)

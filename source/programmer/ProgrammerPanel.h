@@ -43,10 +43,13 @@ public:
     int getTempLookId() const override { return tempLookId; }
     void attributeChanged(AttributeProxy* proxy) override;
     // attributeChanged for several attributes of the same selection: its tweak is
-    // looked up once (a typed level may reach thousands of dimmers).
-    void attributesChanged(const std::vector<AttributeProxy*>& proxies);
+    // looked up once (a typed level may reach thousands of dimmers). Returns the
+    // tweak's id, 0 when nothing was stored.
+    int attributesChanged(const std::vector<AttributeProxy*>& proxies);
     std::vector<std::pair<int, int>> getAttrVals(AttributeProxy* proxy) override;
     void refreshRecorder() override;
+    // The same, with the tweak for the selection already known (0: none).
+    void refreshRecorder(int selectionTweakId);
     void renderLook() override;
 
     // DeviceSelectionListener (and the Encoder Wing's layer)

@@ -36,7 +36,6 @@ float midiValue(const juce::MidiMessage& m)
 TalvoEventHandler::TalvoEventHandler(RemoteControlTargets& t, DmxEngine* engine)
     : targets(t), actions(*this, t, engine)
 {
-    startTimer(10);
 }
 
 TalvoEventHandler::~TalvoEventHandler()
@@ -150,6 +149,16 @@ void TalvoEventHandler::queueKeyEvent(const TalvoEventKbd& event)
 {
     const juce::ScopedLock sl(ehCritSect);
     keyQueue.push_back(event);
+    dispatchSoon();
+}
+
+void TalvoEventHandler::dispatchSoon()
+{
+    // Called with ehCritSect held, as the dispatch stops the timer, so that an event
+    // queued while the queues are taken still finds the timer running. A running timer
+    // is left alone: starting it again would put the dispatch off while events keep coming.
+    if (!isTimerRunning())
+        startTimer(10);
 }
 
 void TalvoEventHandler::handleIncomingMidiMessage(const juce::MidiMessage& message)
@@ -169,12 +178,14 @@ void TalvoEventHandler::handleIncomingMidiMessage(const juce::MidiMessage& messa
         }
     }
     midiQueue.emplace_back(message);
+    dispatchSoon();
 }
 
 void TalvoEventHandler::queueWingEvent(const WingEvent& event)
 {
     const juce::ScopedLock sl(ehCritSect);
     wingQueue.emplace_back(event);
+    dispatchSoon();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,6 +260,8 @@ void TalvoEventHandler::timerCallback()
         wings.swap(wingQueue);
         keys.swap(keyQueue);
         midis.swap(midiQueue);
+        // Nothing is polled while nothing comes in: the next event starts the timer again.
+        stopTimer();
     }
     auto dispatch = [this](auto& events)
     {

@@ -31,8 +31,9 @@ struct TalvoActionMapping
 };
 
 // Collects keyboard, MIDI and wing input from any thread into queues guarded by
-// ehCritSect, and every 10 ms on the message thread matches each event against the
-// show's event mappings: every matching mapping runs its action, and an event no
+// ehCritSect, and 10 ms after the first one queued (a timer that runs only while
+// something waits) matches each event on the message thread against the show's
+// event mappings: every matching mapping runs its action, and an event no
 // mapping matched is offered to the observers, newest first, until one consumes it.
 // It is also the OSC receiver of the "/sc/" address space.
 class TalvoEventHandler : public OscInput,
@@ -89,6 +90,8 @@ public:
     const std::vector<TalvoActionMapping>& getActionMap() const { return actionMap; }
 
 private:
+    // Starts the dispatch timer unless it runs; with ehCritSect held.
+    void dispatchSoon();
     void addMappingRow(int source, const juce::String& event, int action, const juce::String& param);
     void startOscInput(int port);
     void stopOscInput();

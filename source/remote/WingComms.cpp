@@ -9,6 +9,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <utility>
+
 juce::CriticalSection wingMutex;
 
 namespace
@@ -22,15 +28,50 @@ WingComms::WingComms(WingEventSink& sink) : WingComms(sink, Settings{}) {}
 WingComms::WingComms(WingEventSink& sink, Settings settings)
     : juce::Thread("TalvoWingComms"), sink(sink), settings(std::move(settings))
 {
+    if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        wakePipe[0] = wakePipe[1] = -1; // the thread then looks every cycle
+    display.wake = [this] { wakeUp(); };
 }
 
 WingComms::~WingComms()
 {
     signalThreadShouldExit();
     notify();
+    wakeUp();
     stopThread(stopTimeoutMs);
-    const juce::ScopedLock lock(wingMutex);
-    wings.clear();
+    {
+        const juce::ScopedLock lock(wingMutex);
+        wings.clear();
+    }
+    for (int& fd : wakePipe)
+        if (fd >= 0)
+            close(std::exchange(fd, -1));
+}
+
+void WingComms::wakeUp()
+{
+    if (wakePipe[1] >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = write(wakePipe[1], &byte, 1); // a full pipe wakes too
+    }
+}
+
+void WingComms::waitForActivity(int replyHandle, int stateHandle)
+{
+    if (wakePipe[0] < 0)
+    {
+        wait(cycleMs);
+        return;
+    }
+    pollfd fds[] = {{replyHandle, POLLIN, 0}, {stateHandle, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    if (threadShouldExit())
+        return;
+    poll(fds, 3, -1);
+    char bytes[64];
+    while (read(wakePipe[0], bytes, sizeof(bytes)) > 0)
+    {
+    }
 }
 
 void WingComms::start()
@@ -40,9 +81,12 @@ void WingComms::start()
 
 void WingComms::requestPoll()
 {
-    const juce::ScopedLock lock(wingMutex);
-    wings.clear();
-    sendPollRequested = true;
+    {
+        const juce::ScopedLock lock(wingMutex);
+        wings.clear();
+        sendPollRequested = true;
+    }
+    wakeUp();
 }
 
 void WingComms::programmerAttributesChanged(EncoderWingPanel* panel,
@@ -222,6 +266,7 @@ void WingComms::run()
             const auto packet = WingPackets::twoDigitDisplay(numberValue);
             sender.send(numberEndpoint.address, numberEndpoint.port, packet.data(), (int)packet.size());
         }
+        const bool sent = poll || number || text;
         if (text)
             for (int line = 0; line < lines.size() && !threadShouldExit(); ++line)
             {
@@ -231,9 +276,11 @@ void WingComms::run()
             }
 
         bool socketsOk = true;
+        bool pending = false; // asked for while the datagrams were read
         {
             const juce::ScopedLock lock(wingMutex);
             socketsOk = drain(replySocket, true) && drain(sender.getSocket(), false);
+            pending = sendPollRequested || display.numberRequested || display.textRequested;
         }
         if (!socketsOk)
         {
@@ -242,6 +289,12 @@ void WingComms::run()
             TermMsg(failed, false);
             return;
         }
-        wait(cycleMs);
+        // After a send the wing needs a pause before the next, and a request is sent
+        // after the same pause; otherwise nothing is polled: the thread sleeps until a
+        // datagram or a request comes.
+        if (sent || pending)
+            wait(cycleMs);
+        else
+            waitForActivity(replySocket.getRawSocketHandle(), sender.getSocket().getRawSocketHandle());
     }
 }

@@ -70,6 +70,10 @@ public:
 
 private:
     void run() override;
+    // Interrupts the thread's wait for a datagram: a request, or the end.
+    void wakeUp();
+    // Blocks until a socket has a datagram or wakeUp is called.
+    void waitForActivity(int replyHandle, int stateHandle);
     // Models are deleted on the message thread when there is one: an Encoder Wing's
     // commit may be running there.
     void retire(std::unique_ptr<WingModel> model);
@@ -80,4 +84,5 @@ private:
     bool sendPollRequested = false;
     WingDisplayRequests display;
     std::atomic<int> boundReply{0}, boundState{0};
+    int wakePipe[2] = {-1, -1}; // read end, write end
 };

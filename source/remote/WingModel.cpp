@@ -10,6 +10,8 @@ void WingModel::requestNumberDisplay(int number)
     display.numberEndpoint = endpoint;
     display.number = (uint8_t)juce::jlimit(0, 99, number);
     display.numberRequested = true;
+    if (display.wake)
+        display.wake();
 }
 
 void WingModel::requestTextDisplay(const juce::StringArray& lines)
@@ -17,6 +19,8 @@ void WingModel::requestTextDisplay(const juce::StringArray& lines)
     display.text = lines;
     display.textEndpoint = endpoint;
     display.textRequested = true;
+    if (display.wake)
+        display.wake();
 }
 
 int WingModel::PageKeys::step(bool upPressed, bool downPressed, int current, int lowest, int highest,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/WingEvent.h"
 #include "remote/WingEventSink.h"
 
@@ -25,6 +27,9 @@ struct WingDisplayRequests
     bool textRequested = false;
     WingEndpoint textEndpoint;
     juce::StringArray text;
+
+    // Wakes the wing thread for a request (it sleeps while nothing comes in); may be empty.
+    std::function<void()> wake;
 };
 
 // One control wing the driver has found. The driver decodes the wing's state packets

@@ -204,6 +204,7 @@ bool PythonEngine::runScriptPhaseOne(const juce::String& name)
     scriptQueue.add(state.scriptPath);
     if (runner != nullptr)
         runner->wake();
+    notify(); // the watch looks at the runner again
     return true;
 }
 
@@ -223,6 +224,7 @@ void PythonEngine::runScript(int value, const juce::StringArray& paramValues, in
     scriptQueue.add(state.scriptPath);
     if (runner != nullptr)
         runner->wake();
+    notify(); // the watch looks at the runner again
     pythonCritSect.exit();
     waitForQueue();
 }
@@ -282,7 +284,14 @@ void PythonEngine::run()
 {
     while (!threadShouldExit())
     {
-        wait(10);
+        // A runner at work is looked at every 10 ms; an idle one with nothing queued
+        // is not looked at until a script is queued (which notifies this thread).
+        bool watch = false;
+        {
+            const juce::ScopedLock sl(pythonCritSect);
+            watch = runner != nullptr && (!runner->isIdle() || !scriptQueue.isEmpty());
+        }
+        wait(watch ? 10 : -1);
         watchRunner();
     }
 }

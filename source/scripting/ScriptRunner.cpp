@@ -220,6 +220,12 @@ void ScriptRunner::interrupt(bool overrun)
     stopRequested = true;
 }
 
+bool ScriptRunner::isIdle() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return waiting && !woken;
+}
+
 bool ScriptRunner::hasPrepared() const
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -381,9 +387,11 @@ bool ScriptRunner::waitForWork()
 {
     PyThreadState* state = PyEval_SaveThread();
     {
+        // Every producer wakes the runner, so it blocks until one does.
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::milliseconds(10),
-                         [this] { return woken || exitWanted || leftBehind; });
+        waiting = true;
+        changed.wait(lock, [this] { return woken || exitWanted || leftBehind; });
+        waiting = false;
         woken = false;
     }
     PyEval_RestoreThread(state);

@@ -46,6 +46,8 @@ public:
     // The current work raises at its next step; `overran`: report it as a script that ran too long.
     void interrupt(bool overran);
     bool hasPrepared() const;
+    // Blocked waiting for work, not woken since: nothing to watch.
+    bool isIdle() const;
 
     // Called with pythonCritSect held; from then on the runner never touches the engine.
     void release();
@@ -92,7 +94,10 @@ private:
     Work work = Work::none;
     juce::int64 workStartMs = 0;
     bool overran = false;
-    bool woken = false;
+    // Starts true: what was queued before the runner first waits (the start-up script,
+    // or the queue an abandoned runner left) is run without a wake.
+    bool woken = true;
+    bool waiting = false; // blocked in waitForWork with nothing to do
     bool exitWanted = false;
     bool leftBehind = false;
     bool prepared = false;

@@ -120,7 +120,14 @@ SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int titleB
     }
     positionSettingName = name.removeCharacters(" ") + "Pos";
     loadWindowBounds(false);
-    startTimer(250);
+    watchPosition();
+}
+
+void SnapWindow::watchPosition()
+{
+    // Runs only while a moved or resized window's position waits to be saved.
+    if (!isTimerRunning())
+        startTimer(250);
 }
 
 SnapWindow::~SnapWindow()
@@ -199,6 +206,9 @@ void SnapWindow::savePositionIfChanged()
 void SnapWindow::timerCallback()
 {
     savePositionIfChanged();
+    // Still changed: the mouse holds the window (or the player never saves).
+    if (!positionChanged || ProgramKind::isPlayer())
+        stopTimer();
 }
 
 void SnapWindow::lookAndFeelChanged()
@@ -212,10 +222,12 @@ void SnapWindow::resized()
 {
     DocumentWindow::resized();
     positionChanged = true;
+    watchPosition();
 }
 
 void SnapWindow::moved()
 {
     DocumentWindow::moved();
     positionChanged = true;
+    watchPosition();
 }

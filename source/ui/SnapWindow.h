@@ -114,6 +114,7 @@ protected:
 
 private:
     void timerCallback() override;
+    void watchPosition();
     // The user area for a window at `window` (the main display's when empty).
     static juce::Rectangle<int> userArea(juce::Rectangle<int> window);
 

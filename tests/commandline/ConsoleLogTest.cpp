@@ -190,3 +190,19 @@ TEST_F(ConsoleLogTest, LongLinesWrapAndTheTextCanBeSelectedAndCopied)
     EXPECT_TRUE(panel.logView.isShowingLastLine());
     EXPECT_TRUE(editor.getText().endsWith("later\nlatest\n"));
 }
+
+// The view is told when there is text to take, from whichever thread logs it, so it
+// need not look every few milliseconds; once detached it is told nothing.
+TEST_F(ConsoleLogTest, TheViewIsToldWhenTextArrivesInsteadOfPolling)
+{
+    setConsoleAttached(true);
+    TermMsg("logged before the view");
+    std::atomic<int> told{0};
+    ConsoleLog::attachConsole([&] { ++told; });
+    EXPECT_EQ(told.load(), 1); // the text logged before it came
+    std::thread([] { TermMsg("from another thread"); }).join();
+    EXPECT_EQ(told.load(), 2);
+    ConsoleLog::detachConsole();
+    TermMsg("no view any more");
+    EXPECT_EQ(told.load(), 2);
+}

@@ -250,3 +250,19 @@ TEST_F(EventHandlerTest, UsbInterfaceInputJoinsTheQueues)
     EXPECT_EQ(observer.seen, (std::vector<std::string>{"key", "midi"}));
     handler->deleteObs(&observer);
 }
+
+// Nothing is polled while no input comes: the dispatch timer runs from the first
+// event queued until the dispatch has taken the queues.
+TEST_F(EventHandlerTest, TheDispatchTimerRunsOnlyWhileEventsWait)
+{
+    TalvoEventHandler fresh(targets, &engine);
+    EXPECT_FALSE(fresh.isTimerRunning());
+    fresh.queueKeyEvent(key('a'));
+    EXPECT_TRUE(fresh.isTimerRunning());
+    fresh.timerCallback();
+    EXPECT_FALSE(fresh.isTimerRunning());
+    fresh.handleIncomingMidiMessage(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100));
+    EXPECT_TRUE(fresh.isTimerRunning());
+    fresh.timerCallback();
+    EXPECT_FALSE(fresh.isTimerRunning());
+}
