@@ -262,11 +262,7 @@ void EventButtonPanel::editClicked(ShowControlButton* cell)
 {
     if (!cell->isBound() || dragOver)
         return;
-    const bool wasSelected = cell->selected;
-    if (!cell->shiftAtMouseDown)
-        context.deselectEverything();
-    cell->selected = !wasSelected;
-    cell->repaint();
+    cell->toggleSelection(context);
     if (cell->momentary == 0)
         cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
     context.selectionChanged();

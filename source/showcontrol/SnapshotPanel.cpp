@@ -90,11 +90,7 @@ void SnapshotPanel::buttonClicked(juce::Button* button)
     {
         if (cell->getSnapshot() == nullptr)
             return;
-        const bool was = cell->selected;
-        if (!cell->shiftAtMouseDown)
-            context.deselectEverything();
-        cell->selected = !was;
-        cell->repaint();
+        cell->toggleSelection(context);
         cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
         context.selectionChanged();
         return;
