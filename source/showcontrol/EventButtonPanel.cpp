@@ -1,6 +1,5 @@
 #include "showcontrol/EventButtonPanel.h"
 
-#include "base/PromptService.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
@@ -376,33 +375,19 @@ int EventButtonPanel::largestShowDataId() const
 
 void EventButtonPanel::dropItems(int slot, bool cuelists, const std::vector<int>& ids)
 {
-    const auto slots = ShowControlGrid::dropSlots(grid, slot, (int)ids.size());
-    if (slots.empty())
-        return;
-    bool overwrites = false;
-    for (int s : slots)
-        overwrites = overwrites || buttons[(size_t)s]->isBound();
-    if (overwrites && !PromptService::askYesNo(juce::translate("Overwrite buttons"),
-                                               juce::translate("Overwrite the current button content?"),
-                                               PromptRequest::Icon::none))
-        return;
-    for (size_t j = 0; j < slots.size(); ++j)
-    {
-        if (ids[j] == -1)
-            continue;
-        auto* cell = buttons[(size_t)slots[j]].get();
-        const int newId = largestShowDataId() + 1;
-        auto row = std::make_unique<ShowControlModel>();
-        if (!(cuelists ? row->createShowControl(-1, ids[j]) : row->createShowControl(ids[j], -1)))
-            continue;
-        row->setIntField("PositionInGrid", slots[j]);
-        row->setIntField("IsButton", 1);
-        const int rowId = row->id;
-        stopAtOnce(cell);
-        cell->setModel(std::move(row), true);
-        cell->setColour(juce::TextButton::buttonOnColourId, lightestColour);
-        initialiseBtn(ShowControlModel(rowId), newId, true);
-    }
+    dropRows(slot, cuelists, ids, true, juce::translate("Overwrite buttons"),
+             juce::translate("Overwrite the current button content?"));
+}
+
+void EventButtonPanel::bindDropped(int slot, std::unique_ptr<ShowControlModel> row)
+{
+    auto* cell = buttons[(size_t)slot].get();
+    const int newId = largestShowDataId() + 1;
+    const int rowId = row->id;
+    stopAtOnce(cell);
+    cell->setModel(std::move(row), true);
+    cell->setColour(juce::TextButton::buttonOnColourId, lightestColour);
+    initialiseBtn(ShowControlModel(rowId), newId, true);
 }
 
 void EventButtonPanel::recolourCells()

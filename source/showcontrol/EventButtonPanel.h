@@ -58,6 +58,8 @@ private:
     void timerCallback() override { checkCells(); }
     juce::Component& cellAt(int slot) const override { return *buttons[(size_t)slot]; }
     void recolourCells() override;
+    bool isSlotBound(int slot) const override { return buttons[(size_t)slot]->isBound(); }
+    void bindDropped(int slot, std::unique_ptr<ShowControlModel> row) override;
     void tabRenamed() override { initialise(false); }
     void playClicked(ShowControlButton* cell);
     void editClicked(ShowControlButton* cell);

@@ -165,6 +165,30 @@ void ShowControlPages::animateSwap(juce::Component& a, juce::Component& b)
     animator.animateComponent(&b, boundsA, 1.0f, 300, false, 0.0, 0.0);
 }
 
+void ShowControlPages::dropRows(int slot, bool cuelists, const std::vector<int>& ids, bool isButton,
+                                const juce::String& title, const juce::String& question)
+{
+    const auto slots = ShowControlGrid::dropSlots(grid, slot, (int)ids.size());
+    if (slots.empty())
+        return;
+    bool overwrites = false;
+    for (int s : slots)
+        overwrites = overwrites || isSlotBound(s);
+    if (overwrites && !PromptService::askYesNo(title, question, PromptRequest::Icon::none))
+        return;
+    for (size_t j = 0; j < slots.size(); ++j)
+    {
+        if (ids[j] == -1)
+            continue;
+        auto row = std::make_unique<ShowControlModel>();
+        if (!(cuelists ? row->createShowControl(-1, ids[j]) : row->createShowControl(ids[j], -1)))
+            continue;
+        row->setIntField("PositionInGrid", slots[j]);
+        row->setIntField("IsButton", isButton ? 1 : 0);
+        bindDropped(slots[j], std::move(row));
+    }
+}
+
 std::vector<int> ShowControlPages::librarySelection()
 {
     std::vector<int> ids;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/TalvoEventObserver.h"
+#include "database/ShowControlModel.h"
 #include "showcontrol/ShowControlGrid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ColouredBox;
@@ -53,6 +55,15 @@ protected:
     virtual void tabRenamed() {}
     virtual void markDropTarget(juce::Component& cell, bool on);
     void clearHighlight();
+
+    // New rows playing the looks (or cuelists), one each for consecutive cells from slot
+    // on, after one question when that overwrites a bound cell. An id of -1 leaves its
+    // cell alone.
+    void dropRows(int slot, bool cuelists, const std::vector<int>& ids, bool isButton,
+                  const juce::String& title, const juce::String& question);
+    virtual bool isSlotBound(int) const { return false; }
+    // Binds the cell at slot to its new row (panels that take no library drops have none).
+    virtual void bindDropped(int, std::unique_ptr<ShowControlModel>) {}
 
     // The cells glide into each other's place.
     static void animateSwap(juce::Component& a, juce::Component& b);

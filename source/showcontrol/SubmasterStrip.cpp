@@ -1,6 +1,5 @@
 #include "showcontrol/SubmasterStrip.h"
 
-#include "base/PromptService.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
@@ -12,7 +11,6 @@
 #include "showcontrol/CellStops.h"
 #include "showcontrol/FaderLevels.h"
 #include "showcontrol/FeedbackSink.h"
-#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
@@ -346,31 +344,17 @@ int SubmasterStrip::largestShowDataId() const
 
 void SubmasterStrip::dropItems(int slot, bool cuelists, const std::vector<int>& ids)
 {
-    const auto slots = ShowControlGrid::dropSlots(grid, slot, (int)ids.size());
-    if (slots.empty())
-        return;
-    bool overwrites = false;
-    for (int s : slots)
-        overwrites = overwrites || faders[(size_t)s]->isBound();
-    if (overwrites && !PromptService::askYesNo(juce::translate("Overwrite sliders"),
-                                               juce::translate("Overwrite the current slider content?"),
-                                               PromptRequest::Icon::none))
-        return;
-    for (size_t j = 0; j < slots.size(); ++j)
-    {
-        if (ids[j] == -1)
-            continue;
-        auto* fader = faders[(size_t)slots[j]].get();
-        auto row = std::make_unique<ShowControlModel>();
-        if (!(cuelists ? row->createShowControl(-1, ids[j]) : row->createShowControl(ids[j], -1)))
-            continue;
-        row->setIntField("PositionInGrid", slots[j]);
-        row->setIntField("IsButton", 0);
-        const int rowId = row->id;
-        stopAtOnce(fader);
-        fader->setModel(std::move(row), true);
-        initialiseFader(ShowControlModel(rowId), largestShowDataId() + 1);
-    }
+    dropRows(slot, cuelists, ids, false, juce::translate("Overwrite sliders"),
+             juce::translate("Overwrite the current slider content?"));
+}
+
+void SubmasterStrip::bindDropped(int slot, std::unique_ptr<ShowControlModel> row)
+{
+    auto* fader = faders[(size_t)slot].get();
+    const int rowId = row->id;
+    stopAtOnce(fader);
+    fader->setModel(std::move(row), true);
+    initialiseFader(ShowControlModel(rowId), largestShowDataId() + 1);
 }
 
 void SubmasterStrip::layOutPage(int page, int width, int height)

@@ -51,6 +51,8 @@ private:
     juce::Component& cellAt(int slot) const override { return *faders[(size_t)slot]; }
     void layOutPage(int page, int width, int height) override;
     void recolourCells() override;
+    bool isSlotBound(int slot) const override { return faders[(size_t)slot]->isBound(); }
+    void bindDropped(int slot, std::unique_ptr<ShowControlModel> row) override;
     void tabRenamed() override { initialise(); }
     void markDropTarget(juce::Component& cell, bool on) override;
     void toggle(ShowControlSlider* fader);
