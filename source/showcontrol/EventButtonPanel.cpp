@@ -1,11 +1,8 @@
 #include "showcontrol/EventButtonPanel.h"
 
-#include "base/EventObserverRegistry.h"
-#include "base/PromptService.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
-#include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "engine/EngineLocks.h"
 #include "rendering/CuelistRenderer.h"
@@ -15,20 +12,13 @@
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/RadioChain.h"
 #include "showcontrol/ShowControlGestures.h"
-#include "showcontrol/ShowControlLayout.h"
 #include "ui/CoarseComponentCache.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
 #include "ui/WaitNotice.h"
-#include "windows/LibraryWindow.h"
 
 namespace
 {
-juce::String defaultTabName(int page)
-{
-    return juce::translate("Page") + " " + juce::String(page + 1);
-}
-
 void markInactive(DmxEngineLayer* layer)
 {
     const juce::ScopedLock lock(engineCritSect);
@@ -62,39 +52,33 @@ private:
 } // namespace
 
 EventButtonPanel::EventButtonPanel(ShowControlContext& c, const CellGrid& g, bool latching)
-    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), context(c), grid(g), midiLatching(latching)
+    : ShowControlPages(g, "BtnTabName", "Page", "Page"), context(c), midiLatching(latching)
 {
-    setOutline(0);
     for (int p = 0; p < grid.pages; ++p)
-    {
-        auto* page = new ColouredBox(darkerColour);
-        // A page keeps its picture: a repaint redraws only the cells that changed.
-        CoarseComponentCache::install(*page);
-        pages.push_back(page);
-        for (int r = 0; r < grid.rows; ++r)
-            for (int col = 0; col < grid.columns; ++col)
-            {
-                auto cell = std::make_unique<ShowControlButton>(*this, CellPosition{p, r, col});
-                cell->addListener(this);
-                page->addAndMakeVisible(*cell);
-                context.getFeedback().sendString(
-                    CellFeedback::labelAddress(CellFeedback::Kind::button, {p, r, col}), {});
-                buttons.push_back(std::move(cell));
-            }
-        addTab(defaultTabName(p), lighterColour, page, true);
-    }
-    setTabBarDepth(grid.pages == 1 ? 0 : 30);
+        addPage(p,
+                [&](ColouredBox& page)
+                {
+                    // A page keeps its picture: a repaint redraws only the cells that changed.
+                    CoarseComponentCache::install(page);
+                    for (int r = 0; r < grid.rows; ++r)
+                        for (int col = 0; col < grid.columns; ++col)
+                        {
+                            auto cell = std::make_unique<ShowControlButton>(*this, CellPosition{p, r, col});
+                            cell->addListener(this);
+                            page.addAndMakeVisible(*cell);
+                            context.getFeedback().sendString(
+                                CellFeedback::labelAddress(CellFeedback::Kind::button, {p, r, col}), {});
+                            buttons.push_back(std::move(cell));
+                        }
+                });
     initialise(true);
-    if (auto* registry = EventObserverRegistry::installed())
-        registry->addObs(this);
+    signUpForEvents(); // after the layers the cells made: asked before them
     startTimer(250);
 }
 
 EventButtonPanel::~EventButtonPanel()
 {
     stopTimer();
-    if (auto* registry = EventObserverRegistry::installed())
-        registry->deleteObs(this);
     for (auto& cell : buttons)
     {
         cell->removeListener(this);
@@ -105,12 +89,7 @@ EventButtonPanel::~EventButtonPanel()
 
 void EventButtonPanel::initialise(bool registerCues)
 {
-    ThingModel things;
-    for (int p = 0; p < grid.pages; ++p)
-    {
-        const auto name = things.getThingWithId("BtnTabName", p);
-        setTabName(p, name.isEmpty() ? defaultTabName(p) : name);
-    }
+    nameTabs();
     const WaitNotice notice(juce::translate("Initialising engine"), juce::translate("Please wait..."));
     auto* db = TalvoDatabase::getInstance();
     std::vector<int> ids;
@@ -262,11 +241,7 @@ void EventButtonPanel::editClicked(ShowControlButton* cell)
 {
     if (!cell->isBound() || dragOver)
         return;
-    const bool wasSelected = cell->selected;
-    if (!cell->shiftAtMouseDown)
-        context.deselectEverything();
-    cell->selected = !wasSelected;
-    cell->repaint();
+    cell->toggleSelection(context);
     if (cell->momentary == 0)
         cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
     context.selectionChanged();
@@ -400,102 +375,27 @@ int EventButtonPanel::largestShowDataId() const
 
 void EventButtonPanel::dropItems(int slot, bool cuelists, const std::vector<int>& ids)
 {
-    const auto slots = ShowControlGrid::dropSlots(grid, slot, (int)ids.size());
-    if (slots.empty())
-        return;
-    bool overwrites = false;
-    for (int s : slots)
-        overwrites = overwrites || buttons[(size_t)s]->isBound();
-    if (overwrites && !PromptService::askYesNo(juce::translate("Overwrite buttons"),
-                                               juce::translate("Overwrite the current button content?"),
-                                               PromptRequest::Icon::none))
-        return;
-    for (size_t j = 0; j < slots.size(); ++j)
-    {
-        if (ids[j] == -1)
-            continue;
-        auto* cell = buttons[(size_t)slots[j]].get();
-        const int newId = largestShowDataId() + 1;
-        auto row = std::make_unique<ShowControlModel>();
-        if (!(cuelists ? row->createShowControl(-1, ids[j]) : row->createShowControl(ids[j], -1)))
-            continue;
-        row->setIntField("PositionInGrid", slots[j]);
-        row->setIntField("IsButton", 1);
-        const int rowId = row->id;
-        stopAtOnce(cell);
-        cell->setModel(std::move(row), true);
-        cell->setColour(juce::TextButton::buttonOnColourId, lightestColour);
-        initialiseBtn(ShowControlModel(rowId), newId, true);
-    }
+    dropRows(slot, cuelists, ids, true, juce::translate("Overwrite buttons"),
+             juce::translate("Overwrite the current button content?"));
 }
 
-int EventButtonPanel::slotAt(juce::Point<int> panelPoint) const
+void EventButtonPanel::bindDropped(int slot, std::unique_ptr<ShowControlModel> row)
 {
-    const int perPage = grid.rows * grid.columns;
-    const int shown = juce::jmax(0, getCurrentTabIndex());
-    for (size_t p = 0; p < pages.size(); ++p)
-    {
-        const auto origin = pages[p]->getBounds().getPosition();
-        for (int k = 0; k < perPage; ++k)
-        {
-            const auto* cell = buttons[p * (size_t)perPage + (size_t)k].get();
-            const auto area = cell->getBounds() + origin;
-            if (area.getX() <= panelPoint.x && panelPoint.x <= area.getRight() &&
-                area.getY() <= panelPoint.y && panelPoint.y <= area.getBottom())
-                return perPage * shown + k;
-        }
-    }
-    return -1;
+    auto* cell = buttons[(size_t)slot].get();
+    const int newId = largestShowDataId() + 1;
+    const int rowId = row->id;
+    stopAtOnce(cell);
+    cell->setModel(std::move(row), true);
+    cell->setColour(juce::TextButton::buttonOnColourId, lightestColour);
+    initialiseBtn(ShowControlModel(rowId), newId, true);
 }
 
-void EventButtonPanel::resized()
+void EventButtonPanel::recolourCells()
 {
-    juce::TabbedComponent::resized();
-    const int perPage = grid.rows * grid.columns;
-    for (size_t p = 0; p < pages.size(); ++p)
-    {
-        const int w = pages[p]->getWidth(), h = pages[p]->getHeight();
-        for (int k = 0; k < perPage; ++k)
-            buttons[p * (size_t)perPage + (size_t)k]->setBounds(ShowControlLayout::cellBounds(
-                w, h, grid.rows, grid.columns, k / grid.columns, k % grid.columns));
-    }
-}
-
-void EventButtonPanel::lookAndFeelChanged()
-{
-    juce::TabbedComponent::lookAndFeelChanged();
-    for (int i = 0; i < getNumTabs(); ++i)
-        setTabBackgroundColour(i, lighterColour);
-    for (auto* page : pages)
-    {
-        page->colour = darkerColour;
-        page->repaint();
-    }
     for (auto& cell : buttons)
-    {
-        cell->setColour(juce::TextButton::buttonColourId, darkestColour);
-        cell->setColour(juce::TextButton::buttonOnColourId, darkestColour);
-        cell->setColour(juce::TextButton::textColourOffId, textColour);
-        cell->setColour(juce::TextButton::textColourOnId, textColour);
-    }
+        recolourButton(*cell);
     if (!buttons.empty())
         initialise(false);
-}
-
-void EventButtonPanel::popupMenuClickOnTab(int tabIndex, const juce::String&)
-{
-    if (!ShowControlGestures::tabsCanBeRenamed())
-        return;
-    ThingModel things;
-    auto name = things.getThingWithId("BtnTabName", tabIndex);
-    PromptRequest form;
-    form.title = juce::translate("Edit Tab Name");
-    form.text = juce::translate("Enter a name for this tab:");
-    form.fields.push_back({"Tab name", {}, name.isEmpty() ? defaultTabName(tabIndex) : name});
-    if (!PromptService::runForm(form))
-        return;
-    things.saveThingWithId("BtnTabName", tabIndex, form.fieldText("Tab name"));
-    initialise(false);
 }
 
 bool EventButtonPanel::isInterestedInDragSource(const SourceDetails& details)
@@ -504,29 +404,16 @@ bool EventButtonPanel::isInterestedInDragSource(const SourceDetails& details)
     return d == "SCButton" || d == "Cue" || d == "Cuelist" || d == "Palette";
 }
 
-void EventButtonPanel::clearHighlight()
-{
-    if (highlighted != nullptr)
-        highlighted->setColour(juce::TextButton::buttonColourId, darkestColour);
-    highlighted = nullptr;
-}
-
 void EventButtonPanel::itemDragMove(const SourceDetails& details)
 {
     dragOver = true;
-    clearHighlight();
-    const int slot = slotAt(details.localPosition);
-    if (slot >= 0)
-    {
-        highlighted = buttons[(size_t)slot].get();
-        highlighted->setColour(juce::TextButton::buttonColourId, juce::Colour(0x80ffff00));
-    }
+    ShowControlPages::itemDragMove(details);
 }
 
-void EventButtonPanel::itemDragExit(const SourceDetails&)
+void EventButtonPanel::itemDragExit(const SourceDetails& details)
 {
     // A drag that ends elsewhere brings no drop: the panel must not keep refusing clicks.
-    clearHighlight();
+    ShowControlPages::itemDragExit(details);
     dragOver = false;
 }
 
@@ -535,10 +422,7 @@ void EventButtonPanel::swapCells(ShowControlButton* source, int slot)
     auto sourceIt = std::find_if(buttons.begin(), buttons.end(), [&](auto& b) { return b.get() == source; });
     const int from = (int)(sourceIt - buttons.begin());
     auto* target = buttons[(size_t)slot].get();
-    auto& animator = juce::Desktop::getInstance().getAnimator();
-    const auto sourceBounds = source->getBounds(), targetBounds = target->getBounds();
-    animator.animateComponent(source, targetBounds, 1.0f, 300, false, 0.0, 0.0);
-    animator.animateComponent(target, sourceBounds, 1.0f, 300, false, 0.0, 0.0);
+    animateSwap(*source, *target);
     const auto sourcePosition = source->getPosition();
     source->setPosition(target->getPosition());
     target->setPosition(sourcePosition);
@@ -565,13 +449,7 @@ void EventButtonPanel::itemDropped(const SourceDetails& details)
         if (ours && slot >= 0 && ShowControlGrid::indexOf(grid, source->getPosition()) != slot)
             swapCells(source, slot);
     }
-    else if (auto* library = LibraryWindow::getOpenWindow(); library != nullptr && slot >= 0)
-    {
-        std::vector<int> ids;
-        for (const auto& entry : library->getPanel().getTree().getSelection())
-            ids.push_back(entry.id > 0 ? entry.id : -1);
-        if (!ids.empty())
-            dropItems(slot, description == "Cuelist", ids);
-    }
+    else if (const auto ids = slot >= 0 ? librarySelection() : std::vector<int>{}; !ids.empty())
+        dropItems(slot, description == "Cuelist", ids);
     dragOver = false;
 }

@@ -1,25 +1,19 @@
 #pragma once
 
-#include "base/TalvoEventObserver.h"
 #include "showcontrol/ShowControlButton.h"
 #include "showcontrol/ShowControlContext.h"
+#include "showcontrol/ShowControlPages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
 
-class ColouredBox;
-
 // The pages of event buttons. Clicks, triggers, chains of radio buttons, snapshot
 // recalls and remote control start and stop the cells' looks and cuelists through the
 // engine's show-data registry. One timer for the whole panel follows the engine's
 // reports and long presses.
-class EventButtonPanel : public juce::TabbedComponent,
-                         public juce::Button::Listener,
-                         public juce::DragAndDropTarget,
-                         public TalvoEventObserver,
-                         private juce::Timer
+class EventButtonPanel : public ShowControlPages, public juce::Button::Listener, private juce::Timer
 {
 public:
     EventButtonPanel(ShowControlContext& context, const CellGrid& grid, bool midiLatching);
@@ -47,20 +41,13 @@ public:
     // Binds the looks (or cuelists) to consecutive cells from slot on, after one
     // question when that overwrites a bound cell. An id of -1 leaves its cell alone.
     void dropItems(int slot, bool cuelists, const std::vector<int>& ids);
-    // The slot of the point on the page shown, -1 outside every cell.
-    int slotAt(juce::Point<int> panelPoint) const;
 
     // Looks after the engine's reports and long presses (the timer's work).
     void checkCells();
 
     const std::vector<std::unique_ptr<ShowControlButton>>& getButtons() const { return buttons; }
-    const CellGrid& getGrid() const { return grid; }
     ShowControlContext& getContext() { return context; }
     bool isDragOver() const { return dragOver; }
-
-    void resized() override;
-    void lookAndFeelChanged() override;
-    void popupMenuClickOnTab(int tabIndex, const juce::String& tabName) override;
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDragMove(const SourceDetails& details) override;
@@ -69,17 +56,18 @@ public:
 
 private:
     void timerCallback() override { checkCells(); }
+    juce::Component& cellAt(int slot) const override { return *buttons[(size_t)slot]; }
+    void recolourCells() override;
+    bool isSlotBound(int slot) const override { return buttons[(size_t)slot]->isBound(); }
+    void bindDropped(int slot, std::unique_ptr<ShowControlModel> row) override;
+    void tabRenamed() override { initialise(false); }
     void playClicked(ShowControlButton* cell);
     void editClicked(ShowControlButton* cell);
-    void clearHighlight();
     void swapCells(ShowControlButton* source, int slot);
     int largestShowDataId() const;
 
     ShowControlContext& context;
-    CellGrid grid;
     std::vector<std::unique_ptr<ShowControlButton>> buttons;
-    std::vector<ColouredBox*> pages; // owned by the tabs
-    ShowControlButton* highlighted = nullptr;
     bool midiLatching = false;
     bool dragOver = false;
 };

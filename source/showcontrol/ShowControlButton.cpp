@@ -9,10 +9,10 @@
 #include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
-#include "windows/LibraryWindow.h"
 
 ShowControlButton::ShowControlButton(EventButtonPanel& owner, CellPosition p)
-    : juce::TextButton(juce::String()), panel(owner), position(p)
+    : juce::TextButton(juce::String()), ShowControlCell(static_cast<juce::Component&>(*this)), panel(owner),
+      position(p)
 {
     setComponentID("SHOWCONTROL_BTN");
     setClickingTogglesState(true);
@@ -71,8 +71,6 @@ void ShowControlButton::reloadButton()
 void ShowControlButton::updateAppearance()
 {
     auto& feedback = panel.getContext().getFeedback();
-    const auto label = CellFeedback::labelAddress(CellFeedback::Kind::button, position);
-    const auto run = CellFeedback::runAddress(CellFeedback::Kind::button, position);
     if (model == nullptr)
     {
         setEnabled(false);
@@ -80,8 +78,7 @@ void ShowControlButton::updateAppearance()
             setButtonText({});
         setColour(juce::TextButton::buttonColourId, darkestColour);
         setColour(juce::TextButton::buttonOnColourId, darkestColour);
-        feedback.sendString(label, {});
-        feedback.sendFloat(run, 0.0f);
+        sendState(feedback, CellFeedback::Kind::button, position, {}, 0.0f);
         return;
     }
     const auto rows = model->getTriggers();
@@ -102,19 +99,13 @@ void ShowControlButton::updateAppearance()
         setColour(juce::TextButton::buttonColourId, CellFeedback::radioColour(radioGroup, 0x33));
         setColour(juce::TextButton::buttonOnColourId, CellFeedback::radioColour(radioGroup, 0xcc));
     }
-    feedback.sendString(label, name);
-    feedback.sendFloat(run, getToggleState() ? 1.0f : 0.0f);
+    sendState(feedback, CellFeedback::Kind::button, position, name, getToggleState() ? 1.0f : 0.0f);
 }
 
 void ShowControlButton::updateMidiOutput()
 {
-    auto& feedback = panel.getContext().getFeedback();
-    const int value = getToggleState() ? 127 : 0;
-    for (const auto& trigger : triggers.midiTriggers())
-        if (auto echo = CellFeedback::midiEcho(trigger, value))
-            feedback.sendMidi(*echo);
-    feedback.sendFloat(CellFeedback::runAddress(CellFeedback::Kind::button, position),
-                       getToggleState() ? 1.0f : 0.0f);
+    echoState(panel.getContext().getFeedback(), CellFeedback::Kind::button, position,
+              getToggleState() ? 127 : 0, getToggleState() ? 1.0f : 0.0f);
 }
 
 void ShowControlButton::engineChanged(EngineObservable*, CuelistState state, CuelistReason, unsigned int)
@@ -161,24 +152,12 @@ void ShowControlButton::mouseDrag(const juce::MouseEvent& e)
     if (!ShowControlGestures::cellsCanBeMoved() || !panel.getContext().isEditMode() || dragStarted)
         return;
     if (juce::roundToInt(e.getDistanceFromDragStart()) >= 21)
-    {
-        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this))
-        {
-            dragStarted = true;
-            container->startDragging("SCButton", this, juce::ScaledImage(), true);
-        }
-    }
+        startCellDrag("SCButton");
 }
 
 void ShowControlButton::focusGained(FocusChangeType)
 {
-    if (auto* library = LibraryWindow::getOpenWindow())
-    {
-        if (lookId > 0)
-            library->selectCue(lookId);
-        else if (cuelistId > 0)
-            library->selectCuelist(cuelistId);
-    }
+    showInLibrary(lookId, cuelistId);
 }
 
 void ShowControlButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
@@ -197,7 +176,7 @@ void ShowControlButton::paintButton(juce::Graphics& g, bool highlighted, bool do
     }
     if (selected && panel.getContext().isEditMode())
     {
-        g.setColour(juce::Colour(0x80ffff00));
+        g.setColour(juce::Colour(selectionMark));
         g.fillRect(inner);
     }
 }

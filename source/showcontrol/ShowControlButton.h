@@ -2,8 +2,7 @@
 
 #include "database/ShowControlModel.h"
 #include "engine/EngineObservable.h"
-#include "showcontrol/CellTriggers.h"
-#include "showcontrol/ShowControlGrid.h"
+#include "showcontrol/ShowControlCell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +14,7 @@ class EventButtonPanel;
 
 // One event button: bound to a ShowControls row that plays a look or a cuelist, or
 // empty. Its toggle state is its lit state; the panel starts and stops what it plays.
-class ShowControlButton : public juce::TextButton, public EngineObserver
+class ShowControlButton : public juce::TextButton, public ShowControlCell, public EngineObserver
 {
 public:
     ShowControlButton(EventButtonPanel& panel, CellPosition position);
@@ -53,16 +52,12 @@ public:
     EventButtonPanel& panel;
     DmxEngineLayer* layer = nullptr; // owned by the engine's show-data registry
     std::atomic<bool> layerReset{false};
-    CellTriggers triggers;
     int lookId = 0, cuelistId = 0;
     int radioGroup = -1;
     int showDataId = 0;
     int momentary = 0, overrideMode = 0;
-    bool shiftAtMouseDown = false;
-    bool selected = false;
 
 private:
     std::unique_ptr<ShowControlModel> model;
     CellPosition position;
-    bool dragStarted = false;
 };

@@ -9,11 +9,10 @@
 #include "showcontrol/SubUpDownSlider.h"
 #include "showcontrol/SubmasterStrip.h"
 #include "ui/ColourScheme.h"
-#include "windows/LibraryWindow.h"
 
 ShowControlSlider::ShowControlSlider(SubmasterStrip& owner, SubUpDownSlider& box, int p, int i)
-    : juce::Slider(juce::Slider::LinearBar, juce::Slider::TextBoxLeft), strip(owner), companion(box), page(p),
-      index(i)
+    : juce::Slider(juce::Slider::LinearBar, juce::Slider::TextBoxLeft),
+      ShowControlCell(static_cast<juce::Component&>(*this)), strip(owner), companion(box), page(p), index(i)
 {
     setComponentID("Fader");
     setRange(0.0, 255.0, 1.0);
@@ -57,8 +56,6 @@ void ShowControlSlider::reloadSlider()
 void ShowControlSlider::updateAppearance()
 {
     auto& feedback = strip.getContext().getFeedback();
-    const auto label = CellFeedback::labelAddress(CellFeedback::Kind::fader, getPosition());
-    const auto run = CellFeedback::runAddress(CellFeedback::Kind::fader, getPosition());
     if (model == nullptr)
     {
         setEnabled(false);
@@ -66,8 +63,7 @@ void ShowControlSlider::updateAppearance()
         text.clear();
         updateText();
         setColour(juce::Slider::backgroundColourId, darkestColour);
-        feedback.sendString(label, {});
-        feedback.sendFloat(run, 0.0f);
+        sendState(feedback, CellFeedback::Kind::fader, getPosition(), {}, 0.0f);
         return;
     }
     setColour(juce::Slider::backgroundColourId, darkestColour.withAlpha((juce::uint8)0x1a));
@@ -90,19 +86,13 @@ void ShowControlSlider::updateAppearance()
         text = name + t;
     }
     updateText();
-    feedback.sendString(label, name);
-    feedback.sendFloat(run, (float)(getValue() / 255.0));
+    sendState(feedback, CellFeedback::Kind::fader, getPosition(), name, (float)(getValue() / 255.0));
 }
 
 void ShowControlSlider::updateMidiOutput()
 {
-    auto& feedback = strip.getContext().getFeedback();
-    const int value = FaderLevels::midiEcho(getValue());
-    for (const auto& trigger : triggers.midiTriggers())
-        if (auto echo = CellFeedback::midiEcho(trigger, value))
-            feedback.sendMidi(*echo);
-    feedback.sendFloat(CellFeedback::runAddress(CellFeedback::Kind::fader, getPosition()),
-                       (float)(getValue() / 255.0));
+    echoState(strip.getContext().getFeedback(), CellFeedback::Kind::fader, getPosition(),
+              FaderLevels::midiEcho(getValue()), (float)(getValue() / 255.0));
 }
 
 void ShowControlSlider::engineChanged(EngineObservable*, CuelistState state, CuelistReason, unsigned int)
@@ -127,15 +117,8 @@ void ShowControlSlider::mouseDown(const juce::MouseEvent& e)
     }
     if (model == nullptr)
         return;
-    if (!e.mods.isShiftDown())
-    {
-        const bool was = selected;
-        strip.getContext().deselectEverything();
-        selected = !was;
-    }
-    else
-        selected = !selected;
-    repaint();
+    shiftAtMouseDown = e.mods.isShiftDown();
+    toggleSelection(strip.getContext());
     strip.getContext().selectionChanged();
 }
 
@@ -146,31 +129,20 @@ void ShowControlSlider::mouseDrag(const juce::MouseEvent& e)
         juce::Slider::mouseDrag(e);
         return;
     }
-    if (dragStarted || model == nullptr || e.getDistanceFromDragStart() <= 20)
-        return;
-    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this))
-    {
-        dragStarted = true;
-        container->startDragging("SCSlider", this, juce::ScaledImage(), true);
-    }
+    if (model != nullptr && e.getDistanceFromDragStart() > 20)
+        startCellDrag("SCSlider");
 }
 
 void ShowControlSlider::paint(juce::Graphics& g)
 {
     juce::Slider::paint(g);
     if (selected && strip.getContext().isEditMode())
-        g.fillAll(juce::Colour(0x80ffff00));
+        g.fillAll(juce::Colour(selectionMark));
 }
 
 void ShowControlSlider::focusGained(FocusChangeType)
 {
-    if (auto* library = LibraryWindow::getOpenWindow())
-    {
-        if (lookId > 0)
-            library->selectCue(lookId);
-        else if (cuelistId > 0)
-            library->selectCuelist(cuelistId);
-    }
+    showInLibrary(lookId, cuelistId);
 }
 
 juce::String ShowControlSlider::getTextFromValue(double)

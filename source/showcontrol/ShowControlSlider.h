@@ -2,8 +2,7 @@
 
 #include "database/ShowControlModel.h"
 #include "engine/EngineObservable.h"
-#include "showcontrol/CellTriggers.h"
-#include "showcontrol/ShowControlGrid.h"
+#include "showcontrol/ShowControlCell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +15,10 @@ class DmxEngineLayer;
 
 // One submaster fader, 0..255: bound to a ShowControls row that plays a look at the
 // fader's level or a cuelist under it, or empty.
-class ShowControlSlider : public juce::Slider, public juce::Slider::Listener, public EngineObserver
+class ShowControlSlider : public juce::Slider,
+                          public juce::Slider::Listener,
+                          public ShowControlCell,
+                          public EngineObserver
 {
 public:
     ShowControlSlider(SubmasterStrip& strip, SubUpDownSlider& companion, int page, int index);
@@ -51,10 +53,8 @@ public:
     void sliderValueChanged(juce::Slider* slider) override;
 
     SubmasterStrip& strip;
-    CellTriggers triggers;
     juce::String text;
     int lookId = -1, cuelistId = -1, showDataId = 0, overrideFlag = 0;
-    bool selected = false;
     DmxEngineLayer* layer = nullptr; // owned by the engine's show-data registry
     // Set by the engine thread when this fader's layer is back in its reset state;
     // each fader has its own, so two cuelists ending together both lose their lanes.
@@ -64,5 +64,4 @@ private:
     SubUpDownSlider& companion;
     std::unique_ptr<ShowControlModel> model;
     int page, index;
-    bool dragStarted = false;
 };

@@ -8,7 +8,8 @@
 #include "ui/ColourScheme.h"
 
 SnapshotButton::SnapshotButton(SnapshotPanel& owner, CellPosition p)
-    : juce::TextButton(juce::String()), panel(owner), position(p)
+    : juce::TextButton(juce::String()), ShowControlCell(static_cast<juce::Component&>(*this)), panel(owner),
+      position(p)
 {
     setComponentID("SNAPSHOT_BTN");
     setClickingTogglesState(true);
@@ -42,16 +43,13 @@ void SnapshotButton::doReset(bool deleteRows)
 void SnapshotButton::updateAppearance()
 {
     auto& feedback = panel.getContext().getFeedback();
-    const auto label = CellFeedback::labelAddress(CellFeedback::Kind::snapshot, position);
-    const auto run = CellFeedback::runAddress(CellFeedback::Kind::snapshot, position);
     if (snapshot == nullptr)
     {
         if (getButtonText().isNotEmpty())
             setButtonText({});
         setColour(juce::TextButton::buttonColourId, darkestColour);
         setColour(juce::TextButton::buttonOnColourId, darkestColour);
-        feedback.sendString(label, {});
-        feedback.sendFloat(run, 0.0f);
+        sendState(feedback, CellFeedback::Kind::snapshot, position, {}, 0.0f);
         return;
     }
     const auto rows = snapshot->getTriggers();
@@ -62,18 +60,13 @@ void SnapshotButton::updateAppearance()
     setColour(juce::TextButton::buttonOnColourId, lightestColour);
     if (getButtonText() != t + name)
         setButtonText(t + name);
-    feedback.sendString(label, name);
-    feedback.sendFloat(run, getToggleState() ? 1.0f : 0.0f);
+    sendState(feedback, CellFeedback::Kind::snapshot, position, name, getToggleState() ? 1.0f : 0.0f);
 }
 
 void SnapshotButton::sendEcho()
 {
-    auto& feedback = panel.getContext().getFeedback();
-    for (const auto& trigger : triggers.midiTriggers())
-        if (auto echo = CellFeedback::midiEcho(trigger, getToggleState() ? 127 : 0))
-            feedback.sendMidi(*echo);
-    feedback.sendFloat(CellFeedback::runAddress(CellFeedback::Kind::snapshot, position),
-                       getToggleState() ? 1.0f : 0.0f);
+    echoState(panel.getContext().getFeedback(), CellFeedback::Kind::snapshot, position,
+              getToggleState() ? 127 : 0, getToggleState() ? 1.0f : 0.0f);
 }
 
 void SnapshotButton::mouseDown(const juce::MouseEvent& e)
@@ -88,19 +81,13 @@ void SnapshotButton::mouseDrag(const juce::MouseEvent& e)
     if (!ShowControlGestures::cellsCanBeMoved())
         return;
     juce::TextButton::mouseDrag(e);
-    if (!panel.getContext().isEditMode() || dragStarted ||
-        juce::roundToInt(e.getDistanceFromDragStart()) < 21)
-        return;
-    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this))
-    {
-        dragStarted = true;
-        container->startDragging("SnapshotButton", this, juce::ScaledImage(), true);
-    }
+    if (panel.getContext().isEditMode() && juce::roundToInt(e.getDistanceFromDragStart()) >= 21)
+        startCellDrag("SnapshotButton");
 }
 
 void SnapshotButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     juce::TextButton::paintButton(g, highlighted, down);
     if (selected && panel.getContext().isEditMode())
-        g.fillAll(juce::Colour(0x80ffff00));
+        g.fillAll(juce::Colour(selectionMark));
 }

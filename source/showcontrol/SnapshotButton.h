@@ -1,8 +1,7 @@
 #pragma once
 
 #include "database/SnapshotModel.h"
-#include "showcontrol/CellTriggers.h"
-#include "showcontrol/ShowControlGrid.h"
+#include "showcontrol/ShowControlCell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +11,7 @@ class SnapshotPanel;
 
 // One snapshot cell: empty, or showing a stored snapshot. Lit marks the snapshot
 // recalled last.
-class SnapshotButton : public juce::TextButton
+class SnapshotButton : public juce::TextButton, public ShowControlCell
 {
 public:
     SnapshotButton(SnapshotPanel& panel, CellPosition position);
@@ -32,13 +31,8 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
-    CellTriggers triggers;
-    bool selected = false;
-    bool shiftAtMouseDown = false;
-
 private:
     SnapshotPanel& panel;
     std::unique_ptr<SnapshotModel> snapshot;
     CellPosition position;
-    bool dragStarted = false;
 };

@@ -1,48 +1,32 @@
 #include "showcontrol/SnapshotPanel.h"
 
-#include "base/EventObserverRegistry.h"
 #include "base/PromptService.h"
 #include "database/TalvoDatabase.h"
-#include "database/ThingModel.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/ShowControlGestures.h"
-#include "showcontrol/ShowControlLayout.h"
-#include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
 
-namespace
-{
-juce::String defaultTabName(int page)
-{
-    return juce::translate("Snapshots") + " " + juce::String(page + 1);
-}
-} // namespace
-
 SnapshotPanel::SnapshotPanel(ShowControlContext& c, SnapshotTargets& t, const CellGrid& g, bool latching)
-    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), context(c), targets(t), grid(g),
+    : ShowControlPages(g, "SnapshotBtnTabName", "Snapshots", "Page"), context(c), targets(t),
       midiLatching(latching)
 {
-    if (auto* registry = EventObserverRegistry::installed())
-        registry->addObs(this);
-    setOutline(0);
+    signUpForEvents();
     for (int p = 0; p < grid.pages; ++p)
-    {
-        auto* page = new ColouredBox(darkerColour);
-        pages.push_back(page);
-        for (int r = 0; r < grid.rows; ++r)
-            for (int col = 0; col < grid.columns; ++col)
-            {
-                auto cell = std::make_unique<SnapshotButton>(*this, CellPosition{p, r, col});
-                cell->addListener(this);
-                page->addAndMakeVisible(*cell);
-                context.getFeedback().sendString(
-                    CellFeedback::labelAddress(CellFeedback::Kind::snapshot, {p, r, col}), {});
-                cells.push_back(std::move(cell));
-            }
-        addTab(defaultTabName(p), lighterColour, page, true);
-    }
-    setTabBarDepth(grid.pages == 1 ? 0 : 30);
+        addPage(p,
+                [&](ColouredBox& page)
+                {
+                    for (int r = 0; r < grid.rows; ++r)
+                        for (int col = 0; col < grid.columns; ++col)
+                        {
+                            auto cell = std::make_unique<SnapshotButton>(*this, CellPosition{p, r, col});
+                            cell->addListener(this);
+                            page.addAndMakeVisible(*cell);
+                            context.getFeedback().sendString(
+                                CellFeedback::labelAddress(CellFeedback::Kind::snapshot, {p, r, col}), {});
+                            cells.push_back(std::move(cell));
+                        }
+                });
     initialise();
     startTimer(100);
 }
@@ -50,8 +34,6 @@ SnapshotPanel::SnapshotPanel(ShowControlContext& c, SnapshotTargets& t, const Ce
 SnapshotPanel::~SnapshotPanel()
 {
     stopTimer();
-    if (auto* registry = EventObserverRegistry::installed())
-        registry->deleteObs(this);
     for (auto& cell : cells)
     {
         cell->removeListener(this);
@@ -62,12 +44,7 @@ SnapshotPanel::~SnapshotPanel()
 
 void SnapshotPanel::initialise()
 {
-    ThingModel things;
-    for (int p = 0; p < grid.pages; ++p)
-    {
-        const auto name = things.getThingWithId("SnapshotBtnTabName", p);
-        setTabName(p, name.isEmpty() ? defaultTabName(p) : name);
-    }
+    nameTabs();
     for (auto& cell : cells)
         cell->doReset(false);
     for (int id : TalvoDatabase::getInstance()->getIdList("SELECT SnapshotID FROM Snapshots"))
@@ -90,11 +67,7 @@ void SnapshotPanel::buttonClicked(juce::Button* button)
     {
         if (cell->getSnapshot() == nullptr)
             return;
-        const bool was = cell->selected;
-        if (!cell->shiftAtMouseDown)
-            context.deselectEverything();
-        cell->selected = !was;
-        cell->repaint();
+        cell->toggleSelection(context);
         cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
         context.selectionChanged();
         return;
@@ -194,100 +167,17 @@ void SnapshotPanel::checkLongPress()
     }
 }
 
-int SnapshotPanel::slotAt(juce::Point<int> point) const
+void SnapshotPanel::recolourCells()
 {
-    const int perPage = grid.rows * grid.columns;
-    const int shown = juce::jmax(0, getCurrentTabIndex());
-    if (shown >= (int)pages.size())
-        return -1;
-    const auto origin = pages[(size_t)shown]->getBounds().getPosition();
-    for (int k = 0; k < perPage; ++k)
-    {
-        const auto area = cells[(size_t)(shown * perPage + k)]->getBounds() + origin;
-        if (area.getX() <= point.x && point.x <= area.getRight() && area.getY() <= point.y &&
-            point.y <= area.getBottom())
-            return shown * perPage + k;
-    }
-    return -1;
-}
-
-void SnapshotPanel::resized()
-{
-    juce::TabbedComponent::resized();
-    const int perPage = grid.rows * grid.columns;
-    for (size_t p = 0; p < pages.size(); ++p)
-    {
-        const int w = pages[p]->getWidth(), h = pages[p]->getHeight();
-        for (int k = 0; k < perPage; ++k)
-            cells[p * (size_t)perPage + (size_t)k]->setBounds(ShowControlLayout::cellBounds(
-                w, h, grid.rows, grid.columns, k / grid.columns, k % grid.columns));
-    }
-}
-
-void SnapshotPanel::lookAndFeelChanged()
-{
-    juce::TabbedComponent::lookAndFeelChanged();
-    for (int i = 0; i < getNumTabs(); ++i)
-        setTabBackgroundColour(i, lighterColour);
-    for (auto* page : pages)
-    {
-        page->colour = darkerColour;
-        page->repaint();
-    }
     for (auto& cell : cells)
-    {
-        cell->setColour(juce::TextButton::buttonColourId, darkestColour);
-        cell->setColour(juce::TextButton::buttonOnColourId, darkestColour);
-        cell->setColour(juce::TextButton::textColourOffId, textColour);
-        cell->setColour(juce::TextButton::textColourOnId, textColour);
-    }
+        recolourButton(*cell);
     if (!cells.empty())
         initialise();
-}
-
-void SnapshotPanel::popupMenuClickOnTab(int tabIndex, const juce::String&)
-{
-    if (!ShowControlGestures::tabsCanBeRenamed())
-        return;
-    ThingModel things;
-    const auto name = things.getThingWithId("SnapshotBtnTabName", tabIndex);
-    PromptRequest form;
-    form.title = juce::translate("Edit Tab Name");
-    form.text = juce::translate("Enter a name for this tab:");
-    form.fields.push_back(
-        {"Tab name", {}, name.isEmpty() ? juce::translate("Page") + " " + juce::String(tabIndex + 1) : name});
-    if (!PromptService::runForm(form))
-        return;
-    things.saveThingWithId("SnapshotBtnTabName", tabIndex, form.fieldText("Tab name"));
-    initialise();
 }
 
 bool SnapshotPanel::isInterestedInDragSource(const SourceDetails& details)
 {
     return details.description.toString() == "SnapshotButton";
-}
-
-void SnapshotPanel::clearHighlight()
-{
-    if (highlighted != nullptr)
-        highlighted->setColour(juce::TextButton::buttonColourId, darkestColour);
-    highlighted = nullptr;
-}
-
-void SnapshotPanel::itemDragMove(const SourceDetails& details)
-{
-    clearHighlight();
-    const int slot = slotAt(details.localPosition);
-    if (slot >= 0)
-    {
-        highlighted = cells[(size_t)slot].get();
-        highlighted->setColour(juce::TextButton::buttonColourId, juce::Colour(0x80ffff00));
-    }
-}
-
-void SnapshotPanel::itemDragExit(const SourceDetails&)
-{
-    clearHighlight();
 }
 
 void SnapshotPanel::itemDropped(const SourceDetails& details)
@@ -302,10 +192,7 @@ void SnapshotPanel::itemDropped(const SourceDetails& details)
     if (s == t)
         return;
     auto* target = cells[(size_t)t].get();
-    auto& animator = juce::Desktop::getInstance().getAnimator();
-    const auto a = source->getBounds(), b = target->getBounds();
-    animator.animateComponent(source, b, 1.0f, 300, false, 0.0, 0.0);
-    animator.animateComponent(target, a, 1.0f, 300, false, 0.0, 0.0);
+    animateSwap(*source, *target);
     const bool sourceOn = source->getToggleState();
     source->setToggleState(target->getToggleState(), juce::dontSendNotification);
     target->setToggleState(sourceOn, juce::dontSendNotification);

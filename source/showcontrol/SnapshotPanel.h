@@ -1,15 +1,13 @@
 #pragma once
 
-#include "base/TalvoEventObserver.h"
 #include "showcontrol/ShowControlContext.h"
+#include "showcontrol/ShowControlPages.h"
 #include "showcontrol/SnapshotButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
-
-class ColouredBox;
 
 // What a snapshot stores and recalls: the window's event buttons and faders.
 class SnapshotTargets
@@ -24,11 +22,7 @@ public:
 
 // The pages of snapshot cells. A click on a stored snapshot recalls it, a click on an
 // empty cell stores the current state there, a long press offers to overwrite.
-class SnapshotPanel : public juce::TabbedComponent,
-                      public juce::Button::Listener,
-                      public juce::DragAndDropTarget,
-                      public TalvoEventObserver,
-                      private juce::Timer
+class SnapshotPanel : public ShowControlPages, public juce::Button::Listener, private juce::Timer
 {
 public:
     SnapshotPanel(ShowControlContext& context, SnapshotTargets& targets, const CellGrid& grid,
@@ -42,29 +36,21 @@ public:
     void checkLongPress();
 
     const std::vector<std::unique_ptr<SnapshotButton>>& getCells() const { return cells; }
-    const CellGrid& getGrid() const { return grid; }
     ShowControlContext& getContext() { return context; }
 
-    void resized() override;
-    void lookAndFeelChanged() override;
-    void popupMenuClickOnTab(int tabIndex, const juce::String& tabName) override;
     bool isInterestedInDragSource(const SourceDetails& details) override;
-    void itemDragMove(const SourceDetails& details) override;
-    void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
 
 private:
     void timerCallback() override { checkLongPress(); }
+    juce::Component& cellAt(int slot) const override { return *cells[(size_t)slot]; }
+    void recolourCells() override;
+    void tabRenamed() override { initialise(); }
     void createSnapshot(SnapshotButton* cell);
-    int slotAt(juce::Point<int> point) const;
-    void clearHighlight();
 
     ShowControlContext& context;
     SnapshotTargets& targets;
-    CellGrid grid;
     std::vector<std::unique_ptr<SnapshotButton>> cells;
-    std::vector<ColouredBox*> pages;
-    SnapshotButton* highlighted = nullptr;
     bool midiLatching = false;
     bool overwriteOpen = false;
 };

@@ -1,11 +1,8 @@
 #include "showcontrol/SubmasterStrip.h"
 
-#include "base/EventObserverRegistry.h"
-#include "base/PromptService.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
-#include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "engine/EngineLocks.h"
 #include "rendering/CuelistRenderer.h"
@@ -14,55 +11,39 @@
 #include "showcontrol/CellStops.h"
 #include "showcontrol/FaderLevels.h"
 #include "showcontrol/FeedbackSink.h"
-#include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
-#include "windows/LibraryWindow.h"
-
-namespace
-{
-juce::String defaultTabName(int page)
-{
-    return juce::translate("Page") + " " + juce::String(page + 1);
-}
-} // namespace
 
 SubmasterStrip::SubmasterStrip(ShowControlContext& c, const CellGrid& g)
-    : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop), context(c), grid(g)
+    : ShowControlPages(g, "SubmasterTabName", "Page", "Page"), context(c)
 {
-    setOutline(0);
     for (int p = 0; p < grid.pages; ++p)
-    {
-        auto* page = new ColouredBox(darkerColour);
-        page->setComponentID("ColouredBox");
-        pages.push_back(page);
-        for (int k = 0; k < grid.columns; ++k)
-        {
-            auto companion = std::make_unique<SubUpDownSlider>();
-            auto fader = std::make_unique<ShowControlSlider>(*this, *companion, p, k);
-            fader->addListener(this);
-            page->addAndMakeVisible(*companion);
-            page->addAndMakeVisible(*fader);
-            context.getFeedback().sendString(CellFeedback::labelAddress(CellFeedback::Kind::fader, {p, 0, k}),
-                                             {});
-            companions.push_back(std::move(companion));
-            faders.push_back(std::move(fader));
-        }
-        addTab(defaultTabName(p), lighterColour, page, true);
-    }
-    setTabBarDepth(30);
+        addPage(p,
+                [&](ColouredBox& page)
+                {
+                    page.setComponentID("ColouredBox");
+                    for (int k = 0; k < grid.columns; ++k)
+                    {
+                        auto companion = std::make_unique<SubUpDownSlider>();
+                        auto fader = std::make_unique<ShowControlSlider>(*this, *companion, p, k);
+                        fader->addListener(this);
+                        page.addAndMakeVisible(*companion);
+                        page.addAndMakeVisible(*fader);
+                        context.getFeedback().sendString(
+                            CellFeedback::labelAddress(CellFeedback::Kind::fader, {p, 0, k}), {});
+                        companions.push_back(std::move(companion));
+                        faders.push_back(std::move(fader));
+                    }
+                });
     initialise();
-    if (auto* registry = EventObserverRegistry::installed())
-        registry->addObs(this);
+    signUpForEvents(); // after the layers the faders made: asked before them
     startTimer(25);
 }
 
 SubmasterStrip::~SubmasterStrip()
 {
     stopTimer();
-    if (auto* registry = EventObserverRegistry::installed())
-        registry->deleteObs(this);
     layers.clear();
     for (auto& fader : faders)
     {
@@ -78,14 +59,7 @@ SubmasterStrip::~SubmasterStrip()
 
 void SubmasterStrip::initialise()
 {
-    ThingModel things;
-    for (int p = 0; p < grid.pages; ++p)
-    {
-        const auto name = things.getThingWithId("SubmasterTabName", p);
-        setTabName(p, name.isEmpty() ? defaultTabName(p) : name);
-    }
-    if (grid.pages == 1)
-        setTabBarDepth(0);
+    nameTabs();
     for (auto& fader : faders)
     {
         fader->setEnabled(false);
@@ -370,93 +344,34 @@ int SubmasterStrip::largestShowDataId() const
 
 void SubmasterStrip::dropItems(int slot, bool cuelists, const std::vector<int>& ids)
 {
-    const auto slots = ShowControlGrid::dropSlots(grid, slot, (int)ids.size());
-    if (slots.empty())
-        return;
-    bool overwrites = false;
-    for (int s : slots)
-        overwrites = overwrites || faders[(size_t)s]->isBound();
-    if (overwrites && !PromptService::askYesNo(juce::translate("Overwrite sliders"),
-                                               juce::translate("Overwrite the current slider content?"),
-                                               PromptRequest::Icon::none))
-        return;
-    for (size_t j = 0; j < slots.size(); ++j)
-    {
-        if (ids[j] == -1)
-            continue;
-        auto* fader = faders[(size_t)slots[j]].get();
-        auto row = std::make_unique<ShowControlModel>();
-        if (!(cuelists ? row->createShowControl(-1, ids[j]) : row->createShowControl(ids[j], -1)))
-            continue;
-        row->setIntField("PositionInGrid", slots[j]);
-        row->setIntField("IsButton", 0);
-        const int rowId = row->id;
-        stopAtOnce(fader);
-        fader->setModel(std::move(row), true);
-        initialiseFader(ShowControlModel(rowId), largestShowDataId() + 1);
-    }
+    dropRows(slot, cuelists, ids, false, juce::translate("Overwrite sliders"),
+             juce::translate("Overwrite the current slider content?"));
 }
 
-int SubmasterStrip::slotAt(juce::Point<int> stripPoint) const
+void SubmasterStrip::bindDropped(int slot, std::unique_ptr<ShowControlModel> row)
 {
-    const int shown = juce::jmax(0, getCurrentTabIndex());
-    if (shown >= (int)pages.size())
-        return -1;
-    const auto origin = pages[(size_t)shown]->getBounds().getPosition();
+    auto* fader = faders[(size_t)slot].get();
+    const int rowId = row->id;
+    stopAtOnce(fader);
+    fader->setModel(std::move(row), true);
+    initialiseFader(ShowControlModel(rowId), largestShowDataId() + 1);
+}
+
+void SubmasterStrip::layOutPage(int page, int width, int height)
+{
     for (int k = 0; k < grid.columns; ++k)
     {
-        const auto area = faders[(size_t)(shown * grid.columns + k)]->getBounds() + origin;
-        if (area.getX() <= stripPoint.x && stripPoint.x <= area.getRight() && area.getY() <= stripPoint.y &&
-            stripPoint.y <= area.getBottom())
-            return shown * grid.columns + k;
-    }
-    return -1;
-}
-
-void SubmasterStrip::resized()
-{
-    juce::TabbedComponent::resized();
-    for (size_t p = 0; p < pages.size(); ++p)
-    {
-        const int w = pages[p]->getWidth(), h = pages[p]->getHeight();
-        for (int k = 0; k < grid.columns; ++k)
-        {
-            const size_t i = p * (size_t)grid.columns + (size_t)k;
-            companions[i]->setBounds(ShowControlLayout::companionBounds(h, grid.columns, k));
-            faders[i]->setBounds(ShowControlLayout::faderBounds(w, h, grid.columns, k));
-        }
+        const size_t i = (size_t)page * (size_t)grid.columns + (size_t)k;
+        companions[i]->setBounds(ShowControlLayout::companionBounds(height, grid.columns, k));
+        faders[i]->setBounds(ShowControlLayout::faderBounds(width, height, grid.columns, k));
     }
 }
 
-void SubmasterStrip::lookAndFeelChanged()
+void SubmasterStrip::recolourCells()
 {
-    juce::TabbedComponent::lookAndFeelChanged();
-    for (int i = 0; i < getNumTabs(); ++i)
-        setTabBackgroundColour(i, lighterColour);
-    for (auto* page : pages)
-    {
-        page->colour = darkerColour;
-        page->repaint();
-    }
     for (auto& fader : faders)
         fader->setColour(juce::Slider::backgroundColourId,
                          fader->isEnabled() ? darkestColour : darkestColour.withAlpha((juce::uint8)0x1a));
-}
-
-void SubmasterStrip::popupMenuClickOnTab(int tabIndex, const juce::String&)
-{
-    if (!ShowControlGestures::tabsCanBeRenamed())
-        return;
-    ThingModel things;
-    const auto name = things.getThingWithId("SubmasterTabName", tabIndex);
-    PromptRequest form;
-    form.title = juce::translate("Edit Tab Name");
-    form.text = juce::translate("Enter a name for this tab:");
-    form.fields.push_back({"Tab name", {}, name.isEmpty() ? defaultTabName(tabIndex) : name});
-    if (!PromptService::runForm(form))
-        return;
-    things.saveThingWithId("SubmasterTabName", tabIndex, form.fieldText("Tab name"));
-    initialise();
 }
 
 bool SubmasterStrip::isInterestedInDragSource(const SourceDetails& details)
@@ -465,27 +380,12 @@ bool SubmasterStrip::isInterestedInDragSource(const SourceDetails& details)
     return d == "SCSlider" || d == "Cue" || d == "Cuelist" || d == "Palette";
 }
 
-void SubmasterStrip::clearHighlight()
+void SubmasterStrip::markDropTarget(juce::Component& cell, bool on)
 {
-    if (highlighted != nullptr)
-        highlighted->removeColour(juce::Slider::trackColourId);
-    highlighted = nullptr;
-}
-
-void SubmasterStrip::itemDragMove(const SourceDetails& details)
-{
-    clearHighlight();
-    const int slot = slotAt(details.localPosition);
-    if (slot >= 0)
-    {
-        highlighted = faders[(size_t)slot].get();
-        highlighted->setColour(juce::Slider::trackColourId, juce::Colour(0x80ffff00));
-    }
-}
-
-void SubmasterStrip::itemDragExit(const SourceDetails&)
-{
-    clearHighlight();
+    if (on)
+        cell.setColour(juce::Slider::trackColourId, juce::Colour(0x80ffff00));
+    else
+        cell.removeColour(juce::Slider::trackColourId);
 }
 
 void SubmasterStrip::itemDropped(const SourceDetails& details)
@@ -501,16 +401,8 @@ void SubmasterStrip::itemDropped(const SourceDetails& details)
             return;
         const int from = (int)(it - faders.begin());
         auto* target = faders[(size_t)slot].get();
-        auto& animator = juce::Desktop::getInstance().getAnimator();
-        const auto a = source->getBounds(), b = target->getBounds();
-        animator.animateComponent(source, b, 1.0f, 300, false, 0.0, 0.0);
-        animator.animateComponent(target, a, 1.0f, 300, false, 0.0, 0.0);
-        // Each level box goes with its fader.
-        auto& sourceBox = source->getCompanion();
-        auto& targetBox = target->getCompanion();
-        const auto boxA = sourceBox.getBounds(), boxB = targetBox.getBounds();
-        animator.animateComponent(&sourceBox, boxB, 1.0f, 300, false, 0.0, 0.0);
-        animator.animateComponent(&targetBox, boxA, 1.0f, 300, false, 0.0, 0.0);
+        animateSwap(*source, *target);
+        animateSwap(source->getCompanion(), target->getCompanion()); // each level box goes with its fader
         std::swap(faders[(size_t)from], faders[(size_t)slot]);
         std::swap(companions[(size_t)from], companions[(size_t)slot]);
         faders[(size_t)from]->setPlace(from / grid.columns, from % grid.columns);
@@ -523,12 +415,6 @@ void SubmasterStrip::itemDropped(const SourceDetails& details)
         }
         return;
     }
-    if (auto* library = LibraryWindow::getOpenWindow(); library != nullptr && slot >= 0)
-    {
-        std::vector<int> ids;
-        for (const auto& entry : library->getPanel().getTree().getSelection())
-            ids.push_back(entry.id > 0 ? entry.id : -1);
-        if (!ids.empty())
-            dropItems(slot, description == "Cuelist", ids);
-    }
+    if (const auto ids = slot >= 0 ? librarySelection() : std::vector<int>{}; !ids.empty())
+        dropItems(slot, description == "Cuelist", ids);
 }

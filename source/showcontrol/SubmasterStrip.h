@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/TalvoEventObserver.h"
 #include "showcontrol/ShowControlContext.h"
+#include "showcontrol/ShowControlPages.h"
 #include "showcontrol/ShowControlSlider.h"
 #include "showcontrol/SubUpDownSlider.h"
 
@@ -11,16 +11,10 @@
 #include <memory>
 #include <vector>
 
-class ColouredBox;
-
 // The pages of submaster faders. A look fader plays its look at the fader's level
 // with its fade times; a cuelist fader runs its cuelist under the fader as level and
 // shows a lane while it runs.
-class SubmasterStrip : public juce::TabbedComponent,
-                       public juce::Slider::Listener,
-                       public juce::DragAndDropTarget,
-                       public TalvoEventObserver,
-                       private juce::Timer
+class SubmasterStrip : public ShowControlPages, public juce::Slider::Listener, private juce::Timer
 {
 public:
     SubmasterStrip(ShowControlContext& context, const CellGrid& grid);
@@ -42,7 +36,6 @@ public:
     void checkFinished();
 
     void dropItems(int slot, bool cuelists, const std::vector<int>& ids);
-    int slotAt(juce::Point<int> stripPoint) const;
 
     const std::vector<std::unique_ptr<ShowControlSlider>>& getFaders() const { return faders; }
     int getFadersPerPage() const { return grid.columns; }
@@ -50,26 +43,24 @@ public:
     DmxEngineLayer* layerOf(ShowControlSlider* fader) const;
     ShowControlContext& getContext() { return context; }
 
-    void resized() override;
-    void lookAndFeelChanged() override;
-    void popupMenuClickOnTab(int tabIndex, const juce::String& tabName) override;
     bool isInterestedInDragSource(const SourceDetails& details) override;
-    void itemDragMove(const SourceDetails& details) override;
-    void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
 
 private:
     void timerCallback() override { checkFinished(); }
+    juce::Component& cellAt(int slot) const override { return *faders[(size_t)slot]; }
+    void layOutPage(int page, int width, int height) override;
+    void recolourCells() override;
+    bool isSlotBound(int slot) const override { return faders[(size_t)slot]->isBound(); }
+    void bindDropped(int slot, std::unique_ptr<ShowControlModel> row) override;
+    void tabRenamed() override { initialise(); }
+    void markDropTarget(juce::Component& cell, bool on) override;
     void toggle(ShowControlSlider* fader);
     void stopAtOnce(ShowControlSlider* fader);
-    void clearHighlight();
     int largestShowDataId() const;
 
     ShowControlContext& context;
-    CellGrid grid;
     std::vector<std::unique_ptr<SubUpDownSlider>> companions;
     std::vector<std::unique_ptr<ShowControlSlider>> faders;
     std::map<ShowControlSlider*, DmxEngineLayer*> layers;
-    std::vector<ColouredBox*> pages;
-    ShowControlSlider* highlighted = nullptr;
 };

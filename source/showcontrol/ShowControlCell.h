@@ -1,0 +1,45 @@
+#pragma once
+
+#include "showcontrol/CellFeedback.h"
+#include "showcontrol/CellTriggers.h"
+#include "showcontrol/ShowControlGrid.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class FeedbackSink;
+class ShowControlContext;
+
+// What every show-control cell (event button, fader, snapshot) shares besides its
+// component: its triggers, its selection in edit mode, being dragged to another slot,
+// and what it tells remote surfaces.
+class ShowControlCell
+{
+public:
+    explicit ShowControlCell(juce::Component& component) : component(component) {}
+    virtual ~ShowControlCell() = default;
+
+    // A click in edit mode: without shift the rest of the window is deselected first.
+    void toggleSelection(ShowControlContext& context);
+
+    CellTriggers triggers;
+    bool selected = false;
+    bool shiftAtMouseDown = false;
+
+protected:
+    // Starts dragging the cell once per press, when it sits in a drag container.
+    void startCellDrag(const juce::String& description);
+    // The library shows what the cell plays.
+    static void showInLibrary(int lookId, int cuelistId);
+    // The MIDI echo through the cell's MIDI triggers, then the run state.
+    void echoState(FeedbackSink& feedback, CellFeedback::Kind kind, CellPosition position, int midiValue,
+                   float run) const;
+    // The label and the run state.
+    static void sendState(FeedbackSink& feedback, CellFeedback::Kind kind, CellPosition position,
+                          const juce::String& label, float run);
+
+    static constexpr juce::uint32 selectionMark = 0x80ffff00;
+    bool dragStarted = false;
+
+private:
+    juce::Component& component;
+};
