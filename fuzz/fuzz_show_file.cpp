@@ -4,7 +4,8 @@
 // answered as a user who upgrades and declines the online import would. An open show
 // is then read as playing it reads it: each cuelist rendered with its cues, looks,
 // palettes, effects and triggers, the show-control cells and snapshots with their
-// triggers, and the event mappings taken into the event handler.
+// triggers, the stage plan's stored places given to one icon per patched fixture,
+// and the event mappings taken into the event handler.
 #include "FuzzSupport.h"
 
 #include "app/ShowSession.h"
@@ -21,6 +22,8 @@
 #include "rendering/CuelistRenderer.h"
 #include "rendering/LookRenderer.h"
 #include "support/FakeSessionOwner.h"
+#include "windows/DeviceIcon.h"
+#include "windows/PhysicalLayout.h"
 
 namespace
 {
@@ -76,6 +79,20 @@ void readOpenShow()
         for (const auto& element : snapshot.getElements())
             element.getFloatField("Value");
     }
+
+    // The stage plan's places, as the Device Browser applies them: always on the plan.
+    std::vector<std::unique_ptr<DeviceIcon>> icons;
+    for (const int id : keysOf("PatchedFixtures", "PatchedFixtureID"))
+    {
+        icons.push_back(std::make_unique<DeviceIcon>());
+        icons.back()->patchedFixtureId = id;
+    }
+    DeviceIcon::applyStoredRows(icons);
+    for (const auto& icon : icons)
+        if (std::abs(icon->x) > PhysicalLayout::maxCoordinate ||
+            std::abs(icon->y) > PhysicalLayout::maxCoordinate ||
+            !juce::isPositiveAndNotGreaterThan(icon->red, 255) || icon->power < 0 || icon->beamWidth < 0)
+            FuzzSupport::fail("a stored plan place off the plan", icon->toRecord());
 
     // The event mappings; OSC stays off so that no run opens a port.
     ThingModel().setIntThing("OscOn", 0);
