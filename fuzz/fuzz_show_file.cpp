@@ -40,12 +40,10 @@ juce::File showFile()
 // show of many rows slow the search down.
 std::vector<int> keysOf(const char* table, const char* key, int limit = 8)
 {
-    std::vector<int> keys;
-    auto rows = TalvoDatabase::getInstance()->execQuery(juce::String("SELECT ") + key + " FROM " + table +
-                                                        " ORDER BY " + key + " LIMIT " + juce::String(limit));
-    for (; !rows.eof(); rows.nextRow())
-        keys.push_back(rows.getIntField(0));
-    return keys;
+    // The program's own id reader: a page the file damages ends the list with the
+    // database's error, as in the program.
+    return TalvoDatabase::getInstance()->getIdList(juce::String("SELECT ") + key + " FROM " + table +
+                                                   " ORDER BY " + key + " LIMIT " + juce::String(limit));
 }
 
 void decodeTriggers(const std::vector<TriggerModel>& triggers)
