@@ -1,56 +1,21 @@
 #include "windows/PieMasks.h"
 
+#include "windows/MaskBlend.h"
+
 namespace
 {
-// One colour blended at each of the mask's 256 levels, worked out once per pie.
-struct LevelTable
-{
-    explicit LevelTable(juce::Colour colour)
-    {
-        const auto p = colour.getPixelARGB(); // premultiplied
-        for (int m = 0; m < 256; ++m)
-        {
-            const int e = (m * 257) >> 8; // 255 blends fully
-            red[m] = (juce::uint16)((p.getRed() * e) >> 8);
-            green[m] = (juce::uint16)((p.getGreen() * e) >> 8);
-            blue[m] = (juce::uint16)((p.getBlue() * e) >> 8);
-            const int alpha = (p.getAlpha() * e) >> 8;
-            this->alpha[m] = (juce::uint16)alpha;
-            keep[m] = (juce::uint16)(256 - alpha);
-        }
-    }
-    static juce::uint8 over(int source, int dest, int keep)
-    {
-        return (juce::uint8)juce::jmin(255, source + ((dest * keep) >> 8));
-    }
-    juce::uint16 red[256], green[256], blue[256], alpha[256], keep[256];
-};
-
-template <class Pixel>
 void blendRows(const juce::Image::BitmapData& dest, const juce::Image::BitmapData& mask,
                const std::vector<std::pair<int, int>>& spans, juce::Point<int> maskAt,
-               juce::Rectangle<int> area, const LevelTable& t)
+               juce::Rectangle<int> area, const MaskBlend& colour)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
         const auto& span = spans[(size_t)(y - maskAt.y)];
         const int from = juce::jmax(area.getX(), maskAt.x + span.first);
         const int to = juce::jmin(area.getRight(), maskAt.x + span.second);
-        if (from >= to)
-            continue;
-        auto* d = reinterpret_cast<Pixel*>(dest.getPixelPointer(from, y));
-        const auto* m = mask.getPixelPointer(from - maskAt.x, y - maskAt.y);
-        for (int x = to - from; --x >= 0; ++d, m += mask.pixelStride)
-        {
-            const int level = *m;
-            if (level == 0)
-                continue;
-            const int keep = t.keep[level];
-            d->setARGB(LevelTable::over(t.alpha[level], d->getAlpha(), keep),
-                       LevelTable::over(t.red[level], d->getRed(), keep),
-                       LevelTable::over(t.green[level], d->getGreen(), keep),
-                       LevelTable::over(t.blue[level], d->getBlue(), keep));
-        }
+        if (from < to)
+            colour.row(dest.getPixelPointer(from, y), dest.pixelStride,
+                       mask.getPixelPointer(from - maskAt.x, y - maskAt.y), to - from);
     }
 }
 } // namespace
@@ -121,15 +86,11 @@ void PieMasks::blend(juce::Image& target, const juce::RectangleList<int>& clip, 
         return;
     const juce::Image::BitmapData dest(target, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData alpha(mask.alpha, juce::Image::BitmapData::readOnly);
-    const LevelTable table(colour);
+    const MaskBlend blender(colour);
     for (const auto& r : clip)
     {
         const auto area = r.getIntersection(bounds);
-        if (area.isEmpty())
-            continue;
-        if (target.getFormat() == juce::Image::RGB)
-            blendRows<juce::PixelRGB>(dest, alpha, mask.spans, at, area, table);
-        else
-            blendRows<juce::PixelARGB>(dest, alpha, mask.spans, at, area, table);
+        if (!area.isEmpty())
+            blendRows(dest, alpha, mask.spans, at, area, blender);
     }
 }
