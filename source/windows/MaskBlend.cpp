@@ -24,38 +24,43 @@ __attribute__((target("ssse3"))) inline __m128i blendLanes(__m128i level, __m128
                          _mm_srli_epi16(_mm_mullo_epi16(dest, keep), 8));
 }
 
-// Sixteen pixels a step; returns how many pixels it blended.
+// Which of 16 mask bytes each byte of the 3 or 4 vectors of 16 pixels takes.
+template <int bytesPerPixel> struct Spread
+{
+    alignas(16) juce::uint8 index[16 * bytesPerPixel];
+    constexpr Spread() : index()
+    {
+        for (int i = 0; i < 16 * bytesPerPixel; ++i)
+            index[i] = (juce::uint8)(i / bytesPerPixel);
+    }
+};
+constexpr Spread<3> spread3;
+constexpr Spread<4> spread4;
+
+// Sixteen pixels a step; returns how many pixels it blended. `colours` holds the
+// colour per byte of 16 pixels, widened to 16 bits.
 template <int bytesPerPixel>
 __attribute__((target("ssse3"))) int blendSixteens(juce::uint8* dest, const juce::uint8* mask, int count,
-                                                   const juce::uint8* pattern, int alphaValue)
+                                                   const juce::uint16* colours, int alphaValue)
 {
-    constexpr int vectors = bytesPerPixel; // 16 pixels are 3 or 4 vectors of 16 bytes
-    __m128i spread[vectors], colourLow[vectors], colourHigh[vectors];
+    const auto& spread = bytesPerPixel == 3 ? spread3.index : spread4.index;
     const __m128i zero = _mm_setzero_si128();
-    for (int v = 0; v < vectors; ++v)
-    {
-        alignas(16) juce::uint8 index[16];
-        for (int i = 0; i < 16; ++i)
-            index[i] = (juce::uint8)((16 * v + i) / bytesPerPixel);
-        spread[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(index));
-        const __m128i colours = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 16 * v));
-        colourLow[v] = _mm_unpacklo_epi8(colours, zero);
-        colourHigh[v] = _mm_unpackhi_epi8(colours, zero);
-    }
     const __m128i alpha = _mm_set1_epi16((short)alphaValue);
     int done = 0;
-    for (; done + 16 <= count; done += 16, mask += 16, dest += 16 * vectors)
+    for (; done + 16 <= count; done += 16, mask += 16, dest += 16 * bytesPerPixel)
     {
         const __m128i levels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
-        for (int v = 0; v < vectors; ++v)
+        for (int v = 0; v < bytesPerPixel; ++v)
         {
             auto* at = reinterpret_cast<__m128i*>(dest + 16 * v);
-            const __m128i level = _mm_shuffle_epi8(levels, spread[v]);
+            const auto* colour = reinterpret_cast<const __m128i*>(colours + 16 * v);
+            const __m128i level =
+                _mm_shuffle_epi8(levels, _mm_load_si128(reinterpret_cast<const __m128i*>(spread + 16 * v)));
             const __m128i d = _mm_loadu_si128(at);
-            const __m128i low =
-                blendLanes(_mm_unpacklo_epi8(level, zero), _mm_unpacklo_epi8(d, zero), colourLow[v], alpha);
-            const __m128i high =
-                blendLanes(_mm_unpackhi_epi8(level, zero), _mm_unpackhi_epi8(d, zero), colourHigh[v], alpha);
+            const __m128i low = blendLanes(_mm_unpacklo_epi8(level, zero), _mm_unpacklo_epi8(d, zero),
+                                           _mm_load_si128(colour), alpha);
+            const __m128i high = blendLanes(_mm_unpackhi_epi8(level, zero), _mm_unpackhi_epi8(d, zero),
+                                            _mm_load_si128(colour + 1), alpha);
             _mm_storeu_si128(at, _mm_packus_epi16(low, high));
         }
     }
@@ -76,11 +81,11 @@ MaskBlend::MaskBlend(juce::Colour colour)
     alpha = p.getAlpha();
     for (int i = 0; i < 16; ++i)
     {
-        auto* rgb = rgbPattern + 3 * i;
+        auto* rgb = rgbColours + 3 * i;
         rgb[juce::PixelRGB::indexR] = p.getRed();
         rgb[juce::PixelRGB::indexG] = p.getGreen();
         rgb[juce::PixelRGB::indexB] = p.getBlue();
-        auto* argb = argbPattern + 4 * i;
+        auto* argb = argbColours + 4 * i;
         argb[juce::PixelARGB::indexA] = p.getAlpha();
         argb[juce::PixelARGB::indexR] = p.getRed();
         argb[juce::PixelARGB::indexG] = p.getGreen();
@@ -91,7 +96,7 @@ MaskBlend::MaskBlend(juce::Colour colour)
 void MaskBlend::pixel(juce::uint8* dest, int bytesPerPixel, int level) const
 {
     const int keep = 256 - ((alpha * level) >> 8);
-    const auto* colour = bytesPerPixel == 3 ? rgbPattern : argbPattern;
+    const auto* colour = bytesPerPixel == 3 ? rgbColours : argbColours;
     for (int b = 0; b < bytesPerPixel; ++b)
         dest[b] = blendByte(colour[b], dest[b], level, keep);
 }
@@ -104,8 +109,8 @@ void MaskBlend::row(juce::uint8* dest, int bytesPerPixel, const juce::uint8* mas
     {
         auto sixteens = [&](juce::uint8* d, const juce::uint8* m, int n)
         {
-            return bytesPerPixel == 3 ? blendSixteens<3>(d, m, n, rgbPattern, alpha)
-                                      : blendSixteens<4>(d, m, n, argbPattern, alpha);
+            return bytesPerPixel == 3 ? blendSixteens<3>(d, m, n, rgbColours, alpha)
+                                      : blendSixteens<4>(d, m, n, argbColours, alpha);
         };
         const int done = sixteens(dest, mask, count);
         if (done == count)

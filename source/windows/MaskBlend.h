@@ -18,7 +18,9 @@ public:
     void pixel(juce::uint8* dest, int bytesPerPixel, int level) const;
 
 private:
-    // The colour per byte of 16 pixels, in either layout; the alpha on its own.
-    juce::uint8 rgbPattern[48], argbPattern[64];
+    // The colour per byte of 16 pixels in either layout, each in 16 bits for the
+    // vector steps; the alpha on its own.
+    alignas(16) juce::uint16 rgbColours[48];
+    alignas(16) juce::uint16 argbColours[64];
     int alpha = 0;
 };

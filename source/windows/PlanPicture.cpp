@@ -2,6 +2,9 @@
 
 #include "windows/PhysicalLayout.h"
 
+#include <cstring>
+#include <optional>
+
 using PhysicalLayout::toView;
 
 juce::Point<int> IconLook::centre() const
@@ -199,19 +202,14 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
 
     // The overlay goes on a copy, so a new selection only costs two copies.
     if (overlay != drawnOverlay)
+    {
         region = area;
+        overlayRuns.read(overlay);
+    }
     region.add(shownStale);
     keepOutside(region, visible, shownStale);
     if (!region.isEmpty())
-    {
-        for (const auto& r : region)
-            shown.clear(r);
-        juce::Graphics sg(shown);
-        sg.reduceClipRegion(region);
-        sg.drawImageAt(icons, 0, 0);
-        if (overlay.isValid())
-            sg.drawImageAt(overlay, 0, 0);
-    }
+        compose(region);
 
     drawnComposite = composite;
     drawnOverlay = overlay;
@@ -219,4 +217,62 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
     drawnLooks = std::move(looks);
     drawnBounds = std::move(bounds);
     g.drawImageAt(shown.getClippedImage(area), 0, 0);
+}
+
+void PlanPicture::OverlayRuns::read(const juce::Image& overlay)
+{
+    image = !overlay.isValid() || overlay.getFormat() == juce::Image::ARGB
+                ? overlay
+                : overlay.convertedToFormat(juce::Image::ARGB);
+    rowStart.assign(1, 0);
+    runs.clear();
+    if (!image.isValid())
+        return;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
+        for (int x = 0; x < data.width;)
+        {
+            if (row[x].getAlpha() == 0)
+            {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < data.width && row[x].getAlpha() != 0)
+                ++x;
+            runs.emplace_back(first, x);
+        }
+        rowStart.push_back(runs.size());
+    }
+}
+
+void PlanPicture::compose(const juce::RectangleList<int>& region)
+{
+    const juce::Image::BitmapData to(shown, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from(icons, juce::Image::BitmapData::readOnly);
+    std::optional<juce::Image::BitmapData> over;
+    if (overlayRuns.image.isValid())
+        over.emplace(overlayRuns.image, juce::Image::BitmapData::readOnly);
+    const bool rgb = shown.getFormat() == juce::Image::RGB;
+    for (const auto& r : region)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            std::memcpy(to.getPixelPointer(r.getX(), y), from.getPixelPointer(r.getX(), y),
+                        (size_t)(r.getWidth() * to.pixelStride));
+            if (!over || y >= over->height)
+                continue;
+            for (size_t i = overlayRuns.rowStart[(size_t)y]; i < overlayRuns.rowStart[(size_t)y + 1]; ++i)
+            {
+                const int first = juce::jmax(r.getX(), overlayRuns.runs[i].first);
+                const int last = juce::jmin(r.getRight(), overlayRuns.runs[i].second);
+                const auto* source = reinterpret_cast<const juce::PixelARGB*>(over->getPixelPointer(0, y));
+                for (int x = first; x < last; ++x)
+                    if (rgb)
+                        reinterpret_cast<juce::PixelRGB*>(to.getPixelPointer(x, y))->blend(source[x]);
+                    else
+                        reinterpret_cast<juce::PixelARGB*>(to.getPixelPointer(x, y))->blend(source[x]);
+            }
+        }
 }

@@ -79,7 +79,20 @@ private:
     static void paintAll(juce::Graphics& g, const juce::Image& composite, juce::Colour ground,
                          const std::vector<IconLook>& looks);
 
+    // The overlay's covered pixels, row by row: laying it on costs its outlines
+    // and text, not its area.
+    struct OverlayRuns
+    {
+        juce::Image image;                     // ARGB
+        std::vector<size_t> rowStart;          // per row, then the end
+        std::vector<std::pair<int, int>> runs; // first and past-last x
+        void read(const juce::Image& overlay);
+    };
+    // Copies `icons` into `shown` within `region` and lays the overlay over it.
+    void compose(const juce::RectangleList<int>& region);
+
     PieMasks masks;
+    OverlayRuns overlayRuns;
     juce::Image icons; // ground and icons
     juce::Image shown; // the same with the overlay
     // Parts of the two pictures out of date, left undrawn while out of sight.

@@ -67,8 +67,9 @@ Worst worstDifference(const juce::Image& a, const juce::Image& b)
 } // namespace
 
 // The plan's kept picture draws beams, wedges and bodies its own way (through kept
-// masks); it must look as the icons drawn directly with gradients and paths do,
-// first drawn and when redrawn over the kept picture with other colours.
+// masks) and lays the overlay on where it covers; it must look as the icons and
+// overlay drawn directly with gradients, paths and images do, first drawn and when
+// redrawn over the kept picture with other colours.
 TEST(PlanPicture, KeptPictureMatchesTheDirectDrawing)
 {
     juce::Image composite(juce::Image::RGB, 420, 300, true);
@@ -77,6 +78,17 @@ TEST(PlanPicture, KeptPictureMatchesTheDirectDrawing)
         g.setGradientFill(
             juce::ColourGradient(juce::Colours::darkblue, 0, 0, juce::Colours::orange, 420, 300, false));
         g.fillAll();
+    }
+    // Outlines and labels on top, as the plan's overlay has them.
+    juce::Image overlay(juce::Image::ARGB, 420, 300, true);
+    {
+        juce::Graphics g(overlay);
+        g.setColour(juce::Colour(0xff101018));
+        for (int x = 40; x < 320; x += 70)
+            g.drawRoundedRectangle((float)x, 60.0f, 35.0f, 35.0f, 5.0f, 1.0f);
+        g.setColour(juce::Colour(0xc0f0f0f0));
+        g.setFont(12.0f);
+        g.drawText("Device 1  Device 2  Device 3", 20, 100, 300, 14, juce::Justification::centred);
     }
     struct Case
     {
@@ -106,7 +118,7 @@ TEST(PlanPicture, KeptPictureMatchesTheDirectDrawing)
             juce::Image kept(juce::Image::ARGB, plan.getWidth(), plan.getHeight(), true);
             {
                 juce::Graphics g(kept);
-                picture.paint(g, plan, ground, c.ground, looks, {});
+                picture.paint(g, plan, ground, c.ground, looks, overlay);
             }
             juce::Image direct(juce::Image::ARGB, plan.getWidth(), plan.getHeight(), true);
             {
@@ -117,6 +129,7 @@ TEST(PlanPicture, KeptPictureMatchesTheDirectDrawing)
                     g.fillAll(c.ground);
                 for (const auto& look : looks)
                     look.paint(g);
+                g.drawImageAt(overlay, 0, 0);
             }
             const auto worst = worstDifference(kept, direct);
             EXPECT_LE(worst.channel, 3) << "at " << worst.at.toString();
