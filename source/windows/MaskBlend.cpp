@@ -19,6 +19,7 @@ inline juce::uint8 blendByte(int colour, int destination, int level, int keep)
 __attribute__((target("ssse3"))) inline __m128i blendLanes(__m128i level, __m128i dest, __m128i colour,
                                                            __m128i alpha)
 {
+    level = _mm_sub_epi16(level, _mm_cmpeq_epi16(level, _mm_set1_epi16(255))); // 255 is whole: 256
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), _mm_srli_epi16(_mm_mullo_epi16(level, alpha), 8));
     return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(level, colour), 8),
                          _mm_srli_epi16(_mm_mullo_epi16(dest, keep), 8));
@@ -95,6 +96,8 @@ MaskBlend::MaskBlend(juce::Colour colour)
 
 void MaskBlend::pixel(juce::uint8* dest, int bytesPerPixel, int level) const
 {
+    if (level == 255)
+        level = 256; // a fully covered pixel takes the whole colour
     const int keep = 256 - ((alpha * level) >> 8);
     const auto* colour = bytesPerPixel == 3 ? rgbColours : argbColours;
     for (int b = 0; b < bytesPerPixel; ++b)

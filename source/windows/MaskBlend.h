@@ -4,7 +4,8 @@
 
 // One colour blended over pixels through an 8-bit coverage mask, the way the stage
 // plan draws its kept beam, body and dot masks. Level m of the mask lays the
-// premultiplied colour scaled by m/256 over what is there.
+// premultiplied colour scaled by m/256 over what is there, level 255 the whole
+// colour: as JUCE's renderer blends a path's edge and inner pixels.
 class MaskBlend
 {
 public:

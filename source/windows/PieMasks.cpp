@@ -30,11 +30,21 @@ juce::Path PieMasks::pathOf(const Shape& shape)
     return path;
 }
 
-const PieMasks::Mask& PieMasks::maskOf(const Shape& shape)
+juce::Path PieMasks::pathOf(const Solid& solid)
 {
-    if (auto found = masks.find(shape); found != masks.end())
-        return found->second;
-    const auto path = pathOf(shape);
+    juce::Path path;
+    const juce::Rectangle<float> box((float)solid.width, (float)solid.height);
+    if (solid.ellipse)
+        path.addEllipse(box);
+    else if (solid.radius > 0)
+        path.addRoundedRectangle(box, (float)solid.radius);
+    else
+        path.addRectangle(box);
+    return path;
+}
+
+PieMasks::Mask PieMasks::render(const juce::Path& path, const juce::FillType& fill)
+{
     const auto area = path.getBounds().getSmallestIntegerContainer().expanded(1);
     Mask mask{juce::Image(juce::Image::SingleChannel, juce::jmax(1, area.getWidth()),
                           juce::jmax(1, area.getHeight()), true),
@@ -43,43 +53,76 @@ const PieMasks::Mask& PieMasks::maskOf(const Shape& shape)
     {
         juce::Graphics g(mask.alpha);
         g.setOrigin(-area.getPosition());
-        g.setGradientFill(juce::ColourGradient(juce::Colours::white, 0.0f, 0.0f,
-                                               juce::Colours::white.withAlpha((juce::uint8)0),
-                                               (float)shape.fadeOut.x, (float)shape.fadeOut.y, true));
+        g.setFillType(fill);
         g.fillPath(path);
     }
     // Each row's covered span, so blending skips the empty corners of the box.
+    const juce::Image::BitmapData data(mask.alpha, juce::Image::BitmapData::readOnly);
+    mask.spans.resize((size_t)data.height);
+    for (int y = 0; y < data.height; ++y)
     {
-        const juce::Image::BitmapData data(mask.alpha, juce::Image::BitmapData::readOnly);
-        mask.spans.resize((size_t)data.height);
-        for (int y = 0; y < data.height; ++y)
-        {
-            int first = data.width, last = -1;
-            for (int x = 0; x < data.width; ++x)
-                if (*data.getPixelPointer(x, y) != 0)
-                {
-                    first = juce::jmin(first, x);
-                    last = x;
-                }
-            mask.spans[(size_t)y] = {first, last + 1};
-        }
+        int first = data.width, last = -1;
+        for (int x = 0; x < data.width; ++x)
+            if (*data.getPixelPointer(x, y) != 0)
+            {
+                first = juce::jmin(first, x);
+                last = x;
+            }
+        mask.spans[(size_t)y] = {first, last + 1};
     }
+    return mask;
+}
+
+void PieMasks::account(const Mask& mask)
+{
     const size_t cost =
         (size_t)mask.alpha.getWidth() * (size_t)mask.alpha.getHeight() + mask.spans.size() * 8 + sizeof(Mask);
     if (bytes + cost > maxBytes)
     {
         masks.clear();
+        solids.clear();
         bytes = 0;
     }
     bytes += cost;
+}
+
+const PieMasks::Mask& PieMasks::maskOf(const Shape& shape)
+{
+    if (auto found = masks.find(shape); found != masks.end())
+        return found->second;
+    auto mask =
+        render(pathOf(shape), juce::ColourGradient(juce::Colours::white, 0.0f, 0.0f,
+                                                   juce::Colours::white.withAlpha((juce::uint8)0),
+                                                   (float)shape.fadeOut.x, (float)shape.fadeOut.y, true));
+    account(mask);
     return masks.emplace(shape, std::move(mask)).first->second;
+}
+
+const PieMasks::Mask& PieMasks::maskOf(const Solid& solid)
+{
+    if (auto found = solids.find(solid); found != solids.end())
+        return found->second;
+    auto mask = render(pathOf(solid), juce::Colours::white);
+    account(mask);
+    return solids.emplace(solid, std::move(mask)).first->second;
 }
 
 void PieMasks::blend(juce::Image& target, const juce::RectangleList<int>& clip, const Shape& shape,
                      juce::Point<int> centre, juce::Colour colour)
 {
-    const auto& mask = maskOf(shape);
-    const auto at = centre + mask.at;
+    blend(target, clip, maskOf(shape), centre, colour);
+}
+
+void PieMasks::blend(juce::Image& target, const juce::RectangleList<int>& clip, const Solid& solid,
+                     juce::Point<int> topLeft, juce::Colour colour)
+{
+    blend(target, clip, maskOf(solid), topLeft, colour);
+}
+
+void PieMasks::blend(juce::Image& target, const juce::RectangleList<int>& clip, const Mask& mask,
+                     juce::Point<int> origin, juce::Colour colour)
+{
+    const auto at = origin + mask.at;
     const auto bounds = juce::Rectangle<int>(at.x, at.y, mask.alpha.getWidth(), mask.alpha.getHeight())
                             .getIntersection(target.getBounds());
     if (bounds.isEmpty() || !clip.intersectsRectangle(bounds))

@@ -50,13 +50,32 @@ void IconLook::paint(juce::Graphics& g) const
     paintBody(g);
 }
 
-void IconLook::paint(juce::Graphics& g, juce::Image& picture, const juce::RectangleList<int>& clip,
-                     PieMasks& masks) const
+void IconLook::paint(juce::Image& picture, const juce::RectangleList<int>& clip, PieMasks& masks) const
 {
     for (const auto* pie : {&wedge, &beam})
         if (pie->shown)
             masks.blend(picture, clip, shapeOf(*pie), centre(), pie->colour);
-    paintBody(g);
+    const juce::Rectangle<int> body(toView(x, zoom), toView(y, zoom), toView(width, zoom),
+                                    toView(height, zoom));
+    masks.blend(picture, clip,
+                PieMasks::Solid{false, body.getWidth(), body.getHeight(),
+                                body.getWidth() <= 19 ? 0 : (int)(5 * zoom)},
+                body.getPosition(), fill);
+    if (dot)
+    {
+        const auto at = dotAt();
+        for (const auto& [inset, colour] : {std::pair{0, juce::Colours::black}, {1, juce::Colours::white}})
+        {
+            const int side = (int)((6 - 2 * inset) * zoom);
+            masks.blend(picture, clip, PieMasks::Solid{true, side, side, 0},
+                        {toView(at.x + inset, zoom), toView(at.y + inset, zoom)}, colour);
+        }
+    }
+}
+
+juce::Point<int> IconLook::dotAt() const
+{
+    return {x + width * pan / 255 - 3, y + height * tilt / 255 - 3};
 }
 
 void IconLook::paintBody(juce::Graphics& g) const
@@ -71,13 +90,12 @@ void IconLook::paintBody(juce::Graphics& g) const
 
     if (dot)
     {
+        const auto at = dotAt();
         g.setColour(juce::Colours::black);
-        g.fillEllipse((float)toView(x + width * pan / 255 - 3, zoom),
-                      (float)toView(y + height * tilt / 255 - 3, zoom), (float)(int)(6 * zoom),
+        g.fillEllipse((float)toView(at.x, zoom), (float)toView(at.y, zoom), (float)(int)(6 * zoom),
                       (float)(int)(6 * zoom));
         g.setColour(juce::Colours::white);
-        g.fillEllipse((float)toView(x + width * pan / 255 - 2, zoom),
-                      (float)toView(y + height * tilt / 255 - 2, zoom), (float)(int)(4 * zoom),
+        g.fillEllipse((float)toView(at.x + 1, zoom), (float)toView(at.y + 1, zoom), (float)(int)(4 * zoom),
                       (float)(int)(4 * zoom));
     }
 }
@@ -90,9 +108,8 @@ juce::Rectangle<int> IconLook::bounds() const
         if (pie->shown)
             area = area.getUnion(piePath(*pie).getBounds().getSmallestIntegerContainer());
     if (dot)
-        area =
-            area.getUnion({toView(x + width * pan / 255 - 3, zoom), toView(y + height * tilt / 255 - 3, zoom),
-                           (int)(6 * zoom) + 1, (int)(6 * zoom) + 1});
+        area = area.getUnion(
+            {toView(dotAt().x, zoom), toView(dotAt().y, zoom), (int)(6 * zoom) + 1, (int)(6 * zoom) + 1});
     // Anti-aliasing reaches into the next pixel.
     return area.expanded(2);
 }
@@ -189,15 +206,17 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
         clip.add({area.getRight(), region.getBounds().getY(), 1, region.getBounds().getHeight()});
         for (const auto& r : clip)
             icons.clear(r);
-        juce::Graphics ig(icons);
-        ig.reduceClipRegion(clip);
-        if (composite.isValid())
-            ig.drawImageAt(composite, 0, 0);
-        else
-            ig.fillAll(ground);
+        {
+            juce::Graphics ig(icons);
+            ig.reduceClipRegion(clip);
+            if (composite.isValid())
+                ig.drawImageAt(composite, 0, 0);
+            else
+                ig.fillAll(ground);
+        }
         for (size_t i = 0; i < looks.size(); ++i)
             if (region.intersectsRectangle(bounds[i]))
-                looks[i].paint(ig, icons, clip, masks);
+                looks[i].paint(icons, clip, masks);
     }
 
     // The overlay goes on a copy, so a new selection only costs two copies.

@@ -39,9 +39,8 @@ struct IconLook
     bool operator!=(const IconLook& o) const { return !(*this == o); }
 
     void paint(juce::Graphics& g) const;
-    // The same into a picture, the beams blended through kept masks.
-    void paint(juce::Graphics& g, juce::Image& picture, const juce::RectangleList<int>& clip,
-               PieMasks& masks) const;
+    // The same into a picture within `clip`, every part blended through kept masks.
+    void paint(juce::Image& picture, const juce::RectangleList<int>& clip, PieMasks& masks) const;
     // The pixels paint() may touch, anti-aliased edges included.
     juce::Rectangle<int> bounds() const;
 
@@ -49,6 +48,8 @@ private:
     PieMasks::Shape shapeOf(const Pie& pie) const;
     juce::Path piePath(const Pie& pie) const;
     juce::Point<int> centre() const;
+    // The dot's top left in plan units.
+    juce::Point<int> dotAt() const;
     void paintBody(juce::Graphics& g) const;
 };
 

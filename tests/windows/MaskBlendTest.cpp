@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 // Worked by hand: level m lays the premultiplied colour at m/256 and keeps
-// 256 - (alpha * m >> 8) 256ths of what was there.
+// 256 - (alpha * m >> 8) 256ths of what was there; level 255 counts as 256.
 TEST(MaskBlend, BlendsAsWorkedByHand)
 {
     struct Case
@@ -16,8 +16,8 @@ TEST(MaskBlend, BlendsAsWorkedByHand)
     const Case cases[] = {
         {"opaque blue, half, over black", 0xff0000ff, 0xff000000, 128, 0xff00007f},
         {"opaque blue, half, over white", 0xff0000ff, 0xffffffff, 128, 0xff8080ff},
-        {"opaque red, full, over white", 0xffff0000, 0xffffffff, 255, 0xffff0101},
-        {"half-alpha green, full, over grey", 0x8000ff00, 0xff646464, 255, 0xff32b032},
+        {"opaque red, full, over white", 0xffff0000, 0xffffffff, 255, 0xffff0000},
+        {"half-alpha green, full, over grey", 0x8000ff00, 0xff646464, 255, 0xff32b132},
         {"nothing at level 0", 0xffff0000, 0xff123456, 0, 0xff123456},
         {"over a clear pixel", 0xffff0000, 0x00000000, 64, 0x3f3f0000},
     };
