@@ -18,10 +18,15 @@ public:
     // The same for one pixel, byte by byte: the reference the fast rows match.
     void pixel(juce::uint8* dest, int bytesPerPixel, int level) const;
 
+    // Rows take vector steps of up to this many pixels (32, 16, or 1 for none)
+    // where the processor has them; tests narrow it to check each kind.
+    static int stepLimit;
+
 private:
-    // The colour per byte of 16 pixels in either layout, each in 16 bits for the
-    // vector steps; the alpha on its own.
-    alignas(16) juce::uint16 rgbColours[48];
-    alignas(16) juce::uint16 argbColours[64];
+    // Whole steps of `step` pixels from the start of a row; returns the pixels done.
+    int steps(juce::uint8* dest, int bytesPerPixel, const juce::uint8* mask, int count, int step) const;
+
+    // The colour per byte of 32 pixels in either layout; the alpha on its own.
+    juce::uint8 rgbColours[96], argbColours[128];
     int alpha = 0;
 };

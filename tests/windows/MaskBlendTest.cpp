@@ -37,33 +37,38 @@ TEST(MaskBlend, BlendsAsWorkedByHand)
     }
 }
 
-// Rows are blended many pixels at a step with the rest on their own: every length
-// and place must give each pixel what blending it alone gives, and leave the
-// bytes around the row alone.
+// Rows are blended many pixels at a step (32 or 16, as the processor allows) with
+// the rest on their own: every length must give each pixel what blending it alone
+// gives, and leave the bytes around the row alone.
 TEST(MaskBlend, RowsMatchPixelByPixel)
 {
     juce::Random random(31);
-    for (int bytesPerPixel : {3, 4})
-        for (juce::uint32 colour : {0xffff8000u, 0x80204060u, 0x01ffffffu})
-        {
-            const MaskBlend blend{juce::Colour(colour)};
-            for (int count = 0; count <= 50; ++count)
+    const int widest = MaskBlend::stepLimit;
+    for (int step : {1, 16, 32})
+        for (int bytesPerPixel : {3, 4})
+            for (juce::uint32 colour : {0xffff8000u, 0x80204060u, 0x01ffffffu})
             {
-                SCOPED_TRACE("bytes " + juce::String(bytesPerPixel) + ", colour " +
-                             juce::String::toHexString((int)colour) + ", " + juce::String(count) + " pixels");
-                std::vector<juce::uint8> mask((size_t)count + 2),
-                    row((size_t)(count + 2) * (size_t)bytesPerPixel);
-                for (auto& level : mask)
-                    level = (juce::uint8)random.nextInt(256);
-                for (size_t i = 0; i < mask.size(); i += 7)
-                    mask[i] = i % 2 == 0 ? 0 : 255;
-                for (auto& byte : row)
-                    byte = (juce::uint8)random.nextInt(256);
-                auto expected = row;
-                for (int i = 1; i <= count; ++i)
-                    blend.pixel(expected.data() + i * bytesPerPixel, bytesPerPixel, mask[(size_t)i]);
-                blend.row(row.data() + bytesPerPixel, bytesPerPixel, mask.data() + 1, count);
-                EXPECT_EQ(row, expected);
+                const MaskBlend blend{juce::Colour(colour)};
+                for (int count = 0; count <= 80; ++count)
+                {
+                    MaskBlend::stepLimit = step;
+                    SCOPED_TRACE("steps of " + juce::String(step) + ", bytes " + juce::String(bytesPerPixel) +
+                                 ", colour " + juce::String::toHexString((int)colour) + ", " +
+                                 juce::String(count) + " pixels");
+                    std::vector<juce::uint8> mask((size_t)count + 2),
+                        row((size_t)(count + 2) * (size_t)bytesPerPixel);
+                    for (auto& level : mask)
+                        level = (juce::uint8)random.nextInt(256);
+                    for (size_t i = 0; i < mask.size(); i += 7)
+                        mask[i] = i % 2 == 0 ? 0 : 255;
+                    for (auto& byte : row)
+                        byte = (juce::uint8)random.nextInt(256);
+                    auto expected = row;
+                    for (int i = 1; i <= count; ++i)
+                        blend.pixel(expected.data() + i * bytesPerPixel, bytesPerPixel, mask[(size_t)i]);
+                    blend.row(row.data() + bytesPerPixel, bytesPerPixel, mask.data() + 1, count);
+                    EXPECT_EQ(row, expected);
+                }
             }
-        }
+    MaskBlend::stepLimit = widest;
 }
