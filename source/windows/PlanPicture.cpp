@@ -267,6 +267,19 @@ void PlanPicture::OverlayRuns::read(const juce::Image& overlay)
     }
 }
 
+namespace
+{
+// Lays overlay pixels first to last over a row as drawing the overlay would.
+template <class Pixel> void layOn(Pixel* row, const juce::PixelARGB* overlay, int first, int last)
+{
+    for (int x = first; x < last; ++x)
+        if (overlay[x].getAlpha() == 255)
+            row[x].set(overlay[x]); // what blending an opaque pixel gives
+        else
+            row[x].blend(overlay[x]);
+}
+} // namespace
+
 void PlanPicture::compose(const juce::RectangleList<int>& region)
 {
     const juce::Image::BitmapData to(shown, juce::Image::BitmapData::readWrite);
@@ -286,12 +299,11 @@ void PlanPicture::compose(const juce::RectangleList<int>& region)
             {
                 const int first = juce::jmax(r.getX(), overlayRuns.runs[i].first);
                 const int last = juce::jmin(r.getRight(), overlayRuns.runs[i].second);
-                const auto* source = reinterpret_cast<const juce::PixelARGB*>(over->getPixelPointer(0, y));
-                for (int x = first; x < last; ++x)
-                    if (rgb)
-                        reinterpret_cast<juce::PixelRGB*>(to.getPixelPointer(x, y))->blend(source[x]);
-                    else
-                        reinterpret_cast<juce::PixelARGB*>(to.getPixelPointer(x, y))->blend(source[x]);
+                const auto* source = reinterpret_cast<const juce::PixelARGB*>(over->getLinePointer(y));
+                if (rgb)
+                    layOn(reinterpret_cast<juce::PixelRGB*>(to.getLinePointer(y)), source, first, last);
+                else
+                    layOn(reinterpret_cast<juce::PixelARGB*>(to.getLinePointer(y)), source, first, last);
             }
         }
 }
