@@ -49,6 +49,14 @@ public:
     void blend(juce::Image& target, const juce::RectangleList<int>& clip, const Solid& solid,
                juce::Point<int> topLeft, juce::Colour colour);
 
+    // The area of the shape's mask, relative to its centre: its path's bounds and
+    // a pixel round them.
+    juce::Rectangle<int> areaOf(const Shape& shape)
+    {
+        const auto& mask = maskOf(shape);
+        return {mask.at.x, mask.at.y, mask.alpha.getWidth(), mask.alpha.getHeight()};
+    }
+
     // The path the mask covers, centred at the origin.
     static juce::Path pathOf(const Shape& shape);
     // The path of a solid shape, its top left at the origin.

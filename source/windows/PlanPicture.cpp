@@ -100,13 +100,13 @@ void IconLook::paintBody(juce::Graphics& g) const
     }
 }
 
-juce::Rectangle<int> IconLook::bounds() const
+juce::Rectangle<int> IconLook::bounds(PieMasks& masks) const
 {
     auto area =
         juce::Rectangle<int>(toView(x, zoom), toView(y, zoom), toView(width, zoom), toView(height, zoom));
     for (const auto* pie : {&wedge, &beam})
         if (pie->shown)
-            area = area.getUnion(piePath(*pie).getBounds().getSmallestIntegerContainer());
+            area = area.getUnion(masks.areaOf(shapeOf(*pie)) + centre());
     if (dot)
         area = area.getUnion(
             {toView(dotAt().x, zoom), toView(dotAt().y, zoom), (int)(6 * zoom) + 1, (int)(6 * zoom) + 1});
@@ -173,7 +173,7 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
                 bounds[i] = drawnBounds[i];
                 continue;
             }
-            bounds[i] = looks[i].bounds();
+            bounds[i] = looks[i].bounds(masks);
             region.add(drawnBounds[i]);
             region.add(bounds[i]);
             // With most icons changing, one whole redraw beats merging the areas.
@@ -189,7 +189,7 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
         iconsStale.clear();
         shownStale.clear();
         for (size_t i = 0; i < looks.size(); ++i)
-            bounds[i] = looks[i].bounds();
+            bounds[i] = looks[i].bounds(masks);
     }
     // Only what is in sight is drawn now; the rest stays stale until it shows.
     const auto visible = g.getClipBounds().getIntersection(area);
@@ -203,9 +203,16 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
         // a pixel short, which dims that column a step. With the spare column in
         // the clip every redraw, partial or whole, puts that column out of sight.
         auto clip = region;
-        clip.add({area.getRight(), region.getBounds().getY(), 1, region.getBounds().getHeight()});
-        for (const auto& r : clip)
-            icons.clear(r);
+        const juce::Rectangle<int> spare(area.getRight(), region.getBounds().getY(), 1,
+                                         region.getBounds().getHeight());
+        clip.add(spare);
+        // An opaque ground covers the plan: only the spare column, which a
+        // composite may not reach, needs clearing first.
+        if (opaque)
+            icons.clear(spare);
+        else
+            for (const auto& r : clip)
+                icons.clear(r);
         {
             juce::Graphics ig(icons);
             ig.reduceClipRegion(clip);

@@ -41,8 +41,9 @@ struct IconLook
     void paint(juce::Graphics& g) const;
     // The same into a picture within `clip`, every part blended through kept masks.
     void paint(juce::Image& picture, const juce::RectangleList<int>& clip, PieMasks& masks) const;
-    // The pixels paint() may touch, anti-aliased edges included.
-    juce::Rectangle<int> bounds() const;
+    // The pixels paint() may touch, anti-aliased edges included; the pies' come
+    // from their masks.
+    juce::Rectangle<int> bounds(PieMasks& masks) const;
 
 private:
     PieMasks::Shape shapeOf(const Pie& pie) const;
