@@ -2,6 +2,9 @@
 
 #include "windows/PhysicalLayout.h"
 
+#include <cstring>
+#include <optional>
+
 using PhysicalLayout::toView;
 
 juce::Point<int> IconLook::centre() const
@@ -47,13 +50,32 @@ void IconLook::paint(juce::Graphics& g) const
     paintBody(g);
 }
 
-void IconLook::paint(juce::Graphics& g, juce::Image& picture, const juce::RectangleList<int>& clip,
-                     PieMasks& masks) const
+void IconLook::paint(juce::Image& picture, const juce::RectangleList<int>& clip, PieMasks& masks) const
 {
     for (const auto* pie : {&wedge, &beam})
         if (pie->shown)
             masks.blend(picture, clip, shapeOf(*pie), centre(), pie->colour);
-    paintBody(g);
+    const juce::Rectangle<int> body(toView(x, zoom), toView(y, zoom), toView(width, zoom),
+                                    toView(height, zoom));
+    masks.blend(picture, clip,
+                PieMasks::Solid{false, body.getWidth(), body.getHeight(),
+                                body.getWidth() <= 19 ? 0 : (int)(5 * zoom)},
+                body.getPosition(), fill);
+    if (dot)
+    {
+        const auto at = dotAt();
+        for (const auto& [inset, colour] : {std::pair{0, juce::Colours::black}, {1, juce::Colours::white}})
+        {
+            const int side = (int)((6 - 2 * inset) * zoom);
+            masks.blend(picture, clip, PieMasks::Solid{true, side, side, 0},
+                        {toView(at.x + inset, zoom), toView(at.y + inset, zoom)}, colour);
+        }
+    }
+}
+
+juce::Point<int> IconLook::dotAt() const
+{
+    return {x + width * pan / 255 - 3, y + height * tilt / 255 - 3};
 }
 
 void IconLook::paintBody(juce::Graphics& g) const
@@ -68,28 +90,26 @@ void IconLook::paintBody(juce::Graphics& g) const
 
     if (dot)
     {
+        const auto at = dotAt();
         g.setColour(juce::Colours::black);
-        g.fillEllipse((float)toView(x + width * pan / 255 - 3, zoom),
-                      (float)toView(y + height * tilt / 255 - 3, zoom), (float)(int)(6 * zoom),
+        g.fillEllipse((float)toView(at.x, zoom), (float)toView(at.y, zoom), (float)(int)(6 * zoom),
                       (float)(int)(6 * zoom));
         g.setColour(juce::Colours::white);
-        g.fillEllipse((float)toView(x + width * pan / 255 - 2, zoom),
-                      (float)toView(y + height * tilt / 255 - 2, zoom), (float)(int)(4 * zoom),
+        g.fillEllipse((float)toView(at.x + 1, zoom), (float)toView(at.y + 1, zoom), (float)(int)(4 * zoom),
                       (float)(int)(4 * zoom));
     }
 }
 
-juce::Rectangle<int> IconLook::bounds() const
+juce::Rectangle<int> IconLook::bounds(PieMasks& masks) const
 {
     auto area =
         juce::Rectangle<int>(toView(x, zoom), toView(y, zoom), toView(width, zoom), toView(height, zoom));
     for (const auto* pie : {&wedge, &beam})
         if (pie->shown)
-            area = area.getUnion(piePath(*pie).getBounds().getSmallestIntegerContainer());
+            area = area.getUnion(masks.areaOf(shapeOf(*pie)) + centre());
     if (dot)
-        area =
-            area.getUnion({toView(x + width * pan / 255 - 3, zoom), toView(y + height * tilt / 255 - 3, zoom),
-                           (int)(6 * zoom) + 1, (int)(6 * zoom) + 1});
+        area = area.getUnion(
+            {toView(dotAt().x, zoom), toView(dotAt().y, zoom), (int)(6 * zoom) + 1, (int)(6 * zoom) + 1});
     // Anti-aliasing reaches into the next pixel.
     return area.expanded(2);
 }
@@ -153,7 +173,7 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
                 bounds[i] = drawnBounds[i];
                 continue;
             }
-            bounds[i] = looks[i].bounds();
+            bounds[i] = looks[i].bounds(masks);
             region.add(drawnBounds[i]);
             region.add(bounds[i]);
             // With most icons changing, one whole redraw beats merging the areas.
@@ -169,7 +189,7 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
         iconsStale.clear();
         shownStale.clear();
         for (size_t i = 0; i < looks.size(); ++i)
-            bounds[i] = looks[i].bounds();
+            bounds[i] = looks[i].bounds(masks);
     }
     // Only what is in sight is drawn now; the rest stays stale until it shows.
     const auto visible = g.getClipBounds().getIntersection(area);
@@ -183,35 +203,39 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
         // a pixel short, which dims that column a step. With the spare column in
         // the clip every redraw, partial or whole, puts that column out of sight.
         auto clip = region;
-        clip.add({area.getRight(), region.getBounds().getY(), 1, region.getBounds().getHeight()});
-        for (const auto& r : clip)
-            icons.clear(r);
-        juce::Graphics ig(icons);
-        ig.reduceClipRegion(clip);
-        if (composite.isValid())
-            ig.drawImageAt(composite, 0, 0);
+        const juce::Rectangle<int> spare(area.getRight(), region.getBounds().getY(), 1,
+                                         region.getBounds().getHeight());
+        clip.add(spare);
+        // An opaque ground covers the plan: only the spare column, which a
+        // composite may not reach, needs clearing first.
+        if (opaque)
+            icons.clear(spare);
         else
-            ig.fillAll(ground);
+            for (const auto& r : clip)
+                icons.clear(r);
+        {
+            juce::Graphics ig(icons);
+            ig.reduceClipRegion(clip);
+            if (composite.isValid())
+                ig.drawImageAt(composite, 0, 0);
+            else
+                ig.fillAll(ground);
+        }
         for (size_t i = 0; i < looks.size(); ++i)
             if (region.intersectsRectangle(bounds[i]))
-                looks[i].paint(ig, icons, clip, masks);
+                looks[i].paint(icons, clip, masks);
     }
 
     // The overlay goes on a copy, so a new selection only costs two copies.
     if (overlay != drawnOverlay)
+    {
         region = area;
+        overlayRuns.read(overlay);
+    }
     region.add(shownStale);
     keepOutside(region, visible, shownStale);
     if (!region.isEmpty())
-    {
-        for (const auto& r : region)
-            shown.clear(r);
-        juce::Graphics sg(shown);
-        sg.reduceClipRegion(region);
-        sg.drawImageAt(icons, 0, 0);
-        if (overlay.isValid())
-            sg.drawImageAt(overlay, 0, 0);
-    }
+        compose(region);
 
     drawnComposite = composite;
     drawnOverlay = overlay;
@@ -219,4 +243,74 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
     drawnLooks = std::move(looks);
     drawnBounds = std::move(bounds);
     g.drawImageAt(shown.getClippedImage(area), 0, 0);
+}
+
+void PlanPicture::OverlayRuns::read(const juce::Image& overlay)
+{
+    image = !overlay.isValid() || overlay.getFormat() == juce::Image::ARGB
+                ? overlay
+                : overlay.convertedToFormat(juce::Image::ARGB);
+    rowStart.assign(1, 0);
+    runs.clear();
+    if (!image.isValid())
+        return;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
+        for (int x = 0; x < data.width;)
+        {
+            if (row[x].getAlpha() == 0)
+            {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < data.width && row[x].getAlpha() != 0)
+                ++x;
+            runs.emplace_back(first, x);
+        }
+        rowStart.push_back(runs.size());
+    }
+}
+
+namespace
+{
+// Lays overlay pixels first to last over a row as drawing the overlay would.
+template <class Pixel> void layOn(Pixel* row, const juce::PixelARGB* overlay, int first, int last)
+{
+    for (int x = first; x < last; ++x)
+        if (overlay[x].getAlpha() == 255)
+            row[x].set(overlay[x]); // what blending an opaque pixel gives
+        else
+            row[x].blend(overlay[x]);
+}
+} // namespace
+
+void PlanPicture::compose(const juce::RectangleList<int>& region)
+{
+    const juce::Image::BitmapData to(shown, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from(icons, juce::Image::BitmapData::readOnly);
+    std::optional<juce::Image::BitmapData> over;
+    if (overlayRuns.image.isValid())
+        over.emplace(overlayRuns.image, juce::Image::BitmapData::readOnly);
+    const bool rgb = shown.getFormat() == juce::Image::RGB;
+    for (const auto& r : region)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            std::memcpy(to.getPixelPointer(r.getX(), y), from.getPixelPointer(r.getX(), y),
+                        (size_t)(r.getWidth() * to.pixelStride));
+            if (!over || y >= over->height)
+                continue;
+            for (size_t i = overlayRuns.rowStart[(size_t)y]; i < overlayRuns.rowStart[(size_t)y + 1]; ++i)
+            {
+                const int first = juce::jmax(r.getX(), overlayRuns.runs[i].first);
+                const int last = juce::jmin(r.getRight(), overlayRuns.runs[i].second);
+                const auto* source = reinterpret_cast<const juce::PixelARGB*>(over->getLinePointer(y));
+                if (rgb)
+                    layOn(reinterpret_cast<juce::PixelRGB*>(to.getLinePointer(y)), source, first, last);
+                else
+                    layOn(reinterpret_cast<juce::PixelARGB*>(to.getLinePointer(y)), source, first, last);
+            }
+        }
 }

@@ -39,16 +39,18 @@ struct IconLook
     bool operator!=(const IconLook& o) const { return !(*this == o); }
 
     void paint(juce::Graphics& g) const;
-    // The same into a picture, the beams blended through kept masks.
-    void paint(juce::Graphics& g, juce::Image& picture, const juce::RectangleList<int>& clip,
-               PieMasks& masks) const;
-    // The pixels paint() may touch, anti-aliased edges included.
-    juce::Rectangle<int> bounds() const;
+    // The same into a picture within `clip`, every part blended through kept masks.
+    void paint(juce::Image& picture, const juce::RectangleList<int>& clip, PieMasks& masks) const;
+    // The pixels paint() may touch, anti-aliased edges included; the pies' come
+    // from their masks.
+    juce::Rectangle<int> bounds(PieMasks& masks) const;
 
 private:
     PieMasks::Shape shapeOf(const Pie& pie) const;
     juce::Path piePath(const Pie& pie) const;
     juce::Point<int> centre() const;
+    // The dot's top left in plan units.
+    juce::Point<int> dotAt() const;
     void paintBody(juce::Graphics& g) const;
 };
 
@@ -79,7 +81,20 @@ private:
     static void paintAll(juce::Graphics& g, const juce::Image& composite, juce::Colour ground,
                          const std::vector<IconLook>& looks);
 
+    // The overlay's covered pixels, row by row: laying it on costs its outlines
+    // and text, not its area.
+    struct OverlayRuns
+    {
+        juce::Image image;                     // ARGB
+        std::vector<size_t> rowStart;          // per row, then the end
+        std::vector<std::pair<int, int>> runs; // first and past-last x
+        void read(const juce::Image& overlay);
+    };
+    // Copies `icons` into `shown` within `region` and lays the overlay over it.
+    void compose(const juce::RectangleList<int>& region);
+
     PieMasks masks;
+    OverlayRuns overlayRuns;
     juce::Image icons; // ground and icons
     juce::Image shown; // the same with the overlay
     // Parts of the two pictures out of date, left undrawn while out of sight.
