@@ -5,6 +5,13 @@ bool CellPictureCache::drawsDirectly(juce::Graphics& g)
     return g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f;
 }
 
+int CellPictureCache::wholeScale(juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int whole = juce::roundToInt(scale);
+    return whole >= 1 && (float)whole == scale ? whole : 0;
+}
+
 juce::Rectangle<int> CellPictureCache::coveredArea(const juce::Image& picture)
 {
     const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
@@ -29,6 +36,7 @@ void CellPictureCache::makeRoomFor(size_t more)
         return;
     backgrounds.clear();
     texts.clear();
+    cells.clear();
     bytes = 0;
 }
 
@@ -99,4 +107,50 @@ void CellPictureCache::drawText(juce::Graphics& g, const juce::TextButton& butto
         g.setColour(juce::Colours::black);
         g.drawImageAt(found->second.image, found->second.at.x, found->second.at.y);
     }
+}
+
+void CellPictureCache::drawCell(juce::Graphics& g, const juce::Component& cell, const CellKey& key,
+                                const Painter& paint)
+{
+    const int w = cell.getWidth(), h = cell.getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const int scale = wholeScale(g);
+    if (scale == 0)
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(0, 0, w, h);
+        paint(g);
+        return;
+    }
+    const WholeKey k{scale,
+                     w,
+                     h,
+                     key.background,
+                     key.textColour,
+                     key.flags,
+                     key.font.getHeight(),
+                     key.font.getStyleFlags(),
+                     key.text,
+                     key.font.getTypefaceName()};
+    auto found = cells.find(k);
+    if (found == cells.end())
+    {
+        juce::Image picture(juce::Image::ARGB, w * scale, h * scale, true);
+        {
+            juce::Graphics pg(picture);
+            pg.addTransform(juce::AffineTransform::scale((float)scale));
+            paint(pg);
+        }
+        const size_t cost = (size_t)picture.getWidth() * (size_t)picture.getHeight() * 4 +
+                            (size_t)key.text.getNumBytesAsUTF8() + sizeof(WholeKey);
+        makeRoomFor(cost);
+        bytes += cost;
+        found = cells.emplace(k, picture).first;
+    }
+    g.setColour(juce::Colours::black);
+    if (scale == 1)
+        g.drawImageAt(found->second, 0, 0);
+    else // undoes the context's scale: the pixels land one to one
+        g.drawImageTransformed(found->second, juce::AffineTransform::scale(1.0f / (float)scale));
 }
