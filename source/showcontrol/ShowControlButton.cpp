@@ -180,7 +180,12 @@ void ShowControlButton::paintButton(juce::Graphics& g, bool highlighted, bool do
         dg.fillEllipse(-d / 2.0f, getHeight() - d / 2.0f, (float)d, (float)d);
     };
     if (auto* look = dynamic_cast<ShowControlLookAndFeel*>(&getLookAndFeel()))
-        look->drawCell(g, *this, highlighted, down, momentary == 1 ? 1 : 0, disc);
+    {
+        const auto& c = colours();
+        const bool lit = getToggleState();
+        look->drawCell(g, *this, lit ? c.buttonOn : c.button, lit ? c.textOn : c.textOff, highlighted, down,
+                       momentary == 1 ? 1 : 0, disc);
+    }
     else
     {
         const juce::Graphics::ScopedSaveState state(g);
@@ -193,4 +198,18 @@ void ShowControlButton::paintButton(juce::Graphics& g, bool highlighted, bool do
         g.setColour(juce::Colour(selectionMark));
         g.fillRect(inner);
     }
+}
+
+const ShowControlButton::Colours& ShowControlButton::colours()
+{
+    if (!keptColours)
+        keptColours = Colours{findColour(buttonColourId), findColour(buttonOnColourId),
+                              findColour(textColourOffId), findColour(textColourOnId)};
+    return *keptColours;
+}
+
+void ShowControlButton::colourChanged()
+{
+    keptColours.reset();
+    juce::TextButton::colourChanged();
 }

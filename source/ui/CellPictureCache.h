@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 // Pictures of a text button's background and label, each drawn once per size,
 // colour and state and then copied: a grid of thousands of cells repaints from a
@@ -24,6 +25,8 @@ public:
         int flags = 0; // further state the painter reads (connected edges, marks)
         juce::String text;
         juce::Font font;
+
+        bool operator==(const CellKey&) const = default;
     };
 
     // A whole cell in one picture of its exact physical size, so a repaint copies it
@@ -41,6 +44,8 @@ public:
                   juce::Colour colour, const Painter& paint);
 
     size_t size() const { return backgrounds.size() + texts.size() + cells.size(); }
+    // Forgets every picture (and what each cell showed last).
+    void clear();
 
     static constexpr int spill = 2;
 
@@ -68,6 +73,15 @@ private:
     std::map<BackgroundKey, juce::Image> backgrounds;
     std::map<TextKey, Label> texts;
     std::map<WholeKey, juce::Image> cells;
+    // The picture each cell showed last and what it was drawn for: a grid repaint
+    // mostly finds its cells as they were and skips the search by label.
+    struct Shown
+    {
+        int scale = 0, width = 0, height = 0;
+        CellKey key;
+        juce::Image picture;
+    };
+    std::unordered_map<const juce::Component*, Shown> shown;
     size_t bytes = 0;
     static constexpr size_t maxBytes = 48u << 20;
 };

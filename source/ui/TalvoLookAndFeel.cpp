@@ -386,7 +386,12 @@ void TalvoLookAndFeel::drawPropertyComponentLabel(juce::Graphics& g, int, int,
 
 juce::Font ShowControlLookAndFeel::getTextButtonFont(juce::TextButton&, int)
 {
-    return AppFonts::arial(showControlFontSz);
+    if (buttonFontSize != showControlFontSz)
+    {
+        buttonFont = AppFonts::arial(showControlFontSz);
+        buttonFontSize = showControlFontSz;
+    }
+    return buttonFont;
 }
 
 juce::uint64 ShowControlLookAndFeel::backgroundKey(const juce::Button& button, juce::Colour colour,
@@ -424,14 +429,13 @@ void ShowControlLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton&
                       { TalvoLookAndFeel::drawButtonText(pg, button, isMouseOver, isDown); });
 }
 
-void ShowControlLookAndFeel::drawCell(juce::Graphics& g, juce::TextButton& button, bool isMouseOver,
-                                      bool isDown, int overlayKey, const CellPictureCache::Painter& overlay)
+void ShowControlLookAndFeel::drawCell(juce::Graphics& g, juce::TextButton& button, juce::Colour colour,
+                                      juce::Colour textColour, bool isMouseOver, bool isDown, int overlayKey,
+                                      const CellPictureCache::Painter& overlay)
 {
-    const auto colour = button.findColour(button.getToggleState() ? juce::TextButton::buttonOnColourId
-                                                                  : juce::TextButton::buttonColourId);
     CellPictureCache::CellKey key;
     key.background = backgroundKey(button, colour, isDown);
-    key.textColour = textColourOf(button).getARGB();
+    key.textColour = textColour.withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f).getARGB();
     key.flags =
         (button.isConnectedOnLeft() ? 1 : 0) | (button.isConnectedOnRight() ? 2 : 0) | (overlayKey << 2);
     key.text = button.getButtonText();

@@ -54,8 +54,9 @@ public:
     void drawButtonText(juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isDown) override;
     // A grid cell as TextButton::paintButton draws it, then `overlay` (whose look
     // `overlayKey` names), all from one kept picture and inside the cell's bounds.
-    void drawCell(juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isDown, int overlayKey,
-                  const CellPictureCache::Painter& overlay);
+    // `colour` and `textColour` are the button's colours for its toggle state.
+    void drawCell(juce::Graphics&, juce::TextButton&, juce::Colour colour, juce::Colour textColour,
+                  bool isMouseOver, bool isDown, int overlayKey, const CellPictureCache::Painter& overlay);
 
     const CellPictureCache& getPictures() const { return pictures; }
 
@@ -66,6 +67,9 @@ private:
     static juce::Colour textColourOf(const juce::TextButton&);
 
     CellPictureCache pictures;
+    // The button font, made anew only when the size setting changes.
+    juce::Font buttonFont;
+    float buttonFontSize = 0.0f;
 };
 
 // The installed default look and feel; null before the first loadLookAndFeel.

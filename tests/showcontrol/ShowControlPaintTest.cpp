@@ -54,3 +54,30 @@ TEST_F(ShowControlShowTest, EventCellsPaintNothingOutsideTheirBounds)
     }
     window->setLookAndFeel(nullptr);
 }
+
+// A cell keeps its colours between repaints; a colour set anew (a radio group, the
+// scheme, a drop target's mark) shows at the next one.
+TEST_F(ShowControlShowTest, AnEventCellShowsAColourSetSinceItsLastRepaint)
+{
+    cell(0, lookOf(1, 200), -1);
+    open();
+    ShowControlLookAndFeel showControlLook;
+    window->setLookAndFeel(&showControlLook);
+    auto& c = button(0);
+    auto centre = [&]
+    {
+        juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g(image);
+        c.paintEntireComponent(g, true);
+        return image.getPixelAt(c.getWidth() / 2, 3);
+    };
+    const auto before = centre();
+    c.setColour(juce::TextButton::buttonColourId, juce::Colours::red);
+    const auto red = centre();
+    EXPECT_GT(red.getRed(), 0xc0) << "was " << before.toDisplayString(true);
+    EXPECT_LT(red.getGreen(), 0x40);
+    c.setColour(juce::TextButton::buttonOnColourId, juce::Colours::blue);
+    c.setToggleState(true, juce::dontSendNotification);
+    EXPECT_GT(centre().getBlue(), 0xc0);
+    window->setLookAndFeel(nullptr);
+}

@@ -133,7 +133,9 @@ TEST(ShowControlLookAndFeel, KeptCellPicturesMatchTheDirectDrawing)
         const bool down = button.getState() == juce::Button::buttonDown;
         if (way == Way::keptWhole)
         {
-            look.drawCell(g, button, false, down, marked ? 1 : 0, mark);
+            const auto text = button.findColour(button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                        : juce::TextButton::textColourOffId);
+            look.drawCell(g, button, colour, text, false, down, marked ? 1 : 0, mark);
             return image;
         }
         g.reduceClipRegion(button.getLocalBounds());
@@ -196,4 +198,11 @@ TEST(ShowControlLookAndFeel, KeptCellPicturesMatchTheDirectDrawing)
     EXPECT_LE(worstDifference(Way::keptParts, 1.0f), 2) << "the outline of the former scheme";
     EXPECT_LE(worstDifference(Way::keptWhole, 1.0f), 2) << "the outline of the former scheme";
     darkestColour = savedDarkest;
+
+    // A new font size from the preferences: the labels follow it.
+    const auto savedSize = showControlFontSz;
+    showControlFontSz = savedSize + 6.0f;
+    EXPECT_LE(worstDifference(Way::keptParts, 1.0f), 2) << "labels of the former size";
+    EXPECT_LE(worstDifference(Way::keptWhole, 1.0f), 2) << "labels of the former size";
+    showControlFontSz = savedSize;
 }
