@@ -44,8 +44,6 @@ public:
                   juce::Colour colour, const Painter& paint);
 
     size_t size() const { return backgrounds.size() + texts.size() + cells.size(); }
-    // Forgets every picture (and what each cell showed last).
-    void clear();
 
     static constexpr int spill = 2;
 
@@ -67,6 +65,8 @@ private:
     static int wholeScale(juce::Graphics& g);
     // The smallest area holding every pixel that is not fully transparent.
     static juce::Rectangle<int> coveredArea(const juce::Image& picture);
+    // Forgets every picture (and what each cell showed last).
+    void clear();
     // Forgets everything once the pictures would hold more than this many bytes.
     void makeRoomFor(size_t bytes);
 
