@@ -9,6 +9,7 @@
 #include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
+#include "ui/TalvoLookAndFeel.h"
 
 ShowControlButton::ShowControlButton(EventButtonPanel& owner, CellPosition p)
     : juce::TextButton(juce::String()), ShowControlCell(static_cast<juce::Component&>(*this)), panel(owner),
@@ -22,6 +23,7 @@ ShowControlButton::ShowControlButton(EventButtonPanel& owner, CellPosition p)
     setColour(juce::TextButton::textColourOffId, textColour);
     setColour(juce::TextButton::textColourOnId, textColour);
     setEnabled(false);
+    setPaintingIsUnclipped(true);
 }
 
 ShowControlButton::~ShowControlButton()
@@ -162,21 +164,52 @@ void ShowControlButton::focusGained(FocusChangeType)
 
 void ShowControlButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    juce::TextButton::paintButton(g, highlighted, down);
+    // The cell paints unclipped (a grid's thousands of per-cell clips cost more than
+    // the drawing), so all it draws stays inside its bounds.
     const auto inner = getLocalBounds().reduced(3);
-    if (momentary == 1)
+    auto disc = [this, inner](juce::Graphics& dg)
     {
-        juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(inner);
+        if (momentary != 1)
+            return;
+        const juce::Graphics::ScopedSaveState state(dg);
+        dg.reduceClipRegion(inner);
         const int d = ShowControlLayout::momentaryDiscDiameter(getHeight());
         const auto c = darkestColour;
-        g.setColour(juce::Colour((juce::uint8)(c.getRed() * 0.5), (juce::uint8)(c.getGreen() * 0.5),
-                                 (juce::uint8)(c.getBlue() * 0.5), (juce::uint8)0x80));
-        g.fillEllipse(-d / 2.0f, getHeight() - d / 2.0f, (float)d, (float)d);
+        dg.setColour(juce::Colour((juce::uint8)(c.getRed() * 0.5), (juce::uint8)(c.getGreen() * 0.5),
+                                  (juce::uint8)(c.getBlue() * 0.5), (juce::uint8)0x80));
+        dg.fillEllipse(-d / 2.0f, getHeight() - d / 2.0f, (float)d, (float)d);
+    };
+    if (auto* look = dynamic_cast<ShowControlLookAndFeel*>(&getLookAndFeel()))
+    {
+        const auto& c = colours();
+        const bool lit = getToggleState();
+        look->drawCell(g, *this, lit ? c.buttonOn : c.button, lit ? c.textOn : c.textOff, highlighted, down,
+                       momentary == 1 ? 1 : 0, disc);
+    }
+    else
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(getLocalBounds());
+        juce::TextButton::paintButton(g, highlighted, down);
+        disc(g);
     }
     if (selected && panel.getContext().isEditMode())
     {
         g.setColour(juce::Colour(selectionMark));
         g.fillRect(inner);
     }
+}
+
+const ShowControlButton::Colours& ShowControlButton::colours()
+{
+    if (!keptColours)
+        keptColours = Colours{findColour(buttonColourId), findColour(buttonOnColourId),
+                              findColour(textColourOffId), findColour(textColourOnId)};
+    return *keptColours;
+}
+
+void ShowControlButton::colourChanged()
+{
+    keptColours.reset();
+    juce::TextButton::colourChanged();
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class DmxEngineLayer;
 class EventButtonPanel;
@@ -48,6 +49,7 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void focusGained(FocusChangeType cause) override;
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+    void colourChanged() override;
 
     EventButtonPanel& panel;
     DmxEngineLayer* layer = nullptr; // owned by the engine's show-data registry
@@ -58,6 +60,15 @@ public:
     int momentary = 0, overrideMode = 0;
 
 private:
+    // The colours findColour gives, kept until one is set: looking a colour up by its
+    // name costs more than copying the cell's picture.
+    struct Colours
+    {
+        juce::Colour button, buttonOn, textOff, textOn;
+    };
+    const Colours& colours();
+
     std::unique_ptr<ShowControlModel> model;
     CellPosition position;
+    std::optional<Colours> keptColours;
 };

@@ -41,6 +41,7 @@ juce::String ShowControlPages::defaultTabName(int page) const
 void ShowControlPages::addPage(int page, const std::function<void(ColouredBox&)>& fill)
 {
     auto* box = new ColouredBox(darkerColour);
+    box->setOpaque(box->colour.isOpaque()); // the tabs behind it are then not painted
     pages.push_back(box);
     fill(*box);
     addTab(defaultTabName(page), lighterColour, box, true);
@@ -116,6 +117,7 @@ void ShowControlPages::lookAndFeelChanged()
     for (auto* page : pages)
     {
         page->colour = darkerColour;
+        page->setOpaque(page->colour.isOpaque());
         page->repaint();
     }
     recolourCells();

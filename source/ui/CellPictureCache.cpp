@@ -5,6 +5,13 @@ bool CellPictureCache::drawsDirectly(juce::Graphics& g)
     return g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f;
 }
 
+int CellPictureCache::wholeScale(juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int whole = juce::roundToInt(scale);
+    return whole >= 1 && (float)whole == scale ? whole : 0;
+}
+
 juce::Rectangle<int> CellPictureCache::coveredArea(const juce::Image& picture)
 {
     const juce::Image::BitmapData data(picture, juce::Image::BitmapData::readOnly);
@@ -23,13 +30,19 @@ juce::Rectangle<int> CellPictureCache::coveredArea(const juce::Image& picture)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-void CellPictureCache::makeRoomFor(size_t more)
+void CellPictureCache::clear()
 {
-    if (bytes + more <= maxBytes)
-        return;
     backgrounds.clear();
     texts.clear();
+    cells.clear();
+    shown.clear();
     bytes = 0;
+}
+
+void CellPictureCache::makeRoomFor(size_t more)
+{
+    if (bytes + more > maxBytes)
+        clear();
 }
 
 void CellPictureCache::drawBackground(juce::Graphics& g, const juce::Button& button, juce::uint64 key,
@@ -99,4 +112,64 @@ void CellPictureCache::drawText(juce::Graphics& g, const juce::TextButton& butto
         g.setColour(juce::Colours::black);
         g.drawImageAt(found->second.image, found->second.at.x, found->second.at.y);
     }
+}
+
+void CellPictureCache::drawCell(juce::Graphics& g, const juce::Component& cell, const CellKey& key,
+                                const Painter& paint)
+{
+    const int w = cell.getWidth(), h = cell.getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const int scale = wholeScale(g);
+    if (scale == 0)
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(0, 0, w, h);
+        paint(g);
+        return;
+    }
+    auto at = shown.find(&cell);
+    if (at == shown.end())
+    {
+        makeRoomFor(sizeof(Shown));
+        bytes += sizeof(Shown);
+        at = shown.emplace(&cell, Shown{}).first;
+    }
+    auto* last = &at->second;
+    if (last->picture.isNull() || last->scale != scale || last->width != w || last->height != h ||
+        !(last->key == key))
+    {
+        const WholeKey k{scale,
+                         w,
+                         h,
+                         key.background,
+                         key.textColour,
+                         key.flags,
+                         key.font.getHeight(),
+                         key.font.getStyleFlags(),
+                         key.text,
+                         key.font.getTypefaceName()};
+        auto found = cells.find(k);
+        if (found == cells.end())
+        {
+            juce::Image picture(juce::Image::ARGB, w * scale, h * scale, true);
+            {
+                juce::Graphics pg(picture);
+                pg.addTransform(juce::AffineTransform::scale((float)scale));
+                paint(pg);
+            }
+            const size_t cost = (size_t)picture.getWidth() * (size_t)picture.getHeight() * 4 +
+                                (size_t)key.text.getNumBytesAsUTF8() + sizeof(WholeKey) + sizeof(Shown);
+            makeRoomFor(cost);
+            bytes += cost;
+            found = cells.emplace(k, picture).first;
+            last = &shown[&cell]; // room may have been made
+        }
+        *last = {scale, w, h, key, found->second};
+    }
+    g.setColour(juce::Colours::black);
+    if (scale == 1)
+        g.drawImageAt(last->picture, 0, 0);
+    else // undoes the context's scale: the pixels land one to one
+        g.drawImageTransformed(last->picture, juce::AffineTransform::scale(1.0f / (float)scale));
 }

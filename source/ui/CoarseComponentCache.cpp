@@ -10,11 +10,12 @@ void CoarseComponentCache::paint(juce::Graphics& g)
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto bounds = owner.getLocalBounds();
     const auto imageBounds = bounds * scale;
-    if (!image.isValid() || image.getBounds() != imageBounds || drawnScale != scale)
+    const auto format = owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
+    if (!image.isValid() || image.getBounds() != imageBounds || drawnScale != scale ||
+        image.getFormat() != format)
     {
-        image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
-                            juce::jmax(1, imageBounds.getWidth()), juce::jmax(1, imageBounds.getHeight()),
-                            !owner.isOpaque());
+        image = juce::Image(format, juce::jmax(1, imageBounds.getWidth()),
+                            juce::jmax(1, imageBounds.getHeight()), !owner.isOpaque());
         drawnScale = scale;
         stale = bounds;
     }

@@ -386,19 +386,37 @@ void TalvoLookAndFeel::drawPropertyComponentLabel(juce::Graphics& g, int, int,
 
 juce::Font ShowControlLookAndFeel::getTextButtonFont(juce::TextButton&, int)
 {
-    return AppFonts::arial(showControlFontSz);
+    if (buttonFontSize != showControlFontSz)
+    {
+        buttonFont = AppFonts::arial(showControlFontSz);
+        buttonFontSize = showControlFontSz;
+    }
+    return buttonFont;
+}
+
+juce::uint64 ShowControlLookAndFeel::backgroundKey(const juce::Button& button, juce::Colour colour,
+                                                   bool isDown)
+{
+    // The colour, the pressed look, enabled, the outline.
+    const bool pressed = isDown && !button.getToggleState();
+    return ((juce::uint64)colour.getARGB() << 32) |
+           ((juce::uint64)(darkestColour.getARGB() & 0xffffffu) << 2) | (pressed ? 2u : 0u) |
+           (enabledWithParents(button) ? 1u : 0u);
+}
+
+juce::Colour ShowControlLookAndFeel::textColourOf(const juce::TextButton& button)
+{
+    return button
+        .findColour(button.getToggleState() ? juce::TextButton::textColourOnId
+                                            : juce::TextButton::textColourOffId)
+        .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
 }
 
 void ShowControlLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                                   const juce::Colour& colour, bool isMouseOver, bool isDown)
 {
-    // What the base drawing reads: the colour, the pressed look, enabled, the outline.
-    const bool pressed = isDown && !button.getToggleState();
-    const auto key = ((juce::uint64)colour.getARGB() << 32) |
-                     ((juce::uint64)(darkestColour.getARGB() & 0xffffffu) << 2) | (pressed ? 2u : 0u) |
-                     (enabledWithParents(button) ? 1u : 0u);
     pictures.drawBackground(
-        g, button, key,
+        g, button, backgroundKey(button, colour, isDown),
         [&](juce::Graphics& pg)
         { TalvoLookAndFeel::drawButtonBackground(pg, button, colour, isMouseOver, isDown); });
 }
@@ -406,14 +424,29 @@ void ShowControlLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Butto
 void ShowControlLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isMouseOver,
                                             bool isDown)
 {
-    // The colour the base drawing picks.
-    const auto colour = button
-                            .findColour(button.getToggleState() ? juce::TextButton::textColourOnId
-                                                                : juce::TextButton::textColourOffId)
-                            .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
-    pictures.drawText(g, button, getTextButtonFont(button, button.getHeight()), colour,
+    pictures.drawText(g, button, getTextButtonFont(button, button.getHeight()), textColourOf(button),
                       [&](juce::Graphics& pg)
                       { TalvoLookAndFeel::drawButtonText(pg, button, isMouseOver, isDown); });
+}
+
+void ShowControlLookAndFeel::drawCell(juce::Graphics& g, juce::TextButton& button, juce::Colour colour,
+                                      juce::Colour textColour, bool isMouseOver, bool isDown, int overlayKey,
+                                      const CellPictureCache::Painter& overlay)
+{
+    CellPictureCache::CellKey key;
+    key.background = backgroundKey(button, colour, isDown);
+    key.textColour = textColour.withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f).getARGB();
+    key.flags =
+        (button.isConnectedOnLeft() ? 1 : 0) | (button.isConnectedOnRight() ? 2 : 0) | (overlayKey << 2);
+    key.text = button.getButtonText();
+    key.font = getTextButtonFont(button, button.getHeight());
+    pictures.drawCell(g, button, key,
+                      [&](juce::Graphics& pg)
+                      {
+                          TalvoLookAndFeel::drawButtonBackground(pg, button, colour, isMouseOver, isDown);
+                          TalvoLookAndFeel::drawButtonText(pg, button, isMouseOver, isDown);
+                          overlay(pg);
+                      });
 }
 
 juce::Label* ShowControlLookAndFeel::createSliderTextBox(juce::Slider& slider)

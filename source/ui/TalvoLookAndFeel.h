@@ -52,11 +52,24 @@ public:
     void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                               bool isMouseOver, bool isDown) override;
     void drawButtonText(juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isDown) override;
+    // A grid cell as TextButton::paintButton draws it, then `overlay` (whose look
+    // `overlayKey` names), all from one kept picture and inside the cell's bounds.
+    // `colour` and `textColour` are the button's colours for its toggle state.
+    void drawCell(juce::Graphics&, juce::TextButton&, juce::Colour colour, juce::Colour textColour,
+                  bool isMouseOver, bool isDown, int overlayKey, const CellPictureCache::Painter& overlay);
 
     const CellPictureCache& getPictures() const { return pictures; }
 
 private:
+    // What the base background drawing reads besides the size.
+    static juce::uint64 backgroundKey(const juce::Button&, juce::Colour colour, bool isDown);
+    // The label colour the base drawing picks.
+    static juce::Colour textColourOf(const juce::TextButton&);
+
     CellPictureCache pictures;
+    // The button font, made anew only when the size setting changes.
+    juce::Font buttonFont;
+    float buttonFontSize = 0.0f;
 };
 
 // The installed default look and feel; null before the first loadLookAndFeel.
