@@ -1,12 +1,48 @@
 #include "base/SingleInstance.h"
 #include "app/TalvoProApp.h"
+#include "support/Eventually.h"
 #include "support/ShellTestSupport.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include <sys/stat.h>
+
+namespace
+{
+// The listener thread's task folder under /proc/self/task, found by its name.
+juce::File listenerTask()
+{
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        if (task.getChildFile("comm").loadFileAsString().trim() == "OmbraInstance")
+            return task;
+    return {};
+}
+
+// How often the thread has gone to sleep of its own accord.
+long voluntarySwitches(const juce::File& task)
+{
+    std::ifstream status(task.getChildFile("status").getFullPathName().toStdString());
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+char taskState(const juce::File& task)
+{
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    const auto stat = task.getChildFile("stat").loadFileAsString();
+    const auto after = stat.fromLastOccurrenceOf(")", false, false).trimStart();
+    return after.isEmpty() ? '?' : (char)after[0];
+}
+} // namespace
 
 TEST(SingleInstance, SecondLaunchHandsItsCommandLineToTheFirst)
 {
@@ -108,4 +144,31 @@ TEST(SingleInstance, EveryShowPathReachesTheRunningInstanceUnchanged)
         const auto sent = AppShell::commandLineForRunningInstance(commandLine);
         EXPECT_EQ(AppShell::showFileFromCommandLine(sent).getFullPathName(), path) << sent;
     }
+}
+
+// An idle program must not wake for nobody: the listener sleeps until a launch
+// connects, still takes its message, and ends when the instance goes.
+TEST(SingleInstance, TheListenerSleepsUntilALaunchConnects)
+{
+    TempShellHome home;
+    const auto folder = home.root.getChildFile("run");
+    juce::StringArray received;
+    {
+        SingleInstance first("ombra", folder);
+        ASSERT_TRUE(first.acquire([&](const juce::String& m) { received.add(m); }));
+        juce::File task;
+        ASSERT_TRUE(eventually([&] { return (task = listenerTask()).exists() && taskState(task) == 'S'; }));
+
+        const auto before = voluntarySwitches(task);
+        ASSERT_GE(before, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(350)); // a waker would have woken
+        EXPECT_EQ(voluntarySwitches(task), before);
+
+        SingleInstance second("ombra", folder);
+        EXPECT_TRUE(second.sendToRunningInstance("\"/shows/Late.omb\""));
+        for (int i = 0; i < 100 && received.isEmpty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_EQ(received, juce::StringArray{"\"/shows/Late.omb\""});
+    }
+    EXPECT_FALSE(listenerTask().exists());
 }
