@@ -2,47 +2,16 @@
 #include "app/TalvoProApp.h"
 #include "support/Eventually.h"
 #include "support/ShellTestSupport.h"
+#include "support/ThreadWakes.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
-
-namespace
-{
-// The listener thread's task folder under /proc/self/task, found by its name.
-juce::File listenerTask()
-{
-    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-        if (task.getChildFile("comm").loadFileAsString().trim() == "OmbraInstance")
-            return task;
-    return {};
-}
-
-// How often the thread has gone to sleep of its own accord.
-long voluntarySwitches(const juce::File& task)
-{
-    std::ifstream status(task.getChildFile("status").getFullPathName().toStdString());
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
-char taskState(const juce::File& task)
-{
-    // "pid (name) S ...": the state follows the name's closing parenthesis.
-    const auto stat = task.getChildFile("stat").loadFileAsString();
-    const auto after = stat.fromLastOccurrenceOf(")", false, false).trimStart();
-    return after.isEmpty() ? '?' : (char)after[0];
-}
-} // namespace
 
 TEST(SingleInstance, SecondLaunchHandsItsCommandLineToTheFirst)
 {
@@ -157,12 +126,17 @@ TEST(SingleInstance, TheListenerSleepsUntilALaunchConnects)
         SingleInstance first("ombra", folder);
         ASSERT_TRUE(first.acquire([&](const juce::String& m) { received.add(m); }));
         juce::File task;
-        ASSERT_TRUE(eventually([&] { return (task = listenerTask()).exists() && taskState(task) == 'S'; }));
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                task = ThreadWakes::taskNamed("OmbraInstance");
+                return ThreadWakes::isAsleep(task);
+            }));
 
-        const auto before = voluntarySwitches(task);
+        const auto before = ThreadWakes::voluntarySwitches(task);
         ASSERT_GE(before, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(350)); // a waker would have woken
-        EXPECT_EQ(voluntarySwitches(task), before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(350)); // a poller would have woken
+        EXPECT_EQ(ThreadWakes::voluntarySwitches(task), before);
 
         SingleInstance second("ombra", folder);
         EXPECT_TRUE(second.sendToRunningInstance("\"/shows/Late.omb\""));
@@ -170,5 +144,5 @@ TEST(SingleInstance, TheListenerSleepsUntilALaunchConnects)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
         EXPECT_EQ(received, juce::StringArray{"\"/shows/Late.omb\""});
     }
-    EXPECT_FALSE(listenerTask().exists());
+    EXPECT_FALSE(ThreadWakes::taskNamed("OmbraInstance").exists());
 }
