@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -84,8 +85,12 @@ SingleInstance::SingleInstance(juce::String instanceName, juce::File socketFolde
 SingleInstance::~SingleInstance()
 {
     stopping = true;
+    wakeListener();
     if (listener.joinable())
         listener.join();
+    for (int& fd : wakePipe)
+        if (fd >= 0)
+            ::close(std::exchange(fd, -1));
     if (listenFd >= 0)
     {
         ::close(listenFd);
@@ -144,8 +149,19 @@ bool SingleInstance::acquire(std::function<void(const juce::String&)> onMessage)
         installEndingHandlers();
         handlesEndingSignals = true;
     }
+    if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        wakePipe[0] = wakePipe[1] = -1; // the listener then looks at `stopping` now and then
     listener = std::thread([this] { listen(); });
     return true;
+}
+
+void SingleInstance::wakeListener()
+{
+    if (wakePipe[1] >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+    }
 }
 
 void SingleInstance::listen()
@@ -153,8 +169,10 @@ void SingleInstance::listen()
     juce::Thread::setCurrentThreadName("OmbraInstance");
     while (!stopping)
     {
-        pollfd p{listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
+        // Sleeps until a launch connects or the instance goes.
+        pollfd fds[] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        const bool canBeWoken = wakePipe[0] >= 0;
+        if (::poll(fds, canBeWoken ? 2 : 1, canBeWoken ? -1 : 100) <= 0 || fds[0].revents == 0)
             continue;
         const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

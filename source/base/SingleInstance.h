@@ -41,11 +41,13 @@ public:
 
 private:
     void listen();
+    void wakeListener();
 
     juce::String name;
     juce::File folder;
     int lockFd = -1;
     int listenFd = -1;
+    int wakePipe[2] = {-1, -1};        // ends the listener's wait when the instance goes
     bool handlesEndingSignals = false; // this one's socket is the process's (removeSocketOfThisProcess)
     std::atomic<bool> stopping{false};
     std::thread listener;

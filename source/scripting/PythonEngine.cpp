@@ -9,6 +9,7 @@
 #include "scripting/ScriptShowData.h"
 
 #include <filesystem>
+#include <utility>
 
 juce::CriticalSection pythonCritSect;
 PythonEngine* pythonEngine = nullptr;
@@ -202,9 +203,7 @@ bool PythonEngine::runScriptPhaseOne(const juce::String& name)
         return false;
     }
     scriptQueue.add(state.scriptPath);
-    if (runner != nullptr)
-        runner->wake();
-    notify(); // the watch looks at the runner again
+    wakeForQueuedScript();
     return true;
 }
 
@@ -222,9 +221,7 @@ void PythonEngine::runScript(int value, const juce::StringArray& paramValues, in
     for (int i = 0; i < paramValues.size() && i < (int)state.params.size(); ++i)
         state.params[(size_t)i]->setValue(paramValues[i]);
     scriptQueue.add(state.scriptPath);
-    if (runner != nullptr)
-        runner->wake();
-    notify(); // the watch looks at the runner again
+    wakeForQueuedScript();
     pythonCritSect.exit();
     waitForQueue();
 }
@@ -280,18 +277,35 @@ std::vector<unsigned> PythonEngine::getDeviceFilter() const
     return state.deviceFilter;
 }
 
+// Called with pythonCritSect held.
+void PythonEngine::wakeForQueuedScript()
+{
+    if (runner != nullptr)
+        runner->wake();
+    // Only a sleeping watch is woken: one that looks every 10 ms sees the script anyway,
+    // and waking it would make it contend for the lock the caller holds.
+    if (std::exchange(watchAsleep, false))
+        notify();
+}
+
 void PythonEngine::run()
 {
+    juce::int64 lastWorkMs = 0;
     while (!threadShouldExit())
     {
-        // A runner at work is looked at every 10 ms; an idle one with nothing queued
-        // is not looked at until a script is queued (which notifies this thread).
-        bool watch = false;
+        // A runner at work is looked at every 10 ms, and so it is for a while after its
+        // last work, so that scripts queued one after the other (an effect slider being
+        // dragged) need not wake the watch; then it sleeps until a script is queued.
+        bool sleep = false;
         {
             const juce::ScopedLock sl(pythonCritSect);
-            watch = runner != nullptr && (!runner->isIdle() || !scriptQueue.isEmpty());
+            const auto now = nowMs();
+            if (runner != nullptr && (!runner->isIdle() || !scriptQueue.isEmpty()))
+                lastWorkMs = now;
+            sleep = now - lastWorkMs >= watchLingerMs;
+            watchAsleep = sleep;
         }
-        wait(watch ? 10 : -1);
+        wait(sleep ? -1 : 10);
         watchRunner();
     }
 }

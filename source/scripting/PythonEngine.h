@@ -39,6 +39,9 @@ public:
     static constexpr int shutdownWaitMs = 1000;
     // At shutdown the runner's own work (flushing, finalising) is interrupted after this.
     static constexpr int shutdownWorkGraceMs = 300;
+    // The watch keeps looking this long after the runner's last work before it sleeps
+    // until a script is queued.
+    static constexpr int watchLingerMs = 1000;
 
     // Starts the thread and the interpreter. The Macros folder holds the effect scripts,
     // "Python" (modules) and "System/Startup.py".
@@ -106,6 +109,7 @@ private:
     bool lockWithinDeadline(juce::int64 deadlineMs);
     bool resolveScript(const juce::String& name, juce::String& path) const;
     void watchRunner();
+    void wakeForQueuedScript();
     void shutDownRunner();
 
     ScriptState state;
@@ -115,6 +119,8 @@ private:
     std::unique_ptr<ScriptDeviceSource> deviceSource;
     // Runs the queued scripts; replaced when stuck. Guarded by pythonCritSect.
     std::shared_ptr<ScriptRunner> runner;
+    // The watch sleeps until it is notified. Guarded by pythonCritSect.
+    bool watchAsleep = false;
 
     JUCE_DECLARE_NON_COPYABLE(PythonEngine)
 };

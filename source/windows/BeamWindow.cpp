@@ -20,7 +20,7 @@ void setUpSlider(juce::Slider& s, const juce::String& name, double max, double v
 } // namespace
 
 BeamWindow::BeamWindow(DevicePhysical& p)
-    : juce::DialogWindow(TRANS("Beam properties"), mainColour, true, true), plan(p)
+    : juce::DialogWindow(TRANS("Beam properties"), mainColour, true, false), plan(p)
 {
     setUsingNativeTitleBar(false);
     setTitleBarHeight(20);
@@ -99,7 +99,18 @@ void BeamWindow::resized()
 
 void BeamWindow::toggle()
 {
-    setVisible(!isVisible());
+    // On the desktop only while shown: a hidden native window still costs the program
+    // its repaint ticks.
+    if (isVisible())
+    {
+        setVisible(false);
+        removeFromDesktop();
+    }
+    else
+    {
+        addToDesktop();
+        setVisible(true);
+    }
     const auto corner = plan.isShowing() ? plan.getScreenPosition() : juce::Point<int>();
     setBounds(corner.x + 10, corner.y + 10, 250, 330);
 }

@@ -129,25 +129,51 @@ void DeviceGrid::paint(juce::Graphics& g)
     }
 }
 
-void DeviceGrid::paintCell(juce::Graphics& g, const GridCell& cell, bool selected)
+CellLook DeviceGrid::lookOf(const GridCell& cell) const
+{
+    CellLook look;
+    look.dimmer = ShownAttributes::liveDimmer(cell.dimmerProxy, layer);
+    const int v = look.dimmer.value_or(255);
+    int r = 255, gr = 255, b = 255;
+    bool colourActive = false;
+    if (layer != nullptr && cell.rgbProxy != nullptr)
+        colourActive = cell.rgbProxy->getDynamicColour(layer, r, gr, b);
+    look.lit = layer != nullptr && (look.dimmer.has_value() || colourActive);
+    if (look.lit)
+        look.colour =
+            juce::Colour((juce::uint8)(v * r / 255), (juce::uint8)(v * gr / 255), (juce::uint8)(v * b / 255));
+    return look;
+}
+
+int DeviceGrid::repaintChangedCells()
+{
+    // The levels change with the layer, which tells no one: they are compared, and only
+    // a cell that shows something else is drawn again.
+    if (!isShowing())
+        return 0;
+    int changed = 0;
+    for (const auto& cell : cells)
+        if (cell.painted != lookOf(cell))
+        {
+            repaint(cell.bounds);
+            ++changed;
+        }
+    return changed;
+}
+
+void DeviceGrid::paintCell(juce::Graphics& g, GridCell& cell, bool selected)
 {
     const float x = (float)cell.bounds.getX(), y = (float)cell.bounds.getY();
     const float w = (float)cell.bounds.getWidth(), h = (float)cell.bounds.getHeight();
     const int width = cell.bounds.getWidth(), height = cell.bounds.getHeight();
 
-    const auto dimmer = ShownAttributes::liveDimmer(cell.dimmerProxy, layer);
-    const int v = dimmer.value_or(255);
-    const bool dimmerActive = dimmer.has_value();
-    int r = 255, gr = 255, b = 255;
-    bool colourActive = false;
-    if (layer != nullptr && cell.rgbProxy != nullptr)
-        colourActive = cell.rgbProxy->getDynamicColour(layer, r, gr, b);
-    r = v * r / 255;
-    gr = v * gr / 255;
-    b = v * b / 255;
-    const bool lit = layer != nullptr && (dimmerActive || colourActive);
+    const auto look = lookOf(cell);
+    cell.painted = look;
+    const int v = look.dimmer.value_or(255);
+    const bool dimmerActive = look.dimmer.has_value();
+    const bool lit = look.lit;
 
-    g.setColour(lit ? juce::Colour((juce::uint8)r, (juce::uint8)gr, (juce::uint8)b) : mainColour);
+    g.setColour(lit ? look.colour : mainColour);
     g.fillRect(x, y, w, h * 0.75f);
 
     g.setFont(AppFonts::arial(defFontSz - 1, false));
@@ -166,7 +192,10 @@ void DeviceGrid::paintCell(juce::Graphics& g, const GridCell& cell, bool selecte
 
     g.setFont(AppFonts::arial(defFontSz, true));
     if (lit)
-        g.setColour((float)(r + gr + b) / 3.0f > 220.0f ? juce::Colours::black : juce::Colours::white);
+    {
+        const int sum = look.colour.getRed() + look.colour.getGreen() + look.colour.getBlue();
+        g.setColour((float)sum / 3.0f > 220.0f ? juce::Colours::black : juce::Colours::white);
+    }
     else
         g.setColour(textColour);
     const int labelHeight = dimmerActive ? 3 * height / 4 : height;

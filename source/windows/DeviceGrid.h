@@ -6,10 +6,21 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class DevicesWindow;
 class DmxEngineLayer;
 class RgbProxy;
 class SimpleProxy;
+
+// What a cell shows of its device's levels on the grid's layer.
+struct CellLook
+{
+    bool lit = false;
+    juce::Colour colour; // its fill when lit
+    std::optional<int> dimmer;
+    bool operator==(const CellLook&) const = default;
+};
 
 // One device of the grid, with the attributes its cell shows.
 struct GridCell
@@ -20,6 +31,7 @@ struct GridCell
     int patchedFixtureId = 0;
     unsigned deviceNumber = 0;
     juce::String name;
+    std::optional<CellLook> painted; // as last drawn
 };
 
 // The Grid tab: a cell per device, in rows of "DevicesGrid" cells, each filled
@@ -53,9 +65,14 @@ public:
     const DeviceSelection& getSelection() const { return selection; }
     bool isLassoActive() const { return lassoActive; }
 
+    // Asks for a repaint of the cells whose levels differ from what they show, and
+    // returns how many; nothing while the grid is not on screen.
+    int repaintChangedCells();
+
 private:
-    void timerCallback() override { repaint(); }
-    void paintCell(juce::Graphics& g, const GridCell& cell, bool selected);
+    void timerCallback() override { repaintChangedCells(); }
+    CellLook lookOf(const GridCell& cell) const;
+    void paintCell(juce::Graphics& g, GridCell& cell, bool selected);
 
     DevicesWindow& window;
     std::vector<GridCell> cells;

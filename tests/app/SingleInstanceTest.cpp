@@ -1,10 +1,15 @@
 #include "base/SingleInstance.h"
 #include "app/TalvoProApp.h"
+#include "support/Eventually.h"
 #include "support/ShellTestSupport.h"
+#include "support/ThreadWakes.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -108,4 +113,36 @@ TEST(SingleInstance, EveryShowPathReachesTheRunningInstanceUnchanged)
         const auto sent = AppShell::commandLineForRunningInstance(commandLine);
         EXPECT_EQ(AppShell::showFileFromCommandLine(sent).getFullPathName(), path) << sent;
     }
+}
+
+// An idle program must not wake for nobody: the listener sleeps until a launch
+// connects, still takes its message, and ends when the instance goes.
+TEST(SingleInstance, TheListenerSleepsUntilALaunchConnects)
+{
+    TempShellHome home;
+    const auto folder = home.root.getChildFile("run");
+    juce::StringArray received;
+    {
+        SingleInstance first("ombra", folder);
+        ASSERT_TRUE(first.acquire([&](const juce::String& m) { received.add(m); }));
+        juce::File task;
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                task = ThreadWakes::taskNamed("OmbraInstance");
+                return ThreadWakes::isAsleep(task);
+            }));
+
+        const auto before = ThreadWakes::voluntarySwitches(task);
+        ASSERT_GE(before, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(350)); // a poller would have woken
+        EXPECT_EQ(ThreadWakes::voluntarySwitches(task), before);
+
+        SingleInstance second("ombra", folder);
+        EXPECT_TRUE(second.sendToRunningInstance("\"/shows/Late.omb\""));
+        for (int i = 0; i < 100 && received.isEmpty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_EQ(received, juce::StringArray{"\"/shows/Late.omb\""});
+    }
+    EXPECT_FALSE(ThreadWakes::taskNamed("OmbraInstance").exists());
 }

@@ -5,8 +5,10 @@
 #include "database/LookModel.h"
 #include "database/TweakModel.h"
 #include "support/Eventually.h"
+#include "support/ThreadWakes.h"
 
 #include <chrono>
+#include <thread>
 
 namespace
 {
@@ -173,6 +175,30 @@ TEST_F(PythonEngineTest, RunawayScriptIsInterruptedAndTheEngineStaysUsable)
     folder.declare(twoPhaseScript);
     EXPECT_EQ(folder.params().size(), 5u);
     EXPECT_FALSE(engine.isQueryFlagSet());
+}
+
+// With no script for a while the watch sleeps instead of looking every 10 ms; the next
+// script wakes it, so a runaway one is still stopped in time.
+TEST_F(PythonEngineTest, TheWatchSleepsWhileNoScriptComesAndWakesForTheNext)
+{
+    folder.start();
+    folder.declare(twoPhaseScript);
+    juce::File watch;
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            watch = ThreadWakes::taskNamed("TalvoPython");
+            const auto before = ThreadWakes::voluntarySwitches(watch);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // twenty looks, if it looked
+            return ThreadWakes::isAsleep(watch) && ThreadWakes::voluntarySwitches(watch) == before;
+        }));
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto log = folder.declare("while True:\n    pass\n", "/Forever.py");
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(log.contains("ran longer than")) << log;
+    EXPECT_LT(elapsed,
+              std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs + PythonEngine::callerGraceMs));
 }
 
 TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)

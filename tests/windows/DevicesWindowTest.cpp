@@ -8,6 +8,7 @@
 #include "support/ShellTestSupport.h"
 #include "ui/ColourScheme.h"
 #include "windows/BackgroundImage.h"
+#include "windows/BeamWindow.h"
 #include "windows/DeviceGrid.h"
 #include "windows/DevicePhysical.h"
 #include "windows/DeviceSelectionListener.h"
@@ -231,6 +232,58 @@ TEST_F(DevicesWindowTest, GridShowsTheLiveOutputOfTheHighlight)
     EXPECT_EQ(colourIn(0), juce::Colours::white); // dimmer at 255, no colour mix
     // The live output drives every channel: device 2's dimmer at 0 is lit black.
     EXPECT_EQ(colourIn(1), juce::Colours::black);
+}
+
+// The grid looks at the levels ten times a second; an idle rig must not make it draw.
+// Only a cell whose level changed is drawn again, and nothing while the tab is hidden.
+TEST_F(DevicesWindowTest, GridDrawsOnlyTheCellsWhoseLevelsChanged)
+{
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(0);
+    auto& panel = tabs.getGridPanel();
+    auto& grid = panel.getGrid();
+    ASSERT_TRUE(grid.isShowing());
+    auto paintNow = [&] { grid.createComponentSnapshot(grid.getLocalBounds()); };
+
+    paintNow();
+    EXPECT_EQ(grid.repaintChangedCells(), 0); // no layer: nothing lit, nothing changes
+
+    panel.monitor->setToggleState(true, juce::dontSendNotification);
+    panel.buttonClicked(panel.monitor);
+    engine->calculateFrame();
+    paintNow();
+    EXPECT_EQ(grid.repaintChangedCells(), 0);
+
+    DevicesWindow::highlightMode = true;
+    clickAt(grid, grid.getCells()[2].bounds.getCentre()); // device 3's dimmer to full
+    engine->calculateFrame();
+    EXPECT_EQ(grid.repaintChangedCells(), 1);
+    paintNow();
+    EXPECT_EQ(grid.repaintChangedCells(), 0);
+
+    clickAt(grid, grid.getCells()[4].bounds.getCentre()); // device 5 instead
+    engine->calculateFrame();
+    tabs.setCurrentTabIndex(2);
+    EXPECT_EQ(grid.repaintChangedCells(), 0);
+    tabs.setCurrentTabIndex(0);
+    EXPECT_EQ(grid.repaintChangedCells(), 2);
+}
+
+// A native window, shown or not, is repainted by its own timer: the beam window has one
+// only while it is up.
+TEST_F(DevicesWindowTest, TheBeamWindowIsANativeWindowOnlyWhileShown)
+{
+    auto& window = open();
+    auto& beams = window.getTabs().getPhysicalPanel().getPlan().getBeamWindow();
+    EXPECT_FALSE(beams.isVisible());
+    EXPECT_EQ(beams.getPeer(), nullptr);
+    beams.toggle();
+    EXPECT_TRUE(beams.isVisible());
+    EXPECT_NE(beams.getPeer(), nullptr);
+    beams.toggle();
+    EXPECT_FALSE(beams.isVisible());
+    EXPECT_EQ(beams.getPeer(), nullptr);
 }
 
 TEST_F(DevicesWindowTest, RefreshKeepsOnlyDevicesStillPatched)
