@@ -11,18 +11,14 @@ CuelistModel::CuelistModel(int rowId) : DbModel(rowId, "Cuelists", "CuelistID") 
 bool CuelistModel::createCuelist(const juce::String& name, const juce::String& folder, int number)
 {
     auto* database = TalvoDatabase::getInstance();
-    if (number == -1)
+    const auto chosen = database->numberForNew(number, "SELECT max(Number) FROM Cuelists WHERE IsTemp=0",
+                                               juce::translate("cuelist"));
+    if (!chosen)
     {
-        const auto next = database->nextFreeNumber("SELECT max(Number) FROM Cuelists WHERE IsTemp=0",
-                                                   juce::translate("cuelist"));
-        if (!next)
-        {
-            id = 0;
-            return false;
-        }
-        number = *next;
+        id = 0;
+        return false;
     }
-    database->execQuery("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, number, folder});
+    database->execQuery("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, *chosen, folder});
     id = database->lastInsertId();
     if (id == 0)
         return false;

@@ -22,20 +22,16 @@ bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, cons
                              const std::vector<unsigned>& deviceNumbers, int number)
 {
     auto* db = TalvoDatabase::getInstance();
-    if (number == -1)
+    const auto chosen = db->numberForNew(number, "SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
+                                         juce::translate("group"));
+    if (!chosen)
     {
-        const auto next = db->nextFreeNumber("SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
-                                             juce::translate("group"));
-        if (!next)
-        {
-            id = 0;
-            return false;
-        }
-        number = *next;
+        id = 0;
+        return false;
     }
     db->startTransaction();
     db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name, Number, Folder) VALUES(?,?,?,?)",
-                  {isLibraryGroup ? 1 : 0, name, number, folder});
+                  {isLibraryGroup ? 1 : 0, name, *chosen, folder});
     const int newId = db->lastInsertId();
     if (newId != 0)
         GroupModel(newId).appendDevices(deviceNumbers);

@@ -8,24 +8,20 @@ LookModel::LookModel(int rowId) : DbModel(rowId, "Looks", "LookID") {}
 bool LookModel::createLook(const juce::String& name, const juce::String& folder, bool isPalette, int number)
 {
     auto* database = TalvoDatabase::getInstance();
-    if (number == -1)
+    const auto chosen =
+        isPalette
+            ? database->numberForNew(number, "SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0",
+                                     juce::translate("palette"))
+            : database->numberForNew(number, "SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
+                                     juce::translate("cue"));
+    if (!chosen)
     {
-        const auto next =
-            isPalette
-                ? database->nextFreeNumber("SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0",
-                                           juce::translate("palette"))
-                : database->nextFreeNumber("SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
-                                           juce::translate("cue"));
-        if (!next)
-        {
-            id = 0;
-            return false;
-        }
-        number = *next;
+        id = 0;
+        return false;
     }
     database->execQuery("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
                         "VALUES(?, 'Description goes here...', ?, ?, ?)",
-                        {name, isPalette ? 1 : 0, number, folder});
+                        {name, isPalette ? 1 : 0, *chosen, folder});
     id = database->lastInsertId();
     if (id == 0)
         return false;

@@ -213,8 +213,11 @@ std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
         getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
 }
 
-std::optional<int> TalvoDatabase::nextFreeNumber(const juce::String& highestSql, const juce::String& kind)
+std::optional<int> TalvoDatabase::numberForNew(int number, const juce::String& highestSql,
+                                               const juce::String& kind)
 {
+    if (number != -1)
+        return number;
     const CppSQLite3Query q = execQuery(highestSql);
     if (lastStatementFailed)
         return std::nullopt;
