@@ -108,11 +108,8 @@ void EncoderWingModel::applyStatePacket(const uint8_t* packet)
 
 void EncoderWingModel::setKeyState(int key, bool pressed)
 {
-    if (key < 0 || key >= numKeys || keys[(size_t)key] == pressed)
-        return;
-    keys[(size_t)key] = pressed;
-    if (pressed)
-        postKeyPress(wingType, 0, key);
+    if (key >= 0 && key < numKeys)
+        applyKey(keys[(size_t)key], pressed, wingType, 0, key);
 }
 
 EncoderWingModel::SlotAt EncoderWingModel::findSlot(const FixtureProxy& fixture, int slot)

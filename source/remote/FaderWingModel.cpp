@@ -127,9 +127,6 @@ void FaderWingModel::setFlashState(int flash, bool pressed)
 
 void FaderWingModel::setKeyState(int key, bool pressed)
 {
-    if (key < 0 || key >= numKeys || keys[(size_t)key] == pressed)
-        return;
-    keys[(size_t)key] = pressed;
-    if (pressed)
-        postKeyPress(wingType, page, key, page);
+    if (key >= 0 && key < numKeys)
+        applyKey(keys[(size_t)key], pressed, wingType, page, key, page);
 }

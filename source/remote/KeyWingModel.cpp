@@ -35,12 +35,6 @@ void KeyWingModel::applyStatePacket(const uint8_t* packet)
 
 void KeyWingModel::setKeyState(int key, bool pressed)
 {
-    if (key < 0 || key >= numKeys)
-        return;
-    auto& state = keys[(size_t)page][(size_t)key];
-    if (state == pressed)
-        return;
-    state = pressed;
-    if (pressed)
-        postKeyPress(wingType, page, key);
+    if (key >= 0 && key < numKeys)
+        applyKey(keys[(size_t)page][(size_t)key], pressed, wingType, page, key);
 }
