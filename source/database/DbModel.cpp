@@ -78,3 +78,14 @@ bool DbModel::nameFirstRow(const juce::String& sql, const DbParams& params)
     id = ids.front();
     return true;
 }
+
+bool DbModel::insertRow(const juce::String& sql, const DbParams& params)
+{
+    auto* database = TalvoDatabase::getInstance();
+    database->execQuery(sql, params);
+    id = database->lastInsertId();
+    if (id == 0)
+        return false;
+    reportChange(dbChangeComplete);
+    return true;
+}

@@ -36,6 +36,9 @@ protected:
     // Names the row whose key the query's first row gives; false, leaving the id as
     // it was, when the query gives none.
     bool nameFirstRow(const juce::String& sql, const DbParams& params);
+    // Runs the INSERT and names the row it made, reported; false, with id 0 and no
+    // report, when the insert failed.
+    bool insertRow(const juce::String& sql, const DbParams& params = {});
     juce::String selectColumnSql(const juce::String& column) const;
     void writeColumn(const juce::String& column, const DbValue& value);
     void reportChange(DbChangeType type) const;

@@ -6,11 +6,7 @@ GroupModel::GroupModel(int groupId) : DbModel(groupId, "Groups", "GroupID")
 {
     if (groupId != -1)
         return;
-    auto* db = TalvoDatabase::getInstance();
-    db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(0,'')");
-    id = db->lastInsertId();
-    if (id != 0)
-        reportChange(dbChangeComplete);
+    insertRow("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(0,'')");
 }
 
 GroupModel GroupModel::stored(int storedId)

@@ -19,14 +19,9 @@ bool LookModel::createLook(const juce::String& name, const juce::String& folder,
         id = 0;
         return false;
     }
-    database->execQuery("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
-                        "VALUES(?, 'Description goes here...', ?, ?, ?)",
-                        {name, isPalette ? 1 : 0, *chosen, folder});
-    id = database->lastInsertId();
-    if (id == 0)
-        return false;
-    reportChange(dbChangeComplete);
-    return true;
+    return insertRow("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
+                     "VALUES(?, 'Description goes here...', ?, ?, ?)",
+                     {name, isPalette ? 1 : 0, *chosen, folder});
 }
 
 bool LookModel::findLookByName(const juce::String& name, bool isPalette)
@@ -43,13 +38,10 @@ bool LookModel::findLookByNumber(int number, bool isPalette)
 
 std::vector<TweakModel> LookModel::getTweaks() const
 {
-    std::vector<TweakModel> tweaks;
-    for (int tweakId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT TweakID FROM Tweaks WHERE LookID = ? "
-             "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, TweakID",
-             {id}))
-        tweaks.emplace_back(tweakId);
-    return tweaks;
+    return TalvoDatabase::getInstance()->getModels<TweakModel>(
+        "SELECT TweakID FROM Tweaks WHERE LookID = ? "
+        "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, TweakID",
+        {id});
 }
 
 TweakModel LookModel::findExistingTweak(int groupId, const std::vector<unsigned>& deviceNumbers) const
@@ -74,13 +66,10 @@ TweakModel LookModel::findExistingTweak(int groupId, const std::vector<unsigned>
 
 std::vector<CuesHavePalettesModel> LookModel::getPalettes() const
 {
-    std::vector<CuesHavePalettesModel> references;
-    for (int referenceId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT UniqueID FROM CuesHavePalettes WHERE CueLookID = ? "
-             "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, UniqueID",
-             {id}))
-        references.emplace_back(referenceId);
-    return references;
+    return TalvoDatabase::getInstance()->getModels<CuesHavePalettesModel>(
+        "SELECT UniqueID FROM CuesHavePalettes WHERE CueLookID = ? "
+        "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, UniqueID",
+        {id});
 }
 
 void LookModel::addPaletteToLook(int paletteLookId, int groupId, int sortOrder)

@@ -61,6 +61,12 @@ public:
     // The first column of every row as an integer (NULL gives 0), in row order: the
     // list readers of the row models. A failure gives no rows.
     std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
+    // The row models of those ids.
+    template <class Model> std::vector<Model> getModels(const juce::String& sql, const DbParams& params = {})
+    {
+        const auto ids = getIdList(sql, params);
+        return std::vector<Model>(ids.begin(), ids.end());
+    }
 
     std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
 
