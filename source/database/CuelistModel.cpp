@@ -10,14 +10,10 @@ CuelistModel::CuelistModel(int rowId) : DbModel(rowId, "Cuelists", "CuelistID") 
 
 bool CuelistModel::createCuelist(const juce::String& name, const juce::String& folder, int number)
 {
-    auto* database = TalvoDatabase::getInstance();
-    const auto chosen = database->numberForNew(number, "SELECT max(Number) FROM Cuelists WHERE IsTemp=0",
-                                               juce::translate("cuelist"));
+    const auto chosen =
+        numberForNew(number, "SELECT max(Number) FROM Cuelists WHERE IsTemp=0", juce::translate("cuelist"));
     if (!chosen)
-    {
-        id = 0;
         return false;
-    }
     return insertRow("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, *chosen, folder});
 }
 

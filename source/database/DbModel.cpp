@@ -79,6 +79,14 @@ bool DbModel::nameFirstRow(const juce::String& sql, const DbParams& params)
     return true;
 }
 
+std::optional<int> DbModel::numberForNew(int number, const juce::String& highestSql, const juce::String& kind)
+{
+    const auto chosen = TalvoDatabase::getInstance()->numberForNew(number, highestSql, kind);
+    if (!chosen)
+        id = 0;
+    return chosen;
+}
+
 bool DbModel::insertRow(const juce::String& sql, const DbParams& params)
 {
     auto* database = TalvoDatabase::getInstance();

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Names one row of a show table: its key value, the table and the key column.
 // Holds no column values. Column and table names are code constants; every value
 // travels as a bound parameter.
@@ -39,6 +41,9 @@ protected:
     // Runs the INSERT and names the row it made, reported; false, with id 0 and no
     // report, when the insert failed.
     bool insertRow(const juce::String& sql, const DbParams& params = {});
+    // The number a new row takes (TalvoDatabase::numberForNew); without one the model
+    // names no row (id 0).
+    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind);
     juce::String selectColumnSql(const juce::String& column) const;
     void writeColumn(const juce::String& column, const DbValue& value);
     void reportChange(DbChangeType type) const;

@@ -17,14 +17,11 @@ GroupModel GroupModel::stored(int storedId)
 bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
                              const std::vector<unsigned>& deviceNumbers, int number)
 {
-    auto* db = TalvoDatabase::getInstance();
-    const auto chosen = db->numberForNew(number, "SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
-                                         juce::translate("group"));
+    const auto chosen = numberForNew(number, "SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
+                                     juce::translate("group"));
     if (!chosen)
-    {
-        id = 0;
         return false;
-    }
+    auto* db = TalvoDatabase::getInstance();
     db->startTransaction();
     db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name, Number, Folder) VALUES(?,?,?,?)",
                   {isLibraryGroup ? 1 : 0, name, *chosen, folder});

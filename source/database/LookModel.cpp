@@ -7,18 +7,13 @@ LookModel::LookModel(int rowId) : DbModel(rowId, "Looks", "LookID") {}
 
 bool LookModel::createLook(const juce::String& name, const juce::String& folder, bool isPalette, int number)
 {
-    auto* database = TalvoDatabase::getInstance();
     const auto chosen =
-        isPalette
-            ? database->numberForNew(number, "SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0",
-                                     juce::translate("palette"))
-            : database->numberForNew(number, "SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
-                                     juce::translate("cue"));
+        numberForNew(number,
+                     isPalette ? "SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0"
+                               : "SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
+                     isPalette ? juce::translate("palette") : juce::translate("cue"));
     if (!chosen)
-    {
-        id = 0;
         return false;
-    }
     return insertRow("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
                      "VALUES(?, 'Description goes here...', ?, ?, ?)",
                      {name, isPalette ? 1 : 0, *chosen, folder});
