@@ -3,6 +3,7 @@
 // as the same value.
 #include "FuzzSupport.h"
 
+#include "base/LeadingInteger.h"
 #include "scripting/PythonParam.h"
 
 #include <cstring>
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The raw bytes as a C string, as the number reader gets them.
     const std::string raw(reinterpret_cast<const char*>(data), size);
     const char* end = nullptr;
-    PythonParamText::parseLeadingInt(raw.c_str(), &end);
+    leadingInt(raw.c_str(), &end);
     if (end < raw.c_str() || end > raw.c_str() + std::strlen(raw.c_str()))
         FuzzSupport::fail("number end outside the text", juce::String(raw.c_str()));
 

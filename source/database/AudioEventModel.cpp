@@ -16,16 +16,11 @@ void AudioEventModel::createAudioEvent(int cuelistId, const juce::String& path, 
         TermMsg("Refused a non-finite volume for " + path);
         return;
     }
-    auto* db = TalvoDatabase::getInstance();
     // Six decimals, as the volume has always been stored.
-    db->execQuery(
-        "INSERT INTO AudioEvents(CuelistID, Path, Volume, FadeInMs, FadeOutMs, StartTimeMs, LengthMs) "
-        "VALUES(?,?,?,?,?,?,?)",
-        {cuelistId, path, std::round((double)volume * 1.0e6) / 1.0e6, fadeInMs, fadeOutMs, startTimeMs,
-         lengthMs});
-    id = db->lastInsertId();
-    if (id != 0)
-        reportChange(dbChangeComplete);
+    insertRow("INSERT INTO AudioEvents(CuelistID, Path, Volume, FadeInMs, FadeOutMs, StartTimeMs, LengthMs) "
+              "VALUES(?,?,?,?,?,?,?)",
+              {cuelistId, path, std::round((double)volume * 1.0e6) / 1.0e6, fadeInMs, fadeOutMs, startTimeMs,
+               lengthMs});
 }
 
 void AudioEventModel::deleteAudioEvent()

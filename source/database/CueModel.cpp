@@ -11,15 +11,9 @@ CueModel::CueModel(int rowId) : DbModel(rowId, "Cues", "CueID") {}
 
 bool CueModel::createCue(int cuelistId, int lookId)
 {
-    auto* database = TalvoDatabase::getInstance();
     const juce::String name = LookModel(lookId).getStringField("Name");
-    database->execQuery("INSERT INTO Cues(CuelistID, LookID, Name, NumberMajor) VALUES(?, ?, ?, 9999999)",
-                        {cuelistId, lookId, name});
-    id = database->lastInsertId();
-    if (id == 0)
-        return false;
-    reportChange(dbChangeComplete);
-    return true;
+    return insertRow("INSERT INTO Cues(CuelistID, LookID, Name, NumberMajor) VALUES(?, ?, ?, 9999999)",
+                     {cuelistId, lookId, name});
 }
 
 void CueModel::deleteCue()

@@ -10,24 +10,11 @@ CuelistModel::CuelistModel(int rowId) : DbModel(rowId, "Cuelists", "CuelistID") 
 
 bool CuelistModel::createCuelist(const juce::String& name, const juce::String& folder, int number)
 {
-    auto* database = TalvoDatabase::getInstance();
-    if (number == -1)
-    {
-        const auto next = database->nextFreeNumber("SELECT max(Number) FROM Cuelists WHERE IsTemp=0",
-                                                   juce::translate("cuelist"));
-        if (!next)
-        {
-            id = 0;
-            return false;
-        }
-        number = *next;
-    }
-    database->execQuery("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, number, folder});
-    id = database->lastInsertId();
-    if (id == 0)
+    const auto chosen =
+        numberForNew(number, "SELECT max(Number) FROM Cuelists WHERE IsTemp=0", juce::translate("cuelist"));
+    if (!chosen)
         return false;
-    reportChange(dbChangeComplete);
-    return true;
+    return insertRow("INSERT INTO Cuelists(Name,Number,Folder) VALUES(?,?,?)", {name, *chosen, folder});
 }
 
 bool CuelistModel::findCuelistByName(const juce::String& name)
@@ -47,20 +34,14 @@ juce::String CuelistModel::getName() const
 
 std::vector<CueModel> CuelistModel::getCues() const
 {
-    std::vector<CueModel> cues;
-    for (int cueId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT CueID FROM Cues WHERE CuelistID = ? ORDER BY NumberMajor, NumberMinor", {id}))
-        cues.emplace_back(cueId);
-    return cues;
+    return TalvoDatabase::getInstance()->getModels<CueModel>(
+        "SELECT CueID FROM Cues WHERE CuelistID = ? ORDER BY NumberMajor, NumberMinor", {id});
 }
 
 std::vector<AudioEventModel> CuelistModel::getAudioEvents() const
 {
-    std::vector<AudioEventModel> events;
-    for (int eventId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT AudioEventID FROM AudioEvents WHERE CuelistID = ? ORDER BY StartTimeMs", {id}))
-        events.emplace_back(eventId);
-    return events;
+    return TalvoDatabase::getInstance()->getModels<AudioEventModel>(
+        "SELECT AudioEventID FROM AudioEvents WHERE CuelistID = ? ORDER BY StartTimeMs", {id});
 }
 
 bool CuelistModel::deleteAllCues()

@@ -17,7 +17,7 @@ public:
 
     // Inserts a cuelist and names it (reported). Number -1 takes one above the highest
     // number of the stored cuelists (temporary copies left out), 0 when there is
-    // none or all are negative (TalvoDatabase::nextFreeNumber). False, with id 0 and no
+    // none or all are negative (TalvoDatabase::numberForNew). False, with id 0 and no
     // report, when the insert failed or no number was left.
     bool createCuelist(const juce::String& name, const juce::String& folder, int number);
     // Name the first cuelist (lowest id) of exactly that name or number, temporary

@@ -78,3 +78,22 @@ bool DbModel::nameFirstRow(const juce::String& sql, const DbParams& params)
     id = ids.front();
     return true;
 }
+
+std::optional<int> DbModel::numberForNew(int number, const juce::String& highestSql, const juce::String& kind)
+{
+    const auto chosen = TalvoDatabase::getInstance()->numberForNew(number, highestSql, kind);
+    if (!chosen)
+        id = 0;
+    return chosen;
+}
+
+bool DbModel::insertRow(const juce::String& sql, const DbParams& params)
+{
+    auto* database = TalvoDatabase::getInstance();
+    database->execQuery(sql, params);
+    id = database->lastInsertId();
+    if (id == 0)
+        return false;
+    reportChange(dbChangeComplete);
+    return true;
+}

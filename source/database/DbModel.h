@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Names one row of a show table: its key value, the table and the key column.
 // Holds no column values. Column and table names are code constants; every value
 // travels as a bound parameter.
@@ -36,6 +38,12 @@ protected:
     // Names the row whose key the query's first row gives; false, leaving the id as
     // it was, when the query gives none.
     bool nameFirstRow(const juce::String& sql, const DbParams& params);
+    // Runs the INSERT and names the row it made, reported; false, with id 0 and no
+    // report, when the insert failed.
+    bool insertRow(const juce::String& sql, const DbParams& params = {});
+    // The number a new row takes (TalvoDatabase::numberForNew); without one the model
+    // names no row (id 0).
+    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind);
     juce::String selectColumnSql(const juce::String& column) const;
     void writeColumn(const juce::String& column, const DbValue& value);
     void reportChange(DbChangeType type) const;

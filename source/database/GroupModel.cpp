@@ -6,11 +6,7 @@ GroupModel::GroupModel(int groupId) : DbModel(groupId, "Groups", "GroupID")
 {
     if (groupId != -1)
         return;
-    auto* db = TalvoDatabase::getInstance();
-    db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(0,'')");
-    id = db->lastInsertId();
-    if (id != 0)
-        reportChange(dbChangeComplete);
+    insertRow("INSERT INTO Groups(IsLibraryGroup, Name) VALUES(0,'')");
 }
 
 GroupModel GroupModel::stored(int storedId)
@@ -21,21 +17,14 @@ GroupModel GroupModel::stored(int storedId)
 bool GroupModel::createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,
                              const std::vector<unsigned>& deviceNumbers, int number)
 {
+    const auto chosen = numberForNew(number, "SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
+                                     juce::translate("group"));
+    if (!chosen)
+        return false;
     auto* db = TalvoDatabase::getInstance();
-    if (number == -1)
-    {
-        const auto next = db->nextFreeNumber("SELECT max(Number) FROM Groups WHERE IsLibraryGroup=1",
-                                             juce::translate("group"));
-        if (!next)
-        {
-            id = 0;
-            return false;
-        }
-        number = *next;
-    }
     db->startTransaction();
     db->execQuery("INSERT INTO Groups(IsLibraryGroup, Name, Number, Folder) VALUES(?,?,?,?)",
-                  {isLibraryGroup ? 1 : 0, name, number, folder});
+                  {isLibraryGroup ? 1 : 0, name, *chosen, folder});
     const int newId = db->lastInsertId();
     if (newId != 0)
         GroupModel(newId).appendDevices(deviceNumbers);

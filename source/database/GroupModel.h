@@ -16,7 +16,7 @@ public:
     static GroupModel stored(int id);
 
     // Creates a group with its devices in one transaction; number -1 takes one above the
-    // highest library group number (TalvoDatabase::nextFreeNumber). False, with id 0 and
+    // highest library group number (TalvoDatabase::numberForNew). False, with id 0 and
     // nothing reported, when a statement failed or no number was left (then nothing
     // was stored).
     bool createGroup(bool isLibraryGroup, const juce::String& name, const juce::String& folder,

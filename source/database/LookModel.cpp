@@ -7,30 +7,16 @@ LookModel::LookModel(int rowId) : DbModel(rowId, "Looks", "LookID") {}
 
 bool LookModel::createLook(const juce::String& name, const juce::String& folder, bool isPalette, int number)
 {
-    auto* database = TalvoDatabase::getInstance();
-    if (number == -1)
-    {
-        const auto next =
-            isPalette
-                ? database->nextFreeNumber("SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0",
-                                           juce::translate("palette"))
-                : database->nextFreeNumber("SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
-                                           juce::translate("cue"));
-        if (!next)
-        {
-            id = 0;
-            return false;
-        }
-        number = *next;
-    }
-    database->execQuery("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
-                        "VALUES(?, 'Description goes here...', ?, ?, ?)",
-                        {name, isPalette ? 1 : 0, number, folder});
-    id = database->lastInsertId();
-    if (id == 0)
+    const auto chosen =
+        numberForNew(number,
+                     isPalette ? "SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0"
+                               : "SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
+                     isPalette ? juce::translate("palette") : juce::translate("cue"));
+    if (!chosen)
         return false;
-    reportChange(dbChangeComplete);
-    return true;
+    return insertRow("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "
+                     "VALUES(?, 'Description goes here...', ?, ?, ?)",
+                     {name, isPalette ? 1 : 0, *chosen, folder});
 }
 
 bool LookModel::findLookByName(const juce::String& name, bool isPalette)
@@ -47,13 +33,10 @@ bool LookModel::findLookByNumber(int number, bool isPalette)
 
 std::vector<TweakModel> LookModel::getTweaks() const
 {
-    std::vector<TweakModel> tweaks;
-    for (int tweakId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT TweakID FROM Tweaks WHERE LookID = ? "
-             "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, TweakID",
-             {id}))
-        tweaks.emplace_back(tweakId);
-    return tweaks;
+    return TalvoDatabase::getInstance()->getModels<TweakModel>(
+        "SELECT TweakID FROM Tweaks WHERE LookID = ? "
+        "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, TweakID",
+        {id});
 }
 
 TweakModel LookModel::findExistingTweak(int groupId, const std::vector<unsigned>& deviceNumbers) const
@@ -78,13 +61,10 @@ TweakModel LookModel::findExistingTweak(int groupId, const std::vector<unsigned>
 
 std::vector<CuesHavePalettesModel> LookModel::getPalettes() const
 {
-    std::vector<CuesHavePalettesModel> references;
-    for (int referenceId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT UniqueID FROM CuesHavePalettes WHERE CueLookID = ? "
-             "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, UniqueID",
-             {id}))
-        references.emplace_back(referenceId);
-    return references;
+    return TalvoDatabase::getInstance()->getModels<CuesHavePalettesModel>(
+        "SELECT UniqueID FROM CuesHavePalettes WHERE CueLookID = ? "
+        "ORDER BY CASE WHEN SortOrder = -1 THEN 1 ELSE 0 END, SortOrder, UniqueID",
+        {id});
 }
 
 void LookModel::addPaletteToLook(int paletteLookId, int groupId, int sortOrder)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "database/DbModel.h"
-#include "database/TriggerModel.h"
+#include "database/TriggeredModel.h"
 
 #include <vector>
 
 // One button or fader cell of the show-control grid, with its triggers. A cell plays
 // either a look or a cuelist; the other id is -1.
-class ShowControlModel : public DbModel
+class ShowControlModel : public TriggeredModel
 {
 public:
     explicit ShowControlModel(int id = 0);
@@ -19,14 +18,4 @@ public:
     // cell itself (unreported; its snapshot elements go with it). False when the
     // cell could not be deleted.
     bool deleteShowControl();
-
-    std::vector<TriggerModel> getTriggers() const;
-    // The cell's trigger of that source; id 0 when there is none.
-    TriggerModel getTrigger(int source) const;
-    // Adds a trigger (an existing one of the source stays) and reports the cell.
-    // False, without a report, when the insert failed.
-    bool addTrigger(int source, const juce::String& params);
-    // Deletes the cell's triggers of that source and reports the cell, also when
-    // there were none. False when the statement failed.
-    bool deleteTriggerType(int source);
 };

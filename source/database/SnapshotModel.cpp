@@ -5,41 +5,16 @@
 
 #include <cmath>
 
-SnapshotModel::SnapshotModel(int rowId) : DbModel(rowId, "Snapshots", "SnapshotID") {}
-
-std::vector<TriggerModel> SnapshotModel::getTriggers() const
+SnapshotModel::SnapshotModel(int rowId)
+    : TriggeredModel(rowId, "Snapshots", "SnapshotID", TriggerOwner::snapshot)
 {
-    return TriggerModel::getTriggersOf(TriggerOwner::snapshot, id);
-}
-
-TriggerModel SnapshotModel::getTrigger(int source) const
-{
-    return TriggerModel::getTriggerOf(TriggerOwner::snapshot, id, source);
-}
-
-bool SnapshotModel::addTrigger(int source, const juce::String& params)
-{
-    if (TriggerModel::addTriggerTo(TriggerOwner::snapshot, id, source, params) == 0)
-        return false;
-    reportChange(dbChangeComplete);
-    return true;
-}
-
-bool SnapshotModel::deleteTriggerType(int source)
-{
-    const bool deleted = TriggerModel::deleteTriggersOf(TriggerOwner::snapshot, id, source);
-    reportChange(dbChangeComplete);
-    return deleted;
 }
 
 std::vector<SnapshotElementModel> SnapshotModel::getElements() const
 {
-    std::vector<SnapshotElementModel> elements;
-    for (int elementId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT SnapshotElementID FROM SnapshotElements WHERE SnapshotID = ? ORDER BY SnapshotElementID",
-             {id}))
-        elements.emplace_back(elementId);
-    return elements;
+    return TalvoDatabase::getInstance()->getModels<SnapshotElementModel>(
+        "SELECT SnapshotElementID FROM SnapshotElements WHERE SnapshotID = ? ORDER BY SnapshotElementID",
+        {id});
 }
 
 bool SnapshotModel::addElement(int showControlId, float value)

@@ -170,51 +170,40 @@ std::vector<int> TalvoDatabase::getIdList(const juce::String& sql, const DbParam
 
 std::vector<PatchedFixtureModel> TalvoDatabase::getPatchedFixtures(const juce::String& orderColumn)
 {
-    std::vector<PatchedFixtureModel> fixtures;
-    for (int id : getIdList("SELECT PatchedFixtureID FROM PatchedFixtures ORDER BY " + orderColumn))
-        fixtures.emplace_back(id);
-    return fixtures;
+    return getModels<PatchedFixtureModel>("SELECT PatchedFixtureID FROM PatchedFixtures ORDER BY " +
+                                          orderColumn);
 }
-
-namespace
-{
-template <class Model> std::vector<Model> modelsOf(const std::vector<int>& ids)
-{
-    return std::vector<Model>(ids.begin(), ids.end());
-}
-} // namespace
 
 std::vector<CuelistModel> TalvoDatabase::getCueLists()
 {
-    return modelsOf<CuelistModel>(getIdList("SELECT CuelistID FROM Cuelists WHERE IsTemp=0 ORDER BY Number"));
+    return getModels<CuelistModel>("SELECT CuelistID FROM Cuelists WHERE IsTemp=0 ORDER BY Number");
 }
 
 std::vector<LookModel> TalvoDatabase::getLooks()
 {
-    return modelsOf<LookModel>(
-        getIdList("SELECT LookID FROM Looks WHERE IsPalette=0 AND IsTemp=0 ORDER BY Number"));
+    return getModels<LookModel>("SELECT LookID FROM Looks WHERE IsPalette=0 AND IsTemp=0 ORDER BY Number");
 }
 
 std::vector<LookModel> TalvoDatabase::getPalettes()
 {
-    return modelsOf<LookModel>(
-        getIdList("SELECT LookID FROM Looks WHERE IsPalette=1 AND IsTemp=0 ORDER BY Number"));
+    return getModels<LookModel>("SELECT LookID FROM Looks WHERE IsPalette=1 AND IsTemp=0 ORDER BY Number");
 }
 
 std::vector<GroupModel> TalvoDatabase::getGroups()
 {
-    return modelsOf<GroupModel>(
-        getIdList("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number"));
+    return getModels<GroupModel>("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number");
 }
 
 std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
 {
-    return modelsOf<EventMappingModel>(
-        getIdList("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event"));
+    return getModels<EventMappingModel>("SELECT EventMappingID FROM EventMappings ORDER BY Source,Event");
 }
 
-std::optional<int> TalvoDatabase::nextFreeNumber(const juce::String& highestSql, const juce::String& kind)
+std::optional<int> TalvoDatabase::numberForNew(int number, const juce::String& highestSql,
+                                               const juce::String& kind)
 {
+    if (number != -1)
+        return number;
     const CppSQLite3Query q = execQuery(highestSql);
     if (lastStatementFailed)
         return std::nullopt;

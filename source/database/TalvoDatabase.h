@@ -61,6 +61,12 @@ public:
     // The first column of every row as an integer (NULL gives 0), in row order: the
     // list readers of the row models. A failure gives no rows.
     std::vector<int> getIdList(const juce::String& sql, const DbParams& params = {});
+    // The row models of those ids.
+    template <class Model> std::vector<Model> getModels(const juce::String& sql, const DbParams& params = {})
+    {
+        const auto ids = getIdList(sql, params);
+        return std::vector<Model>(ids.begin(), ids.end());
+    }
 
     std::vector<PatchedFixtureModel> getPatchedFixtures(const juce::String& orderColumn);
 
@@ -73,12 +79,12 @@ public:
     // By source code, then event text.
     std::vector<EventMappingModel> getEventMappings();
 
-    // The number a new cuelist, look, palette or library group takes when none is
-    // given: one above the highest that `highestSql` selects (one value, NULL when
-    // there is no row), 0 when there is none or it is negative. Numbers never wrap:
-    // above the largest int there is none left, and the user is told so (`kind`
-    // names what was being made). Nothing too when the query failed.
-    std::optional<int> nextFreeNumber(const juce::String& highestSql, const juce::String& kind);
+    // The number a new cuelist, look, palette or library group takes: `number`, or
+    // when that is -1 (none given) one above the highest that `highestSql` selects
+    // (one value, NULL when there is no row), 0 when there is none or it is negative.
+    // Numbers never wrap: above the largest int there is none left, and the user is
+    // told so (`kind` names what was being made). Nothing too when the query failed.
+    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind);
 
     int getTransactionDepth() const { return transactionDepth; }
 

@@ -1,5 +1,6 @@
 #include "database/ThingModel.h"
 
+#include "base/LeadingInteger.h"
 #include "database/TalvoDatabase.h"
 
 #include <charconv>
@@ -13,25 +14,13 @@ namespace
 bool scanInt(const juce::String& text, int& pos, int& value)
 {
     const auto utf8 = text.toStdString();
-    size_t i = static_cast<size_t>(pos);
-    while (i < utf8.size() && std::isspace(static_cast<unsigned char>(utf8[i])))
-        ++i;
-    bool negative = false;
-    if (i < utf8.size() && (utf8[i] == '+' || utf8[i] == '-'))
-        negative = utf8[i++] == '-';
-    const size_t digitsStart = i;
-    long long magnitude = 0;
-    while (i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9')
-    {
-        magnitude = std::min<long long>(magnitude * 10 + (utf8[i] - '0'), 1LL << 40);
-        ++i;
-    }
-    if (i == digitsStart)
+    const char* start = utf8.c_str() + pos;
+    const char* end = nullptr;
+    const int read = leadingInt(start, &end);
+    if (end == start)
         return false;
-    const long long signedValue = negative ? -magnitude : magnitude;
-    value = static_cast<int>(
-        std::clamp<long long>(signedValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    pos = static_cast<int>(i);
+    value = read;
+    pos += static_cast<int>(end - start);
     return true;
 }
 

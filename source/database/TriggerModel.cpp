@@ -43,12 +43,8 @@ juce::String TriggerModel::getTriggerAsText() const
 
 std::vector<TriggerModel> TriggerModel::getTriggersOf(TriggerOwner owner, int ownerId)
 {
-    std::vector<TriggerModel> triggers;
-    for (int triggerId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT TriggerID FROM Triggers WHERE " + ownerColumn(owner) + " = ? ORDER BY TriggerID",
-             {ownerId}))
-        triggers.emplace_back(triggerId);
-    return triggers;
+    return TalvoDatabase::getInstance()->getModels<TriggerModel>(
+        "SELECT TriggerID FROM Triggers WHERE " + ownerColumn(owner) + " = ? ORDER BY TriggerID", {ownerId});
 }
 
 TriggerModel TriggerModel::getTriggerOf(TriggerOwner owner, int ownerId, int source)

@@ -16,13 +16,8 @@ bool TweakModel::createTweak(int lookId, int group, int sortOrder)
         if (groupId == 0)
             return false;
     }
-    database->execQuery("INSERT INTO Tweaks(LookID, GroupID, SortOrder) VALUES(?,?,?)",
-                        {lookId, groupId, sortOrder});
-    id = database->lastInsertId();
-    if (id == 0)
-        return false;
-    reportChange(dbChangeComplete);
-    return true;
+    return insertRow("INSERT INTO Tweaks(LookID, GroupID, SortOrder) VALUES(?,?,?)",
+                     {lookId, groupId, sortOrder});
 }
 
 void TweakModel::deleteTweak()
@@ -59,11 +54,8 @@ EffectModel TweakModel::getEffect() const
 
 std::vector<AttributeValueModel> TweakModel::getAttributeValues() const
 {
-    std::vector<AttributeValueModel> values;
-    for (int valueId : TalvoDatabase::getInstance()->getIdList(
-             "SELECT AttrValueID FROM AttributeValues WHERE TweakID = ? ORDER BY AttrValueID", {id}))
-        values.emplace_back(valueId);
-    return values;
+    return TalvoDatabase::getInstance()->getModels<AttributeValueModel>(
+        "SELECT AttrValueID FROM AttributeValues WHERE TweakID = ? ORDER BY AttrValueID", {id});
 }
 
 bool TweakModel::hasAttributeValue(int channel) const

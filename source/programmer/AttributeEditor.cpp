@@ -1,6 +1,7 @@
 #include "programmer/AttributeEditor.h"
 
 #include "database/LookModel.h"
+#include "database/TalvoChannelCategory.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr int dimmerCategory = 7;
-
 // The look's tweak for the devices window's current group and selection; id 0 when
 // there is none or no devices window is open.
 TweakModel tweakForSelection(int tempLookId)
@@ -63,7 +62,7 @@ int AttributeEditor::storedKeyOf(const AttributeProxy& attribute)
         return ranged->channelOffset;
     if (auto* simple = dynamic_cast<const SimpleProxy*>(&attribute))
     {
-        if (simple->category == dimmerCategory && simple->fixture != nullptr &&
+        if (simple->category == channelCategoryDimmer && simple->fixture != nullptr &&
             simple->fixture->singleIntensity)
             return -1;
         return simple->channelOffset;
@@ -81,6 +80,14 @@ void AttributeEditor::addProxy(AttributeProxy* proxy)
         releaseButton.setToggleState(true, juce::dontSendNotification);
         recorded = true;
     }
+    if (attributes.size() == 1 && recorded)
+        showLayerValue();
+}
+
+void AttributeEditor::refresh()
+{
+    if (recorded && !attributes.empty())
+        showLayerValue();
 }
 
 bool AttributeEditor::catchUpWithLook()

@@ -24,12 +24,12 @@ public:
     void buttonClicked(juce::Button* button) override;
 
     // Appends one attribute (a null one is ignored); for the first, lights the
-    // release button when the look already holds the attribute. Subclasses then show
-    // the stored value.
-    virtual void addProxy(AttributeProxy* proxy);
+    // release button when the look already holds the attribute, and then shows the
+    // stored value.
+    void addProxy(AttributeProxy* proxy);
     // Reads the control's values back from the programmer layer while the attribute
     // is part of the look.
-    virtual void refresh() = 0;
+    void refresh();
     // Lights the release button when the look, as the panel last read it, now holds
     // one of the attributes, and shows the stored value; false (nothing changed) when
     // the look no longer holds an attribute the editor shows as recorded.
@@ -65,6 +65,8 @@ protected:
     void storeAttributes();
     // Whether an attribute of the list is the kind this editor writes.
     virtual bool isOwnKind(const AttributeProxy& attribute) const = 0;
+    // Shows the first attribute's value in the programmer layer on the control.
+    virtual void showLayerValue() = 0;
 
     AttributePanel& panel;
     const juce::String attributeName;

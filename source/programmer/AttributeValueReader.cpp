@@ -1,5 +1,6 @@
 #include "programmer/AttributeValueReader.h"
 
+#include "database/TalvoChannelCategory.h"
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/AttributeProxy.h"
 #include "fixtures/FixtureProxy.h"
@@ -65,7 +66,7 @@ std::vector<std::pair<int, int>> AttributeValueReader::read(AttributeProxy* prox
     }
     else if (auto* simple = dynamic_cast<SimpleProxy*>(proxy))
     {
-        const bool singleDimmer = simple->category == dimmerCategory && simple->fixture != nullptr &&
+        const bool singleDimmer = simple->category == channelCategoryDimmer && simple->fixture != nullptr &&
                                   simple->fixture->singleIntensity;
         values.emplace_back(singleDimmer ? -1 : simple->channelOffset,
                             layerValue(*simple, layer, simple->channelOffset));

@@ -17,7 +17,4 @@ public:
     // single dimmer channel goes under -1. An unpatched fixture's values read 0;
     // a null layer reads 0 too.
     static std::vector<std::pair<int, int>> read(AttributeProxy* proxy, DmxEngineLayer* layer);
-
-    // The category the fixture library gives dimmer channels.
-    static constexpr int dimmerCategory = 7;
 };

@@ -45,20 +45,7 @@ bool ColourEditor::isOwnKind(const AttributeProxy& attribute) const
     return dynamic_cast<const RgbProxy*>(&attribute) != nullptr;
 }
 
-void ColourEditor::addProxy(AttributeProxy* proxy)
-{
-    AttributeEditor::addProxy(proxy);
-    if (attributes.size() == 1 && proxy != nullptr && recorded)
-        showLayerColour();
-}
-
-void ColourEditor::refresh()
-{
-    if (recorded && !attributes.empty())
-        showLayerColour();
-}
-
-void ColourEditor::showLayerColour()
+void ColourEditor::showLayerValue()
 {
     auto* rgb = dynamic_cast<RgbProxy*>(attributes.front());
     if (rgb == nullptr)

@@ -25,8 +25,6 @@ public:
     // green, blue and amber (white) are all there.
     static PickerOptions pickerOptionsFor(const RgbProxy& attribute);
 
-    void addProxy(AttributeProxy* proxy) override;
-    void refresh() override;
     void resized() override;
     void mouseUp(const juce::MouseEvent& event) override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -47,7 +45,7 @@ protected:
 private:
     // Puts the first attribute's layer colour into the picker; the change message
     // this causes is swallowed, so showing a stored colour writes and stores nothing.
-    void showLayerColour();
+    void showLayerValue() override;
 
     OmbraColourSelector picker;
     bool ignoreNextChange = false;

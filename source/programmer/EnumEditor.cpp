@@ -5,7 +5,7 @@
 #include "programmer/AttributeRanges.h"
 #include "programmer/ProgrammerEditing.h"
 
-EnumEditor::EnumEditor(AttributePanel& owner, const EnumProxy& first) : AttributeEditor(owner, first.name)
+EnumEditor::EnumEditor(AttributePanel& owner, const EnumProxy& first) : ChannelEditor(owner, first.name)
 {
     if (AttributeRanges::anyContinuous(first.ranges))
     {
@@ -41,19 +41,6 @@ bool EnumEditor::isOwnKind(const AttributeProxy& attribute) const
 juce::Component* EnumEditor::control() const
 {
     return slider != nullptr ? static_cast<juce::Component*>(slider.get()) : comboBox.get();
-}
-
-void EnumEditor::addProxy(AttributeProxy* proxy)
-{
-    AttributeEditor::addProxy(proxy);
-    if (attributes.size() == 1 && proxy != nullptr && recorded)
-        showLayerValue();
-}
-
-void EnumEditor::refresh()
-{
-    if (recorded && !attributes.empty())
-        showLayerValue();
 }
 
 void EnumEditor::showLayerValue()
@@ -101,31 +88,4 @@ void EnumEditor::comboBoxChanged(juce::ComboBox*)
     db->endTransaction();
     programmer.refreshRecorder();
     programmer.renderLook();
-}
-
-void EnumEditor::sliderValueChanged(juce::Slider*)
-{
-    markEdited();
-    const int value = juce::jlimit(0, 255, (int)slider->getValue());
-    for (auto* attribute : attributes)
-        if (auto* ranged = dynamic_cast<EnumProxy*>(attribute))
-            writeLayer(*ranged, ranged->channelOffset, value);
-    if (!dragging)
-        updateDb();
-}
-
-void EnumEditor::sliderDragStarted(juce::Slider*)
-{
-    dragging = true;
-}
-
-void EnumEditor::sliderDragEnded(juce::Slider*)
-{
-    dragging = false;
-    updateDb();
-}
-
-void EnumEditor::updateDb()
-{
-    storeAttributes();
 }

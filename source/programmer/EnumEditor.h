@@ -1,7 +1,7 @@
 #pragma once
 
 #include "programmer/AttrSlider.h"
-#include "programmer/AttributeEditor.h"
+#include "programmer/ChannelEditor.h"
 
 #include <memory>
 
@@ -9,23 +9,16 @@ class EnumProxy;
 
 // A ranged channel (gobo wheel, shutter): a combo box of its ranges, or a slider
 // when any range is continuous.
-class EnumEditor : public AttributeEditor, public juce::ComboBox::Listener, public juce::Slider::Listener
+class EnumEditor : public ChannelEditor, public juce::ComboBox::Listener
 {
 public:
     // The first attribute's ranges decide the control.
     EnumEditor(AttributePanel& panel, const EnumProxy& first);
     ~EnumEditor() override;
 
-    void addProxy(AttributeProxy* proxy) override;
-    void refresh() override;
     void resized() override;
 
     void comboBoxChanged(juce::ComboBox* box) override;
-    void sliderValueChanged(juce::Slider* slider) override;
-    void sliderDragStarted(juce::Slider* slider) override;
-    void sliderDragEnded(juce::Slider* slider) override;
-
-    void updateDb();
 
     // Exactly one of the two exists.
     juce::ComboBox* getComboBox() const { return comboBox.get(); }
@@ -35,10 +28,9 @@ protected:
     bool isOwnKind(const AttributeProxy& attribute) const override;
 
 private:
-    void showLayerValue();
+    void showLayerValue() override;
     juce::Component* control() const;
 
     std::unique_ptr<juce::ComboBox> comboBox;
     std::unique_ptr<AttrSlider> slider;
-    bool dragging = false;
 };

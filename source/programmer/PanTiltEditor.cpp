@@ -48,20 +48,7 @@ bool PanTiltEditor::isOwnKind(const AttributeProxy& attribute) const
     return dynamic_cast<const PanTiltProxy*>(&attribute) != nullptr;
 }
 
-void PanTiltEditor::addProxy(AttributeProxy* proxy)
-{
-    AttributeEditor::addProxy(proxy);
-    if (attributes.size() == 1 && proxy != nullptr && recorded)
-        showLayerPosition();
-}
-
-void PanTiltEditor::refresh()
-{
-    if (recorded && !attributes.empty())
-        showLayerPosition();
-}
-
-void PanTiltEditor::showLayerPosition()
+void PanTiltEditor::showLayerValue()
 {
     auto* position = dynamic_cast<PanTiltProxy*>(attributes.front());
     if (position == nullptr)

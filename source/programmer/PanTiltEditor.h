@@ -17,8 +17,6 @@ public:
     PanTiltEditor(AttributePanel& panel, const PanTiltProxy& first);
     ~PanTiltEditor() override;
 
-    void addProxy(AttributeProxy* proxy) override;
-    void refresh() override;
     void resized() override;
 
     void panTiltChanged(PanTiltCanvas* canvas) override;
@@ -50,7 +48,7 @@ protected:
 
 private:
     void initSlider(juce::Slider& slider, const juce::String& suffix);
-    void showLayerPosition();
+    void showLayerValue() override;
     void showOnSliders(int pan, int tilt);
 
     const bool sixteenBit;

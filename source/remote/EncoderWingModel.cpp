@@ -25,8 +25,7 @@ constexpr int fineKeyBit = 5;
 
 int slotCount(const AttributeProxy* attribute)
 {
-    if (dynamic_cast<const SimpleProxy*>(attribute) != nullptr ||
-        dynamic_cast<const EnumProxy*>(attribute) != nullptr)
+    if (dynamic_cast<const ChannelProxy*>(attribute) != nullptr)
         return 1;
     if (dynamic_cast<const RgbProxy*>(attribute) != nullptr)
         return 3;
@@ -38,10 +37,8 @@ int slotCount(const AttributeProxy* attribute)
 // The channel offset one slot shows and edits; -1 when the attribute has none.
 int slotOffset(const AttributeProxy* attribute, int part)
 {
-    if (const auto* simple = dynamic_cast<const SimpleProxy*>(attribute))
-        return simple->channelOffset;
-    if (const auto* choice = dynamic_cast<const EnumProxy*>(attribute))
-        return choice->channelOffset;
+    if (const auto* single = dynamic_cast<const ChannelProxy*>(attribute))
+        return single->channelOffset;
     if (const auto* colour = dynamic_cast<const RgbProxy*>(attribute))
         return colour->channelOffsets[(size_t)part];
     if (const auto* position = dynamic_cast<const PanTiltProxy*>(attribute))
@@ -108,11 +105,8 @@ void EncoderWingModel::applyStatePacket(const uint8_t* packet)
 
 void EncoderWingModel::setKeyState(int key, bool pressed)
 {
-    if (key < 0 || key >= numKeys || keys[(size_t)key] == pressed)
-        return;
-    keys[(size_t)key] = pressed;
-    if (pressed)
-        postKeyPress(wingType, 0, key);
+    if (key >= 0 && key < numKeys)
+        applyKey(keys[(size_t)key], pressed, wingType, 0, key);
 }
 
 EncoderWingModel::SlotAt EncoderWingModel::findSlot(const FixtureProxy& fixture, int slot)

@@ -3,7 +3,6 @@
 #include "remote/WingPackets.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -43,18 +42,15 @@ int shownLevel(int level)
 
 FaderWingModel::FaderWingModel(const WingEndpoint& endpoint, WingEventSink& sink,
                                WingDisplayRequests& display)
-    : WingModel(endpoint, sink, display)
+    : PagedWingModel(endpoint, sink, display)
 {
 }
 
 void FaderWingModel::applyStatePacket(const uint8_t* packet)
 {
-    const int step = pageKeys.step(WingPackets::isPressed(packet, 6, 7), WingPackets::isPressed(packet, 6, 6),
-                                   page, 1, numPages - 1, false);
-    if (packet[6] != lastApplied[6] && step != 0)
+    if (turnPage(packet, 7, 6, wingType))
     {
         // A page change is all this packet does; its faders count from the next one on.
-        changePage(wingType, step);
         pickedUp.fill(false);
         return;
     }
@@ -75,7 +71,7 @@ void FaderWingModel::applyStatePacket(const uint8_t* packet)
             if (key >= 0 && key < flashBase)
                 setKeyState(key, WingPackets::isPressed(packet, byte, 7 - i));
         }
-    std::memcpy(lastApplied.data(), packet, lastApplied.size());
+    keepApplied(packet);
 }
 
 void FaderWingModel::setFaderVal(int fader, uint8_t level)
@@ -127,9 +123,6 @@ void FaderWingModel::setFlashState(int flash, bool pressed)
 
 void FaderWingModel::setKeyState(int key, bool pressed)
 {
-    if (key < 0 || key >= numKeys || keys[(size_t)key] == pressed)
-        return;
-    keys[(size_t)key] = pressed;
-    if (pressed)
-        postKeyPress(wingType, page, key, page);
+    if (key >= 0 && key < numKeys)
+        applyKey(keys[(size_t)key], pressed, wingType, page, key, page);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "remote/WingModel.h"
+#include "remote/PagedWingModel.h"
 
 #include <array>
 
 // Ten faders with flash keys, keys and page keys, and a two-digit display. Levels and
 // flash states are kept per page; a fader takes effect on a page only once it has
 // been brought within reach of the level stored there (pick-up).
-class FaderWingModel : public WingModel
+class FaderWingModel : public PagedWingModel
 {
 public:
     static constexpr int numFaders = 10;
-    static constexpr int numPages = 100; // pages 1..99, indexed by page
-    static constexpr int numKeys = 42;   // keys 0..29, 40 and 41 are used
+    static constexpr int numKeys = 42; // keys 0..29, 40 and 41 are used
     static constexpr int pickUpReach = 10;
 
     FaderWingModel(const WingEndpoint& endpoint, WingEventSink& sink, WingDisplayRequests& display);
@@ -30,6 +29,4 @@ private:
     std::array<bool, numFaders> pickedUp{};
     std::array<std::array<bool, numFaders>, numPages> flashes{};
     std::array<bool, numKeys> keys{};
-    std::array<uint8_t, 28> lastApplied{};
-    PageKeys pageKeys;
 };

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "remote/WingModel.h"
+#include "remote/PagedWingModel.h"
 
 #include <array>
 
 // Sixty keys, page keys and a two-digit display. Key states are kept per page, so a
 // key held across a page change is pressed anew on the new page.
-class KeyWingModel : public WingModel
+class KeyWingModel : public PagedWingModel
 {
 public:
     static constexpr int numKeys = 60;
-    static constexpr int numPages = 100; // pages 1..99, indexed by page
 
     KeyWingModel(const WingEndpoint& endpoint, WingEventSink& sink, WingDisplayRequests& display);
 
@@ -20,6 +19,4 @@ public:
 
 private:
     std::array<std::array<bool, numKeys>, numPages> keys{};
-    std::array<uint8_t, 28> lastApplied{};
-    PageKeys pageKeys;
 };

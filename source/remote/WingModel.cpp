@@ -39,8 +39,13 @@ int WingModel::PageKeys::step(bool upPressed, bool downPressed, int current, int
     return canDown ? -1 : 0;
 }
 
-void WingModel::postKeyPress(int wingType, int keyPage, int key, int eventPage)
+void WingModel::applyKey(bool& state, bool pressed, int wingType, int keyPage, int key, int eventPage)
 {
+    if (state == pressed)
+        return;
+    state = pressed;
+    if (!pressed)
+        return;
     WingEvent event;
     event.wingType = wingType;
     event.kind = 1;

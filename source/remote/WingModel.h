@@ -57,9 +57,10 @@ protected:
     // shows the new page number on the wing.
     void changePage(int wingType, int step);
     void requestTextDisplay(const juce::StringArray& lines);
-    // Tells the sink a key went down: a key event (kind 1) of this wing type naming the
-    // key on keyPage; eventPage is the page the event itself carries.
-    void postKeyPress(int wingType, int keyPage, int key, int eventPage = 0);
+    // Records a key's state; when it has just gone down, tells the sink: a key event
+    // (kind 1) of this wing type naming the key on keyPage; eventPage is the page the
+    // event itself carries. Releases and repeats of the state tell nothing.
+    void applyKey(bool& state, bool pressed, int wingType, int keyPage, int key, int eventPage = 0);
 
     // The page keys step once per press, not on every packet while held.
     struct PageKeys

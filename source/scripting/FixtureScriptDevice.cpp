@@ -40,10 +40,8 @@ int FixtureScriptDevice::channelOf(int attribute, ScriptChannel channel) const
 {
     AttributeProxy* a = proxies[(size_t)attribute];
     int offset = -1;
-    if (auto* simple = dynamic_cast<SimpleProxy*>(a))
-        offset = channel == ScriptChannel::single ? simple->channelOffset : -1;
-    else if (auto* enumerated = dynamic_cast<EnumProxy*>(a))
-        offset = channel == ScriptChannel::single ? enumerated->channelOffset : -1;
+    if (auto* single = dynamic_cast<ChannelProxy*>(a))
+        offset = channel == ScriptChannel::single ? single->channelOffset : -1;
     else if (auto* rgb = dynamic_cast<RgbProxy*>(a))
     {
         const auto c = colourComponentOf(channel);

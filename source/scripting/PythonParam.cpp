@@ -1,5 +1,7 @@
 #include "scripting/PythonParam.h"
 
+#include "base/LeadingInteger.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,31 +13,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 } // namespace
-
-int PythonParamText::parseLeadingInt(const char* text, const char** end)
-{
-    const char* p = text;
-    while (isBlank(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = (*p++ == '-');
-    if (*p < '0' || *p > '9')
-    {
-        if (end != nullptr)
-            *end = text;
-        return 0;
-    }
-    juce::int64 magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude <= std::numeric_limits<int>::max() + juce::int64(1))
-            magnitude = magnitude * 10 + (*p - '0');
-    if (end != nullptr)
-        *end = p;
-    const juce::int64 v = negative ? -magnitude : magnitude;
-    return (int)juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                          v);
-}
 
 PythonParamFloat::PythonParamFloat(const juce::String& n, const juce::String& l, float mn, float mx,
                                    float def, bool f)
@@ -83,7 +60,7 @@ juce::String PythonParamInt::getValue() const
 
 void PythonParamInt::setValue(const juce::String& text)
 {
-    value = PythonParamText::parseLeadingInt(text.toRawUTF8());
+    value = leadingInt(text.toRawUTF8());
 }
 
 PythonParamRgb::PythonParamRgb(const juce::String& n, int r, int g, int b)
@@ -109,7 +86,7 @@ void PythonParamRgb::setValue(const juce::String& text)
             ++p;
         }
         const char* end = nullptr;
-        const int v = PythonParamText::parseLeadingInt(p, &end);
+        const int v = leadingInt(p, &end);
         if (end == p)
             return;
         *components[i] = v;
@@ -129,5 +106,5 @@ juce::String PythonParamEnum::getValue() const
 
 void PythonParamEnum::setValue(const juce::String& text)
 {
-    value = PythonParamText::parseLeadingInt(text.toRawUTF8());
+    value = leadingInt(text.toRawUTF8());
 }

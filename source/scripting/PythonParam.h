@@ -83,11 +83,3 @@ public:
     int defaultValue;
     int value;
 };
-
-namespace PythonParamText
-{
-// Leading blanks, optional sign, digits, as atoi reads them; 0 when there are none.
-// Values beyond 32 bits are clamped. `end` receives the position after the number
-// (or the start when there was none).
-int parseLeadingInt(const char* text, const char** end = nullptr);
-} // namespace PythonParamText

@@ -34,16 +34,10 @@ ShowControlButton::~ShowControlButton()
 
 void ShowControlButton::setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld)
 {
-    if (model != nullptr && deleteOld)
-        model->deleteShowControl();
-    model = std::move(row);
-    if (model == nullptr)
+    if (!bindRow(model, std::move(row), deleteOld, lookId, cuelistId, overrideMode))
         return;
-    lookId = model->getIntField("LookID");
-    cuelistId = model->getIntField("CuelistID");
     radioGroup = model->getIntField("RadioGroup");
     momentary = model->getIntField("Momentary");
-    overrideMode = model->getIntField("Override");
 }
 
 void ShowControlButton::doReset(bool deleteRow)

@@ -24,6 +24,20 @@ void ShowControlCell::startCellDrag(const juce::String& description)
     }
 }
 
+bool ShowControlCell::bindRow(std::unique_ptr<ShowControlModel>& bound, std::unique_ptr<ShowControlModel> row,
+                              bool deleteOld, int& lookId, int& cuelistId, int& overrideMode)
+{
+    if (bound != nullptr && deleteOld)
+        bound->deleteShowControl();
+    bound = std::move(row);
+    if (bound == nullptr)
+        return false;
+    lookId = bound->getIntField("LookID");
+    cuelistId = bound->getIntField("CuelistID");
+    overrideMode = bound->getIntField("Override");
+    return true;
+}
+
 void ShowControlCell::showInLibrary(int lookId, int cuelistId)
 {
     if (auto* library = LibraryWindow::getOpenWindow())

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "database/ShowControlModel.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/CellTriggers.h"
 #include "showcontrol/ShowControlGrid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class FeedbackSink;
 class ShowControlContext;
@@ -28,6 +31,10 @@ public:
 protected:
     // Starts dragging the cell once per press, when it sits in a drag container.
     void startCellDrag(const juce::String& description);
+    // Takes the row into `bound` (deleting the bound one from the show first when asked)
+    // and caches what every bound cell plays; false when the cell is left empty.
+    static bool bindRow(std::unique_ptr<ShowControlModel>& bound, std::unique_ptr<ShowControlModel> row,
+                        bool deleteOld, int& lookId, int& cuelistId, int& overrideMode);
     // The library shows what the cell plays.
     static void showInLibrary(int lookId, int cuelistId);
     // The MIDI echo through the cell's MIDI triggers, then the run state.

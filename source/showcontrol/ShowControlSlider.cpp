@@ -31,14 +31,7 @@ ShowControlSlider::~ShowControlSlider()
 
 void ShowControlSlider::setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld)
 {
-    if (model != nullptr && deleteOld)
-        model->deleteShowControl();
-    model = std::move(row);
-    if (model == nullptr)
-        return;
-    lookId = model->getIntField("LookID");
-    cuelistId = model->getIntField("CuelistID");
-    overrideFlag = model->getIntField("Override");
+    bindRow(model, std::move(row), deleteOld, lookId, cuelistId, overrideFlag);
 }
 
 void ShowControlSlider::unbind()

@@ -3,46 +3,38 @@
 #include "base/KeyPressText.h"
 #include "base/PromptService.h"
 #include "database/CueModel.h"
-#include "database/ShowControlModel.h"
-#include "database/SnapshotModel.h"
 #include "database/TalvoDatabase.h"
+#include "database/TriggeredModel.h"
 #include "remote/MidiTriggerRange.h"
 
 namespace
 {
 bool isTriggerOwner(DbModel* item)
 {
-    return dynamic_cast<CueModel*>(item) != nullptr || dynamic_cast<ShowControlModel*>(item) != nullptr ||
-           dynamic_cast<SnapshotModel*>(item) != nullptr;
+    return dynamic_cast<CueModel*>(item) != nullptr || dynamic_cast<TriggeredModel*>(item) != nullptr;
 }
 
 TriggerModel triggerOf(DbModel* item, int source)
 {
     if (auto* cue = dynamic_cast<CueModel*>(item))
         return cue->getTrigger(source);
-    if (auto* cell = dynamic_cast<ShowControlModel*>(item))
-        return cell->getTrigger(source);
-    return dynamic_cast<SnapshotModel*>(item)->getTrigger(source);
+    return dynamic_cast<TriggeredModel*>(item)->getTrigger(source);
 }
 
 void deleteTriggersOf(DbModel* item, int source)
 {
     if (auto* cue = dynamic_cast<CueModel*>(item))
         cue->deleteTriggerType(source);
-    else if (auto* cell = dynamic_cast<ShowControlModel*>(item))
-        cell->deleteTriggerType(source);
     else
-        dynamic_cast<SnapshotModel*>(item)->deleteTriggerType(source);
+        dynamic_cast<TriggeredModel*>(item)->deleteTriggerType(source);
 }
 
 void addTriggerTo(DbModel* item, int source, const juce::String& params)
 {
     if (auto* cue = dynamic_cast<CueModel*>(item))
         cue->addTrigger(source, params);
-    else if (auto* cell = dynamic_cast<ShowControlModel*>(item))
-        cell->addTrigger(source, params);
     else
-        dynamic_cast<SnapshotModel*>(item)->addTrigger(source, params);
+        dynamic_cast<TriggeredModel*>(item)->addTrigger(source, params);
 }
 
 bool isNoteOn(const juce::MidiMessage& m)

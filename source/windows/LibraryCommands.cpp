@@ -183,8 +183,7 @@ void deleteItems(const std::vector<LibraryEntry>& selection)
                                    juce::translate("Select at least one item in the tree to delete!"));
         return;
     }
-    auto* db = TalvoDatabase::getInstance();
-    db->holdNotifications();
+    const HeldNotifications hold;
     for (const auto& item : selection)
     {
         const auto* f = textsOf(item.kind);
@@ -203,7 +202,6 @@ void deleteItems(const std::vector<LibraryEntry>& selection)
                                     juce::translate(f->confirmText), PromptRequest::Icon::none))
             deleteRow(item.kind, item.id);
     }
-    db->releaseNotifications();
 }
 
 void saveSelectionAsGroup(LibraryDeviceSelection* selection)

@@ -65,8 +65,7 @@ void LibraryTreeItem::itemDropped(const juce::DragAndDropTarget::SourceDetails& 
     const juce::String folder = LibraryKinds::rootOf(kind) == kind ? juce::String() : text;
     const auto selection = owner->getSelection();
 
-    auto* db = TalvoDatabase::getInstance();
-    db->holdNotifications();
+    const HeldNotifications hold;
     for (const auto& entry : selection)
     {
         if (entry.kind != *itemKind)
@@ -78,5 +77,4 @@ void LibraryTreeItem::itemDropped(const juce::DragAndDropTarget::SourceDetails& 
         else
             LookModel(entry.id).setStringField("Folder", folder);
     }
-    db->releaseNotifications();
 }

@@ -14,15 +14,13 @@ const juce::Colour blockColours[2] = {juce::Colour(0xffff0000), juce::Colour(0xf
 
 PatchPanelGrid::PatchPanelGrid(juce::Slider& copies) : copiesControl(copies)
 {
-    TalvoDatabase::getInstance()->addObs(this);
+    watch = std::make_unique<PatchedFixturesWatch>([this] { syncWithDb(); });
     syncWithDb();
 }
 
 PatchPanelGrid::~PatchPanelGrid()
 {
-    cancelPendingUpdate();
-    if (auto* db = TalvoDatabase::getInstanceWithoutCreating())
-        db->deleteObs(this);
+    watch.reset();
 }
 
 int PatchPanelGrid::copies() const
@@ -54,16 +52,6 @@ void PatchPanelGrid::syncWithDb()
             occupied[(size_t)j] = true;
     }
     repaint();
-}
-
-void PatchPanelGrid::dbChanged(const char* table, int, DbChangeType)
-{
-    if (juce::String(table) != "PatchedFixtures")
-        return;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        syncWithDb();
-    else
-        triggerAsyncUpdate();
 }
 
 void PatchPanelGrid::paint(juce::Graphics& g)

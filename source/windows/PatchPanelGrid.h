@@ -1,19 +1,17 @@
 #pragma once
 
-#include "database/DbObservable.h"
 #include "windows/PatchPlacement.h"
+#include "windows/PatchedFixturesWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 // One universe's 512 channels as a 16 x 32 grid: the patched fixtures as coloured
 // blocks, a preview while a fixture mode is dragged over it, and the drop that
 // patches the chosen number of copies.
-class PatchPanelGrid : public juce::Component,
-                       public juce::DragAndDropTarget,
-                       public DbObserver,
-                       private juce::AsyncUpdater
+class PatchPanelGrid : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     // `copies` is the window's number-of-fixtures control; it outlives the grid.
@@ -31,7 +29,6 @@ public:
     bool isOccupied(int channel) const { return occupied[(size_t)channel]; }
 
     void paint(juce::Graphics& g) override;
-    void dbChanged(const char* table, int id, DbChangeType type) override;
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDragMove(const SourceDetails& details) override;
@@ -44,7 +41,6 @@ public:
     static int draggedModeId(const SourceDetails& details);
 
 private:
-    void handleAsyncUpdate() override { syncWithDb(); }
     int copies() const;
 
     juce::Slider& copiesControl;
@@ -54,6 +50,7 @@ private:
     juce::StringArray labels;
     std::vector<int> starts, counts;
     PatchPlacement::Occupancy occupied{};
+    std::unique_ptr<PatchedFixturesWatch> watch;
 };
 
 // Eight universe tabs over the one grid.

@@ -34,15 +34,13 @@ PatchedFixturesTbl::PatchedFixturesTbl() : HeaderCanvas(TRANS("Patched Devices")
                          juce::TableHeaderComponent::defaultFlags & ~juce::TableHeaderComponent::sortable);
     setContent(tableBox);
 
-    TalvoDatabase::getInstance()->addObs(this);
+    watch = std::make_unique<PatchedFixturesWatch>([this] { syncWithDb(); });
     syncWithDb();
 }
 
 PatchedFixturesTbl::~PatchedFixturesTbl()
 {
-    cancelPendingUpdate();
-    if (auto* db = TalvoDatabase::getInstanceWithoutCreating())
-        db->deleteObs(this);
+    watch.reset();
     setContent(nullptr); // the list box goes while its model is whole
 }
 
@@ -77,16 +75,6 @@ void PatchedFixturesTbl::syncWithDb()
     }
     tableBox->updateContent();
     tableBox->repaint();
-}
-
-void PatchedFixturesTbl::dbChanged(const char* table, int, DbChangeType)
-{
-    if (juce::String(table) != "PatchedFixtures")
-        return;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        syncWithDb();
-    else
-        triggerAsyncUpdate();
 }
 
 juce::String PatchedFixturesTbl::getCellText(int row, int columnId) const

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "database/DbObservable.h"
 #include "ui/TalvoTableListBox.h"
 #include "windows/HeaderCanvas.h"
+#include "windows/PatchedFixturesWatch.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // The "Patched Devices" table: every patched fixture by device number. A further
 // click on a cell of the row clicked last edits that column for every selected row:
 // custom name, address, pan or tilt inversion. The delete button removes the
 // selected rows.
-class PatchedFixturesTbl : public HeaderCanvas,
-                           public juce::TableListBoxModel,
-                           public DbObserver,
-                           public juce::Button::Listener,
-                           private juce::AsyncUpdater
+class PatchedFixturesTbl : public HeaderCanvas, public juce::TableListBoxModel, public juce::Button::Listener
 {
 public:
     enum Column
@@ -38,7 +35,6 @@ public:
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
     void cellClicked(int row, int columnId, const juce::MouseEvent& event) override;
     void buttonClicked(juce::Button* button) override;
-    void dbChanged(const char* table, int id, DbChangeType type) override;
 
     // What a click on a row's cell does, the list box having selected the row.
     void clickCell(int row, int columnId);
@@ -52,7 +48,6 @@ public:
     juce::Button& getHelpButton() { return *helpButton; }
 
 private:
-    void handleAsyncUpdate() override { syncWithDb(); }
     std::vector<int> selectedRows() const;
 
     TalvoTableListBox* tableBox;
@@ -62,4 +57,5 @@ private:
     std::vector<int> rowIds, rowModes, rowUniverses, rowChannels;
     int numRows = 0;
     int lastClickedId = -1;
+    std::unique_ptr<PatchedFixturesWatch> watch;
 };

@@ -9,7 +9,9 @@ namespace
 // Runs the script on a display of its own (other tests draw their windows on the
 // shared one) and gives back what it printed.
 // The script's $0 is the program; `shown NAME` prints the first visible window whose
-// name matches, waiting up to 30 s for it (nothing when none came).
+// name matches, waiting up to 30 s for it (nothing when none came); `left NAME [BUT]`
+// waits up to 30 s for the visible windows whose name matches, but the window BUT, to
+// be gone and prints how many are left.
 juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program)
 {
     const juce::String shown = R"sh(
@@ -19,6 +21,14 @@ juce::String runOnOwnDisplay(const juce::String& script, const juce::String& pro
                 [ -n "$w" ] && { echo "$w"; return; }
                 sleep 0.1
             done
+        }
+        left() {
+            for i in $(seq 300); do
+                n=$(xdotool search --onlyvisible --name "$1" | grep -vc "^${2:-}$")
+                [ "$n" = 0 ] && break
+                sleep 0.1
+            done
+            echo "$n"
         }
     )sh";
     juce::ChildProcess process;
@@ -50,12 +60,7 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
         box=$(shown "Most recent Ombra show not found")
         echo "box:${box:+shown}"
         sleep 3
-        for i in $(seq 300); do
-            main=$(xdotool search --onlyvisible --name '^Ombra$' | wc -l)
-            [ "$main" = 0 ] && break
-            sleep 0.1
-        done
-        echo "main:$main"
+        echo "main:$(left '^Ombra$')"
         [ -S "$XDG_RUNTIME_DIR/ombra-player.socket" ] && echo "socket:held"
         xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
@@ -91,12 +96,7 @@ TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
         player=$(shown "^Ombra Show Player$")
         echo "player:${player:+shown}"
         sleep 3
-        for i in $(seq 300); do
-            main=$(xdotool search --onlyvisible --name '^Ombra' | grep -vc "^$player$")
-            [ "$main" = 0 ] && break
-            sleep 0.1
-        done
-        echo "main:$main"
+        echo "main:$(left '^Ombra' "$player")"
         echo "size:$(xdotool getwindowgeometry "$player" | grep Geometry)"
         [ -S "$XDG_RUNTIME_DIR/ombra-player.socket" ] && echo "socket:held"
         kill $pid
