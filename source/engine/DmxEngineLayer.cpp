@@ -15,7 +15,7 @@ DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
         level = fullLevel;
     }
     clearAllChannels();
-    rebuildEnvelopeIndex();
+    envelopeMix.rebuildIndex(envelopes);
     if (auto* registry = EventObserverRegistry::installed())
         registry->addObs(this);
 }
@@ -88,7 +88,7 @@ void DmxEngineLayer::clearAllChannels()
     const juce::ScopedLock sl(engineCritSect);
     values.fill(0);
     activeChannels.clear();
-    envelopeChannelsMarked = false;
+    envelopeMix.channelsCleared();
     oscs.clear();
 }
 
@@ -99,7 +99,7 @@ void DmxEngineLayer::setActiveChannelsToDefaultValues()
     cuelistState = cuelistReset;
     postState(cuelistReset);
     envelopes.clear();
-    rebuildEnvelopeIndex();
+    envelopeMix.rebuildIndex(envelopes);
     if (engine != nullptr)
     {
         activeChannels.forEach([this](unsigned ch) { values[ch] = engine->getDefaultValue(ch); });
@@ -280,12 +280,12 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
 
     const juce::ScopedLock sl(engineCritSect);
     const int16_t fine = hasFine ? (int16_t)fineChannel : (int16_t)-1;
-    forEachEnvelopeOn(channel,
-                      [&](DmxEnvelope& e)
-                      {
-                          if (e.fineChannel == fine)
-                              e.fadeOutMs = fadeInMs;
-                      });
+    envelopeMix.forEachOn(envelopes, channel,
+                          [&](DmxEnvelope& e)
+                          {
+                              if (e.fineChannel == fine)
+                                  e.fadeOutMs = fadeInMs;
+                          });
 
     DmxEnvelope e;
     e.channel = (int16_t)channel;
@@ -299,7 +299,7 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
     e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
     e.elapsedUs = startUs;
     e.frozen = cuelistState == cuelistPaused;
-    appendEnvelope(e);
+    envelopeMix.append(envelopes, e);
 }
 
 void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs,
@@ -308,48 +308,6 @@ void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value
     // An 8-bit envelope is a 16-bit one without a fine channel; it takes over the
     // fade-out of the channel's 8-bit envelopes only, never of a 16-bit pair's.
     channelEnvelope16b(channel, (unsigned int)-1, value, 0, fadeInMs, holdMs, fadeOutMs, startUs);
-}
-
-void DmxEngineLayer::rebuildEnvelopeIndex()
-{
-    envelopeIndexValid = true;
-    newestEnvelope.fill(-1);
-    previousOnChannel.resize(envelopes.size());
-    for (size_t i = 0; i < envelopes.size(); ++i)
-    {
-        const auto ch = (size_t)envelopes[i].channel;
-        previousOnChannel[i] = newestEnvelope[ch];
-        newestEnvelope[ch] = (int32_t)i;
-    }
-}
-
-template <typename F> void DmxEngineLayer::forEachEnvelopeOn(unsigned int channel, F&& f)
-{
-    if (!envelopeIndexValid || previousOnChannel.size() != envelopes.size())
-        rebuildEnvelopeIndex();
-    for (int32_t i = newestEnvelope[channel]; i >= 0; i = previousOnChannel[(size_t)i])
-    {
-        if ((size_t)i >= envelopes.size() || (unsigned)envelopes[(size_t)i].channel != channel)
-        {
-            // The list was rewritten from outside: index it again and start over.
-            rebuildEnvelopeIndex();
-            for (int32_t j = newestEnvelope[channel]; j >= 0; j = previousOnChannel[(size_t)j])
-                f(envelopes[(size_t)j]);
-            return;
-        }
-        f(envelopes[(size_t)i]);
-    }
-}
-
-void DmxEngineLayer::appendEnvelope(const DmxEnvelope& e)
-{
-    if (!envelopeIndexValid || previousOnChannel.size() != envelopes.size())
-        rebuildEnvelopeIndex();
-    const auto ch = (size_t)e.channel;
-    envelopes.push_back(e);
-    envelopeChannelsMarked = false;
-    previousOnChannel.push_back(newestEnvelope[ch]);
-    newestEnvelope[ch] = (int32_t)(envelopes.size() - 1);
 }
 
 void DmxEngineLayer::retargetEnvelopes()
@@ -381,83 +339,6 @@ void DmxEngineLayer::unfreezeAllEnvelopes()
         e.frozen = false;
 }
 
-void DmxEngineLayer::stepEnvelopes(double advanceUs)
-{
-    if (envelopes.empty())
-        return;
-
-    // trunc(elapsed + advance) of an integer elapsed time is elapsed + trunc(advance).
-    const auto advance = (uint64_t)std::trunc(advanceUs);
-
-    if (++envelopeStamp == 0)
-    {
-        envelopeWriteStamp.fill(0);
-        envelopeStamp = 1;
-    }
-
-    // Locals: the byte stores into values may alias any member, which would make
-    // the compiler reload these on every envelope.
-    const uint32_t stamp = envelopeStamp;
-    uint8_t* const vals = values.data();
-    uint32_t* const written = envelopeWriteStamp.data();
-    int32_t* const sums = envelopeSum.data();
-    DmxEnvelope* const list = envelopes.data();
-    const size_t count = envelopes.size();
-    // The envelopes' channels are in the set since an earlier step, unless one was
-    // added or the set cleared since; marking them again every frame costs a
-    // quarter of the step.
-    const bool markChannels = !envelopeChannelsMarked || count != markedEnvelopeCount;
-
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        DmxEnvelope& e = list[i];
-        const auto ch = (size_t)e.channel;
-        const bool hasFine = e.fineChannel != -1;
-        const auto fine = (size_t)e.fineChannel;
-
-        // Everything about the envelope is settled before the byte stores below,
-        // which the compiler must assume may write into it.
-        const int64_t t = e.elapsedMs();
-        const int32_t v = e.valueAt(t);
-        const int32_t start = e.startValue;
-        if (!e.frozen)
-            e.elapsedUs += advance;
-        // Over once its final value (start, or the held target) is written this step.
-        if (!e.isOverAt(t))
-        {
-            if (kept != i)
-                list[kept] = e;
-            ++kept;
-        }
-
-        if (markChannels)
-        {
-            activeChannels.insert((unsigned)ch);
-            if (hasFine)
-                activeChannels.insert((unsigned)fine);
-        }
-
-        // A later envelope on the same channel adds its change from its start: an old
-        // cue's fade-out and a new cue's fade-in sum to a cross-fade. The sum is kept
-        // on the 16-bit scale, also for an 8-bit channel, so that a fade between equal
-        // values adds up to that value at every step.
-        const int32_t w = std::clamp(written[ch] == stamp ? v + sums[ch] - start : v, 0, 0xffff);
-        sums[ch] = w;
-        written[ch] = stamp;
-        vals[ch] = (uint8_t)(w / 256);
-        if (hasFine)
-            vals[fine] = (uint8_t)(w & 0xff);
-    }
-    if (kept != count)
-    {
-        envelopes.resize(kept);
-        envelopeIndexValid = false; // indexed again when an envelope is next added
-    }
-    envelopeChannelsMarked = true;
-    markedEnvelopeCount = kept;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Cuelist playback
 
@@ -472,7 +353,7 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
     {
         clearAllChannels();
         envelopes.clear();
-        envelopeIndexValid = false;
+        envelopeMix.invalidateIndex();
     }
     oscs.clear(); // a look brings its own
 
@@ -622,7 +503,7 @@ void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
 
     // The envelopes write their present values without advancing, so the recomputed
     // frame shows the exchanged cue at once.
-    stepEnvelopes(0.0);
+    envelopeMix.step(envelopes, values.data(), activeChannels, 0.0);
     if (engine != nullptr)
         engine->calculateFrame();
 }
@@ -853,7 +734,7 @@ void DmxEngineLayer::tick(bool rendering)
 
     stepOscillators();
     stepLevelFade(masterSpeed * 10.0 / (freq * 100.0));
-    stepEnvelopes(frameUs);
+    envelopeMix.step(envelopes, values.data(), activeChannels, frameUs);
 
     // An ended or stopped cuelist returns its channels to their defaults once
     // nothing moves any more; this recomputes the frame from inside the engine's

@@ -5,6 +5,7 @@
 #include "engine/DmxEnvelope.h"
 #include "engine/DmxOsc.h"
 #include "engine/EngineObservable.h"
+#include "engine/EnvelopeMix.h"
 #include "engine/OscMap.h"
 #include "engine/PlaybackRecords.h"
 
@@ -195,31 +196,6 @@ private:
                   unsigned width);
     void stepOscillators();
     void stepLevelFade(double advanceMs);
-    void stepEnvelopes(double advanceUs);
 
-    // Marks which channels an envelope has written in the current step: a stamp
-    // per channel instead of a searched list keeps the step linear.
-    std::array<uint32_t, numChannels> envelopeWriteStamp{};
-    uint32_t envelopeStamp = 0;
-    // What the envelopes written so far in this step make of each channel, on the
-    // 16-bit scale (valid where the channel carries this step's stamp).
-    std::array<int32_t, numChannels> envelopeSum{};
-
-    // Every envelope's channels are in activeChannels: true after an envelope step
-    // until an envelope is added or the channels are cleared (clearAllChannels is
-    // how the set is emptied). The count catches envelopes added from outside.
-    bool envelopeChannelsMarked = false;
-    size_t markedEnvelopeCount = 0;
-
-    // The envelopes of each channel, newest first: newestEnvelope[channel] and then
-    // previousOnChannel[index] lead through them. A new envelope finds the ones on
-    // its channel without searching the list, so loading a cue over a running one
-    // stays linear in the number of channels. Rebuilt when needed after a step has
-    // removed envelopes, and when the list was changed from outside.
-    std::array<int32_t, numChannels> newestEnvelope{};
-    std::vector<int32_t> previousOnChannel;
-    bool envelopeIndexValid = false;
-    void rebuildEnvelopeIndex();
-    void appendEnvelope(const DmxEnvelope& e);
-    template <typename F> void forEachEnvelopeOn(unsigned int channel, F&& f);
+    EnvelopeMix envelopeMix;
 };
