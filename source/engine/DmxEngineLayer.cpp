@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
+DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e), playback(*this)
 {
     {
         const juce::ScopedLock sl(engineCritSect);
@@ -339,8 +339,13 @@ void DmxEngineLayer::unfreezeAllEnvelopes()
         e.frozen = false;
 }
 
+void DmxEngineLayer::stepEnvelopes(double advanceUs)
+{
+    envelopeMix.step(envelopes, values.data(), activeChannels, advanceUs);
+}
+
 // ---------------------------------------------------------------------------------------------
-// Cuelist playback
+// Looks and cuelist playback
 
 void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
                                   std::vector<SnapshotCueTiming> timings, unsigned int fadeInMs,
@@ -432,156 +437,44 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
         addSnapshotOsc(osc);
 }
 
-void DmxEngineLayer::rebuildCueStartTimes()
-{
-    cueStartTimes.clear();
-    int64_t start = 0;
-    for (const auto& cue : cuelist.cues)
-    {
-        cueStartTimes.push_back(start);
-        start += cue.durationUs();
-    }
-}
-
-void DmxEngineLayer::resetCuePosition()
-{
-    currentCue = nextCue = 0;
-    cuelistTime = cueCountdown = 0;
-    cueLoaded = false;
-    knownPosition = cuePosition();
-}
-
 void DmxEngineLayer::loadCuelist(const SnapshotCuelist& list)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    cuelist = list;
-    rebuildCueStartTimes();
-    resetCuePosition();
-    // What is on stage stays, but no longer holds for a cue position: it fades out
-    // from where it stands as cue 0 comes in, instead of adding to cue 0.
-    retargetEnvelopes();
+    playback.load(list);
 }
 
 void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    cuelist = list;
-    rebuildCueStartTimes();
-
-    // The cue whose span holds the present time; none past the end of the last one.
-    const auto& cues = cuelist.cues;
-    bool found = false;
-    for (size_t b = 0; b < cues.size(); ++b)
-    {
-        const int64_t start = cueStartTimes[b], end = start + cues[b].durationUs();
-        if (cuelistTime < start || cuelistTime >= end)
-            continue;
-        found = true;
-        currentCue = (int32_t)b;
-        nextCue = b + 1 < cues.size() ? (int32_t)b + 1 : 0;
-        cueCountdown = end - cuelistTime;
-        // The cue snaps in and holds for the rest of its time, then fades out as its
-        // own fade-out times say. The hold is whole ms, rounded up, and the envelopes
-        // start with the part of a ms that adds already elapsed: their fade-outs begin
-        // on the very frame the next cue loads, in step with its fade-ins.
-        const int64_t restUs = end - cuelistTime;
-        const int64_t holdMs = (restUs + 999) / 1000;
-        auto timings = cues[b].timings;
-        for (auto& t : timings)
-        {
-            t.inMs = 0;
-            t.holdMs = (int32_t)holdMs;
-        }
-        loadSnapshot(cues[b].layer, true, std::move(timings), 0,
-                     (unsigned long long)(holdMs * 1000 - restUs));
-        cueLoaded = true;
-        knownPosition = cuePosition();
-        break;
-    }
-    if (!found)
-        resetCuePosition();
-
-    // The envelopes write their present values without advancing, so the recomputed
-    // frame shows the exchanged cue at once.
-    envelopeMix.step(envelopes, values.data(), activeChannels, 0.0);
-    if (engine != nullptr)
-        engine->calculateFrame();
+    playback.update(list);
 }
 
 void DmxEngineLayer::startCuelist()
 {
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelist.cues.empty())
-    {
-        cuelistState = cuelistReset;
-        postState(cuelistReset);
-        return;
-    }
-    if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
-        unfreezeAllEnvelopes();
-    if (cuelistState == cuelistReset)
-    {
-        resetCuePosition();  // the next frame step loads cue 0
-        retargetEnvelopes(); // a cue exchanged in while reset gives way to cue 0
-    }
-    cuelistState = cuelistRunning;
-    postState(cuelistRunning);
+    playback.start();
 }
 
 void DmxEngineLayer::stopCuelist()
 {
-    const juce::ScopedLock sl(engineCritSect);
-    resetCuePosition();
-    if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
-        startCuelist();
-
-    if (cuelistState == cuelistStopped)
-        setActiveChannelsToDefaultValues();
-    else if (cuelistState == cuelistRunning)
-    {
-        retargetEnvelopes(); // what is on stage fades out from where it stands
-        cuelistState = cuelistStopped;
-        postState(cuelistStopped);
-    }
+    playback.stop();
 }
 
 void DmxEngineLayer::pauseCuelist()
 {
-    const juce::ScopedLock sl(engineCritSect);
-    freezeAllEnvelopes();
-    cuelistState = cuelistPaused;
-    postState(cuelistPaused);
-}
-
-void DmxEngineLayer::gotoCue(int32_t next, bool play)
-{
-    const int32_t last = (int32_t)cuelist.cues.size() - 1;
-    retargetEnvelopes();
-    nextCue = std::clamp(next, 0, last);
-    cueCountdown = 0;
-    cuelistTime = cueStartTimes[(size_t)nextCue];
-    // Not a direct jump: the cue playing stays the one the end of the cuelist is tested on.
-    knownPosition = cuePosition();
-    if (!play)
-        pauseCuelist();
-    postState(cuelistPositionJumped, cuelistReasonJump);
+    playback.pause();
 }
 
 void DmxEngineLayer::gotoNextCue(bool play)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelist.cues.empty())
-        return;
-    // After a cue has started, nextCue already names the one after it.
-    gotoCue(cueCountdown == 0 ? nextCue + 1 : nextCue, play);
+    playback.gotoNext(play);
 }
 
 void DmxEngineLayer::gotoPrevCue(bool play)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelist.cues.empty())
-        return;
-    gotoCue(nextCue - 2, play); // nextCue points one past the cue playing
+    playback.gotoPrev(play);
+}
+
+bool DmxEngineLayer::handleEvent(TalvoEvent* event)
+{
+    return playback.handleEvent(event);
 }
 
 void DmxEngineLayer::autoFadeLayer(int targetLevel, unsigned int timeMs)
@@ -602,41 +495,6 @@ void DmxEngineLayer::autoFadeLayer(int targetLevel, unsigned int timeMs)
     autoFade->elapsedMs = 0;
 }
 
-bool DmxEngineLayer::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const
-{
-    if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
-    {
-        // A cue goes on the key going down; its release would start the next one too.
-        if (trigger.source != 1 || !key->pressed)
-            return false;
-        return key->key.matches(trigger.key);
-    }
-    if (auto* midi = dynamic_cast<TalvoEventMidi*>(event))
-        return trigger.source == 2 && *midi == TalvoEventMidi(trigger.midi);
-    if (auto* wing = dynamic_cast<TalvoEventWing*>(event))
-        return trigger.source == 6 && trigger.wing != nullptr && wing->event == trigger.wing->event;
-    return false;
-}
-
-bool DmxEngineLayer::handleEvent(TalvoEvent* event)
-{
-    if (event == nullptr)
-        return true;
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelistState != cuelistWaitingForTrigger || nextCue < 0 || (size_t)nextCue >= cuelist.cues.size())
-        return true;
-    for (const auto& trigger : cuelist.cues[(size_t)nextCue].triggers)
-    {
-        if (triggerMatches(trigger, event))
-        {
-            triggerReceived = true;
-            startCuelist(); // the frozen envelopes resume
-            return false;
-        }
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Frame step
 
@@ -648,68 +506,6 @@ void DmxEngineLayer::stepLevelFade(double advanceMs)
     level = (int32_t)autoFade->value();
     if (autoFade->elapsedMs >= autoFade->durationMs)
         autoFade.reset();
-}
-
-void DmxEngineLayer::loadNextCue()
-{
-    if (nextCue == 0)
-        cuelistTime = 0;
-    if (nextCue != currentCue + 1)
-        postState(cuelistPositionJumped, cuelistReasonJump);
-    cuelistState = cuelistRunning;
-    postState(cuelistRunning);
-    triggerReceived = false;
-
-    // An observer may have exchanged the cuelist during the posts.
-    const auto count = (int32_t)cuelist.cues.size();
-    if (count == 0)
-        return;
-    if (nextCue < 0 || nextCue >= count)
-        nextCue = 0;
-    const auto& cue = cuelist.cues[(size_t)nextCue];
-    // The new envelopes start advanced by the part of the frame that overshot the cue change.
-    loadSnapshot(cue.layer, false, cue.timings, 0, (unsigned long long)std::max<int64_t>(0, -cueCountdown));
-    cueCountdown += cue.durationUs();
-    currentCue = nextCue;
-    nextCue = currentCue + 1 < count ? currentCue + 1 : 0;
-    cueLoaded = true;
-}
-
-void DmxEngineLayer::sequenceCues(bool rendering, int64_t frameTimeUs)
-{
-    const auto count = (int32_t)cuelist.cues.size();
-    if (cuePosition() != knownPosition)
-        cueLoaded = false; // a direct jump: the chosen cue is loaded whatever its finish action
-
-    if (cueCountdown <= 0)
-    {
-        const bool atCue = cueLoaded && currentCue >= 0 && currentCue < count;
-        const bool ends = atCue && (cuelist.cues[(size_t)currentCue].finishAction == 1 ||
-                                    (rendering && currentCue == count - 1));
-        if (!ends)
-            loadNextCue();
-        else if (cuelistState != cuelistEndReached)
-        {
-            // Told once; the layer resets when its fades are over.
-            cuelistState = cuelistEndReached;
-            postState(cuelistEndReached);
-        }
-        return;
-    }
-
-    // The last frame before a cue with triggers: wait for one of them. A standalone
-    // show image has no one to press a key, so rendering never waits.
-    const bool nextHasTriggers =
-        nextCue >= 0 && nextCue < count && !cuelist.cues[(size_t)nextCue].triggers.empty();
-    if (!rendering && cueCountdown <= frameTimeUs && !triggerReceived && nextHasTriggers)
-    {
-        // Envelopes well into their fade-out run on; the rest wait with the cuelist.
-        for (auto& e : envelopes)
-            if (e.elapsedMs() <= (int64_t)e.fadeInMs + e.holdMs + 250)
-                e.frozen = true;
-        cuelistState = cuelistWaitingForTrigger;
-        postState(cuelistWaitingForTrigger);
-    }
 }
 
 void DmxEngineLayer::tick(bool rendering)
@@ -730,11 +526,11 @@ void DmxEngineLayer::tick(bool rendering)
     std::fill(oscOffsets.begin(), oscOffsets.end(), (int16_t)0);
 
     if ((cuelistState == cuelistRunning || cuelistState == cuelistEndReached) && !cuelist.cues.empty())
-        sequenceCues(rendering, frameTimeUs);
+        playback.sequence(rendering, frameTimeUs);
 
     stepOscillators();
     stepLevelFade(masterSpeed * 10.0 / (freq * 100.0));
-    envelopeMix.step(envelopes, values.data(), activeChannels, frameUs);
+    stepEnvelopes(frameUs);
 
     // An ended or stopped cuelist returns its channels to their defaults once
     // nothing moves any more; this recomputes the frame from inside the engine's
@@ -748,5 +544,5 @@ void DmxEngineLayer::tick(bool rendering)
         cuelistTime += frameTimeUs;
         cueCountdown -= frameTimeUs;
     }
-    knownPosition = cuePosition();
+    playback.stepped();
 }

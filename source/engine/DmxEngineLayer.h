@@ -2,6 +2,7 @@
 
 #include "base/TalvoEventObserver.h"
 #include "engine/ChannelSet.h"
+#include "engine/CuelistPlayback.h"
 #include "engine/DmxEnvelope.h"
 #include "engine/DmxOsc.h"
 #include "engine/EngineObservable.h"
@@ -168,26 +169,9 @@ protected:
     void postState(CuelistState state, CuelistReason reason = cuelistReasonNone);
 
 private:
-    // The cue position as the layer itself last left it; different at the next frame
-    // step means the cuelist editor jumped by writing the members directly.
-    struct CuePosition
-    {
-        int32_t currentCue, nextCue;
-        int64_t cuelistTime, cueCountdown;
-        bool operator==(const CuePosition&) const = default;
-    };
-    CuePosition cuePosition() const { return {currentCue, nextCue, cuelistTime, cueCountdown}; }
-    void resetCuePosition();
-    void rebuildCueStartTimes();
-    void sequenceCues(bool rendering, int64_t frameTimeUs);
-    void loadNextCue();
-    bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
-    void gotoCue(int32_t next, bool play);
-
-    // The cue at currentCue has been loaded since the last start from reset, the
-    // last stop and the last direct jump: the end of the cuelist is tested on it.
-    bool cueLoaded = false;
-    CuePosition knownPosition{0, 0, 0, 0};
+    // Acts on the cuelist members above and posts through postState.
+    friend class CuelistPlayback;
+    CuelistPlayback playback;
 
     bool isIntensity(unsigned int channel) const;
     DmxOsc& oscFor(int32_t channel, bool& created);
@@ -196,6 +180,7 @@ private:
                   unsigned width);
     void stepOscillators();
     void stepLevelFade(double advanceMs);
+    void stepEnvelopes(double advanceUs);
 
     EnvelopeMix envelopeMix;
 };
