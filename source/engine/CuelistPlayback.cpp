@@ -255,9 +255,7 @@ void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
     if (!rendering && layer.cueCountdown <= frameTimeUs && !layer.triggerReceived && nextHasTriggers)
     {
         // Envelopes well into their fade-out run on; the rest wait with the cuelist.
-        for (auto& e : layer.envelopes)
-            if (e.elapsedMs() <= (int64_t)e.fadeInMs + e.holdMs + 250)
-                e.frozen = true;
+        layer.envelopes.freezeUpToEndOfHoldPlus(250);
         layer.cuelistState = cuelistWaitingForTrigger;
         layer.postState(cuelistWaitingForTrigger);
     }

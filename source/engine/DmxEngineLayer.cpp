@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e), playback(*this)
 {
@@ -15,7 +16,6 @@ DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e), playback(*this)
         level = fullLevel;
     }
     clearAllChannels();
-    envelopeMix.rebuildIndex(envelopes);
     if (auto* registry = EventObserverRegistry::installed())
         registry->addObs(this);
 }
@@ -99,7 +99,6 @@ void DmxEngineLayer::setActiveChannelsToDefaultValues()
     cuelistState = cuelistReset;
     postState(cuelistReset);
     envelopes.clear();
-    envelopeMix.rebuildIndex(envelopes);
     if (engine != nullptr)
     {
         activeChannels.forEach([this](unsigned ch) { values[ch] = engine->getDefaultValue(ch); });
@@ -280,12 +279,7 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
 
     const juce::ScopedLock sl(engineCritSect);
     const int16_t fine = hasFine ? (int16_t)fineChannel : (int16_t)-1;
-    envelopeMix.forEachOn(envelopes, channel,
-                          [&](DmxEnvelope& e)
-                          {
-                              if (e.fineChannel == fine)
-                                  e.fadeOutMs = fadeInMs;
-                          });
+    envelopes.setFadeOutOn(channel, fine, fadeInMs);
 
     DmxEnvelope e;
     e.channel = (int16_t)channel;
@@ -299,7 +293,7 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
     e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
     e.elapsedUs = startUs;
     e.frozen = cuelistState == cuelistPaused;
-    envelopeMix.append(envelopes, e);
+    envelopes.add(e);
 }
 
 void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs,
@@ -313,30 +307,25 @@ void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value
 void DmxEngineLayer::retargetEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        e.retarget();
+    envelopes.retarget();
 }
 
 void DmxEngineLayer::freezeAllEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        e.frozen = true;
+    envelopes.freezeUpTo(std::numeric_limits<int64_t>::max());
 }
 
 void DmxEngineLayer::freezeEnvelopesUpTo(int64_t limitMs)
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        if (e.elapsedMs() <= limitMs)
-            e.frozen = true;
+    envelopes.freezeUpTo(limitMs);
 }
 
 void DmxEngineLayer::unfreezeAllEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        e.frozen = false;
+    envelopes.unfreezeAll();
 }
 
 void DmxEngineLayer::stepEnvelopes(double advanceUs)
@@ -358,7 +347,6 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
     {
         clearAllChannels();
         envelopes.clear();
-        envelopeMix.invalidateIndex();
     }
     oscs.clear(); // a look brings its own
 

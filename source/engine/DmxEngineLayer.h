@@ -6,6 +6,7 @@
 #include "engine/DmxEnvelope.h"
 #include "engine/DmxOsc.h"
 #include "engine/EngineObservable.h"
+#include "engine/EnvelopeList.h"
 #include "engine/EnvelopeMix.h"
 #include "engine/OscMap.h"
 #include "engine/PlaybackRecords.h"
@@ -148,7 +149,7 @@ public:
     SnapshotCuelist cuelist;
     OscMap oscs;
     std::unique_ptr<LayerFade> autoFade;
-    std::vector<DmxEnvelope> envelopes; // added through channelEnvelope8b / channelEnvelope16b
+    EnvelopeList envelopes; // added through channelEnvelope8b / channelEnvelope16b
     int32_t level = fullLevel;
     CuelistState cuelistState = cuelistReset;
     int32_t currentCue = 0;
