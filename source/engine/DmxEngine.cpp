@@ -1,6 +1,5 @@
 #include "engine/DmxEngine.h"
 
-#include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
@@ -146,154 +145,16 @@ void DmxEngine::computeFrame(bool advanceLayers)
         ~DepthGuard() { --depth; }
     } depthGuard{frameDepth};
 
-    outFrame.fill(0);
-    touched.fill(0);
+    merge.clear();
     if (!areFixturesReady())
         return;
-
-    passLayers.assign(layers.begin(), layers.end());
-    tickAndAddIntensities(advanceLayers);
-    mergeHighestAndTopmost();
-    blendAndRetireLayers();
-    finishOutputValues();
-}
-
-void DmxEngine::tickAndAddIntensities(bool advanceLayers)
-{
-    const bool rendering = renderMode.load();
-    for (auto* layer : passLayers)
-    {
-        if (advanceLayers)
-            layer->tick(rendering);
-        if (!layer->additive || layer->inactive || layer->paused)
-            continue;
-        layer->activeChannels.forEach(
-            [&](unsigned ch)
-            {
-                if (intensity[ch] == 0)
-                    return;
-                const int sum = outFrame[ch] + layer->mergeValue(ch, true);
-                outFrame[ch] = (uint8_t)std::min(255, sum);
-                touched[ch] = 1;
-            });
-    }
-}
-
-void DmxEngine::mergeHighestAndTopmost()
-{
-    for (auto* layer : passLayers)
-    {
-        if (layer->inactive || layer->paused || layer->blend)
-            continue;
-        if (!layer->additive && layer->level == DmxEngineLayer::fullLevel)
-        {
-            mergeFullLevelLayer(*layer);
-            continue;
-        }
-        const bool additive = layer->additive;
-        layer->activeChannels.forEach(
-            [&](unsigned ch)
-            {
-                if (intensity[ch] != 0)
-                {
-                    if (additive)
-                        return;
-                    const int e = layer->mergeValue(ch, true);
-                    if (e >= outFrame[ch])
-                    {
-                        outFrame[ch] = (uint8_t)e;
-                        touched[ch] = 1;
-                    }
-                }
-                else
-                {
-                    outFrame[ch] = (uint8_t)layer->mergeValue(ch, false);
-                    touched[ch] = 1;
-                }
-            });
-    }
-}
-
-// The common case of the pass above: at full level a layer's value is the same on
-// intensity and other channels, and runs of 64 driven channels go through a loop
-// without branches that the compiler can vectorise.
-void DmxEngine::mergeFullLevelLayer(const DmxEngineLayer& layer)
-{
-    const uint8_t* const values = layer.values.data();
-    const int16_t* const offsets = layer.oscOffsets.data();
-    uint8_t* const out = outFrame.data();
-    uint8_t* const written = touched.data();
-    const uint8_t* const highest = intensity.data();
-    const auto merge = [&](unsigned ch)
-    {
-        const int v = std::clamp(values[ch] + offsets[ch], 0, 255);
-        // Highest takes precedence on intensity channels, this layer elsewhere.
-        const bool take = highest[ch] == 0 || v >= out[ch];
-        out[ch] = take ? (uint8_t)v : out[ch];
-        written[ch] |= (uint8_t)take;
-    };
-    layer.activeChannels.forEachWord(
-        [&](unsigned first, uint64_t bits)
-        {
-            if (bits == ~uint64_t{0})
-            {
-                for (unsigned ch = first; ch < first + 64; ++ch)
-                    merge(ch);
-                return;
-            }
-            while (bits != 0)
-            {
-                merge(first + (unsigned)std::countr_zero(bits));
-                bits &= bits - 1;
-            }
-        });
-}
-
-void DmxEngine::blendAndRetireLayers()
-{
-    for (auto* layer : passLayers)
-    {
-        if (!layer->inactive && !layer->paused && layer->blend)
-        {
-            const int64_t rest = DmxEngineLayer::fullLevel - layer->level;
-            layer->activeChannels.forEach(
-                [&](unsigned ch)
-                {
-                    const int64_t e = layer->mergeValue(ch, intensity[ch] != 0);
-                    const int64_t v = e + outFrame[ch] * rest / DmxEngineLayer::fullLevel;
-                    outFrame[ch] = (uint8_t)std::clamp<int64_t>(v, 0, 255);
-                    touched[ch] = 1;
-                });
-        }
-        if (layer->autoFade == nullptr && layer->level == 0)
-            layer->inactive = true;
-    }
-}
-
-void DmxEngine::finishOutputValues()
-{
-    const int gm = getGrandMaster();
-    for (unsigned ch = 0; ch < numChannels; ++ch)
-    {
-        int v = outFrame[ch];
-        if (tables.invert[ch] != 0)
-            v = 255 - v;
-        if (touched[ch] != 0)
-            tables.heldValue[ch] = (uint8_t)v;
-        else
-            v = tables.heldValue[ch];
-        if (intensity[ch] != 0)
-            v = v * gm / 255;
-        if (overrideValue[ch] >= 0)
-            v = overrideValue[ch];
-        outFrame[ch] = (uint8_t)v;
-    }
+    merge.run(layers, advanceLayers, {*this, tables, intensity.data(), overrideValue.data()});
 }
 
 std::array<uint8_t, DmxEngine::numChannels> DmxEngine::getOutFrame() const
 {
     const juce::ScopedLock sl(engineCritSect);
-    return outFrame;
+    return merge.frame();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,12 +314,12 @@ void DmxEngine::runFrameIteration(FrameTimer& timer, ThreadPriority& priority)
         computeFrame(true);
         // The rendered layer's reset inside the frame ends render mode: no record then.
         if (isRenderMode())
-            showRecorder.addFrame(outFrame.data(), getEngineFreq());
-        sendFrame = outFrame;
-        MonitorFeed::instance().deliver(outFrame.data()); // the DMX output window, when open
+            showRecorder.addFrame(merge.frame().data(), getEngineFreq());
+        sendFrame = merge.frame();
+        MonitorFeed::instance().deliver(merge.frame().data()); // the DMX output window, when open
     }
 
-    sendOutputs(sendFrame.data(), rendering, frameTimeUs);
+    outputs.send(sendFrame.data(), rendering, frameTimeUs);
     ++framesRun;
 
     // While rendering for the standalone box the next frame follows at once.
@@ -506,50 +367,14 @@ juce::MemoryBlock DmxEngine::getMk2ShowImage() const
 // ---------------------------------------------------------------------------------------------
 // Outputs
 
-void DmxEngine::sendOutputs(const uint8_t* frame, bool rendering, int64_t frameTimeUs)
-{
-    const juce::ScopedLock ol(outputsCritSect);
-    // The USB interfaces' MIDI and footswitch input, every frame, also while rendering.
-    for (auto& usb : usbOutputs)
-        usb->readMidiData((uint64_t)std::max<int64_t>(frameTimeUs, 0), usbInputSink);
-    for (auto& usb : usbOutputs)
-        usb->processFswData(usbInputSink);
-    if (rendering)
-        return;
-    for (auto& artnet : artnetOutputs)
-        artnet->sendFrame(frame);
-    for (auto& usb : usbOutputs)
-        if (usb->isConnected())
-            usb->handFrame(frame);
-}
-
 void DmxEngine::setUsbInputSink(UsbInputSink* sink)
 {
-    const juce::ScopedLock ol(outputsCritSect);
-    usbInputSink = sink;
+    outputs.setUsbInputSink(sink);
 }
 
 void DmxEngine::killComms()
 {
-    std::vector<std::unique_ptr<ArtnetComms>> artnet;
-    std::vector<std::unique_ptr<DmxUsbLinkComms>> usb;
-    {
-        const juce::ScopedLock ol(outputsCritSect);
-        artnet.swap(artnetOutputs);
-        usb.swap(usbOutputs);
-    }
-    // Closed outside the lock: a driver waits for its thread and drains its tty, and the
-    // engine thread must not wait for that at its output step.
-    artnet.clear();
-    usb.clear();
-}
-
-void DmxEngine::openArtnet(const DmxOutputRecord& record)
-{
-    auto artnet = std::make_unique<ArtnetComms>(record);
-    TermMsg(artnet->describe(), false);
-    artnet->open();
-    artnetOutputs.push_back(std::move(artnet));
+    outputs.close();
 }
 
 void DmxEngine::initialiseComms()
@@ -566,40 +391,9 @@ void DmxEngine::initialiseComms()
 void DmxEngine::openOutputs(const std::vector<juce::String>& outputRows,
                             const std::vector<juce::String>& refreshRateRows)
 {
-    killComms();
-
-    if (outputRows.empty())
-    {
-        PromptService::showMessage(
-            TRANS("No hardware configured"),
-            TRANS(
-                "No DMX output connections are defined for this show - no DMX data will be transmitted! Open "
-                "the Preferences window, and define at least one Art-Net or USB DMX Link output."),
-            PromptRequest::Icon::none);
-        return;
-    }
-
-    for (const auto& row : outputRows)
-    {
-        const DmxOutputRecord record = DmxOutputRecord::read(row);
-        if (record.kind == DmxOutputRecord::Kind::artnet && record.isUsable())
-        {
-            const juce::ScopedLock ol(outputsCritSect);
-            openArtnet(record);
-        }
-        else if (record.kind == DmxOutputRecord::Kind::link || record.kind == DmxOutputRecord::Kind::link2)
-        {
-            // Connecting probes the interface for seconds and may show a box; the engine
-            // thread keeps sending to the other outputs meanwhile, so the lock is taken
-            // only to add the driver.
-            auto usb = std::make_unique<DmxUsbLinkComms>(
-                record.universeMask, (unsigned int)record.serialNumber, record.midiInput());
-            const juce::ScopedLock ol(outputsCritSect);
-            usbOutputs.push_back(std::move(usb));
-        }
-    }
-
-    applyRefreshRate(refreshRateRows);
+    outputs.open(outputRows);
+    if (!outputRows.empty())
+        applyRefreshRate(refreshRateRows);
 }
 
 void DmxEngine::applyRefreshRate(const std::vector<juce::String>& refreshRateRows)

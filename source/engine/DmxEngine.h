@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/ArtnetComms.h"
+#include "engine/ChannelTables.h"
 #include "engine/DmxEngineLayer.h"
-#include "engine/DmxUsbLinkComms.h"
+#include "engine/EngineOutputs.h"
 #include "engine/FrameClock.h"
+#include "engine/LayerMerge.h"
 #include "engine/Mk2ShowRecorder.h"
 #include "engine/ShowDataBlock.h"
 
@@ -18,18 +19,6 @@
 class LiveOutputLayer;
 class UsbInputSink;
 class ThreadPriority;
-
-// The patched channels as the fixture proxy factory describes them.
-struct ChannelTables
-{
-    static constexpr unsigned numChannels = 4096;
-
-    std::array<int32_t, numChannels> category{};    // channel category, 0 when unpatched
-    std::array<int32_t, numChannels> subcategory{}; // role within an attribute (1 pan, 2 tilt, 3/4 fine)
-    std::array<uint8_t, numChannels> defaultValue{};
-    std::array<uint8_t, numChannels> heldValue{};
-    std::array<uint8_t, numChannels> invert{}; // 1: the channel's output is inverted
-};
 
 // The engine: merges its layers into 4096 output values at the frame rate on its
 // own thread ("TalvoEngine") and sends every frame to the Art-Net nodes and USB
@@ -91,9 +80,9 @@ public:
     void openOutputs(const std::vector<juce::String>& outputRows,
                      const std::vector<juce::String>& refreshRateRows);
     // The Art-Net connections; the caller holds outputsCritSect.
-    const std::vector<std::unique_ptr<ArtnetComms>>& getArtnetOutputs() const { return artnetOutputs; }
+    const std::vector<std::unique_ptr<ArtnetComms>>& getArtnetOutputs() const { return outputs.artnet(); }
     // The USB interface drivers; the caller holds outputsCritSect.
-    const std::vector<std::unique_ptr<DmxUsbLinkComms>>& getUsbOutputs() const { return usbOutputs; }
+    const std::vector<std::unique_ptr<DmxUsbLinkComms>>& getUsbOutputs() const { return outputs.usb(); }
     // Where the USB interfaces' MIDI and footswitch input goes (null: nowhere). The
     // sink is connected before it is used and disconnected before it is deleted.
     void setUsbInputSink(UsbInputSink* sink);
@@ -165,39 +154,22 @@ private:
     void run() override;
     void runFrameIteration(FrameTimer& timer, ThreadPriority& priority);
     void computeFrame(bool advanceLayers);
-    // The merge's passes, in this order; each runs under engineCritSect over passLayers.
-    // Ticks each layer (when advancing) and sums the additive layers' intensities.
-    void tickAndAddIntensities(bool advanceLayers);
-    // Highest takes precedence on intensity channels, the topmost layer elsewhere.
-    void mergeHighestAndTopmost();
-    void mergeFullLevelLayer(const DmxEngineLayer& layer);
-    // Blend layers cross-fade over what lies beneath; layers faded to 0 retire.
-    void blendAndRetireLayers();
-    // Inversion, held values, grand master and direct control, channel by channel.
-    void finishOutputValues();
     // The frame rate for rendering and after it, set without announcing it.
     void storeRenderRate(double framesPerSecond);
-    void sendOutputs(const uint8_t* frame, bool rendering, int64_t frameTimeUs);
-    void openArtnet(const DmxOutputRecord& record);
     void applyRefreshRate(const std::vector<juce::String>& refreshRateRows);
 
     std::shared_ptr<FrameClock> clock;
 
     // Guarded by engineCritSect.
     std::deque<DmxEngineLayer*> layers;
-    std::array<uint8_t, numChannels> outFrame{};
-    std::array<uint8_t, numChannels> touched{};
     ChannelTables tables;
     std::array<uint8_t, numChannels> intensity{};
     std::array<int32_t, numChannels> overrideValue{};
-    std::vector<DmxEngineLayer*> passLayers; // the frame computation's copy of the list
+    LayerMerge merge; // holds the last computed frame
     int frameDepth = 0;
     Mk2ShowRecorder showRecorder;
 
-    // Guarded by outputsCritSect.
-    std::vector<std::unique_ptr<ArtnetComms>> artnetOutputs;
-    std::vector<std::unique_ptr<DmxUsbLinkComms>> usbOutputs;
-    UsbInputSink* usbInputSink = nullptr;
+    EngineOutputs outputs;
 
     // Guarded by rateCritSect.
     double engineFreq = 24.0;

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
+DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e), playback(*this)
 {
     {
         const juce::ScopedLock sl(engineCritSect);
@@ -15,7 +16,6 @@ DmxEngineLayer::DmxEngineLayer(DmxEngine* e) : engine(e)
         level = fullLevel;
     }
     clearAllChannels();
-    rebuildEnvelopeIndex();
     if (auto* registry = EventObserverRegistry::installed())
         registry->addObs(this);
 }
@@ -88,7 +88,7 @@ void DmxEngineLayer::clearAllChannels()
     const juce::ScopedLock sl(engineCritSect);
     values.fill(0);
     activeChannels.clear();
-    envelopeChannelsMarked = false;
+    envelopeMix.channelsCleared();
     oscs.clear();
 }
 
@@ -99,7 +99,6 @@ void DmxEngineLayer::setActiveChannelsToDefaultValues()
     cuelistState = cuelistReset;
     postState(cuelistReset);
     envelopes.clear();
-    rebuildEnvelopeIndex();
     if (engine != nullptr)
     {
         activeChannels.forEach([this](unsigned ch) { values[ch] = engine->getDefaultValue(ch); });
@@ -280,12 +279,7 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
 
     const juce::ScopedLock sl(engineCritSect);
     const int16_t fine = hasFine ? (int16_t)fineChannel : (int16_t)-1;
-    forEachEnvelopeOn(channel,
-                      [&](DmxEnvelope& e)
-                      {
-                          if (e.fineChannel == fine)
-                              e.fadeOutMs = fadeInMs;
-                      });
+    envelopes.setFadeOutOn(channel, fine, fadeInMs);
 
     DmxEnvelope e;
     e.channel = (int16_t)channel;
@@ -299,7 +293,7 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
     e.fadeOutMs = e.holdTarget ? 0 : fadeOutMs;
     e.elapsedUs = startUs;
     e.frozen = cuelistState == cuelistPaused;
-    appendEnvelope(e);
+    envelopes.add(e);
 }
 
 void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs,
@@ -310,156 +304,37 @@ void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value
     channelEnvelope16b(channel, (unsigned int)-1, value, 0, fadeInMs, holdMs, fadeOutMs, startUs);
 }
 
-void DmxEngineLayer::rebuildEnvelopeIndex()
-{
-    envelopeIndexValid = true;
-    newestEnvelope.fill(-1);
-    previousOnChannel.resize(envelopes.size());
-    for (size_t i = 0; i < envelopes.size(); ++i)
-    {
-        const auto ch = (size_t)envelopes[i].channel;
-        previousOnChannel[i] = newestEnvelope[ch];
-        newestEnvelope[ch] = (int32_t)i;
-    }
-}
-
-template <typename F> void DmxEngineLayer::forEachEnvelopeOn(unsigned int channel, F&& f)
-{
-    if (!envelopeIndexValid || previousOnChannel.size() != envelopes.size())
-        rebuildEnvelopeIndex();
-    for (int32_t i = newestEnvelope[channel]; i >= 0; i = previousOnChannel[(size_t)i])
-    {
-        if ((size_t)i >= envelopes.size() || (unsigned)envelopes[(size_t)i].channel != channel)
-        {
-            // The list was rewritten from outside: index it again and start over.
-            rebuildEnvelopeIndex();
-            for (int32_t j = newestEnvelope[channel]; j >= 0; j = previousOnChannel[(size_t)j])
-                f(envelopes[(size_t)j]);
-            return;
-        }
-        f(envelopes[(size_t)i]);
-    }
-}
-
-void DmxEngineLayer::appendEnvelope(const DmxEnvelope& e)
-{
-    if (!envelopeIndexValid || previousOnChannel.size() != envelopes.size())
-        rebuildEnvelopeIndex();
-    const auto ch = (size_t)e.channel;
-    envelopes.push_back(e);
-    envelopeChannelsMarked = false;
-    previousOnChannel.push_back(newestEnvelope[ch]);
-    newestEnvelope[ch] = (int32_t)(envelopes.size() - 1);
-}
-
 void DmxEngineLayer::retargetEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        e.retarget();
+    envelopes.retarget();
 }
 
 void DmxEngineLayer::freezeAllEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        e.frozen = true;
+    envelopes.freezeUpTo(std::numeric_limits<int64_t>::max());
 }
 
 void DmxEngineLayer::freezeEnvelopesUpTo(int64_t limitMs)
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        if (e.elapsedMs() <= limitMs)
-            e.frozen = true;
+    envelopes.freezeUpTo(limitMs);
 }
 
 void DmxEngineLayer::unfreezeAllEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
-    for (auto& e : envelopes)
-        e.frozen = false;
+    envelopes.unfreezeAll();
 }
 
 void DmxEngineLayer::stepEnvelopes(double advanceUs)
 {
-    if (envelopes.empty())
-        return;
-
-    // trunc(elapsed + advance) of an integer elapsed time is elapsed + trunc(advance).
-    const auto advance = (uint64_t)std::trunc(advanceUs);
-
-    if (++envelopeStamp == 0)
-    {
-        envelopeWriteStamp.fill(0);
-        envelopeStamp = 1;
-    }
-
-    // Locals: the byte stores into values may alias any member, which would make
-    // the compiler reload these on every envelope.
-    const uint32_t stamp = envelopeStamp;
-    uint8_t* const vals = values.data();
-    uint32_t* const written = envelopeWriteStamp.data();
-    int32_t* const sums = envelopeSum.data();
-    DmxEnvelope* const list = envelopes.data();
-    const size_t count = envelopes.size();
-    // The envelopes' channels are in the set since an earlier step, unless one was
-    // added or the set cleared since; marking them again every frame costs a
-    // quarter of the step.
-    const bool markChannels = !envelopeChannelsMarked || count != markedEnvelopeCount;
-
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        DmxEnvelope& e = list[i];
-        const auto ch = (size_t)e.channel;
-        const bool hasFine = e.fineChannel != -1;
-        const auto fine = (size_t)e.fineChannel;
-
-        // Everything about the envelope is settled before the byte stores below,
-        // which the compiler must assume may write into it.
-        const int64_t t = e.elapsedMs();
-        const int32_t v = e.valueAt(t);
-        const int32_t start = e.startValue;
-        if (!e.frozen)
-            e.elapsedUs += advance;
-        // Over once its final value (start, or the held target) is written this step.
-        if (!e.isOverAt(t))
-        {
-            if (kept != i)
-                list[kept] = e;
-            ++kept;
-        }
-
-        if (markChannels)
-        {
-            activeChannels.insert((unsigned)ch);
-            if (hasFine)
-                activeChannels.insert((unsigned)fine);
-        }
-
-        // A later envelope on the same channel adds its change from its start: an old
-        // cue's fade-out and a new cue's fade-in sum to a cross-fade. The sum is kept
-        // on the 16-bit scale, also for an 8-bit channel, so that a fade between equal
-        // values adds up to that value at every step.
-        const int32_t w = std::clamp(written[ch] == stamp ? v + sums[ch] - start : v, 0, 0xffff);
-        sums[ch] = w;
-        written[ch] = stamp;
-        vals[ch] = (uint8_t)(w / 256);
-        if (hasFine)
-            vals[fine] = (uint8_t)(w & 0xff);
-    }
-    if (kept != count)
-    {
-        envelopes.resize(kept);
-        envelopeIndexValid = false; // indexed again when an envelope is next added
-    }
-    envelopeChannelsMarked = true;
-    markedEnvelopeCount = kept;
+    envelopeMix.step(envelopes, values.data(), activeChannels, advanceUs);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Cuelist playback
+// Looks and cuelist playback
 
 void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
                                   std::vector<SnapshotCueTiming> timings, unsigned int fadeInMs,
@@ -472,7 +347,6 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
     {
         clearAllChannels();
         envelopes.clear();
-        envelopeIndexValid = false;
     }
     oscs.clear(); // a look brings its own
 
@@ -551,156 +425,44 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
         addSnapshotOsc(osc);
 }
 
-void DmxEngineLayer::rebuildCueStartTimes()
-{
-    cueStartTimes.clear();
-    int64_t start = 0;
-    for (const auto& cue : cuelist.cues)
-    {
-        cueStartTimes.push_back(start);
-        start += cue.durationUs();
-    }
-}
-
-void DmxEngineLayer::resetCuePosition()
-{
-    currentCue = nextCue = 0;
-    cuelistTime = cueCountdown = 0;
-    cueLoaded = false;
-    knownPosition = cuePosition();
-}
-
 void DmxEngineLayer::loadCuelist(const SnapshotCuelist& list)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    cuelist = list;
-    rebuildCueStartTimes();
-    resetCuePosition();
-    // What is on stage stays, but no longer holds for a cue position: it fades out
-    // from where it stands as cue 0 comes in, instead of adding to cue 0.
-    retargetEnvelopes();
+    playback.load(list);
 }
 
 void DmxEngineLayer::updateCuelist(const SnapshotCuelist& list)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    cuelist = list;
-    rebuildCueStartTimes();
-
-    // The cue whose span holds the present time; none past the end of the last one.
-    const auto& cues = cuelist.cues;
-    bool found = false;
-    for (size_t b = 0; b < cues.size(); ++b)
-    {
-        const int64_t start = cueStartTimes[b], end = start + cues[b].durationUs();
-        if (cuelistTime < start || cuelistTime >= end)
-            continue;
-        found = true;
-        currentCue = (int32_t)b;
-        nextCue = b + 1 < cues.size() ? (int32_t)b + 1 : 0;
-        cueCountdown = end - cuelistTime;
-        // The cue snaps in and holds for the rest of its time, then fades out as its
-        // own fade-out times say. The hold is whole ms, rounded up, and the envelopes
-        // start with the part of a ms that adds already elapsed: their fade-outs begin
-        // on the very frame the next cue loads, in step with its fade-ins.
-        const int64_t restUs = end - cuelistTime;
-        const int64_t holdMs = (restUs + 999) / 1000;
-        auto timings = cues[b].timings;
-        for (auto& t : timings)
-        {
-            t.inMs = 0;
-            t.holdMs = (int32_t)holdMs;
-        }
-        loadSnapshot(cues[b].layer, true, std::move(timings), 0,
-                     (unsigned long long)(holdMs * 1000 - restUs));
-        cueLoaded = true;
-        knownPosition = cuePosition();
-        break;
-    }
-    if (!found)
-        resetCuePosition();
-
-    // The envelopes write their present values without advancing, so the recomputed
-    // frame shows the exchanged cue at once.
-    stepEnvelopes(0.0);
-    if (engine != nullptr)
-        engine->calculateFrame();
+    playback.update(list);
 }
 
 void DmxEngineLayer::startCuelist()
 {
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelist.cues.empty())
-    {
-        cuelistState = cuelistReset;
-        postState(cuelistReset);
-        return;
-    }
-    if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
-        unfreezeAllEnvelopes();
-    if (cuelistState == cuelistReset)
-    {
-        resetCuePosition();  // the next frame step loads cue 0
-        retargetEnvelopes(); // a cue exchanged in while reset gives way to cue 0
-    }
-    cuelistState = cuelistRunning;
-    postState(cuelistRunning);
+    playback.start();
 }
 
 void DmxEngineLayer::stopCuelist()
 {
-    const juce::ScopedLock sl(engineCritSect);
-    resetCuePosition();
-    if (cuelistState == cuelistPaused || cuelistState == cuelistWaitingForTrigger)
-        startCuelist();
-
-    if (cuelistState == cuelistStopped)
-        setActiveChannelsToDefaultValues();
-    else if (cuelistState == cuelistRunning)
-    {
-        retargetEnvelopes(); // what is on stage fades out from where it stands
-        cuelistState = cuelistStopped;
-        postState(cuelistStopped);
-    }
+    playback.stop();
 }
 
 void DmxEngineLayer::pauseCuelist()
 {
-    const juce::ScopedLock sl(engineCritSect);
-    freezeAllEnvelopes();
-    cuelistState = cuelistPaused;
-    postState(cuelistPaused);
-}
-
-void DmxEngineLayer::gotoCue(int32_t next, bool play)
-{
-    const int32_t last = (int32_t)cuelist.cues.size() - 1;
-    retargetEnvelopes();
-    nextCue = std::clamp(next, 0, last);
-    cueCountdown = 0;
-    cuelistTime = cueStartTimes[(size_t)nextCue];
-    // Not a direct jump: the cue playing stays the one the end of the cuelist is tested on.
-    knownPosition = cuePosition();
-    if (!play)
-        pauseCuelist();
-    postState(cuelistPositionJumped, cuelistReasonJump);
+    playback.pause();
 }
 
 void DmxEngineLayer::gotoNextCue(bool play)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelist.cues.empty())
-        return;
-    // After a cue has started, nextCue already names the one after it.
-    gotoCue(cueCountdown == 0 ? nextCue + 1 : nextCue, play);
+    playback.gotoNext(play);
 }
 
 void DmxEngineLayer::gotoPrevCue(bool play)
 {
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelist.cues.empty())
-        return;
-    gotoCue(nextCue - 2, play); // nextCue points one past the cue playing
+    playback.gotoPrev(play);
+}
+
+bool DmxEngineLayer::handleEvent(TalvoEvent* event)
+{
+    return playback.handleEvent(event);
 }
 
 void DmxEngineLayer::autoFadeLayer(int targetLevel, unsigned int timeMs)
@@ -721,41 +483,6 @@ void DmxEngineLayer::autoFadeLayer(int targetLevel, unsigned int timeMs)
     autoFade->elapsedMs = 0;
 }
 
-bool DmxEngineLayer::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const
-{
-    if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
-    {
-        // A cue goes on the key going down; its release would start the next one too.
-        if (trigger.source != 1 || !key->pressed)
-            return false;
-        return key->key.matches(trigger.key);
-    }
-    if (auto* midi = dynamic_cast<TalvoEventMidi*>(event))
-        return trigger.source == 2 && *midi == TalvoEventMidi(trigger.midi);
-    if (auto* wing = dynamic_cast<TalvoEventWing*>(event))
-        return trigger.source == 6 && trigger.wing != nullptr && wing->event == trigger.wing->event;
-    return false;
-}
-
-bool DmxEngineLayer::handleEvent(TalvoEvent* event)
-{
-    if (event == nullptr)
-        return true;
-    const juce::ScopedLock sl(engineCritSect);
-    if (cuelistState != cuelistWaitingForTrigger || nextCue < 0 || (size_t)nextCue >= cuelist.cues.size())
-        return true;
-    for (const auto& trigger : cuelist.cues[(size_t)nextCue].triggers)
-    {
-        if (triggerMatches(trigger, event))
-        {
-            triggerReceived = true;
-            startCuelist(); // the frozen envelopes resume
-            return false;
-        }
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Frame step
 
@@ -767,68 +494,6 @@ void DmxEngineLayer::stepLevelFade(double advanceMs)
     level = (int32_t)autoFade->value();
     if (autoFade->elapsedMs >= autoFade->durationMs)
         autoFade.reset();
-}
-
-void DmxEngineLayer::loadNextCue()
-{
-    if (nextCue == 0)
-        cuelistTime = 0;
-    if (nextCue != currentCue + 1)
-        postState(cuelistPositionJumped, cuelistReasonJump);
-    cuelistState = cuelistRunning;
-    postState(cuelistRunning);
-    triggerReceived = false;
-
-    // An observer may have exchanged the cuelist during the posts.
-    const auto count = (int32_t)cuelist.cues.size();
-    if (count == 0)
-        return;
-    if (nextCue < 0 || nextCue >= count)
-        nextCue = 0;
-    const auto& cue = cuelist.cues[(size_t)nextCue];
-    // The new envelopes start advanced by the part of the frame that overshot the cue change.
-    loadSnapshot(cue.layer, false, cue.timings, 0, (unsigned long long)std::max<int64_t>(0, -cueCountdown));
-    cueCountdown += cue.durationUs();
-    currentCue = nextCue;
-    nextCue = currentCue + 1 < count ? currentCue + 1 : 0;
-    cueLoaded = true;
-}
-
-void DmxEngineLayer::sequenceCues(bool rendering, int64_t frameTimeUs)
-{
-    const auto count = (int32_t)cuelist.cues.size();
-    if (cuePosition() != knownPosition)
-        cueLoaded = false; // a direct jump: the chosen cue is loaded whatever its finish action
-
-    if (cueCountdown <= 0)
-    {
-        const bool atCue = cueLoaded && currentCue >= 0 && currentCue < count;
-        const bool ends = atCue && (cuelist.cues[(size_t)currentCue].finishAction == 1 ||
-                                    (rendering && currentCue == count - 1));
-        if (!ends)
-            loadNextCue();
-        else if (cuelistState != cuelistEndReached)
-        {
-            // Told once; the layer resets when its fades are over.
-            cuelistState = cuelistEndReached;
-            postState(cuelistEndReached);
-        }
-        return;
-    }
-
-    // The last frame before a cue with triggers: wait for one of them. A standalone
-    // show image has no one to press a key, so rendering never waits.
-    const bool nextHasTriggers =
-        nextCue >= 0 && nextCue < count && !cuelist.cues[(size_t)nextCue].triggers.empty();
-    if (!rendering && cueCountdown <= frameTimeUs && !triggerReceived && nextHasTriggers)
-    {
-        // Envelopes well into their fade-out run on; the rest wait with the cuelist.
-        for (auto& e : envelopes)
-            if (e.elapsedMs() <= (int64_t)e.fadeInMs + e.holdMs + 250)
-                e.frozen = true;
-        cuelistState = cuelistWaitingForTrigger;
-        postState(cuelistWaitingForTrigger);
-    }
 }
 
 void DmxEngineLayer::tick(bool rendering)
@@ -849,7 +514,7 @@ void DmxEngineLayer::tick(bool rendering)
     std::fill(oscOffsets.begin(), oscOffsets.end(), (int16_t)0);
 
     if ((cuelistState == cuelistRunning || cuelistState == cuelistEndReached) && !cuelist.cues.empty())
-        sequenceCues(rendering, frameTimeUs);
+        playback.sequence(rendering, frameTimeUs);
 
     stepOscillators();
     stepLevelFade(masterSpeed * 10.0 / (freq * 100.0));
@@ -867,5 +532,5 @@ void DmxEngineLayer::tick(bool rendering)
         cuelistTime += frameTimeUs;
         cueCountdown -= frameTimeUs;
     }
-    knownPosition = cuePosition();
+    playback.stepped();
 }

@@ -2,9 +2,12 @@
 
 #include "base/TalvoEventObserver.h"
 #include "engine/ChannelSet.h"
+#include "engine/CuelistPlayback.h"
 #include "engine/DmxEnvelope.h"
 #include "engine/DmxOsc.h"
 #include "engine/EngineObservable.h"
+#include "engine/EnvelopeList.h"
+#include "engine/EnvelopeMix.h"
 #include "engine/OscMap.h"
 #include "engine/PlaybackRecords.h"
 
@@ -146,7 +149,7 @@ public:
     SnapshotCuelist cuelist;
     OscMap oscs;
     std::unique_ptr<LayerFade> autoFade;
-    std::vector<DmxEnvelope> envelopes; // added through channelEnvelope8b / channelEnvelope16b
+    EnvelopeList envelopes; // added through channelEnvelope8b / channelEnvelope16b
     int32_t level = fullLevel;
     CuelistState cuelistState = cuelistReset;
     int32_t currentCue = 0;
@@ -167,26 +170,9 @@ protected:
     void postState(CuelistState state, CuelistReason reason = cuelistReasonNone);
 
 private:
-    // The cue position as the layer itself last left it; different at the next frame
-    // step means the cuelist editor jumped by writing the members directly.
-    struct CuePosition
-    {
-        int32_t currentCue, nextCue;
-        int64_t cuelistTime, cueCountdown;
-        bool operator==(const CuePosition&) const = default;
-    };
-    CuePosition cuePosition() const { return {currentCue, nextCue, cuelistTime, cueCountdown}; }
-    void resetCuePosition();
-    void rebuildCueStartTimes();
-    void sequenceCues(bool rendering, int64_t frameTimeUs);
-    void loadNextCue();
-    bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
-    void gotoCue(int32_t next, bool play);
-
-    // The cue at currentCue has been loaded since the last start from reset, the
-    // last stop and the last direct jump: the end of the cuelist is tested on it.
-    bool cueLoaded = false;
-    CuePosition knownPosition{0, 0, 0, 0};
+    // Acts on the cuelist members above and posts through postState.
+    friend class CuelistPlayback;
+    CuelistPlayback playback;
 
     bool isIntensity(unsigned int channel) const;
     DmxOsc& oscFor(int32_t channel, bool& created);
@@ -197,29 +183,5 @@ private:
     void stepLevelFade(double advanceMs);
     void stepEnvelopes(double advanceUs);
 
-    // Marks which channels an envelope has written in the current step: a stamp
-    // per channel instead of a searched list keeps the step linear.
-    std::array<uint32_t, numChannels> envelopeWriteStamp{};
-    uint32_t envelopeStamp = 0;
-    // What the envelopes written so far in this step make of each channel, on the
-    // 16-bit scale (valid where the channel carries this step's stamp).
-    std::array<int32_t, numChannels> envelopeSum{};
-
-    // Every envelope's channels are in activeChannels: true after an envelope step
-    // until an envelope is added or the channels are cleared (clearAllChannels is
-    // how the set is emptied). The count catches envelopes added from outside.
-    bool envelopeChannelsMarked = false;
-    size_t markedEnvelopeCount = 0;
-
-    // The envelopes of each channel, newest first: newestEnvelope[channel] and then
-    // previousOnChannel[index] lead through them. A new envelope finds the ones on
-    // its channel without searching the list, so loading a cue over a running one
-    // stays linear in the number of channels. Rebuilt when needed after a step has
-    // removed envelopes, and when the list was changed from outside.
-    std::array<int32_t, numChannels> newestEnvelope{};
-    std::vector<int32_t> previousOnChannel;
-    bool envelopeIndexValid = false;
-    void rebuildEnvelopeIndex();
-    void appendEnvelope(const DmxEnvelope& e);
-    template <typename F> void forEachEnvelopeOn(unsigned int channel, F&& f);
+    EnvelopeMix envelopeMix;
 };

@@ -57,6 +57,17 @@ struct ReadyEngine
     DmxEngine engine;
 };
 
+// A layer that plays, on an engine with no thread.
+struct PlayingLayer
+{
+    explicit PlayingLayer(const ChannelTables& t = ChannelTables()) : e(t), layer(&e.engine)
+    {
+        layer.inactive = false;
+    }
+    ReadyEngine e;
+    DmxEngineLayer layer;
+};
+
 // A clock the test drives: sleeping jumps straight to the deadline (plus the
 // simulated work time of the next frame), and each frame must be let through.
 class SteppedClock : public FrameClock

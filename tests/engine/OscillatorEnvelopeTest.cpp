@@ -4,20 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// A layer that plays, on an engine with no thread.
-struct PlayingLayer
-{
-    explicit PlayingLayer(const ChannelTables& t = ChannelTables()) : e(t), layer(&e.engine)
-    {
-        layer.inactive = false;
-    }
-    ReadyEngine e;
-    DmxEngineLayer layer;
-};
-} // namespace
-
 TEST(WaveTables, ShapeOfEachWaveform)
 {
     const auto& t = WaveTables::get();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/PlaybackRecords.h"
+
+#include <cstdint>
+
+class DmxEngineLayer;
+class TalvoEvent;
+
+// A layer's cuelist playback: the cue sequence at each frame step, loading the next
+// cue, start, stop, pause, jumps and the triggers a cue waits for. The cuelist and
+// its position stay the layer's public members (the cuelist editor writes them
+// directly under the lock); this class acts on them and keeps only what it needs to
+// notice such a direct change. Every operation takes engineCritSect.
+class CuelistPlayback
+{
+public:
+    explicit CuelistPlayback(DmxEngineLayer& owner) : layer(owner) {}
+
+    CuelistPlayback(const CuelistPlayback&) = delete;
+    CuelistPlayback& operator=(const CuelistPlayback&) = delete;
+
+    void load(const SnapshotCuelist& list);
+    void update(const SnapshotCuelist& list);
+    void start();
+    void stop();
+    void pause();
+    void gotoNext(bool play);
+    void gotoPrev(bool play);
+    // False (consumed) when the layer waits for a trigger of its next cue and the
+    // event is one of them.
+    bool handleEvent(TalvoEvent* event);
+
+    // The frame step's part: loads the next cue when its time has come, tells the
+    // end, or waits for a trigger.
+    void sequence(bool rendering, int64_t frameTimeUs);
+    // Called at the end of each frame step: the position as the layer left it.
+    void stepped() { knownPosition = position(); }
+
+private:
+    // The cue position as the layer itself last left it; different at the next frame
+    // step means the cuelist editor jumped by writing the members directly.
+    struct CuePosition
+    {
+        int32_t currentCue, nextCue;
+        int64_t cuelistTime, cueCountdown;
+        bool operator==(const CuePosition&) const = default;
+    };
+    CuePosition position() const;
+    void resetPosition();
+    void rebuildCueStartTimes();
+    void loadNextCue();
+    bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
+    void gotoCue(int32_t next, bool play);
+
+    DmxEngineLayer& layer;
+    // The cue at currentCue has been loaded since the last start from reset, the
+    // last stop and the last direct jump: the end of the cuelist is tested on it.
+    bool cueLoaded = false;
+    CuePosition knownPosition{0, 0, 0, 0};
+};

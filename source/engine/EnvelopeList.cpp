@@ -1,0 +1,264 @@
+#include "engine/EnvelopeList.h"
+
+#include <algorithm>
+
+namespace
+{
+DmxEnvelope record(const EnvelopeList::Timing& t, int16_t ch, int16_t fineCh, int32_t s, int32_t g)
+{
+    DmxEnvelope e;
+    e.fadeInMs = t.fadeInMs;
+    e.holdMs = t.holdMs;
+    e.fadeOutMs = t.fadeOutMs;
+    e.channel = ch;
+    e.fineChannel = fineCh;
+    e.startValue = s;
+    e.targetValue = g;
+    e.elapsedUs = t.elapsedUs;
+    e.frozen = t.frozen;
+    e.holdTarget = t.holdTarget;
+    return e;
+}
+
+EnvelopeList::Timing timingOf(const DmxEnvelope& e)
+{
+    return {e.fadeInMs, e.holdMs, e.fadeOutMs, e.elapsedUs, e.frozen, e.holdTarget};
+}
+
+bool isOnScale(int32_t v)
+{
+    return (uint32_t)v <= 0xffff;
+}
+} // namespace
+
+void EnvelopeList::clear()
+{
+    spread = false;
+    records.clear();
+    slots.clear();
+    start.clear();
+    target.clear();
+    ++layoutVersion;
+    groupTimings.clear();
+    groupSize.clear();
+    tidyAt = 16;
+    onScale = true;
+    // Indexed from empty, so each envelope added is indexed as it comes.
+    newestOnChannel.fill(-1);
+    previousOnChannel.clear();
+    indexValid = true;
+}
+
+void EnvelopeList::reserve(size_t n)
+{
+    slots.reserve(n);
+    start.reserve(n);
+    target.reserve(n);
+    previousOnChannel.reserve(n);
+}
+
+std::vector<DmxEnvelope>& EnvelopeList::spreadOut()
+{
+    if (!spread)
+    {
+        records.clear();
+        records.reserve(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            const auto& e = slots[i];
+            records.push_back(record(groupTimings[e.group], e.channel, e.fine, start[i], target[i]));
+        }
+        spread = true;
+    }
+    return records;
+}
+
+void EnvelopeList::gatherRecords()
+{
+    spread = false;
+    const std::vector<DmxEnvelope> written = std::move(records);
+    records.clear();
+    clear();
+    reserve(written.size());
+    for (const auto& e : written)
+        append(e.channel, e.fineChannel, e.startValue, e.targetValue, groupFor(timingOf(e)));
+    channelsAdded = true;
+}
+
+uint32_t EnvelopeList::groupFor(const Timing& t)
+{
+    // A cue's envelopes come in with the timing of the one before, or of one of the
+    // few before that (a timing per channel category).
+    const size_t n = groupTimings.size();
+    for (size_t k = 0; k < std::min<size_t>(n, 8); ++k)
+        if (groupTimings[n - 1 - k] == t)
+            return (uint32_t)(n - 1 - k);
+    groupTimings.push_back(t);
+    groupSize.push_back(0);
+    return (uint32_t)n;
+}
+
+void EnvelopeList::append(int16_t ch, int16_t fineCh, int32_t s, int32_t g, uint32_t grp)
+{
+    slots.push_back({ch, fineCh, grp});
+    start.push_back(s);
+    target.push_back(g);
+    ++groupSize[grp];
+    ++layoutVersion;
+    onScale = onScale && isOnScale(s) && isOnScale(g);
+    if (indexValid)
+    {
+        const auto c = (size_t)(uint16_t)ch % numChannels;
+        previousOnChannel.push_back(newestOnChannel[c]);
+        newestOnChannel[c] = (int32_t)(slots.size() - 1);
+    }
+}
+
+void EnvelopeList::add(const DmxEnvelope& e)
+{
+    gather();
+    append(e.channel, e.fineChannel, e.startValue, e.targetValue, groupFor(timingOf(e)));
+    channelsAdded = true;
+}
+
+bool EnvelopeList::takeChannelsAdded()
+{
+    const bool added = channelsAdded;
+    channelsAdded = false;
+    return added;
+}
+
+void EnvelopeList::rebuildIndex()
+{
+    indexValid = true;
+    newestOnChannel.fill(-1);
+    previousOnChannel.resize(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        const auto c = (size_t)(uint16_t)slots[i].channel % numChannels;
+        previousOnChannel[i] = newestOnChannel[c];
+        newestOnChannel[c] = (int32_t)i;
+    }
+}
+
+void EnvelopeList::setFadeOutOn(unsigned int ch, int16_t fineChannel, int32_t fadeOutMs)
+{
+    gather();
+    if (!indexValid)
+        rebuildIndex();
+    for (int32_t i = newestOnChannel[ch % numChannels]; i >= 0; i = previousOnChannel[(size_t)i])
+    {
+        auto& e = slots[(size_t)i];
+        if ((unsigned)(uint16_t)e.channel != ch || e.fine != fineChannel ||
+            groupTimings[e.group].fadeOutMs == fadeOutMs)
+            continue;
+        Timing t = groupTimings[e.group];
+        t.fadeOutMs = fadeOutMs;
+        --groupSize[e.group];
+        e.group = groupFor(t);
+        ++groupSize[e.group];
+        ++layoutVersion;
+    }
+}
+
+void EnvelopeList::retarget()
+{
+    gather();
+    // Whether each group fades back from where it stands (DmxEnvelope::retarget),
+    // decided on its timing before any of its envelopes changes.
+    std::vector<DmxEnvelope> probe;
+    probe.reserve(groupTimings.size());
+    for (const auto& t : groupTimings)
+        probe.push_back(record(t, 0, -1, 0, 0));
+    onScale = true;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        DmxEnvelope e = probe[slots[i].group];
+        e.startValue = start[i];
+        e.targetValue = target[i];
+        e.retarget();
+        target[i] = e.targetValue;
+        onScale = onScale && isOnScale(start[i]) && isOnScale(target[i]);
+    }
+    for (size_t g = 0; g < groupTimings.size(); ++g)
+    {
+        probe[g].retarget();
+        groupTimings[g].elapsedUs = probe[g].elapsedUs;
+    }
+}
+
+void EnvelopeList::freezeUpTo(int64_t limitMs)
+{
+    gather();
+    for (auto& t : groupTimings)
+        if ((int64_t)(t.elapsedUs / 1000) <= limitMs)
+            t.frozen = true;
+}
+
+void EnvelopeList::freezeUpToEndOfHoldPlus(int64_t afterHoldMs)
+{
+    gather();
+    for (auto& t : groupTimings)
+        if ((int64_t)(t.elapsedUs / 1000) <= (int64_t)t.fadeInMs + t.holdMs + afterHoldMs)
+            t.frozen = true;
+}
+
+void EnvelopeList::unfreezeAll()
+{
+    gather();
+    for (auto& t : groupTimings)
+        t.frozen = false;
+}
+
+void EnvelopeList::removeGroups(const std::vector<char>& over)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        if (over[slots[i].group] != 0)
+            continue;
+        slots[kept] = slots[i];
+        start[kept] = start[i];
+        target[kept] = target[i];
+        ++kept;
+    }
+    slots.resize(kept);
+    start.resize(kept);
+    target.resize(kept);
+    ++layoutVersion;
+    indexValid = false; // indexed again when an envelope is next added
+    countGroups();
+    tidyGroups();
+}
+
+void EnvelopeList::countGroups()
+{
+    groupSize.assign(groupTimings.size(), 0);
+    for (const auto& e : slots)
+        ++groupSize[e.group];
+}
+
+void EnvelopeList::tidyGroups()
+{
+    if (groupTimings.size() < tidyAt)
+        return;
+    // Groups in use, equal timings merged, in the order of first use.
+    std::vector<uint32_t> remap(groupTimings.size(), UINT32_MAX);
+    std::vector<Timing> kept;
+    for (auto& slot : slots)
+    {
+        auto& g = slot.group;
+        if (remap[g] == UINT32_MAX)
+        {
+            const auto same = std::find(kept.begin(), kept.end(), groupTimings[g]);
+            remap[g] = (uint32_t)(same - kept.begin());
+            if (same == kept.end())
+                kept.push_back(groupTimings[g]);
+        }
+        g = remap[g];
+    }
+    groupTimings = std::move(kept);
+    countGroups();
+    ++layoutVersion;
+    tidyAt = std::max<size_t>(16, 2 * groupTimings.size());
+}
