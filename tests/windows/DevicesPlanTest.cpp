@@ -1,0 +1,206 @@
+#include "support/ShellTestSupport.h"
+#include "windows/DevicesWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
+{
+    ThingModel().saveThings("DeviceWindowZoom", {"0.5"});
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(1);
+    auto& panel = tabs.getPhysicalPanel();
+    auto& plan = panel.getPlan();
+    EXPECT_FLOAT_EQ(plan.getZoom(), 0.5f);
+    panel.editMenuItemChosen(1);
+    ASSERT_TRUE(plan.layoutMode);
+
+    // Icon of device 1 at (5, 25) plan units: (2, 12) pixels at half size.
+    const juce::Point<int> press(10, 20);
+    plan.mouseDown(mouseAt(plan, press));
+    plan.mouseDrag(mouseAt(plan, press + juce::Point<int>(50, 30)));
+    plan.mouseUp(mouseAt(plan, press + juce::Point<int>(50, 30)));
+    const auto& icon = *plan.getIcons()[0];
+    EXPECT_EQ(icon.x, 105); // 50 pixels at half size: 100 plan units
+    EXPECT_EQ(icon.y, 85);
+    EXPECT_TRUE(plan.dirty);
+
+    for (int i = 0; i < 11; ++i)
+        plan.tick();
+    EXPECT_FALSE(plan.dirty);
+    EXPECT_TRUE(ThingModel().getThings("DevGridPos")[0].endsWith("|" + juce::String(icon.patchedFixtureId) +
+                                                                 "|105|85|255|255|255|0|0|10"));
+}
+
+// A show file's plan rows are outside input: a position or beam reach far off
+// the plan must not size the plan's images or its beams.
+TEST_F(DevicesWindowTest, StoredPlanValuesAreHeldToThePlan)
+{
+    const auto first = db->getPatchedFixtures("DeviceNumber")[0].id;
+    const auto second = db->getPatchedFixtures("DeviceNumber")[1].id;
+    ThingModel().saveThings("DevGridPos",
+                            {juce::String(first) + "|999999999|999999999|255|0|0|0|999999999|999999999",
+                             juce::String(second) + "|-999999999|40"});
+    auto& window = open();
+    auto& tabs = window.getTabs();
+    tabs.setCurrentTabIndex(1);
+    auto& plan = tabs.getPhysicalPanel().getPlan();
+    const auto& icons = plan.getIcons();
+    EXPECT_EQ(icons[0]->x, PhysicalLayout::maxCoordinate);
+    EXPECT_EQ(icons[0]->y, PhysicalLayout::maxCoordinate);
+    EXPECT_EQ(icons[0]->power, PhysicalLayout::maxPower);
+    EXPECT_EQ(icons[0]->beamWidth, PhysicalLayout::maxBeamWidth);
+    EXPECT_EQ(icons[1]->x, -PhysicalLayout::maxCoordinate);
+    EXPECT_EQ(icons[1]->y, 40);
+    EXPECT_LE(plan.getWidth(), PhysicalLayout::maxCoordinate + 500);
+    EXPECT_LE(plan.getHeight(), PhysicalLayout::maxCoordinate + 500);
+
+    // The plan paints them, with the red beam of device 1 lit by its layer.
+    DmxEngineLayer layer(engine);
+    layer.inactive = false;
+    layer.setChannelVal(0, 0, 255);
+    plan.setShownLayer(&layer);
+    const auto picture = plan.createComponentSnapshot({0, 0, 200, 200});
+    EXPECT_TRUE(picture.isValid());
+    plan.setShownLayer(nullptr);
+
+    // What is saved back is the held value.
+    plan.dirty = true;
+    for (int i = 0; i < 11; ++i)
+        plan.tick();
+    EXPECT_TRUE(ThingModel().getThings("DevGridPos")[0].endsWith("|" + juce::String(first) +
+                                                                 "|4000|4000|255|0|0|0|1000|180"));
+}
+
+// A picture file of a few bytes can declare a picture of billions of pixels: the
+// declared size is read from the header and checked before anything is decoded.
+TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
+{
+    auto bytesOf = [](const juce::Image& image, juce::ImageFileFormat&& format)
+    {
+        juce::MemoryOutputStream out;
+        EXPECT_TRUE(format.writeImageToStream(image, out));
+        return out.getMemoryBlock();
+    };
+    const juce::Image picture(juce::Image::RGB, 12, 8, true);
+    const auto png = bytesOf(picture, juce::PNGImageFormat());
+    auto hugePng = png;         // IHDR width and height, big-endian, at 16 and 20
+    for (int offset : {16, 20}) // 60000 = 0x0000ea60
+        for (auto [at, byte] : {std::pair{0, 0x00}, {1, 0x00}, {2, 0xea}, {3, 0x60}})
+            hugePng[(size_t)(offset + at)] = (char)byte;
+    const auto jpeg = bytesOf(picture, juce::JPEGImageFormat());
+    // A GIF whose screen is 8 x 8 but whose first frame, after a comment
+    // extension, is 20000 x 20000.
+    const juce::uint8 gifBytes[] = {'G',  'I',  'F',  '8',  '9', 'a', 8, 0,    8,    0, 0,  0,
+                                    0,    '!',  0xfe, 2,    'h', 'i', 0, ',',  0,    0, 0,  0,
+                                    0x20, 0x4e, 0x20, 0x4e, 0,   2,   2, 0x44, 0x01, 0, ';'};
+    const juce::MemoryBlock gif(gifBytes, sizeof(gifBytes));
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        std::optional<juce::Point<int>> size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a.png", png, juce::Point<int>(12, 8), true},
+        {"huge.png", hugePng, juce::Point<int>(BackgroundImage::maxSide + 1, BackgroundImage::maxSide + 1),
+         false},
+        {"a.jpg", jpeg, juce::Point<int>(12, 8), true},
+        {"huge.gif", gif, juce::Point<int>(20000, 20000), false},
+        {"cut.png", juce::MemoryBlock(png.getData(), 20), std::nullopt, false},
+        {"text.png", juce::MemoryBlock("not a picture", 13), std::nullopt, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryInputStream in(c.bytes, false);
+        EXPECT_EQ(BackgroundImage::declaredSize(in), c.size) << c.name;
+        const auto file = folder.getChildFile(c.name);
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_EQ(BackgroundImage::load(file.getFullPathName()).isValid(), c.loads) << c.name;
+    }
+    EXPECT_TRUE(BackgroundImage::isAcceptedSize({8000, 5000}));
+    EXPECT_FALSE(BackgroundImage::isAcceptedSize({8000, 5001}));
+    EXPECT_FALSE(BackgroundImage::isAcceptedSize({0, 10}));
+}
+
+namespace
+{
+class ScriptedChooser : public BackgroundImageChooser
+{
+public:
+    juce::File chooseImage(const juce::File& start) override
+    {
+        starts.add(start.getFullPathName());
+        if (answers.isEmpty())
+            return {};
+        const auto f = answers[0];
+        answers.remove(0);
+        return f;
+    }
+    juce::Array<juce::File> answers;
+    juce::StringArray starts;
+};
+} // namespace
+
+TEST_F(DevicesWindowTest, BackgroundImageIsReadOnlyFromBoundedRegularFiles)
+{
+    const auto png = folder.getChildFile("stage.png");
+    {
+        juce::Image image(juce::Image::RGB, 8, 8, true);
+        juce::FileOutputStream out(png);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    const auto text = folder.getChildFile("notes.txt");
+    text.replaceWithText("not a picture");
+    // A real picture padded past the cap: a decoder would stop at its end and
+    // show it, so only the size check turns it away.
+    const auto huge = folder.getChildFile("huge.png");
+    ASSERT_TRUE(png.copyFileTo(huge));
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), BackgroundImage::maxBytes + 1);
+    ASSERT_TRUE(juce::ImageFileFormat::loadFrom(huge).isValid());
+
+    EXPECT_TRUE(BackgroundImage::load(png.getFullPathName()).isValid());
+    for (const juce::String& path :
+         {juce::String("/dev/zero"), text.getFullPathName(), huge.getFullPathName(), folder.getFullPathName(),
+          juce::String(), juce::String("relative.png")})
+        EXPECT_FALSE(BackgroundImage::load(path).isValid()) << path;
+
+    // Opening a fifo waits for a writer: the loader must not even open it.
+    const auto fifo = folder.getChildFile("stage.fifo");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            EXPECT_FALSE(BackgroundImage::load(fifo.getFullPathName()).isValid());
+            done = true;
+        });
+    for (int i = 0; i < 300 && !done; ++i)
+        juce::Thread::sleep(10);
+    EXPECT_TRUE(done) << "reading the fifo blocked";
+    if (!done)
+        if (const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd); // lets the blocked reader go
+    reader.join();
+
+    // An unfit choice is stored all the same, and the chooser asks again.
+    auto& window = open();
+    auto& panel = window.getTabs().getPhysicalPanel();
+    ScriptedChooser chooser;
+    chooser.answers = {juce::File("/dev/zero"), png};
+    panel.chooseBackgroundImage(chooser);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Image error");
+    EXPECT_EQ(chooser.starts.size(), 2);
+    EXPECT_EQ(chooser.starts[1], "/dev");
+    EXPECT_EQ(ThingModel().getStringThing("deviceBgImage", {}), png.getFullPathName());
+    EXPECT_TRUE(panel.getPlan().hasBackground());
+
+    // Cancelling after an unfit file keeps its path.
+    chooser.answers = {text};
+    panel.chooseBackgroundImage(chooser);
+    EXPECT_EQ(ThingModel().getStringThing("deviceBgImage", {}), text.getFullPathName());
+    EXPECT_FALSE(panel.getPlan().hasBackground());
+}
