@@ -18,12 +18,25 @@
 
 namespace
 {
-// What a dialog may write: the shows' output rows, remote mappings and triggers.
+// What a dialog may write: the shows' output rows, remote mappings, triggers and the
+// event buttons' page names.
 juce::String rowsOf(const juce::File& show)
 {
     return ProgramScenario::valueOf(
         show, "SELECT (SELECT group_concat(Value, ';') FROM Things WHERE Name='DmxOutput') || ' / ' || "
-              "(SELECT count(*) FROM EventMappings) || ' / ' || (SELECT count(*) FROM Triggers)");
+              "(SELECT count(*) FROM EventMappings) || ' / ' || (SELECT count(*) FROM Triggers) || ' / ' || "
+              "(SELECT ifnull(group_concat(Identifier || '=' || Value, ';'), '') FROM Things "
+              "WHERE Name='BtnTabName')");
+}
+
+// Opens the event buttons' page-name box for the second page, as a right click on
+// its tab does.
+void renameSecondButtonPage(ProgramScenario&)
+{
+    if (showControlWindow == nullptr)
+        mainWindow->toggleWindow(9);
+    auto& buttons = dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel().getButtons();
+    buttons.popupMenuClickOnTab(1, buttons.getTabNames()[1]);
 }
 
 template <typename T> T* modalOf()
@@ -103,7 +116,8 @@ TEST(SecondLaunch, WaitsUntilTheOpenShowsDialogHasEnded)
          {
              auto parts = juce::StringArray::fromTokens(before, " / ", "");
              parts.removeEmptyStrings();
-             return parts[0] + " / " + juce::String(parts[1].getIntValue() + 1) + " / " + parts[2];
+             return parts[0] + " / " + juce::String(parts[1].getIntValue() + 1) + " / " + parts[2] + " / " +
+                    parts[3];
          }},
         {"show control's trigger dialog",
          [](ProgramScenario&)
@@ -115,6 +129,22 @@ TEST(SecondLaunch, WaitsUntilTheOpenShowsDialogHasEnded)
          },
          [] { return modalOf<EventWindow>() != nullptr; },
          [](ProgramScenario&) { ProgramScenario::closeWindow(*modalOf<EventWindow>()); }, nullptr},
+        {"the page-name box of the event buttons, answered with a name", renameSecondButtonPage,
+         [] { return modalOf<juce::AlertWindow>() != nullptr; },
+         [](ProgramScenario&)
+         {
+             modalOf<juce::AlertWindow>()->getTextEditor("Tab name")->setText("Encore");
+             ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::returnKey));
+         },
+         [](const juce::String& before, int) { return before + "1=Encore"; }},
+        {"the page-name box of the event buttons, answered with Escape", renameSecondButtonPage,
+         [] { return modalOf<juce::AlertWindow>() != nullptr; },
+         [](ProgramScenario&)
+         {
+             modalOf<juce::AlertWindow>()->getTextEditor("Tab name")->setText("Not this");
+             ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
+         },
+         nullptr},
         {"a question box", [](ProgramScenario&) { MainWindow::doResetWindows(); },
          [] { return modalOf<juce::AlertWindow>() != nullptr; },
          [](ProgramScenario&) { ProgramScenario::closeWindow(*modalOf<juce::AlertWindow>()); }, nullptr},
