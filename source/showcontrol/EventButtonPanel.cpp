@@ -60,16 +60,8 @@ EventButtonPanel::EventButtonPanel(ShowControlContext& c, const CellGrid& g, boo
                 {
                     // A page keeps its picture: a repaint redraws only the cells that changed.
                     CoarseComponentCache::install(page);
-                    for (int r = 0; r < grid.rows; ++r)
-                        for (int col = 0; col < grid.columns; ++col)
-                        {
-                            auto cell = std::make_unique<ShowControlButton>(*this, CellPosition{p, r, col});
-                            cell->addListener(this);
-                            page.addAndMakeVisible(*cell);
-                            context.getFeedback().sendString(
-                                CellFeedback::labelAddress(CellFeedback::Kind::button, {p, r, col}), {});
-                            buttons.push_back(std::move(cell));
-                        }
+                    addButtonCells(page, p, *this, CellFeedback::Kind::button, context.getFeedback(),
+                                   buttons);
                 });
     initialise(true);
     signUpForEvents(); // after the layers the cells made: asked before them

@@ -2,6 +2,8 @@
 
 #include "base/TalvoEventObserver.h"
 #include "database/ShowControlModel.h"
+#include "showcontrol/CellFeedback.h"
+#include "showcontrol/FeedbackSink.h"
 #include "showcontrol/ShowControlGrid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +43,22 @@ public:
 protected:
     // A new page: its box is filled, then shown under its default tab name.
     void addPage(int page, const std::function<void(ColouredBox&)>& fill);
+    // Fills a page with a button cell per row and column: each reports its clicks to
+    // the panel and starts with an empty label on the feedback.
+    template <typename Cell, typename Panel>
+    void addButtonCells(juce::Component& page, int p, Panel& panel, CellFeedback::Kind kind,
+                        FeedbackSink& feedback, std::vector<std::unique_ptr<Cell>>& cells)
+    {
+        for (int r = 0; r < grid.rows; ++r)
+            for (int col = 0; col < grid.columns; ++col)
+            {
+                auto cell = std::make_unique<Cell>(panel, CellPosition{p, r, col});
+                cell->addListener(&panel);
+                page.addAndMakeVisible(*cell);
+                feedback.sendString(CellFeedback::labelAddress(kind, {p, r, col}), {});
+                cells.push_back(std::move(cell));
+            }
+    }
     // The tab names the show stores, the default where it stores none.
     void nameTabs();
     // From now on the panel is offered input events, before those signed up earlier.

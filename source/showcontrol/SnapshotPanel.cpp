@@ -13,20 +13,9 @@ SnapshotPanel::SnapshotPanel(ShowControlContext& c, SnapshotTargets& t, const Ce
 {
     signUpForEvents();
     for (int p = 0; p < grid.pages; ++p)
-        addPage(p,
-                [&](ColouredBox& page)
-                {
-                    for (int r = 0; r < grid.rows; ++r)
-                        for (int col = 0; col < grid.columns; ++col)
-                        {
-                            auto cell = std::make_unique<SnapshotButton>(*this, CellPosition{p, r, col});
-                            cell->addListener(this);
-                            page.addAndMakeVisible(*cell);
-                            context.getFeedback().sendString(
-                                CellFeedback::labelAddress(CellFeedback::Kind::snapshot, {p, r, col}), {});
-                            cells.push_back(std::move(cell));
-                        }
-                });
+        addPage(
+            p, [&](ColouredBox& page)
+            { addButtonCells(page, p, *this, CellFeedback::Kind::snapshot, context.getFeedback(), cells); });
     initialise();
     startTimer(100);
 }
