@@ -91,8 +91,8 @@ std::vector<uint32_t> ProgramCommandContext::deviceNumbersInUse()
         return {};
     std::vector<uint32_t> numbers;
     for (const int n :
-         TalvoDatabase::getInstance()->getIdList("SELECT DISTINCT DeviceNumber FROM PatchedFixtures WHERE "
-                                                 "DeviceNumber >= 0 ORDER BY DeviceNumber"))
+         TalvoDatabase::getInstance()->getIdList("SELECT DISTINCT DeviceNumber FROM PatchedFixtures ORDER BY "
+                                                 "DeviceNumber"))
         numbers.push_back(static_cast<uint32_t>(n));
     return numbers;
 }

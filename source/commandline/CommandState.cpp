@@ -187,7 +187,7 @@ void CommandState::rangeEnd(int device)
     // Only numbers that devices carry: "1/2147483647" must not walk two billion
     // numbers, and a number no device carries would select nothing anyway.
     for (const auto inUse : context.deviceNumbersInUse())
-        if (rangeFirst <= static_cast<int64_t>(inUse) && static_cast<int64_t>(inUse) <= device)
+        if (rangeFirst <= static_cast<int32_t>(inUse) && static_cast<int32_t>(inUse) <= device)
             addOrRemove(inUse);
     applySelection();
 }

@@ -52,7 +52,7 @@ void GroupModel::appendDevices(const std::vector<unsigned>& deviceNumbers)
     auto* db = TalvoDatabase::getInstance();
     for (size_t i = 0; i < deviceNumbers.size(); ++i)
         db->execQuery("INSERT INTO GroupDevices(GroupID, DeviceNumber, OrderInGroup) VALUES(?,?,?)",
-                      {id, (juce::int64)deviceNumbers[i], (int)i});
+                      {id, (int)deviceNumbers[i], (int)i});
 }
 
 bool GroupModel::deleteGroup()
@@ -107,12 +107,13 @@ juce::String GroupModel::formatDeviceNumbers(const std::vector<unsigned>& number
     while (i < numbers.size())
     {
         size_t last = i;
-        while (last + 1 < numbers.size() && (juce::int64)numbers[last + 1] == (juce::int64)numbers[last] + 1)
+        while (last + 1 < numbers.size() &&
+               (juce::int64)(int)numbers[last + 1] == (juce::int64)(int)numbers[last] + 1)
             ++last;
         if (last > i)
-            items.add(juce::String(numbers[i]) + "/" + juce::String(numbers[last]));
+            items.add(juce::String((int)numbers[i]) + "/" + juce::String((int)numbers[last]));
         else
-            items.add(juce::String(numbers[i]));
+            items.add(juce::String((int)numbers[i]));
         i = last + 1;
     }
     return items.joinIntoString(",");

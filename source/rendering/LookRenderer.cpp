@@ -117,7 +117,7 @@ void LookRenderer::drawValues(DmxEngineLayer& layer, const std::vector<Value>& v
         if (!patch)
         {
             TermMsg(TRANS("Error: device number $1 is not patched. Ignoring device.")
-                        .replace("$1", juce::String(device)),
+                        .replace("$1", juce::String((int)device)),
                     false);
             continue;
         }
@@ -147,7 +147,7 @@ std::optional<LookRenderer::Patch> LookRenderer::patchOf(unsigned deviceNumber)
 
     auto rows = TalvoDatabase::getInstance()->readRows<Patch>(
         "SELECT PatchedFixtureID, DmxUniverse, DmxChannel FROM PatchedFixtures WHERE DeviceNumber=?",
-        {(juce::int64)deviceNumber},
+        {(int)deviceNumber},
         [](const CppSQLite3Query& q) {
             return Patch{q.getIntField(0), q.getIntField(1), q.getIntField(2)};
         });

@@ -199,7 +199,7 @@ void DeviceGrid::paintCell(juce::Graphics& g, GridCell& cell, bool selected)
     else
         g.setColour(textColour);
     const int labelHeight = dimmerActive ? 3 * height / 4 : height;
-    g.drawFittedText(juce::String(cell.deviceNumber) + " " + cell.name, cell.bounds.getX() + 5,
+    g.drawFittedText(juce::String((int)cell.deviceNumber) + " " + cell.name, cell.bounds.getX() + 5,
                      cell.bounds.getY() + 5, width - 10, labelHeight - 10, juce::Justification::centredTop, 2,
                      0.8f);
     if (selected)

@@ -8,7 +8,7 @@ DevicesTreeItem::DevicesTreeItem(DevicesTree* tree, int patchedFixtureId, unsign
                                  const juce::String& name)
     : tree(tree), deviceNumber(deviceNumber), patchedFixtureId(patchedFixtureId)
 {
-    text = juce::String(deviceNumber) + ":" + name;
+    text = juce::String((int)deviceNumber) + ":" + name;
 }
 
 void DevicesTreeItem::itemClicked(const juce::MouseEvent& e)

@@ -96,6 +96,16 @@ TEST_F(CommandStateTest, HugeDeviceRangesStopAtTheDevicesInUse)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
+// The patch takes negative device numbers; a range reaches them as typed.
+TEST_F(CommandStateTest, RangesReachNegativeDeviceNumbers)
+{
+    show.devicesInUse = {(uint32_t)-3, (uint32_t)-1, 0, 2};
+    EXPECT_TRUE(state.parseLine("-3/0 on"));
+    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{(uint32_t)-3, (uint32_t)-1, 0}));
+    EXPECT_TRUE(state.parseLine("-1/2 on"));
+    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{(uint32_t)-1, 0, 2}));
+}
+
 TEST_F(CommandStateTest, LevelsAreRecordedAsPercentOrRaw)
 {
     struct Case

@@ -39,7 +39,10 @@ TEST(GroupText, RunsOfConsecutiveNumbersAreJoined)
         {{4}, "4"},
         {{4, 5}, "4/5"},
         {{1, 2, 2, 3}, "1/2,2/3"},
-        {{4294967295u, 0}, "4294967295,0"},
+        // The patch takes any whole number; a negative one travels as its unsigned bit
+        // pattern and reads as typed.
+        {{4294967295u, 0}, "-1/0"},
+        {{(unsigned)-3, (unsigned)-2, 2}, "-3/-2,2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GroupModel::formatDeviceNumbers(c.numbers), c.text);
@@ -74,6 +77,15 @@ TEST_F(GroupModelTest, CreateStoresDevicesInOrderAndNumbersLibraryGroups)
     EXPECT_EQ(first.getName(), "Front's wash");
     EXPECT_EQ(first.getIsLibraryGroup(), 1);
     db->deleteObs(&observer);
+}
+
+TEST_F(GroupModelTest, NegativeDeviceNumbersAreStoredAsTyped)
+{
+    GroupModel g;
+    ASSERT_TRUE(g.createGroup(false, "", "", {(unsigned)-3, 2}, 0));
+    EXPECT_EQ(deviceRows(g.id), (std::vector<std::vector<int>>{{-3, 0}, {2, 1}}));
+    EXPECT_EQ(g.getDeviceNumbers(), (std::vector<unsigned>{(unsigned)-3, 2}));
+    EXPECT_EQ(g.getAsText(), "-3,2");
 }
 
 TEST_F(GroupModelTest, ConstructorWithMinusOneCreatesAnEmptyPrivateGroup)

@@ -135,6 +135,19 @@ TEST_F(LookRendererTest, UnpatchedDevicesAreReportedAndSkipped)
     EXPECT_EQ(renderLines(), line + "\n" + line);
 }
 
+// The patch takes 0 and negative device numbers; a group of them still renders.
+TEST_F(LookRendererTest, ZeroAndNegativeDeviceNumbersRender)
+{
+    patch(dimmer8, 0, 5, -1);
+    patch(dimmer8, 0, 6, 0);
+    patch(dimmer8, 0, 7, 2);
+    patched();
+    LookModel l = look();
+    values(l, group({(unsigned)-1, 0, 2, (unsigned)-7}), {{0, 128}});
+    EXPECT_EQ(render(l), (Values{{5, 128}, {6, 128}, {7, 128}}));
+    EXPECT_EQ(renderLines(), "Error: device number -7 is not patched. Ignoring device.");
+}
+
 TEST_F(LookRendererTest, PackedChannelsComeInAscendingOrderWithTheirValues)
 {
     patch(rgb7, 0, 40, 1);
