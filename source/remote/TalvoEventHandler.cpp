@@ -181,9 +181,43 @@ void TalvoEventHandler::handleIncomingMidiMessage(const juce::MidiMessage& messa
     dispatchSoon();
 }
 
+namespace
+{
+// A fader level or flash of one fader: the control a kind 2 or 3 event changes.
+bool sameFader(const WingEvent& a, const WingEvent& b)
+{
+    const auto* x = a.kind == 2 && a.sliders.size() == 1 ? &a.sliders[0] : nullptr;
+    const auto* fx = a.kind == 3 && a.flashes.size() == 1 ? &a.flashes[0] : nullptr;
+    const auto* y = b.kind == 2 && b.sliders.size() == 1 ? &b.sliders[0] : nullptr;
+    if (y == nullptr || a.wingType != b.wingType)
+        return false;
+    return (x != nullptr && x->page == y->page && x->index == y->index) ||
+           (fx != nullptr && fx->page == y->page && fx->index == y->index);
+}
+} // namespace
+
 void TalvoEventHandler::queueWingEvent(const WingEvent& event)
 {
     const juce::ScopedLock sl(ehCritSect);
+    // A fader's newest level replaces its level still waiting, unless its flash key
+    // moved in between (the order of press and release counts).
+    for (auto it = wingQueue.rbegin(); it != wingQueue.rend(); ++it)
+        if (sameFader(it->event, event))
+        {
+            if (it->event.kind != 2)
+                break;
+            it->event.sliders[0].value = event.sliders[0].value;
+            return;
+        }
+    // More than a person can do between two dispatches is a flood: it is dropped, so
+    // that the message thread keeps up with keys, MIDI and OSC.
+    if (wingQueue.size() >= maxWaitingWingEvents)
+    {
+        if (!wingFloodReported)
+            TermMsg(juce::translate("[Wing] Too many wing events at once: some were dropped."), false);
+        wingFloodReported = true;
+        return;
+    }
     wingQueue.emplace_back(event);
     dispatchSoon();
 }
@@ -258,6 +292,7 @@ void TalvoEventHandler::timerCallback()
     {
         const juce::ScopedLock sl(ehCritSect);
         wings.swap(wingQueue);
+        wingFloodReported = false;
         keys.swap(keyQueue);
         midis.swap(midiQueue);
         // Nothing is polled while nothing comes in: the next event starts the timer again.

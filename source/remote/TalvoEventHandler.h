@@ -63,6 +63,8 @@ public:
     // A controller already queued for the same channel and controller takes the new
     // value in its place; every other message is appended.
     void handleIncomingMidiMessage(const juce::MidiMessage& message);
+    // A fader level waiting for dispatch takes the new level in its place; beyond a
+    // bound the queue drops what comes.
     void queueWingEvent(const WingEvent& event) override;
 
     // The USB interfaces' input (engine thread): footswitch presses join the key
@@ -101,6 +103,9 @@ private:
 
     juce::CriticalSection ehCritSect;
     std::vector<TalvoEventWing> wingQueue;
+    // Far more than the controls of the wings can change between two dispatches.
+    static constexpr size_t maxWaitingWingEvents = 256;
+    bool wingFloodReported = false;
     std::vector<TalvoEventKbd> keyQueue;
     std::vector<TalvoEventMidi> midiQueue;
 

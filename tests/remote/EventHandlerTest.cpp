@@ -5,6 +5,7 @@
 #include "remote/TalvoEventHandler.h"
 
 #include "base/KeyPressText.h"
+#include "base/TermMsg.h"
 #include "engine/EngineLocks.h"
 
 #include <thread>
@@ -130,6 +131,65 @@ TEST_F(EventHandlerTest, EveryMatchingMappingRunsAndAMatchedEventReachesNoObserv
     handler->timerCallback();
     EXPECT_EQ(learnDialog.seen, (std::vector<std::string>{"wing"}));
     handler->deleteObs(&learnDialog);
+}
+
+TEST_F(EventHandlerTest, WaitingFaderLevelsMergeAndAWingFloodIsBounded)
+{
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    auto fader = [](int index, int level)
+    {
+        WingEvent e;
+        e.wingType = 8;
+        e.kind = 2;
+        e.sliders.push_back({1, index, (uint8_t)level});
+        return e;
+    };
+    auto shown = [&]
+    {
+        std::vector<std::string> texts;
+        for (const auto& e : observer.wings)
+            texts.push_back(e.serialise().toStdString() +
+                            (e.kind == 2 ? "=" + std::to_string(e.sliders[0].value) : std::string()));
+        return texts;
+    };
+    for (int level = 0; level <= 200; ++level)
+        handler->queueWingEvent(fader(0, level));
+    handler->queueWingEvent(fader(1, 7));
+    handler->queueWingEvent(fader(0, 201)); // merges past another fader's level
+    WingEvent press;
+    press.wingType = 8;
+    press.kind = 3;
+    press.flashes.push_back({1, 0, true});
+    handler->queueWingEvent(press);
+    handler->queueWingEvent(fader(0, 90)); // the flash's release keeps its place after the press
+    handler->queueWingEvent(fader(0, 91));
+    handler->timerCallback();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"8:2:1:0=201", "8:2:1:1=7", "8:3:1:0", "8:2:1:0=91"}));
+
+    // Ten thousand key presses at once: a bounded share is dispatched, once, and a
+    // keyboard key queued behind them still runs in the same dispatch.
+    observer.wings.clear();
+    observer.seen.clear();
+    takePendingConsoleText();
+    for (int i = 0; i < 10000; ++i)
+    {
+        WingEvent key;
+        key.wingType = 9;
+        key.kind = 1;
+        key.keys.push_back({i % 99 + 1, i % 40, true});
+        handler->queueWingEvent(key);
+    }
+    handler->queueKeyEvent(key('A'));
+    handler->timerCallback();
+    EXPECT_GE(observer.wings.size(), 40u);
+    EXPECT_LE(observer.wings.size(), 1000u);
+    EXPECT_EQ(observer.seen.back(), "key");
+    EXPECT_EQ(takePendingConsoleText().trim(), "[Wing] Too many wing events at once: some were dropped.");
+    const auto dispatched = observer.wings.size();
+    handler->timerCallback();
+    EXPECT_EQ(observer.wings.size(), dispatched) << "the dropped presses do not come later";
+    handler->deleteObs(&observer);
 }
 
 TEST_F(EventHandlerTest, ObserversNewestFirstUntilOneConsumes)

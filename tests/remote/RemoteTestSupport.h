@@ -109,8 +109,11 @@ public:
             seen.push_back("key");
         else if (dynamic_cast<TalvoEventMidi*>(event) != nullptr)
             seen.push_back("midi");
-        else if (dynamic_cast<TalvoEventWing*>(event) != nullptr)
+        else if (auto* wing = dynamic_cast<TalvoEventWing*>(event))
+        {
             seen.push_back("wing");
+            wings.push_back(wing->event);
+        }
         if (onEvent)
             onEvent();
         return !consumes;
@@ -118,6 +121,7 @@ public:
 
     bool consumes;
     std::vector<std::string> seen;
+    std::vector<WingEvent> wings;
     std::function<void()> onEvent;
 };
 
