@@ -15,15 +15,12 @@ bool Mk2HeaderRewrite::rewrite(const Link2ShowHeader& header)
     std::memcpy(bytes, header.bytes.data(), Link2ShowHeader::size);
     Link2ShowHeader::updateCrc(bytes);
 
+    // A page that fails ends the rewrite: the box is then busy or gone, and the
+    // caller says so.
     int offset = 0;
     while (offset != -1)
-    {
-        bool written = false;
-        for (int attempt = 0; attempt < pageAttempts && !written; ++attempt)
-            written = box.writeShowData(offset, sector);
-        if (!written)
+        if (!box.writeShowData(offset, sector))
             return false;
-    }
     return true;
 }
 

@@ -6,15 +6,12 @@
 // Rewrites the header page of the show stored in a LINK Mk2 and keeps the records that
 // share its 4096-byte sector: the sector is read, erased and written back with the new
 // header. The box can only erase whole sectors, so the copy must be complete before
-// anything is erased: a failed read ends the rewrite with the box untouched. Once the
-// sector is erased, a page that fails is tried again, so that a single lost reply
-// doesn't leave the box without a header.
+// anything is erased: a failed read ends the rewrite with the box untouched.
 class Mk2HeaderRewrite
 {
 public:
     static constexpr int sectorSize = 4096;
     static constexpr int pageSize = 256;
-    static constexpr int pageAttempts = 3;
 
     explicit Mk2HeaderRewrite(Mk2ShowMemory& box) : box(box) {}
 

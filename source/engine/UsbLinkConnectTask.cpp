@@ -132,11 +132,12 @@ bool UsbLinkConnectTask::tryDevice(int index, const std::vector<std::string>& pa
     wait(500);
     std::array<uint8_t, 5> parameters{};
     bool gotParameters = false;
+    // Six reads, 500 ms apart.
     for (int attempt = 0; attempt < 6 && !gotParameters; ++attempt)
     {
-        gotParameters = ReceiveData(handle.get(), UsbMessages::parametersLabel, parameters.data(), 5) == 5;
-        if (!gotParameters)
+        if (attempt > 0)
             wait(500);
+        gotParameters = ReceiveData(handle.get(), UsbMessages::parametersLabel, parameters.data(), 5) == 5;
     }
     if (!gotParameters)
     {

@@ -94,11 +94,11 @@ TEST_F(Mk2HeaderRewriteTest, AFailedReadErasesNothing)
     EXPECT_EQ(box.memory(0, 4096), before);
 }
 
-TEST_F(Mk2HeaderRewriteTest, APageWhoseReplyIsLostIsWrittenAgain)
+TEST_F(Mk2HeaderRewriteTest, APageThatFailsEndsTheRewrite)
 {
     storeShow();
-    const Bytes records = box.memory(256, 3840);
-    // The status reply to the first page's write is lost; the box answers the next write.
+    // The status reply to the first page's write is lost: the rewrite fails there and
+    // writes no page again and no later page.
     int writes = 0;
     box.setOnMessage(
         [&](int label, const Bytes& data)
@@ -108,9 +108,6 @@ TEST_F(Mk2HeaderRewriteTest, APageWhoseReplyIsLostIsWrittenAgain)
         });
     const bool rewritten = Mk2HeaderRewrite(driver).rewrite(newHeader());
     box.setOnMessage(nullptr);
-    ASSERT_TRUE(rewritten);
-    EXPECT_EQ(writes, 17); // the first page twice
-    EXPECT_EQ(box.memory(0, 4), Bytes({'S', 'F', 'A', '1'}));
-    EXPECT_EQ(box.memory(4, 4), Bytes({'G', 'a', 'l', 'a'}));
-    EXPECT_EQ(box.memory(256, 3840), records);
+    EXPECT_FALSE(rewritten);
+    EXPECT_EQ(writes, 1);
 }
