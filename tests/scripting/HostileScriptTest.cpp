@@ -86,7 +86,7 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
 
     ScriptTestFolder second;
     second.write("/Python/helper_mod.py", "VALUE = 'second'\n");
-    auto& engine = second.start();
+    second.start();
     const auto log = second.declare("import sys, _DmxApi, helper_mod\n"
                                     "_DmxApi.TalvoWrite('leftover %s' % ('leftover' in globals()))\n"
                                     "_DmxApi.TalvoWrite('path ' + sys.path[0])\n"
@@ -125,7 +125,7 @@ constexpr unsigned quitBoundSeconds = sanitized ? 10 : 2;
     alarm(20);
     ScriptTestFolder folder;
     folder.write("/Hostile.py", script);
-    auto& engine = folder.start();
+    folder.start();
     folder.context->runScriptPhaseOne("/Hostile.py");
     while (!takePendingConsoleText().contains("started"))
         juce::Thread::sleep(5);

@@ -103,7 +103,7 @@ TEST_F(PythonEngineTest, ScriptOutputReachesTheConsoleLineByLine)
 
 TEST_F(PythonEngineTest, SysExitEndsOnlyTheScript)
 {
-    auto& engine = folder.start();
+    folder.start();
     const auto log = folder.declare("import sys, _DmxApi\n_DmxApi.TalvoWrite('before')\nsys.exit(3)\n");
     EXPECT_TRUE(log.contains("before"));
     folder.declare(twoPhaseScript);
@@ -203,7 +203,7 @@ TEST_F(PythonEngineTest, TheWatchSleepsWhileNoScriptComesAndWakesForTheNext)
 
 TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)
 {
-    auto& engine = folder.start();
+    folder.start();
     folder.write("/Forever.py", "import _DmxApi\n_DmxApi.TalvoWrite('looping')\nwhile True:\n    pass\n");
     takePendingConsoleText();
     folder.context->runScriptPhaseOne("/Forever.py");
@@ -242,7 +242,7 @@ TEST_F(PythonEngineTest, EngineCanBeDestroyedAndStartedAgain)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     EXPECT_EQ(PythonEngine::running(), nullptr);
 
-    auto& engine = folder.start();
+    folder.start();
     folder.declare(twoPhaseScript);
     EXPECT_EQ(folder.params().size(), 5u);
 }
@@ -285,7 +285,7 @@ TEST_F(EffectParamsFromScript, StoresEveryDeclaredParameterInOrder)
     db->execQuery("INSERT INTO Effects(TweakID, PythonFilename, Name) VALUES(?,?,?)",
                   {tweak.id, "/Fx.py", "Fx"});
 
-    auto& engine = folder.start();
+    folder.start();
     folder.declare("import _DmxApi as d\n"
                    "if d.QueryParams():\n"
                    "    d.AddTitle('Look')\n"
