@@ -22,7 +22,8 @@ export OMBRA_LOOPBACK_ONLY=1
 FUZZ_HOME="$(mktemp -d)"
 trap 'rm -rf "$FUZZ_HOME"' EXIT
 export HOME="$FUZZ_HOME" XDG_DATA_HOME="$FUZZ_HOME/.local/share" XDG_CONFIG_HOME="$FUZZ_HOME/.config"
-export OMBRA_SUPPORT_DIR="$FUZZ_HOME/support"
+export OMBRA_SUPPORT_DIR="$FUZZ_HOME/support" XDG_RUNTIME_DIR="$FUZZ_HOME/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 failed=()
 for t in "${TARGETS[@]}"; do

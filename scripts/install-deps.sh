@@ -40,20 +40,16 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-# A USB interface is reached through /dev/ttyUSB* (group dialout) or, by libftdi,
-# through the USB device itself: say what an ordinary user lacks; change nothing.
+# Said once, right after the first installation, for a user who cannot reach a USB
+# interface yet; the program says it again in its console when a device is refused.
 usb_access_note() {
   [ "$(id -u)" -eq 0 ] && return 0
   [[ " $(id -nG) " == *" dialout "* ]] && return 0
-  echo "Note: to use a USB DMX interface, user $(id -un) needs the group dialout (for /dev/ttyUSB*):" >&2
-  echo "  sudo usermod -aG dialout $(id -un)    (then log in again)" >&2
-  echo "and, for direct FTDI access, write access to the USB device, e.g. a udev rule:" >&2
-  echo "  SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0403\", MODE=\"0660\", GROUP=\"dialout\"" >&2
-  echo "in /etc/udev/rules.d/60-ombra-ftdi.rules, then: sudo udevadm control --reload-rules" >&2
+  echo "Note: user $(id -un) is not in the group dialout; to use a USB DMX interface see" >&2
+  echo "\"USB DMX interfaces\" in README.md." >&2
 }
 
 if [ ${#missing[@]} -eq 0 ]; then
-  usb_access_note
   exit 0
 fi
 

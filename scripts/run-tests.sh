@@ -11,6 +11,10 @@ TEST_HOME="$(mktemp -d)"
 trap 'rm -rf "$TEST_HOME"' EXIT
 export HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share" XDG_CONFIG_HOME="$TEST_HOME/.config"
 export OMBRA_SUPPORT_DIR="$TEST_HOME/support"
+# The single-instance sockets and the web view's desktop settings (dconf) go to the
+# runtime folder: a throw-away one, so no test writes into the user's.
+export XDG_RUNTIME_DIR="$TEST_HOME/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cd "$BUILD"
 # Every test process connects to the display. Without -noreset the server resets
 # whenever its last client leaves, and a process connecting just then has its

@@ -53,7 +53,7 @@ std::unique_ptr<FtdiUsbDevice> FtdiUsbDevice::open(int index)
         UsbAccessReport::denied(node,
                                 TRANS("Cannot open the FTDI USB device %1: it is there, but libusb could not "
                                       "open it. Check that this user may write to it (a udev rule for FTDI "
-                                      "devices, vendor 0403).")
+                                      "devices, vendor 0403; \"USB DMX interfaces\" in the README says how).")
                                     .replace("%1", juce::String(node)));
     else if (opened)
         UsbAccessReport::opened(node);

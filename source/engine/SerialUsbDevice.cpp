@@ -29,11 +29,11 @@ std::unique_ptr<SerialUsbDevice> SerialUsbDevice::open(const std::string& path)
         const int error = errno;
         printFailure("Error opening serial port %s - %s(%d).\n", path);
         if (error == EACCES || error == EPERM)
-            UsbAccessReport::denied(path,
-                                    TRANS("Cannot open %1: permission denied. The device is there, but this "
-                                          "user may not use it: check that the user is in the group dialout "
-                                          "(log in again after adding it).")
-                                        .replace("%1", textFromUtf8(path)));
+            UsbAccessReport::denied(
+                path, TRANS("Cannot open %1: permission denied. The device is there, but this "
+                            "user may not use it: check that the user is in the group dialout "
+                            "(log in again after adding it; \"USB DMX interfaces\" in the README says how).")
+                          .replace("%1", textFromUtf8(path)));
         return nullptr;
     }
     UsbAccessReport::opened(path);
