@@ -264,10 +264,12 @@ bool ProgramCommandContext::startEffect(const juce::String& scriptPath,
 
     auto& scripts = panel->getScriptContext();
     scripts.loadScript(tweak.id, scriptPath, groupId);
-    panel->loadFxPanel(tweak.id);
     tweak.setEffectParams(scripts.getParamTexts()); // the declared defaults
     scripts.runScript(tweak.id, parameterTexts, groupId, {});
     tweak.setEffectParams(scripts.getParamTexts()); // with the typed values
+    // The controls are built from what was stored: built before, they would show the
+    // defaults, and a colour control's change message would run the script with them.
+    panel->loadFxPanel(tweak.id);
     return true;
 }
 

@@ -112,8 +112,10 @@ void CuelistComponent::loadCuelist(int cuelistId)
     if (copyId > 0)
     {
         CuelistModel copy(copyId);
-        if (cuelistId > 0)
-            copy.pasteCuelist(CuelistModel(cuelistId));
+        // A copy that failed (the database has said why) is not the cuelist: the
+        // editor holds it as a new cuelist, which "save" cannot write over the stored one.
+        if (cuelistId > 0 && !copy.pasteCuelist(CuelistModel(cuelistId)))
+            storedCuelistId = -1;
         editCuelistId = copyId;
     }
     else

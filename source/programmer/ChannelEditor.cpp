@@ -2,6 +2,8 @@
 
 #include "fixtures/AttributeProxy.h"
 
+#include <utility>
+
 void ChannelEditor::sliderValueChanged(juce::Slider* slider)
 {
     markEdited();
@@ -9,19 +11,25 @@ void ChannelEditor::sliderValueChanged(juce::Slider* slider)
     for (auto* attribute : attributes)
         if (auto* single = dynamic_cast<ChannelProxy*>(attribute); single != nullptr && isOwnKind(*single))
             writeLayer(*single, single->channelOffset, value);
-    if (!dragging)
+    if (dragging)
+        changedInGesture = true;
+    else
         updateDb();
 }
 
 void ChannelEditor::sliderDragStarted(juce::Slider*)
 {
     dragging = true;
+    changedInGesture = false;
 }
 
 void ChannelEditor::sliderDragEnded(juce::Slider*)
 {
     dragging = false;
-    updateDb();
+    // A click into the field moves nothing: storing the layer's value then would
+    // record a value the attribute never had (0 for an attribute not in the look).
+    if (std::exchange(changedInGesture, false))
+        updateDb();
 }
 
 void ChannelEditor::updateDb()

@@ -4,7 +4,8 @@
 
 // An editor of one-channel attributes (plain or ranged) that may show a slider: a
 // move writes the channel of each of its attributes into the programmer layer, and
-// the look stores them when the move ends (at once for a click, after a drag).
+// the look stores them when the move ends (at once for a typed value or a wheel step,
+// after a drag). A gesture that moved nothing stores nothing.
 class ChannelEditor : public AttributeEditor, public juce::Slider::Listener
 {
 public:
@@ -19,4 +20,5 @@ public:
 
 private:
     bool dragging = false;
+    bool changedInGesture = false;
 };

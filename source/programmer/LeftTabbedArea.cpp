@@ -9,8 +9,19 @@ LeftTabbedArea::LeftTabbedArea(AttributePanel* attributes, FxStrip* effects)
 {
     setTabBarDepth(25);
     setOutline(0);
-    addTab(juce::translate("Attributes"), lighterColour, attributes, true);
-    addTab(juce::translate("Effect Params"), lighterColour, effects, true);
+    // The tabs carry no content of their own: the framework brings a tab's content to
+    // the front with the keyboard focus, which would take the keys of a command line
+    // being typed whenever the program switches tabs. The panels are shown here.
+    addTab(juce::translate("Attributes"), lighterColour, nullptr, false);
+    addTab(juce::translate("Effect Params"), lighterColour, nullptr, false);
+    addAndMakeVisible(attributes);
+    addChildComponent(effects);
+}
+
+LeftTabbedArea::~LeftTabbedArea()
+{
+    delete attributes;
+    delete effects;
 }
 
 void LeftTabbedArea::initFxPanel(const TweakModel& tweak)
@@ -27,6 +38,14 @@ void LeftTabbedArea::lookAndFeelChanged()
             setTabBackgroundColour(i, lighterColour);
             repaint();
         }
+}
+
+void LeftTabbedArea::resized()
+{
+    juce::TabbedComponent::resized();
+    const auto content = getLocalBounds().withTrimmedTop(getTabBarDepth());
+    attributes->setBounds(content);
+    effects->setBounds(content);
 }
 
 void LeftTabbedArea::currentTabChanged(int index, const juce::String&)

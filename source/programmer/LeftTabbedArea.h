@@ -7,11 +7,13 @@ class FxStrip;
 class TweakModel;
 
 // The programmer's left side: the "Attributes" tab with the attribute editors and
-// the "Effect Params" tab with the effect panel. It owns both panels.
+// the "Effect Params" tab with the effect panel. It owns both panels. A switch of
+// tab, the user's or the program's, leaves the keyboard focus where it is.
 class LeftTabbedArea : public juce::TabbedComponent
 {
 public:
     LeftTabbedArea(AttributePanel* attributes, FxStrip* effects);
+    ~LeftTabbedArea() override;
 
     // Builds the effect panel's controls for the effect tweak.
     void initFxPanel(const TweakModel& tweak);
@@ -20,6 +22,7 @@ public:
     FxStrip& getFxStrip() { return *effects; }
 
     void lookAndFeelChanged() override;
+    void resized() override;
     void currentTabChanged(int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
 
 private:

@@ -5,6 +5,8 @@
 #include "programmer/PanTiltGeometry.h"
 #include "programmer/ProgrammerEditing.h"
 
+#include <utility>
+
 PanTiltEditor::PanTiltEditor(AttributePanel& owner, const PanTiltProxy& first)
     : AttributeEditor(owner, first.name), sixteenBit(first.is16bit), pad(*this, first.is16bit),
       panSlider(first.name), tiltSlider(first.name)
@@ -131,12 +133,24 @@ void PanTiltEditor::sliderValueChanged(juce::Slider* slider)
     pad.setPosition(pan, tilt);
     pad.repaint();
     writePosition();
+    if (slider == gestureSlider)
+        changedInGesture = true;
+}
+
+void PanTiltEditor::sliderDragStarted(juce::Slider* slider)
+{
+    gestureSlider = slider;
+    changedInGesture = false;
 }
 
 void PanTiltEditor::sliderDragEnded(juce::Slider*)
 {
-    // A finished slider gesture is an edit, as a pad drag is; value changes alone are
-    // not, since showing a stored position moves the sliders too.
+    gestureSlider = nullptr;
+    // A slider gesture that moved its slider is an edit, as a pad drag is; value
+    // changes alone are not, since showing a stored position moves the sliders too.
+    // A click into a field moves nothing and records nothing.
+    if (!std::exchange(changedInGesture, false))
+        return;
     markEdited();
     pad.setMode(sixteenBit);
     pad.repaint();

@@ -9,7 +9,7 @@ class PanTiltProxy;
 
 // Pan and tilt: the position pad above a pan and a tilt slider, each with a fine
 // slider when the fixture moves in 16 bit. Pad and sliders write the layer live and
-// store when the mouse is released or a slider gesture ends.
+// store when the mouse is released or a slider gesture that moved its slider ends.
 class PanTiltEditor : public AttributeEditor, public juce::Slider::Listener, public PanTiltCanvas::Listener
 {
 public:
@@ -21,6 +21,7 @@ public:
 
     void panTiltChanged(PanTiltCanvas* canvas) override;
     void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragStarted(juce::Slider* slider) override;
     void sliderDragEnded(juce::Slider* slider) override;
 
     AttributePanelLayout::EditorShape getShape() const override
@@ -55,4 +56,7 @@ private:
     PanTiltCanvas pad;
     juce::Slider panSlider, tiltSlider;
     std::unique_ptr<juce::Slider> panFineSlider, tiltFineSlider;
+    // The slider under a gesture, and whether the gesture moved it.
+    juce::Slider* gestureSlider = nullptr;
+    bool changedInGesture = false;
 };

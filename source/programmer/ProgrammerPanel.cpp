@@ -133,8 +133,15 @@ void ProgrammerPanel::loadLook(int newLookId)
     db->execQuery("INSERT INTO Looks(Name, IsPalette, IsTemp) VALUES('TEMP FOR EDITING', ?, 1)",
                   {isPalette ? 1 : 0});
     const int copyId = db->lastInsertId();
-    LookModel(copyId).pasteLook(LookModel(lookId));
+    const bool copied = copyId > 0 && LookModel(copyId).pasteLook(LookModel(lookId));
     tempLookId = copyId;
+    if (!copied && newLookId != -1)
+    {
+        // The database has said why. What the copy holds is not the look: saved, it
+        // would replace the look. The programmer goes on with new contents instead.
+        loadLook(-1);
+        return;
+    }
 
     loadRendering();
 

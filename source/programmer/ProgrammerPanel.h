@@ -30,7 +30,8 @@ public:
     ProgrammerPanel();
     ~ProgrammerPanel() override;
 
-    // Replaces the temporary copy by a copy of the look (-1: new, empty contents).
+    // Replaces the temporary copy by a copy of the look (-1: new, empty contents). A
+    // look that cannot be copied gives new, empty contents: nothing to save over it.
     void loadLook(int lookId);
     // False when the user cancelled or the save failed (after a message): then the look
     // is as it was and the copy keeps its edits, still marked modified.

@@ -11,6 +11,7 @@
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "programmer/AttributePanel.h"
+#include "programmer/FxParameter.h"
 #include "programmer/FxStrip.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
@@ -18,6 +19,7 @@
 #include "programmer/SimpleEditor.h"
 #include "scripting/PythonEngine.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
 #include "windows/DevicesWindow.h"
 
 #include <gtest/gtest.h>
@@ -233,4 +235,41 @@ TEST_F(ProgrammerOpeningTest, EffectsFromTheLineOrTheRecorderKeepTheirControlsAn
     panel.getRecorder().addEffect("/Glow.py");
     EXPECT_TRUE(panel.isModified());
     EXPECT_TRUE(panel.getRecorder().saveBtn->isEnabled());
+}
+
+// `fx` with typed values: the effect's controls and the output show what was typed
+// and stored, also after the controls' own change messages have come in.
+TEST_F(ProgrammerOpeningTest, ATypedEffectShowsAndPlaysTheTypedValues)
+{
+    const auto macros = PythonEngine::defaultMacrosFolder();
+    ASSERT_TRUE(macros.createDirectory());
+    ASSERT_TRUE(macros.getChildFile("Tint.py").replaceWithText(
+        "import _DmxApi as dmx\n"
+        "if dmx.QueryParams():\n"
+        "    dmx.AddParam(\"Level\", \"%\", 0.0, 1.0, 1.0, False)\n"
+        "    dmx.AddColourParam(\"Colour\", 255, 255, 255)\n"
+        "    dmx.QueryParamsComplete()\n"
+        "else:\n"
+        "    for d in range(dmx.GetNumSelDevices()):\n"
+        "        dmx.SetDimmer(d, dmx.GetParamVal(\"Level\"))\n"));
+    openDeviceBrowser();
+    links.openLook(looks[0]);
+    auto& panel = ProgrammerWindow::current()->getPanel();
+    DevicesWindow::current()->selectDevicesByNumber({1}, false);
+
+    ASSERT_TRUE(enter("fx \"Tint\" 0.4"));
+    pumpMessages(200);
+    const auto& controls = panel.getFxStrip().getParameters();
+    ASSERT_EQ(controls.size(), 2u);
+    // The typed level, and the colour the script declared, as stored.
+    EXPECT_EQ(controls[0]->getValue(), "0.400000");
+    EXPECT_EQ(controls[1]->getValue(), "255:255:255");
+    const auto stored = TalvoDatabase::getInstance()->readRows<juce::String>(
+        "SELECT ParamValue FROM EffectParameters WHERE EffectID=(SELECT EffectID FROM Effects WHERE "
+        "TweakID=?) ORDER BY ParamOrder",
+        {panel.getFxStrip().getEffectTweakId()}, [](const CppSQLite3Query& q) { return q.getTextField(0); });
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_DOUBLE_EQ(stored[0].getDoubleValue(), 0.4);
+    EXPECT_EQ(stored[1], "255:255:255");
+    EXPECT_EQ(output(0), 102); // 40 % of 255
 }

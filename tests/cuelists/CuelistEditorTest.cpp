@@ -177,6 +177,33 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
     EXPECT_EQ(cueText(stored.id, 1, "FadeOutTime"), "-1.0");
 }
 
+// The copy of the stored cuelist fails part-way (the database says why): the editor
+// holds a new cuelist, which "save" cannot write over the stored one.
+TEST_F(CuelistEditorTest, AFailedCopyOnOpeningLeavesNothingToSaveOverTheCuelist)
+{
+    ASSERT_TRUE(db->execDML("CREATE TRIGGER full BEFORE INSERT ON Cues WHEN (SELECT count(*) FROM Cues WHERE "
+                            "CuelistID=NEW.CuelistID) = 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    table().loadCuelist(stored.id);
+    ASSERT_TRUE(db->execDML("DROP TRIGGER full"));
+    ASSERT_FALSE(prompts.requests().empty());
+    EXPECT_TRUE(prompts.requests().front().text.contains("disk full"));
+    EXPECT_EQ(table().getNumRows(), 0);
+    EXPECT_EQ(window->getName(), "[Cuelist] ''");
+
+    // An edit of the copy: nothing to save, and the stored cuelist keeps its cues.
+    prompts.clear();
+    const auto lookOfFirst = CuelistModel(stored.id).getCues().front().getLook();
+    ASSERT_TRUE(table().addNewCue(lookOfFirst));
+    EXPECT_EQ(table().getNumRows(), 1);
+    EXPECT_FALSE(table().isModified());
+    EXPECT_FALSE(table().getToolbarButton("save").isEnabled());
+    prompts.queueAnswer(0); // "Yes", should it ask
+    table().saveChanges();
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {stored.id}), 3);
+    prompts.clear();
+}
+
 // Only changes to the copy's own rows mark it modified; a look's change rebuilds the table.
 TEST_F(CuelistEditorTest, ChangesToOtherCuelistsDoNotModify)
 {

@@ -258,6 +258,41 @@ TEST_F(AttributePanelTest, ASliderWritesLiveAndStoresOncePerGesture)
     EXPECT_EQ(output(46), 255);
 }
 
+// A click into a slider's field, as for typing a value, moves nothing: it records
+// nothing, and the device keeps what it shows (pan and tilt 128 and the shutter open
+// 255 are the 8-bit head's defaults).
+TEST_F(AttributePanelTest, AClickIntoAFieldRecordsNothing)
+{
+    select({7});
+    auto& position = editor<PanTiltEditor>(1);
+    const struct
+    {
+        const char* field;
+        AttributeEditor& editor;
+        juce::Slider& slider;
+        int channel, shown;
+    } cases[] = {
+        {"Dimmer", editor<SimpleEditor>(0), editor<SimpleEditor>(0).getSlider(), 104, 0},
+        {"pan", position, position.getPanSlider(), 100, 128},
+        {"tilt", position, position.getTiltSlider(), 101, 128},
+        {"Shutter", editor<EnumEditor>(3), *editor<EnumEditor>(3).getSlider(), 103, 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        ASSERT_EQ(output(c.channel), c.shown);
+        const auto middle = c.slider.getLocalBounds().getCentre();
+        c.slider.mouseDown(mouseAt(c.slider, middle));
+        c.slider.mouseUp(mouseAt(c.slider, middle));
+        pumpMessages(50);
+        EXPECT_EQ(output(c.channel), c.shown);
+        EXPECT_FALSE(c.editor.isRecorded());
+        EXPECT_FALSE(c.editor.getReleaseButton().getToggleState());
+    }
+    EXPECT_EQ(programmer->attributeChanges, 0);
+    EXPECT_TRUE(stored().empty());
+}
+
 TEST_F(AttributePanelTest, AComboChoiceWritesTheRangesMiddleAndStoresAtOnce)
 {
     select({4, 5});
@@ -324,6 +359,7 @@ TEST_F(AttributePanelTest, ThePadWritesWhileDraggedAndStoresOnRelease)
     position.getPanSlider().setValue(18, juce::sendNotificationSync);
     position.getPanFineSlider()->setValue(52, juce::sendNotificationSync);
     EXPECT_EQ(pad.getPan(), 4660);
+    position.sliderDragStarted(position.getPanFineSlider());
     position.getPanFineSlider()->setValue(0, juce::sendNotificationSync);
     EXPECT_EQ(pad.getPan(), 4608);
     EXPECT_EQ(layerValue(20), 18);
@@ -507,6 +543,7 @@ TEST_F(AttributePanelTest, AnEightBitPadWritesCoarseChannelsAndDrawsItsMarker)
     EXPECT_EQ(position.getPanSlider().getValue(), 255);
 
     // The tilt slider sets tilt alone; its drag end stores both axes.
+    position.sliderDragStarted(&position.getTiltSlider());
     position.getTiltSlider().setValue(77, juce::sendNotificationSync);
     EXPECT_EQ(pad.getTilt(), 77);
     EXPECT_EQ(layerValue(101), 77);

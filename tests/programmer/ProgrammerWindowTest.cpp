@@ -579,3 +579,35 @@ TEST_F(ProgrammerWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
     EXPECT_EQ(stored(saved.id), edited);
     EXPECT_EQ(programmer.getLookId(), saved.id);
 }
+
+// The copy of a stored cue fails part-way (the database says why): the programmer
+// holds new contents, so nothing it holds can be saved over the cue.
+TEST_F(ProgrammerWindowTest, AFailedCopyOnOpeningLeavesNothingToSaveOverTheCue)
+{
+    LookModel cue = look();
+    values(cue, group({2}, false), {{-1, 255}});
+    values(cue, group({5}, false), {{0, 230}});
+    const auto before = stored(cue.id);
+    ASSERT_TRUE(db->execDML(
+        "CREATE TRIGGER full BEFORE INSERT ON AttributeValues WHEN NEW.Value = 230 BEGIN SELECT RAISE(ABORT, "
+        "'disk full'); END"));
+    prompts.clear();
+    auto& programmer = open(cue.id);
+    pump();
+    ASSERT_TRUE(db->execDML("DROP TRIGGER full"));
+    ASSERT_FALSE(prompts.requests().empty());
+    EXPECT_TRUE(prompts.requests().front().text.contains("disk full"));
+    EXPECT_EQ(programmer.getLookId(), -1);
+    EXPECT_EQ(ProgrammerWindow::current()->getName(), "[Programmer] Cue ''");
+    EXPECT_TRUE(stored(programmer.getTempLookId()).empty());
+    EXPECT_EQ(temporaryLooks(), 1);
+    EXPECT_FALSE(programmer.isModified());
+
+    // An edit is one of new contents: "save" stays off, and the cue is as it was.
+    devices->selectDevicesByNumber({2}, false);
+    setDimmers({2}, 128);
+    releaseDimmers({2});
+    EXPECT_TRUE(programmer.isModified());
+    EXPECT_FALSE(recorder().saveBtn->isEnabled());
+    EXPECT_EQ(stored(cue.id), before);
+}

@@ -1,0 +1,93 @@
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "base/TalvoEvent.h"
+#include "commandline/CliPanel.h"
+#include "programmer/LeftTabbedArea.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
+#include "support/ProgramScenario.h"
+#include "support/TestSupport.h"
+#include "windows/DevicesWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Types the line into the command line as the event handler hands keys over, then
+// Return. The handler hands keys only to a line that has the keyboard: afterwards
+// the line must still have it, else the next line's keys go elsewhere.
+::testing::AssertionResult typeLine(ProgramScenario& program, const juce::String& line)
+{
+    auto& input = cliPanelPtr->cmdText;
+    for (const auto c : line + "\n")
+    {
+        TalvoEventKbd key({c == '\n' ? juce::KeyPress::returnKey : (int)c, 0, c == '\n' ? 0 : (int32_t)c},
+                          true);
+        input.handleEvent(&key);
+    }
+    pumpMessages(200);
+    if (!ProgramScenario::consoleText().contains(line))
+        return ::testing::AssertionFailure() << "\"" << line << "\" was not carried out";
+    if (!input.hasKeyboardFocus(false))
+        return ::testing::AssertionFailure()
+               << "after \"" << line << "\" the keyboard is with "
+               << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                       ? juce::Component::getCurrentlyFocusedComponent()->getTopLevelComponent()->getName()
+                       : juce::String("nobody"));
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// The programmer switches its tabs by itself when a typed line selects devices (to
+// "Attributes") or starts an effect (to "Effect Params"). The command line keeps the
+// keyboard, so the keys of the next line still reach it.
+TEST(CommandLineKeys, LinesTypedInARowKeepTheKeyboardWhileTheProgrammerSwitchesTabs)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Keys.omb");
+    ProgramScenario::execOn(show, "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, "
+                                  "DmxChannel, DeviceNumber) VALUES(-1, 'Dim2', 0, 1, 2);");
+    const auto script = program.home.supportFolder().getChildFile("Macros/Level.py");
+    ASSERT_TRUE(script.getParentDirectory().createDirectory());
+    ASSERT_TRUE(script.replaceWithText("import _DmxApi as dmx\n"
+                                       "if dmx.QueryParams():\n"
+                                       "    dmx.AddParam(\"Level\", \"%\", 0.0, 1.0, 1.0, False)\n"
+                                       "    dmx.QueryParamsComplete()\n"
+                                       "else:\n"
+                                       "    for d in range(dmx.GetNumSelDevices()):\n"
+                                       "        dmx.SetDimmer(d, dmx.GetParamVal(\"Level\"))\n"));
+    program.start(show);
+    ASSERT_NE(cliPanelPtr, nullptr);
+    // Nothing left to ask about when the program ends, however the test ends.
+    struct DropContents
+    {
+        ~DropContents()
+        {
+            if (auto* window = ProgrammerWindow::current())
+                window->getPanel().reset();
+        }
+    } dropContents;
+    mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
+    mainWindow->getButton(MainWindow::programmerSlot).setToggleState(true, juce::sendNotificationSync);
+    auto* programmer = ProgrammerWindow::current();
+    ASSERT_NE(programmer, nullptr);
+    ASSERT_NE(DevicesWindow::current(), nullptr);
+    auto& tabs = programmer->getPanel().getTabs();
+    ProgramScenario::click(*tabs.getTabbedButtonBar().getTabButton(1));
+    ASSERT_EQ(tabs.getCurrentTabIndex(), 1);
+
+    // What Escape does: the command line takes the keyboard.
+    cliPanelPtr->grabFocus();
+    ASSERT_TRUE(program.runUntil([] { return cliPanelPtr->cmdText.hasKeyboardFocus(false); }));
+
+    ASSERT_TRUE(typeLine(program, "1 @ 50"));
+    EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 127)); // 50 % of 255
+    ASSERT_TRUE(typeLine(program, "fx \"Level\" 0.4"));
+    EXPECT_EQ(tabs.getCurrentTabIndex(), 1);
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 102)); // 40 % of 255
+    ASSERT_TRUE(typeLine(program, "2 @ 80"));
+    EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
+    EXPECT_TRUE(program.dmx.waitForChannel(2, 204)); // 80 % of 255
+    EXPECT_EQ(program.dmx.last[0], 102);
+}
