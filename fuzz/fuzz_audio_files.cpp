@@ -1,8 +1,9 @@
 // An audio file dropped on a timeline or named by a show, and the waveform cache
 // beside it: the input is the file's bytes. It goes through the one reader every
 // timeline uses; an accepted file must keep to the bounds and is read as the
-// player reads it (its first blocks and its last one). The same bytes are then
-// offered as a waveform cache of a known file, and loaded when accepted.
+// player reads it (its first blocks and its last one), and as a file of its format
+// placed on a timeline, whose waveform must keep to the same bounds. The same bytes
+// are then offered as a waveform cache of a known file, and loaded when accepted.
 #include "FuzzSupport.h"
 
 #include "cuelists/AudioFiles.h"
@@ -11,9 +12,45 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 std::unique_ptr<juce::AudioThumbnailCache> cache;
+
+// The bytes as a file of the accepted reader's format, placed on a timeline the way
+// a show or a drop places it: the waveform it builds may cover no more than the
+// checked reader allows. Its first blocks are read, within a bound of time.
+void buildWaveform(const uint8_t* data, size_t size, const juce::AudioFormatReader& accepted,
+                   const AudioFiles::Facts& facts)
+{
+    juce::AudioFormat* format = nullptr;
+    for (int i = 0; format == nullptr && i < SharedAudio::formats().getNumKnownFormats(); ++i)
+        if (SharedAudio::formats().getKnownFormat(i)->getFormatName() == accepted.getFormatName())
+            format = SharedAudio::formats().getKnownFormat(i);
+    if (format == nullptr || format->getFileExtensions().isEmpty())
+        return;
+    const auto file = FuzzSupport::tempFolder().getChildFile("input" + format->getFileExtensions()[0]);
+    if (!file.replaceWithData(data, size))
+        return;
+    // Waveforms are kept by the file's path and time: a new input in the same
+    // millisecond must not be drawn from the last one's.
+    cache->clear();
+    {
+        TimelineAudioEvent event(1, file, file.getFileName(), 0, facts.lengthMs, *cache);
+        const auto& thumbnail = event.thumbnail;
+        if (thumbnail.getNumChannels() != facts.channels ||
+            thumbnail.getTotalLength() * facts.sampleRate > (double)facts.samples + 1.0)
+            FuzzSupport::fail("waveform beyond the checked reader", juce::String(thumbnail.getTotalLength()));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!thumbnail.isFullyLoaded() &&
+               thumbnail.getNumSamplesFinished() < 8 * 256 * TimelineAudioEvent::samplesPerThumbSample &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    file.deleteFile();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -39,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             reader->read(&buffer, 0, block, at, true, true);
         reader->read(&buffer, 0, block, juce::jmax((juce::int64)0, reader->lengthInSamples - block), true,
                      true);
+        buildWaveform(data, size, *reader, *facts);
     }
 
     // A cache made for one second of 44.1 kHz stereo.

@@ -1,19 +1,25 @@
 // Value texts of effect-script parameters, as stored in shows and typed in the
 // effect panel: every kind reads the text, and what it then writes must read back
-// as the same value.
+// as the same value (a float to the six significant digits its text holds, and as
+// the same text).
 #include "FuzzSupport.h"
 
 #include "base/LeadingInteger.h"
 #include "scripting/PythonParam.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
 {
-bool sameFloat(float a, float b)
+// A text of six significant digits holds the value to within half a unit of its
+// sixth digit; a value below the smallest normal float holds less.
+bool withinSixDigits(float original, float readBack)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    const double a = original, b = readBack;
+    return std::fabs(a - b) <= 5.0e-6 * std::fabs(a) + (double)std::numeric_limits<float>::denorm_min();
 }
 } // namespace
 
@@ -40,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.setValue(*text);
     PythonParamFloat f2("f", "", 0.0f, 1.0f, 0.25f, false);
     f2.setValue(f.getValue());
-    if (!sameFloat(f.value, f2.value))
+    if (!withinSixDigits(f.value, f2.value) || f2.getValue() != f.getValue())
         FuzzSupport::fail("float parameter does not read back", *text + " -> " + f.getValue());
 
     PythonParamInt i("i", "", 0, 10, 3);

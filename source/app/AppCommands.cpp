@@ -5,6 +5,7 @@
 #include "app/TalvoProApp.h"
 #include "base/PromptService.h"
 #include "base/Utf8Text.h"
+#include "database/TalvoDatabase.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";
 
@@ -216,7 +217,9 @@ void AppCommands::doSaveShowAs()
                                        PromptRequest::Icon::warning);
             continue;
         }
-        const auto copied = ShowFileOpener::copyShow(currentFile, chosen);
+        // From the open connection: a show whose file was deleted or made read-only
+        // while open can still be saved elsewhere.
+        const auto copied = ShowFileOpener::copyShow(currentFile, chosen, TalvoDatabase::getInstance()->db);
         if (!copied.ok)
         {
             PromptService::showMessage(

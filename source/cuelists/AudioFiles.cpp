@@ -19,9 +19,12 @@ bool isUncompressed(const juce::AudioFormatReader& reader)
            reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
 }
 
-// JUCE's WAV reader names one speaker per channel a header declares, past the end of
-// its speaker list for a few hundred: such a header is refused before JUCE reads it.
-bool declaresTooManyWavChannels(juce::InputStream& in)
+// JUCE's WAV reader walks every chunk and computes with each "fmt " chunk it meets:
+// it names one speaker per declared channel (past the end of its speaker list for a
+// few hundred) and, for samples over 64 bits, divides by the declared rate. The
+// chunks are walked here the way JUCE walks them, and a file with any such chunk
+// outside the bounds is refused before JUCE reads it.
+bool declaresUnreadableWavFormat(juce::InputStream& in)
 {
     const auto start = in.getPosition();
     const auto restore = [&](bool result)
@@ -32,22 +35,48 @@ bool declaresTooManyWavChannels(juce::InputStream& in)
     char riff[4], wave[4];
     if (in.read(riff, 4) != 4 || (std::memcmp(riff, "RIFF", 4) != 0 && std::memcmp(riff, "RF64", 4) != 0))
         return restore(false);
+    const bool rf64 = std::memcmp(riff, "RF64", 4) == 0;
     in.readInt();
     if (in.read(wave, 4) != 4 || std::memcmp(wave, "WAVE", 4) != 0)
         return restore(false);
-    for (int chunk = 0; chunk < 64 && !in.isExhausted(); ++chunk)
+    // An RF64 file's data chunk ends where its leading "ds64" chunk says, not where
+    // its own 32-bit size does.
+    juce::int64 rf64DataLength = 0;
+    for (bool first = true; !in.isExhausted(); first = false)
     {
         char id[4];
         if (in.read(id, 4) != 4)
             break;
         const auto size = (juce::int64)(juce::uint32)in.readInt();
-        if (std::memcmp(id, "fmt ", 4) == 0)
+        const auto body = in.getPosition();
+        auto chunkEnd = body + size + (size & 1);
+        const auto is = [&](const char* name) { return std::memcmp(id, name, 4) == 0; };
+        if (is("fmt "))
         {
             in.readShort();
             const int channels = (juce::uint16)in.readShort();
-            return restore(channels > maxChannels);
+            const int rate = in.readInt();
+            if (channels > maxChannels || rate < (int)minSampleRate || rate > (int)maxSampleRate)
+                return restore(true);
         }
-        if (!in.setPosition(in.getPosition() + size + (size & 1)))
+        else if (rf64 && first && is("ds64") && size >= 28)
+        {
+            in.readInt64();
+            rf64DataLength = in.readInt64();
+            if (rf64DataLength > maxFileBytes)
+                return restore(true);
+        }
+        else if (rf64 && is("data") && rf64DataLength > 0)
+        {
+            chunkEnd = body + rf64DataLength + (rf64DataLength & 1);
+        }
+        else if (size == 0 &&
+                 !(is("data") || is("bext") || is("smpl") || is("inst") || is("INST") || is("cue ") ||
+                   is("axml") || is("iXML") || is("LIST") || is("acid") || is("Trkn")))
+        {
+            break; // JUCE stops at an empty chunk it does not know
+        }
+        if (!in.setPosition(chunkEnd))
             break;
     }
     return restore(false);
@@ -106,7 +135,7 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
         if (in == nullptr)
             return nullptr;
         const auto bytes = in->getTotalLength();
-        if (declaresTooManyWavChannels(*in))
+        if (declaresUnreadableWavFormat(*in))
             return nullptr;
         if (auto reader = accepted(format->createReaderFor(in.release(), true), bytes))
             return reader;
@@ -119,7 +148,7 @@ std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream>
     if (in == nullptr)
         return nullptr;
     const auto bytes = in->getTotalLength();
-    if (declaresTooManyWavChannels(*in))
+    if (declaresUnreadableWavFormat(*in))
         return nullptr;
     return accepted(SharedAudio::formats().createReaderFor(std::move(in)), bytes);
 }

@@ -16,11 +16,13 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
     if (!found)
         name = "!!" + name + "!!";
     thumbnail.addChangeListener(this);
-    // The waveform reads the file's length itself: only from a file whose header
-    // was accepted, and from a cache whose counts match that file. The cached
-    // waveform, when there is one, is all that is drawn: reading the file too would
-    // start JUCE's reader thread filling the same data.
-    const auto facts = found ? AudioFiles::read(file) : std::nullopt;
+    // The waveform is read through the checked reader, whose length is cut to what
+    // the file holds (a reader JUCE opened itself would believe the header), or from
+    // a cache whose counts match that file. The cached waveform, when there is one,
+    // is all that is drawn: reading the file too would start JUCE's reader thread
+    // filling the same data.
+    auto reader = found ? AudioFiles::open(file) : nullptr;
+    const auto facts = reader != nullptr ? AudioFiles::bound(*reader, file.getSize()) : std::nullopt;
     if (!facts)
         return;
     const auto cached = cacheFile();
@@ -34,7 +36,9 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
             return;
         }
     }
-    thumbnail.setSource(new juce::FileInputSource(file, false));
+    // The hash JUCE would give the file as a source, so that its waveform cache
+    // still finds it.
+    thumbnail.setReader(reader.release(), juce::FileInputSource(file, false).hashCode());
 }
 
 TimelineAudioEvent::~TimelineAudioEvent()

@@ -37,9 +37,11 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
     try
     {
         database->db.open(show.getFullPathName().toRawUTF8());
+        database->showOpened();
         if (database->db.execScalar("select count(*) from sqlite_master where type='table' and name=?",
                                     {"PatchedFixtures"}) == 0)
             return result;
+        database->announceIfNotWritable();
         database->db.execDML("PRAGMA foreign_keys = ON;");
 
         // Every list is read whole before the first deletion. The cuelists go first:

@@ -190,26 +190,21 @@ juce::File ShowFileProbe::backupFileFor(const juce::File& show)
     return candidate;
 }
 
-ShowFileProbe::Outcome ShowFileProbe::copyShow(const juce::File& source, const juce::File& target)
+namespace
 {
-    if (source == target)
-        return {};
-
-    int rc = SQLITE_OK;
-    auto from = openConnection(source, SQLITE_OPEN_READONLY, rc);
-    if (rc != SQLITE_OK)
-        return failure(from.get(), rc);
-
-    // Write beside the target and move it into place, so a failed copy leaves
-    // whatever the target was.
+// A consistent copy of the main database of `from`, written beside the target and
+// moved into place, so a failed copy leaves whatever the target was.
+ShowFileProbe::Outcome backUp(sqlite3* from, const juce::File& target)
+{
     const auto temp = target.getSiblingFile("." + target.getFileName() + ".partial");
     temp.deleteFile();
-    Outcome out;
+    ShowFileProbe::Outcome out;
     {
+        int rc = SQLITE_OK;
         auto to = openConnection(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
         if (rc != SQLITE_OK)
             out = failure(to.get(), rc);
-        else if (auto* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main"))
+        else if (auto* backup = sqlite3_backup_init(to.get(), "main", from, "main"))
         {
             rc = sqlite3_backup_step(backup, -1);
             sqlite3_backup_finish(backup);
@@ -224,4 +219,29 @@ ShowFileProbe::Outcome ShowFileProbe::copyShow(const juce::File& source, const j
     if (!out.ok)
         temp.deleteFile();
     return out;
+}
+} // namespace
+
+ShowFileProbe::Outcome ShowFileProbe::copyShow(const juce::File& source, const juce::File& target)
+{
+    if (source == target)
+        return {};
+
+    int rc = SQLITE_OK;
+    auto from = openConnection(source, SQLITE_OPEN_READONLY, rc);
+    if (rc != SQLITE_OK)
+        return failure(from.get(), rc);
+    return backUp(from.get(), target);
+}
+
+ShowFileProbe::Outcome ShowFileProbe::copyShow(const juce::File& source, const juce::File& target,
+                                               const CppSQLite3DB& open)
+{
+    const char* name = open.isConnected() ? sqlite3_db_filename(open.getHandle(), "main") : nullptr;
+    if (name == nullptr || juce::File(textFromCString(name)) != source)
+        return copyShow(source, target);
+    // Onto the open file itself while it is still there: nothing to do.
+    if (source == target && source.existsAsFile())
+        return {};
+    return backUp(open.getHandle(), target);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class CppSQLite3DB;
+
 // Checking, upgrading and copying show files. Nothing is written to a file before its
 // schema version is known to be one we open; an upgrade keeps an untouched backup
 // and lands whole or not at all.
@@ -48,4 +50,7 @@ public:
     // A consistent copy of a show through SQLite's backup API; the target is
     // replaced. Copying a file onto itself does nothing and succeeds.
     static Outcome copyShow(const juce::File& source, const juce::File& target);
+    // The same from `open` when that connection is on `source`: what the program
+    // holds is copied even when the file was deleted or cannot be read any more.
+    static Outcome copyShow(const juce::File& source, const juce::File& target, const CppSQLite3DB& open);
 };

@@ -1,6 +1,9 @@
 #include "database/TalvoDatabase.h"
 
 #include "base/PromptService.h"
+#include "base/Utf8Text.h"
+
+#include <sqlite3.h>
 
 #include <limits>
 
@@ -20,7 +23,47 @@ TalvoDatabase::~TalvoDatabase()
 
 void TalvoDatabase::showError(const CppSQLite3Exception& error)
 {
+    // A show that can't be written refuses every edit: one worded notice, not a box
+    // per statement.
+    const int code = error.errorCode() & 0xff;
+    if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_IOERR) &&
+        (notWritableAnnounced || announceIfNotWritable()))
+        return;
     PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()), error.errorText());
+}
+
+juce::String TalvoDatabase::whyShowIsNotWritable() const
+{
+    const char* name = db.isConnected() ? sqlite3_db_filename(db.getHandle(), "main") : nullptr;
+    const auto path = textFromCString(name);
+    if (!juce::File::isAbsolutePath(path))
+        return {};
+    const juce::File file(path);
+    if (!file.existsAsFile())
+        return juce::translate("the show file was deleted or moved while it was open");
+    if (sqlite3_db_readonly(db.getHandle(), "main") == 1 || !file.hasWriteAccess())
+        return juce::translate("the show file is read-only");
+    // SQLite writes its journal beside the file.
+    if (!file.getParentDirectory().hasWriteAccess())
+        return juce::translate("the folder that holds the show file is read-only");
+    return {};
+}
+
+bool TalvoDatabase::announceIfNotWritable()
+{
+    if (notWritableAnnounced)
+        return true;
+    const auto why = whyShowIsNotWritable();
+    if (why.isEmpty())
+        return false;
+    notWritableAnnounced = true;
+    PromptService::showMessage(
+        juce::translate("Show can't be saved"),
+        juce::translate("Changes to this show can't be saved:") + " " + why + ". " +
+            juce::translate("Use \"Save show as...\" in the File menu to keep the show "
+                            "in a new file."),
+        PromptRequest::Icon::warning);
+    return true;
 }
 
 void TalvoDatabase::statementFailed()

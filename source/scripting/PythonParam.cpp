@@ -22,8 +22,11 @@ PythonParamFloat::PythonParamFloat(const juce::String& n, const juce::String& l,
 
 juce::String PythonParamFloat::getValue() const
 {
+    // As a stream writes a double by default: general notation, six significant
+    // digits. Stored shows hold this form.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), (double)value, std::chars_format::general, 6);
     return juce::String(buffer, (size_t)(result.ptr - buffer));
 }
 

@@ -2,6 +2,9 @@
 #include "ShowFileTestSupport.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
+#include "database/ShowFile.h"
+#include "database/ShowSchema.h"
+#include "database/TalvoDatabase.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +368,28 @@ TEST_F(AppCommandsTest, RecentShowItemOpensItsEntry)
     // A vanished entry hands an empty file on: the open asks for one.
     commands.menuItemSelected(109, 0);
     EXPECT_EQ(host.show.chooserStarts.size(), 1);
+}
+
+// "Save show as..." copies what the program holds: a show whose file was deleted
+// while open is written to the new file (the file itself is gone).
+TEST_F(AppCommandsTest, SaveShowAsRescuesAShowWhoseFileWasDeleted)
+{
+    ScriptedPrompts prompts;
+    const auto original = file("Show.omb");
+    const auto library = file("Fixtures.omb");
+    ASSERT_TRUE(library.create());
+    ASSERT_TRUE(ShowSchema::createNewShow(original));
+    ASSERT_EQ(ShowFile::openShow(original, library).status, ShowFile::OpenResult::Status::opened);
+    auto* db = TalvoDatabase::getInstance();
+    db->execQuery("INSERT INTO Things (Name, Value) VALUES ('Marker', 'kept')");
+    host.show.currentShowPath = original.getFullPathName();
+    ASSERT_TRUE(original.deleteFile());
+
+    host.saveAnswers = {file("Rescued.omb")};
+    invoke(AppCommands::saveShowAs);
+    EXPECT_EQ(prompts.count(), 0u);
+    EXPECT_EQ(queryColumn(file("Rescued.omb"), "SELECT Value FROM Things WHERE Name='Marker'"),
+              juce::StringArray("kept"));
+    EXPECT_EQ(host.show.opened.strings.getLast(), file("Rescued.omb").getFullPathName());
+    ShowFile::closeShow();
 }

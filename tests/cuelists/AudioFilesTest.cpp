@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace
 {
 // One second of 44.1 kHz mono silence in samples of `bits` bits, as an uncompressed
@@ -72,5 +75,115 @@ TEST(AudioFiles, UncompressedFilesOfSampleSizesJuceCannotReadAreRefused)
             ASSERT_TRUE(facts.has_value());
             EXPECT_EQ(facts->lengthMs, 1000) << (c.aiff ? "AIFF " : "WAV ") << c.bits;
         }
+    }
+}
+
+namespace
+{
+juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body, juce::int64 declaredSize = -1)
+{
+    juce::MemoryOutputStream out;
+    out.write(id, 4);
+    out.writeInt((int)(juce::uint32)(declaredSize < 0 ? (juce::int64)body.getSize() : declaredSize));
+    out << body;
+    if (body.getSize() % 2 == 1)
+        out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+// A plain "fmt " body (16 bytes) or an extensible one (40 bytes, PCM, no speakers).
+juce::MemoryBlock fmt(int channels, int rate, int bits, int bytesPerSecond, bool extensible = false)
+{
+    juce::MemoryOutputStream out;
+    out.writeShort(extensible ? (short)0xfffe : (short)1);
+    out.writeShort((short)channels);
+    out.writeInt(rate);
+    out.writeInt(bytesPerSecond);
+    out.writeShort((short)(channels * bits / 8));
+    out.writeShort((short)bits);
+    if (extensible)
+    {
+        out.writeShort(22);
+        out.writeShort((short)bits);
+        out.writeInt(0); // channel mask
+        const unsigned char pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71};
+        out.write(pcm, sizeof(pcm));
+    }
+    return chunk("fmt ", out.getMemoryBlock());
+}
+
+juce::MemoryBlock wave(const char* riff, std::initializer_list<juce::MemoryBlock> chunks)
+{
+    juce::MemoryOutputStream body;
+    for (const auto& c : chunks)
+        body << c;
+    juce::MemoryOutputStream out;
+    out.write(riff, 4);
+    out.writeInt(std::memcmp(riff, "RF64", 4) == 0 ? -1 : (int)(4 + body.getDataSize()));
+    out.write("WAVE", 4);
+    out << body.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock zeros(size_t bytes)
+{
+    juce::MemoryBlock block(bytes, true);
+    return block;
+}
+
+// RF64's sizes, as 64-bit values: the file's (a megabyte, more than any case
+// holds) and the data chunk's.
+juce::MemoryBlock ds64(juce::int64 dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64(1 << 20);
+    out.writeInt64(dataBytes);
+    out.writeInt64(0);
+    out.writeInt(0);
+    return chunk("ds64", out.getMemoryBlock());
+}
+} // namespace
+
+// JUCE's WAV reader computes with every "fmt " chunk it walks past, keeping the last:
+// a header whose later chunk declares hundreds of channels or samples over 64 bits
+// at a rate of -1 is refused before JUCE reads it (it would name speakers past its
+// list, or divide the lowest int by -1). The chunks are walked as JUCE walks them:
+// past an empty known chunk, and past an RF64 data chunk by the size its "ds64"
+// chunk gives.
+TEST(AudioFiles, EveryFormatChunkOfAWavIsCheckedBeforeJuceReadsIt)
+{
+    // A fuzzer's find: a mono chunk, then an extensible one of 254 channels whose
+    // declared size runs past the end.
+    juce::MemoryBlock fuzzed;
+    ASSERT_TRUE(fuzzed.fromBase64Encoding(
+        "UklGRv8BAABXQVZFZm10IBAAAAABAAEAgLsAAMAyAgAvf83hZm10IBAAAP/+//4AgLsAAMA1MgIAL38="));
+
+    const auto mono = fmt(1, 44100, 16, 88200);
+    const auto stereo = fmt(2, 44100, 16, 176400);
+    const auto data = chunk("data", zeros(400));
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int channels; // 0: refused
+    };
+    const Case cases[] = {
+        {"fuzzed extensible chunk", fuzzed, 0},
+        {"second chunk of 300 channels", wave("RIFF", {mono, data, fmt(300, 44100, 16, 0)}), 0},
+        {"second extensible chunk of 254 channels", wave("RIFF", {mono, data, fmt(254, 44100, 16, 0, true)}),
+         0},
+        {"second chunk of 72-bit samples at -1 Hz",
+         wave("RIFF", {mono, data, fmt(1, -1, 72, std::numeric_limits<int>::min())}), 0},
+        {"300 channels after an empty list",
+         wave("RIFF", {mono, data, chunk("LIST", {}), fmt(300, 44100, 16, 0)}), 0},
+        {"300 channels after RF64 data",
+         wave("RF64", {ds64(400), mono, chunk("data", zeros(400), 0xFFFFFFFF), fmt(300, 44100, 16, 0)}), 0},
+        {"mono, then stereo", wave("RIFF", {mono, stereo, data}), 2},
+        {"RF64 stereo", wave("RF64", {ds64(400), stereo, chunk("data", zeros(400), 0xFFFFFFFF)}), 2},
+    };
+    for (const auto& c : cases)
+    {
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        EXPECT_EQ(reader == nullptr ? 0 : (int)reader->numChannels, c.channels) << c.name;
     }
 }

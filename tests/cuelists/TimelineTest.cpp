@@ -387,6 +387,27 @@ TEST_F(TimelineTest, StoredAudioEventsAndWaveformCachesAreBounded)
     EXPECT_EQ(events[0]->thumbnail.getNumChannels(), 1);
 }
 
+// The waveform reads the file through the checked reader: a header declaring 4 GiB
+// of data in a file of a tenth of a second of stereo (17684 bytes, at most 4421
+// frames of 4 bytes) gives a waveform of 4421 frames (JUCE's own reader would size
+// it, and read it, for the 4 GiB: over six hours).
+TEST_F(TimelineTest, TheWaveformCoversOnlyWhatTheFileHolds)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    writeRawWav(mediaFolder().getChildFile("short.wav"), 44100, 2, 4410, 0xFFFFFFFF);
+    AudioEventModel().createAudioEvent(cuelist.id, "short.wav", 1.0f, 0, 0, 0, 100);
+    loadLayer(cuelist);
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    const auto& events = t.getAudioEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->thumbnail.getNumChannels(), 2);
+    EXPECT_DOUBLE_EQ(events[0]->thumbnail.getTotalLength(), 4421.0 / 44100.0);
+}
+
 // The running cuelist starts the file; pausing stops it; resuming at a master speed
 // of 50 % puts the file at the cuelist's time divided by the speed.
 TEST_F(TimelineTest, AudioFollowsStartPauseAndResumeAtHalfSpeed)

@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include "database/ShowFile.h"
+#include "database/ShowFileProbe.h"
 #include "database/ThingModel.h"
 
 namespace
@@ -167,4 +168,40 @@ TEST_F(ShowFileTest, MissingLibraryTouchesNothing)
     EXPECT_TRUE(db->isOpen); // the open show stays
     EXPECT_FALSE(folder.getChildFile("None.omb").exists());
     EXPECT_FALSE(folder.getChildFile("Other.omb").exists());
+}
+
+// A show file deleted while the show is open refuses every edit. The first refusal
+// says so once, in words; the edits after it raise no box. Its work can still be
+// copied out of the open connection. The next show opened that can be written
+// raises nothing, and other errors are still shown.
+TEST_F(ShowFileTest, AShowDeletedWhileOpenIsReportedOnceAndCanBeCopiedOut)
+{
+    makeShow({"INSERT INTO Things (Name, Value) VALUES ('Marker', 'kept');"});
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    ASSERT_EQ(prompts.count(), 0u);
+    ASSERT_TRUE(show.deleteFile());
+
+    for (int i = 0; i < 3; ++i)
+        ThingModel().setStringThing("Edit", juce::String(i));
+    EXPECT_FALSE(db->lastStatementSucceeded());
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Show can't be saved");
+    EXPECT_EQ(
+        prompts.requests()[0].text,
+        "Changes to this show can't be saved: the show file was deleted or moved while it was open. Use "
+        "\"Save show as...\" in the File menu to keep the show in a new file.");
+
+    const auto rescued = folder.getChildFile("Rescued.omb");
+    EXPECT_FALSE(ShowFileProbe::copyShow(show, rescued).ok); // the path leads nowhere
+    EXPECT_TRUE(ShowFileProbe::copyShow(show, rescued, db->db).ok);
+    EXPECT_EQ(prompts.count(), 1u);
+
+    ASSERT_EQ(ShowFile::openShow(rescued, library).status, ShowFile::OpenResult::Status::opened);
+    EXPECT_EQ(ThingModel().getStringThing("Marker", {}), "kept");
+    ThingModel().setStringThing("Edit", "saved");
+    EXPECT_EQ(ThingModel().getStringThing("Edit", {}), "saved");
+    EXPECT_EQ(prompts.count(), 1u);
+    db->execQuery("SELEC 1");
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests()[1].title, "SQLITE_ERROR");
 }

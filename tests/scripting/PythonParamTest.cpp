@@ -50,7 +50,7 @@ TEST(PythonParamInt, TextReadsBackAndSwitchKeepsIndexBeyondOptions)
     EXPECT_EQ(e.getValue(), "9");
 }
 
-TEST(PythonParamFloat, TextsAreShortAndReadBackExactly)
+TEST(PythonParamFloat, TextsHoldSixSignificantDigits)
 {
     struct Case
     {
@@ -64,14 +64,32 @@ TEST(PythonParamFloat, TextsAreShortAndReadBackExactly)
         EXPECT_EQ(p.getValue(), c.text);
     }
 
-    // Values that need more than six digits survive the round trip unchanged.
-    const float awkward[] = {0.1f, 1.0f / 3.0f, 123456.789f, 1.0e-7f, 3.4e38f, -2.5e-30f, 16777215.0f};
-    for (float v : awkward)
+    // A value that needs more than six digits is written rounded to six, and reads
+    // back as the rounded value; one that fits keeps its value.
+    struct Rounded
     {
-        PythonParamFloat p("f", "", 0, 1, v, false);
+        float value;
+        const char* text;
+        float readBack;
+    };
+    const Rounded rounded[] = {
+        {0.1234567f, "0.123457", 0.123457f},
+        {1.0f / 3.0f, "0.333333", 0.333333f},
+        {123456.789f, "123457", 123457.0f},
+        {1234567.0f, "1.23457e+06", 1234570.0f},
+        {16777215.0f, "1.67772e+07", 16777200.0f},
+        {-2.5e-30f, "-2.5e-30", -2.5e-30f},
+        {1.0e-7f, "1e-07", 1.0e-7f},
+        {0.1f, "0.1", 0.1f},
+        {3.4e38f, "3.4e+38", 3.4e38f},
+    };
+    for (const auto& c : rounded)
+    {
+        PythonParamFloat p("f", "", 0, 1, c.value, false);
+        EXPECT_EQ(p.getValue(), c.text);
         PythonParamFloat q("f", "", 0, 1, 99.0f, false);
         q.setValue(p.getValue());
-        EXPECT_EQ(q.value, v) << p.getValue();
+        EXPECT_EQ(q.value, c.readBack) << c.text;
     }
 }
 
