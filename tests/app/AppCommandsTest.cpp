@@ -376,7 +376,7 @@ TEST_F(AppCommandsTest, SaveShowAsRescuesAShowWhoseFileWasDeleted)
 {
     ScriptedPrompts prompts;
     const auto original = file("Show.omb");
-    const auto library = file("Fixtures.omb");
+    const auto library = file("Library.omb"); // the fake host's Fixtures.omb is no database
     ASSERT_TRUE(library.create());
     ASSERT_TRUE(ShowSchema::createNewShow(original));
     ASSERT_EQ(ShowFile::openShow(original, library).status, ShowFile::OpenResult::Status::opened);

@@ -78,23 +78,31 @@ TEST(InstallDeps, SaysWhyNothingWasInstalledAndWhatAnAdministratorRuns)
     }
 }
 
-TEST(InstallDeps, TellsAUserOutsideDialoutHowToReachAUsbInterface)
+// The USB access note comes once, right after the packages were installed, to a user
+// outside dialout; a start with everything installed says nothing.
+TEST(InstallDeps, PointsAUserOutsideDialoutToTheUsbSectionAfterInstalling)
 {
     const char* installed = "echo 'install ok installed'";
+    const char* passing = "exec \"$@\"";
     struct Case
     {
+        const char* name;
+        const char* dpkg;
         const char* groups;
-        bool toldHow;
+        bool told;
     };
-    for (const auto& c : {Case{"user audio", true}, Case{"user dialout audio", false}})
+    const Case cases[] = {
+        {"installed now, outside dialout", "exit 1", "user audio", true},
+        {"installed now, in dialout", "exit 1", "user dialout audio", false},
+        {"all there, outside dialout", installed, "user audio", false},
+    };
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.groups);
+        SCOPED_TRACE(c.name);
         TempFolder bin;
-        const auto run = runInstallDeps(bin.getFile(), nullptr, 0, installed, c.groups);
+        const auto run = runInstallDeps(bin.getFile(), passing, 0, c.dpkg, c.groups);
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(run.output.contains("sudo usermod -aG dialout user"), c.toldHow) << run.output;
-        EXPECT_EQ(run.output.contains("ATTRS{idVendor}==\"0403\""), c.toldHow) << run.output;
+        EXPECT_EQ(run.output.contains("\"USB DMX interfaces\" in README.md"), c.told) << run.output;
         EXPECT_FALSE(run.output.contains("not found")) << run.output;
-        EXPECT_TRUE(run.aptCalls.isEmpty());
     }
 }

@@ -154,9 +154,10 @@ TEST(AudioFiles, EveryFormatChunkOfAWavIsCheckedBeforeJuceReadsIt)
 {
     // A fuzzer's find: a mono chunk, then an extensible one of 254 channels whose
     // declared size runs past the end.
-    juce::MemoryBlock fuzzed;
-    ASSERT_TRUE(fuzzed.fromBase64Encoding(
-        "UklGRv8BAABXQVZFZm10IBAAAAABAAEAgLsAAMAyAgAvf83hZm10IBAAAP/+//4AgLsAAMA1MgIAL38="));
+    juce::MemoryOutputStream decoded;
+    ASSERT_TRUE(juce::Base64::convertFromBase64(
+        decoded, "UklGRv8BAABXQVZFZm10IBAAAAABAAEAgLsAAMAyAgAvf83hZm10IBAAAP/+//4AgLsAAMA1MgIAL38="));
+    const juce::MemoryBlock fuzzed = decoded.getMemoryBlock();
 
     const auto mono = fmt(1, 44100, 16, 88200);
     const auto stereo = fmt(2, 44100, 16, 176400);
