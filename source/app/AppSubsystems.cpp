@@ -14,9 +14,11 @@
 #include "cuelists/CuelistWindow.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
+#include "engine/ExistingDmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
+#include "remote/OscSend.h"
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "scripting/PythonEngine.h"
@@ -107,8 +109,9 @@ SnapWindow* AppSubsystems::createWindow(int slot)
 
 void AppSubsystems::stopEngineThread(int timeoutMs)
 {
-    if (showIsOpen())
-        DmxEngine::instance()->stopThread(timeoutMs);
+    // At quit the show is closed already, but the engine it started still runs.
+    if (auto* engine = existingDmxEngine())
+        engine->stopThread(timeoutMs);
 }
 
 void AppSubsystems::deleteScriptEngine()
@@ -175,4 +178,14 @@ void AppSubsystems::deleteFixtureProxies()
 {
     // The engine is gone by now; the factory must not bring it back to lower its flag.
     FixtureProxyFactory::deleteInstance(false);
+}
+
+void AppSubsystems::deleteAudioDevices()
+{
+    ShowFileCommands::deleteAudioDevices();
+}
+
+void AppSubsystems::deleteOscSender()
+{
+    OscSend::deleteInstance();
 }

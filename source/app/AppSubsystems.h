@@ -52,6 +52,9 @@ public:
     virtual void deleteEventHandler();
     virtual void deleteShowDatabase();
     virtual void deleteFixtureProxies();
+    // The program's audio and MIDI device manager, then the OSC output.
+    virtual void deleteAudioDevices();
+    virtual void deleteOscSender();
 
 private:
     std::unique_ptr<ProgramRemoteTargets> remoteTargets;

@@ -49,7 +49,7 @@ void deleteWindow(SnapWindow*& window)
 }
 } // namespace
 
-MainWindow::MainWindow(AppSubsystems& subsystems)
+MainWindow::MainWindow(AppSubsystems& subsystems, const juce::File& show)
     : SnapWindow(snapMainWindow, "Ombra"), subsystems(subsystems)
 {
     setName("Ombra");
@@ -91,12 +91,18 @@ MainWindow::MainWindow(AppSubsystems& subsystems)
     // console stay hidden.
     setVisible(!ProgramKind::isPlayer());
 
-    // Opening the last show opens windows through this one's buttons.
+    // Opening the show opens windows through this one's buttons.
     mainWindow = this;
     const auto lastShow = settingsProps().getValue("lastShow");
-    if (lastShow.isEmpty() && ProgramKind::isPlayer())
+    if (show != juce::File())
+    {
+        // The player has no window without a show: nothing would be left to end it.
+        if (!doFileOpen(show) && ProgramKind::isPlayer())
+            endPlayer();
+    }
+    else if (lastShow.isEmpty() && ProgramKind::isPlayer())
         endPlayerWithoutShow();
-    if (lastShow.isNotEmpty())
+    else if (lastShow.isNotEmpty())
     {
         const auto file = juce::File::isAbsolutePath(lastShow)
                               ? juce::File(lastShow)
@@ -151,6 +157,8 @@ MainWindow::~MainWindow()
     subsystems.deleteEventHandler();
     subsystems.deleteShowDatabase();
     subsystems.deleteFixtureProxies();
+    subsystems.deleteAudioDevices();
+    subsystems.deleteOscSender();
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -199,6 +207,20 @@ void MainWindow::closeWindow(WindowSlot& slot, Slot index)
             slot.button->setToggleState(true, juce::dontSendNotification);
             return;
         }
+    if (index == showControlSlot && ProgramKind::isPlayer())
+    {
+        // The Show Player window is the player's one window, and its menus are on it:
+        // closing it is quitting, which asks first. Asked once this click is over, as
+        // a yes deletes this window and its buttons.
+        slot.button->setToggleState(true, juce::dontSendNotification);
+        juce::MessageManager::callAsync(
+            []
+            {
+                if (auto* app = juce::JUCEApplication::getInstance())
+                    app->systemRequestedQuit();
+            });
+        return;
+    }
     if (index == showControlSlot && subsystems.engineLayerCount() > 0)
     {
         if (!PromptService::askYesNo(

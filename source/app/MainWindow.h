@@ -31,7 +31,8 @@ public:
         numSlots
     };
 
-    explicit MainWindow(AppSubsystems& subsystems);
+    // Opens `show`, or the last show when none is named.
+    explicit MainWindow(AppSubsystems& subsystems, const juce::File& show = {});
     ~MainWindow() override;
 
     void buttonClicked(juce::Button*) override;

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/ShowLoader.h"
 #include "app/ShowSession.h"
+#include "app/TalvoProApp.h"
 #include "app/WindowPointers.h"
 #include "base/AppPaths.h"
 #include "base/PromptService.h"
@@ -38,9 +39,9 @@ class ProgramSessionOwner : public ShowSession::Owner, public PreferencesHost
 public:
     explicit ProgramSessionOwner(std::function<void()> quitProgram) : quitProgram(std::move(quitProgram))
     {
-        SharedAudio::useDeviceManager(&audioDeviceManager);
+        audioDevices();
     }
-    ~ProgramSessionOwner() override { SharedAudio::useDeviceManager(nullptr); }
+    ~ProgramSessionOwner() override { deleteAudioDevices(); }
 
     void closeShowWindows() override
     {
@@ -70,7 +71,7 @@ public:
         DmxEngine::instance()->initialiseComms();
         // Each show its own devices: nothing of the show before carries over.
         const auto rows = ThingModel().getThings("AudioMidiSettings");
-        AudioComponent::restoreState(audioDeviceManager,
+        AudioComponent::restoreState(audioDevices(),
                                      rows.empty() ? juce::String()
                                                   : rows.front().fromFirstOccurrenceOf("|", false, false));
         if (eventHandlerMidiInputs != nullptr)
@@ -105,7 +106,21 @@ public:
         return *talvoEventHandler;
     }
     // Set up from the open show's own settings when it opened.
-    juce::AudioDeviceManager& audioDevices() override { return audioDeviceManager; }
+    juce::AudioDeviceManager& audioDevices() override
+    {
+        if (audioDeviceManager == nullptr)
+        {
+            audioDeviceManager = std::make_unique<juce::AudioDeviceManager>();
+            SharedAudio::useDeviceManager(audioDeviceManager.get());
+        }
+        return *audioDeviceManager;
+    }
+    // At quit, after the windows and the show; a later use makes a new one.
+    void deleteAudioDevices()
+    {
+        SharedAudio::useDeviceManager(nullptr);
+        audioDeviceManager.reset();
+    }
     void attachMidiInputs() override
     {
         if (eventHandlerMidiInputs != nullptr)
@@ -113,6 +128,13 @@ public:
     }
 
     void quit() override { quitProgram(); }
+    void noShowAfterFailedOpen() override
+    {
+        // The player's one window shows the open show; after this open's own boxes,
+        // with none left, it ends.
+        if (ProgramKind::isPlayer())
+            juce::MessageManager::callAsync([] { AppShell::endPlayerIfNoShow(); });
+    }
     void doResetWindows() override { MainWindow::doResetWindows(); }
     void languageChanged() override { Languages::initGUI(); }
     juce::Array<juce::File> getLanguageFiles() override { return Languages::getLanguageFiles(); }
@@ -135,7 +157,7 @@ private:
     const std::function<void()> quitProgram;
     // The program's one audio and MIDI device manager: the preferences' page and every
     // timeline use it.
-    juce::AudioDeviceManager audioDeviceManager;
+    std::unique_ptr<juce::AudioDeviceManager> audioDeviceManager;
 };
 
 std::unique_ptr<ProgramSessionOwner> theOwner;
@@ -165,6 +187,12 @@ AppCommands* ShowFileCommands::commands()
 juce::AudioDeviceManager* ShowFileCommands::audioDevices()
 {
     return theOwner != nullptr ? &theOwner->audioDevices() : nullptr;
+}
+
+void ShowFileCommands::deleteAudioDevices()
+{
+    if (theOwner != nullptr)
+        theOwner->deleteAudioDevices();
 }
 
 void ShowFileCommands::uninstall()

@@ -24,6 +24,8 @@ AppCommands* commands();
 // The program's one audio and MIDI device manager, set up from each show's own
 // settings as it opens; null before install.
 juce::AudioDeviceManager* audioDevices();
+// Deletes that manager (at quit); the next use of audioDevices() makes a new one.
+void deleteAudioDevices();
 // Drops what install made (at shutdown, after the main window is gone).
 void uninstall();
 } // namespace ShowFileCommands

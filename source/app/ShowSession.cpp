@@ -63,7 +63,10 @@ bool ShowSession::doFileOpen(const juce::File& file)
         startTimer(50);
         return false;
     }
-    return ShowFileOpener::open(file, *this);
+    const bool opened = ShowFileOpener::open(file, *this);
+    if (!opened && !showIsOpen())
+        owner.noShowAfterFailedOpen();
+    return opened;
 }
 
 void ShowSession::timerCallback()

@@ -51,6 +51,8 @@ public:
         virtual juce::File chooseFileToSave(const juce::String& title, const juce::File& initial,
                                             bool warnAboutOverwriting) = 0;
         virtual bool openWithSystem(const juce::String& fileOrAddress) = 0;
+        // An open failed and left no show open.
+        virtual void noShowAfterFailedOpen() {}
     };
 
     // The owner outlives the session.

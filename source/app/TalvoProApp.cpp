@@ -23,6 +23,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 juce::Image AppShell::makeSplashImage(const juce::File& file)
 {
     auto image = juce::ImageCache::getFromFile(file);
@@ -82,9 +84,41 @@ AlertPromptHost alertBoxes;
 AppSubsystems programSubsystems;
 AppSubsystems* shellSubsystems = &programSubsystems;
 juce::MenuBarModel* shellMenuModel = nullptr;
+
+// JUCE's Linux loop looks at its quit flag only after it has dispatched something,
+// and a modal loop run inside the message being dispatched (the quit question, an
+// error box) can leave it believing it dispatched nothing. Once quitting, JUCE posts
+// no more messages, so it would sleep on until some window event came: a pipe that
+// stays readable wakes every loop until they have all seen the flag.
+class LoopWake
+{
+public:
+    LoopWake()
+    {
+        if (::pipe(fds) != 0)
+            return;
+        juce::LinuxEventLoop::registerFdCallback(fds[0], [](int) {});
+        [[maybe_unused]] const auto written = ::write(fds[1], "w", 1);
+    }
+    ~LoopWake()
+    {
+        if (fds[0] < 0)
+            return;
+        juce::LinuxEventLoop::unregisterFdCallback(fds[0]);
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    LoopWake(const LoopWake&) = delete;
+    LoopWake& operator=(const LoopWake&) = delete;
+
+private:
+    int fds[2] = {-1, -1};
+};
+std::unique_ptr<LoopWake> loopWake;
 } // namespace
 
-void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems)
+void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems,
+                       const juce::String& commandLine)
 {
     shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
     shellMenuModel = menuModel; // before the main window opens the last show
@@ -114,7 +148,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     loadLookAndFeel();
 
     shellSubsystems->createEventHandler();
-    mainWindow = new MainWindow(*shellSubsystems);
+    mainWindow = new MainWindow(*shellSubsystems, showFileFromCommandLine(commandLine));
 
     if (commandManager != nullptr)
         mainWindow->addKeyListener(commandManager->getKeyMappings());
@@ -162,6 +196,21 @@ void AppShell::closeForQuit()
     StoredSettings::writeAndDelete();
 }
 
+void AppShell::stopMessageLoop()
+{
+    juce::JUCEApplicationBase::quit();
+    if (loopWake == nullptr)
+        loopWake = std::make_unique<LoopWake>();
+}
+
+void AppShell::endPlayerIfNoShow()
+{
+    if (mainWindow == nullptr || shellSubsystems->showIsOpen())
+        return;
+    closeForQuit();
+    stopMessageLoop();
+}
+
 juce::MenuBarModel* AppShell::menuModel()
 {
     return shellMenuModel;
@@ -169,6 +218,7 @@ juce::MenuBarModel* AppShell::menuModel()
 
 void AppShell::shutdown()
 {
+    loopWake.reset();
     shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {
@@ -218,9 +268,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
     if (fixtureServer.isNotEmpty())
         OnlineFixtureDb::setUrlBase(fixtureServer);
     ShowFileCommands::install(*commandManager, [this] { systemRequestedQuit(); });
-    AppShell::startUp(this, true);
-    // A show named on the first launch's command line opens as a second launch's would.
-    AppShell::openFromCommandLine(commandLine);
+    AppShell::startUp(this, true, nullptr, commandLine);
 }
 
 void TalvoProApp::shutdown()
@@ -242,7 +290,7 @@ void TalvoProApp::anotherInstanceStarted(const juce::String& commandLine)
 void TalvoProApp::systemRequestedQuit()
 {
     if (AppShell::quitRequested())
-        quit();
+        AppShell::stopMessageLoop();
 }
 
 void TalvoProApp::getAllCommands(juce::Array<juce::CommandID>& commands)

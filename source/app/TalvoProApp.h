@@ -17,8 +17,10 @@ void prepareSupportFolder();
 // Start-up steps: support folder, splash, banner, translation, name tables, look
 // and feel, main window, menu bar, "Ready!".
 // The subsystems are the program's own unless a test hands in a stand-in; they must
-// outlive the main window.
-void startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems = nullptr);
+// outlive the main window. A show named on the first launch's command line opens in
+// place of the last show.
+void startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems = nullptr,
+             const juce::String& commandLine = {});
 
 // The menus handed to startUp (null before, and after shutdown): the player puts
 // them on its Show Player window.
@@ -30,6 +32,11 @@ bool quitRequested();
 // The quit sequence after the question: documents closed, main window deleted,
 // settings written.
 void closeForQuit();
+// Ends the message loop once the quit sequence has run; the process then ends.
+void stopMessageLoop();
+// The player after an open that left no show: it has no window left, so it ends
+// (quit sequence without its question); with a show open it goes on.
+void endPlayerIfNoShow();
 
 // After the message loop: menu bar gone, main window and look and feel deleted.
 void shutdown();

@@ -3,6 +3,7 @@
 #include "base/TermMsg.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
+#include "engine/ExistingDmxEngine.h"
 #include "engine/LiveOutputLayer.h"
 #include "engine/MonitorFeed.h"
 #include "engine/ThreadPriority.h"
@@ -40,6 +41,12 @@ DmxEngine* DmxEngine::instance()
         theInstance->setUsbInputSink(programUsbInputSink);
         theInstance->startThread();
     }
+    return theInstance;
+}
+
+DmxEngine* existingDmxEngine()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex);
     return theInstance;
 }
 

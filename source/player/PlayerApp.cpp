@@ -24,7 +24,7 @@ void PlayerApp::systemRequestedQuit()
     if (!askToQuit())
         return;
     AppShell::closeForQuit();
-    juce::JUCEApplicationBase::quit();
+    AppShell::stopMessageLoop();
 }
 
 void PlayerApp::getAllCommands(juce::Array<juce::CommandID>& commands)

@@ -1,46 +1,9 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
+#include "support/OwnDisplay.h"
 #include "support/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// Runs the script on a display of its own (other tests draw their windows on the
-// shared one) and gives back what it printed.
-// The script's $0 is the program; `shown NAME` prints the first visible window whose
-// name matches, waiting up to 30 s for it (nothing when none came); `left NAME [BUT]`
-// waits up to 30 s for the visible windows whose name matches, but the window BUT, to
-// be gone and prints how many are left.
-juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program)
-{
-    const juce::String shown = R"sh(
-        shown() {
-            for i in $(seq 300); do
-                w=$(xdotool search --onlyvisible --name "$1" | head -n 1)
-                [ -n "$w" ] && { echo "$w"; return; }
-                sleep 0.1
-            done
-        }
-        left() {
-            for i in $(seq 300); do
-                n=$(xdotool search --onlyvisible --name "$1" | grep -vc "^${2:-}$")
-                [ "$n" = 0 ] && break
-                sleep 0.1
-            done
-            echo "$n"
-        }
-    )sh";
-    juce::ChildProcess process;
-    if (!process.start(juce::StringArray{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c",
-                                         shown + script, program},
-                       juce::ChildProcess::wantStdOut))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    return output;
-}
-} // namespace
 
 // The player started on a machine where no show was ever opened: it says so, and
 // when the box is closed the process ends at once with status 0 and writes nothing.
@@ -128,16 +91,7 @@ TEST(PlayerStart, CancellingTheSearchForAMovedShowEndsThePlayer)
         echo "chooser:${chooser:+shown}"
         xdotool windowfocus --sync "$chooser"
         xdotool key --window "$chooser" Escape
-        for i in $(seq 300); do
-            kill -0 $pid 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 $pid 2>/dev/null; then
-            echo "still:running"
-            kill $pid
-        fi
-        wait $pid
-        echo "exit:$?"
+        ended $pid
     )sh",
                                         OMBRA_PLAYER_PROGRAM);
     EXPECT_TRUE(output.contains("box:shown")) << output;

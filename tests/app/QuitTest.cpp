@@ -1,0 +1,106 @@
+#include "support/OwnDisplay.h"
+#include "support/PatchedShow.h"
+#include "support/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Steps the scripts below share: $main is the main window of `ombra` with its show
+// open. Its Programmer button opens the programmer, whose layer makes quitting ask.
+const juce::String openProgrammer = R"sh(
+        xdotool windowsize --sync "$main" 1000 400
+        sleep 0.5
+        xdotool mousemove --window "$main" 350 73 click 1
+        programmer=$(shown "Programmer\]")
+        echo "programmer:${programmer:+shown}"
+)sh";
+
+// File › Exit… from the menu bar at the top of $1's content: Exit is the menu's
+// last item.
+const juce::String chooseExit = R"sh(
+        xdotool mousemove --window "$1" 20 36 click 1
+        menu=$(shown "^menu$")
+        echo "menu:${menu:+shown}"
+        sleep 0.5
+        menuHeight=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x//p')
+        xdotool mousemove --window "$menu" 30 $((menuHeight - 12))
+        sleep 0.3
+        xdotool click 1
+)sh";
+
+struct QuitCase
+{
+    const char* how;
+    const char* program;
+    const char* socketName;
+    juce::String script;
+};
+} // namespace
+
+// However the user quits, once the question is answered the process ends: it gives
+// up its single-instance socket, so that the next launch starts afresh.
+TEST(Quit, EveryWayOfQuittingEndsTheProcess)
+{
+    const QuitCase cases[] = {
+        {"ombra, File > Exit, Yes", OMBRA_PROGRAM, "ombra",
+         R"sh(
+        main=$(shown "^Ombra \| ")
+        echo "window:${main:+shown}")sh" +
+             openProgrammer + "choose() {" + chooseExit + "}\n" + R"sh(
+        choose "$main"
+        box=$(shown "^Really close OMBRA\?$")
+        echo "box:${box:+shown}"
+        xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        )sh"},
+        {"ombra, close button, Yes", OMBRA_PROGRAM, "ombra",
+         R"sh(
+        main=$(shown "^Ombra \| ")
+        echo "window:${main:+shown}")sh" +
+             openProgrammer + R"sh(
+        width=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        # The programmer may lie over the title bar's buttons.
+        xdotool windowraise "$main"
+        sleep 0.5
+        xdotool mousemove --window "$main" $((width - 10)) 10 click 1
+        box=$(shown "^Really close OMBRA\?$")
+        echo "box:${box:+shown}"
+        xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        )sh"},
+        {"ombra-player, File > Exit, Yes", OMBRA_PLAYER_PROGRAM, "ombra-player",
+         R"sh(
+        player=$(shown "^Ombra Show Player$")
+        echo "window:${player:+shown}"
+        echo "programmer:shown"
+        choose() {)sh" +
+             chooseExit + R"sh(}
+        choose "$player"
+        box=$(shown "^About to exit Ombra!$")
+        echo "box:${box:+shown}"
+        xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        )sh"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        TempShellHome home;
+        const auto show = home.root.getChildFile("Quit.omb");
+        ASSERT_TRUE(makePatchedShow(show, 4));
+        ASSERT_TRUE(home.setLastShow(show));
+
+        const auto output = runOnOwnDisplay("\"$0\" & pid=$!\n" + c.script + R"sh(
+        ended $pid
+        [ -S "$XDG_RUNTIME_DIR/$1.socket" ] && echo "socket:left"
+        )sh",
+                                            c.program, {c.socketName});
+        EXPECT_TRUE(output.contains("window:shown")) << output;
+        EXPECT_TRUE(output.contains("programmer:shown")) << output;
+        EXPECT_TRUE(output.contains("box:shown")) << output;
+        EXPECT_FALSE(output.contains("still:running")) << output;
+        EXPECT_TRUE(output.contains("exit:0")) << output;
+        EXPECT_FALSE(output.contains("socket:left")) << output;
+    }
+}

@@ -1,0 +1,55 @@
+#include "support/OwnDisplay.h"
+#include "support/PatchedShow.h"
+#include "support/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+// The Show Player window holds the player's only menus: whatever would take it away
+// without a show to show again ends the player instead.
+
+// A file that is not a show, named by a second launch or by the first one: after its
+// error box nothing is left open, so the process ends.
+TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsThePlayerAfterItsBox)
+{
+    struct Case
+    {
+        const char* how;
+        juce::String script;
+    };
+    const Case cases[] = {
+        {"second launch", R"sh(
+        "$0" & pid=$!
+        player=$(shown "^Ombra Show Player$")
+        echo "player:${player:+shown}"
+        "$0" "$1"
+        )sh"},
+        {"first launch", R"sh(
+        "$0" "$1" & pid=$!
+        echo "player:shown"
+        )sh"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        TempShellHome home;
+        const auto show = home.root.getChildFile("Played.omb");
+        ASSERT_TRUE(makePatchedShow(show, 1));
+        ASSERT_TRUE(home.setLastShow(show));
+        const auto notAShow = home.root.getChildFile("notes.txt");
+        ASSERT_TRUE(notAShow.replaceWithText("not a show\n"));
+
+        const auto output = runOnOwnDisplay(c.script + R"sh(
+        box=$(shown "^Error$")
+        echo "box:${box:+shown}"
+        xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        ended $pid
+        )sh",
+                                            OMBRA_PLAYER_PROGRAM, {notAShow.getFullPathName()});
+        EXPECT_TRUE(output.contains("player:shown")) << output;
+        EXPECT_TRUE(output.contains("box:shown")) << output;
+        EXPECT_FALSE(output.contains("still:running")) << output;
+        EXPECT_TRUE(output.contains("exit:0")) << output;
+        EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
+    }
+}
