@@ -19,6 +19,9 @@
 #include "scripting/PythonEngine.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
+#include "windows/LibraryPanel.h"
+#include "windows/LibraryTree.h"
+#include "windows/LibraryWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +236,27 @@ TEST_F(ProgrammerOpeningTest, EffectsFromTheLineOrTheRecorderKeepTheirControlsAn
     panel.getRecorder().addEffect("/Glow.py");
     EXPECT_TRUE(panel.isModified());
     EXPECT_TRUE(panel.getRecorder().saveBtn->isEnabled());
+}
+
+// The new cue and its contents are stored in one transaction whose last change is
+// not on the looks: the open library must still hear of the new look at once.
+TEST_F(ProgrammerOpeningTest, ACueSavedAsNewShowsInTheOpenLibraryAtOnce)
+{
+    mainWindow->getButton(MainWindow::librarySlot).setToggleState(true, juce::sendNotificationSync);
+    auto* library = dynamic_cast<LibraryWindow*>(libraryWindow);
+    ASSERT_NE(library, nullptr);
+    openDeviceBrowser();
+    ASSERT_TRUE(enter("1 @ 50"));
+    auto& panel = ProgrammerWindow::current()->getPanel();
+
+    prompts.queueTexts({"Opening", "", ""});
+    prompts.queueAnswer(0);
+    ASSERT_TRUE(panel.getRecorder().saveAsCue());
+    LookModel saved;
+    ASSERT_TRUE(saved.findLookByName("Opening", false));
+    EXPECT_EQ(panel.getLookId(), saved.id);
+
+    auto& tree = library->getPanel().getTree();
+    tree.selectCue(saved.id);
+    EXPECT_EQ(tree.getSelection(), (std::vector<LibraryEntry>{{libCue, saved.id, "2 : Opening"}}));
 }
