@@ -157,7 +157,7 @@ TEST_F(LookPasteTest, ReportsEachTableChangedOnceAfterTheCommit)
     {
         nothing,
         lastTweak,      // the first tweak's private group, then the last tweak's values
-        lastTweakGroup, // the first tweak's values, then the last tweak's private group
+        lastTweakGroup, // the last tweak, then the devices of its private group
     };
     const struct
     {
@@ -207,7 +207,7 @@ TEST_F(LookPasteTest, ReportsEachTableChangedOnceAfterTheCommit)
             break;
         case lastTweakGroup:
             EXPECT_EQ(observer.changes, (std::vector<RecordedChange>{
-                                            {"Tweaks", tweaks.front().id, dbChangeComplete},
+                                            {"Tweaks", tweaks.back().id, dbChangeComplete},
                                             {"Groups", tweaks.back().getGroup().id, dbChangeComplete}}))
                 << c.what;
             break;
