@@ -11,6 +11,6 @@ public:
     // The channel offset from the device's start channel; -1 stands for the device's
     // intensity channel. 0 when NULL or unreadable.
     int getChannel() const;
-    // 0 when NULL or unreadable.
+    // 0 to 255: 0 when NULL or unreadable, a stored value beyond held to the range.
     int getValue() const;
 };

@@ -79,9 +79,10 @@ bool DbModel::nameFirstRow(const juce::String& sql, const DbParams& params)
     return true;
 }
 
-std::optional<int> DbModel::numberForNew(int number, const juce::String& highestSql, const juce::String& kind)
+std::optional<int> DbModel::numberForNew(int number, const juce::String& highestSql, const juce::String& kind,
+                                         bool followNegatives)
 {
-    const auto chosen = TalvoDatabase::getInstance()->numberForNew(number, highestSql, kind);
+    const auto chosen = TalvoDatabase::getInstance()->numberForNew(number, highestSql, kind, followNegatives);
     if (!chosen)
         id = 0;
     return chosen;

@@ -43,7 +43,8 @@ protected:
     bool insertRow(const juce::String& sql, const DbParams& params = {});
     // The number a new row takes (TalvoDatabase::numberForNew); without one the model
     // names no row (id 0).
-    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind);
+    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind,
+                                    bool followNegatives = false);
     juce::String selectColumnSql(const juce::String& column) const;
     void writeColumn(const juce::String& column, const DbValue& value);
     void reportChange(DbChangeType type) const;

@@ -44,24 +44,31 @@ void DbObservable::notifyObs(const char* table, int id, DbChangeType type)
 {
     if (holdCount <= 0)
     {
-        changePending = false; // a change remembered earlier is dropped
+        pending.clear(); // changes remembered earlier are dropped
         deliver(table, id, type);
         return;
     }
-    changePending = true;
-    pendingTable = table != nullptr ? table : "";
-    pendingId = id;
-    pendingType = type;
+    PendingChange change{table != nullptr ? table : "", id, type};
+    const auto same = std::find_if(pending.begin(), pending.end(),
+                                   [&](const PendingChange& p) { return p.table == change.table; });
+    if (same != pending.end())
+    {
+        // A finished change of the table is never reported as an interim one.
+        if (same->type == dbChangeComplete)
+            change.type = dbChangeComplete;
+        pending.erase(same);
+    }
+    pending.push_back(std::move(change));
 }
 
 void DbObservable::deliverPending()
 {
-    if (!changePending)
-        return;
-    // Taken off before delivery, so that a change an observer makes meanwhile is kept.
-    changePending = false;
-    const std::string table = pendingTable;
-    deliver(table.c_str(), pendingId, pendingType);
+    // Taken off before delivery, so that a change an observer makes meanwhile is kept
+    // (and delivered at once, as no hold is up then).
+    const std::vector<PendingChange> changes = std::move(pending);
+    pending.clear();
+    for (const auto& change : changes)
+        deliver(change.table.c_str(), change.id, change.type);
 }
 
 void DbObservable::lowerHold()

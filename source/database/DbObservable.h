@@ -19,8 +19,9 @@ public:
 };
 
 // The change channel of the show database. While a hold is up (a transaction or an
-// explicit hold) only the last change is remembered; it is delivered once when the
-// hold ends.
+// explicit hold) changes are collapsed to one per table: its last row, complete when
+// any of them was. When the hold ends each observer hears of every table changed,
+// the table changed last coming last.
 class DbObservable
 {
 public:
@@ -38,7 +39,7 @@ public:
     void notifyObs(const char* table, int id, DbChangeType type);
 
     int getHoldCount() const { return holdCount; }
-    bool isChangePending() const { return changePending; }
+    bool isChangePending() const { return !pending.empty(); }
     size_t getNumObservers() const { return observers.size(); }
 
 protected:
@@ -50,12 +51,16 @@ protected:
 private:
     void deliver(const char* table, int id, DbChangeType type);
 
+    struct PendingChange
+    {
+        std::string table;
+        int id;
+        DbChangeType type;
+    };
+
     std::vector<DbObserver*> observers;
-    bool changePending = false;
     int holdCount = 0;
-    std::string pendingTable;
-    int pendingId = 0;
-    DbChangeType pendingType = dbChangeComplete;
+    std::vector<PendingChange> pending; // in the order of each table's last change
 
     // Positions of the deliveries running now (an observer may write, and so
     // deliver, from inside dbChanged): each names the next observer to call.

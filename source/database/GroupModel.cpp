@@ -66,12 +66,13 @@ bool GroupModel::deleteGroup()
 
 bool GroupModel::findGroupByName(const juce::String& name)
 {
-    return nameFirstRow("SELECT GroupID FROM Groups WHERE Name=?", {name});
+    return nameFirstRow("SELECT GroupID FROM Groups WHERE Name=? AND GroupID>0", {name});
 }
 
 bool GroupModel::findGroupByNumber(int number)
 {
-    return nameFirstRow("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 AND Number=?", {number});
+    return nameFirstRow("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 AND Number=? AND GroupID>0",
+                        {number});
 }
 
 int GroupModel::getIsLibraryGroup() const

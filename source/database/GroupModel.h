@@ -31,7 +31,8 @@ public:
     bool deleteGroup();
 
     // Point the model at the first group of that name (private groups too), or the
-    // library group of that number; false leaves the id as it was.
+    // library group of that number; false leaves the id as it was. Rows keyed below 1
+    // are never named (see stored).
     bool findGroupByName(const juce::String& name);
     bool findGroupByNumber(int number);
 

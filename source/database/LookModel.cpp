@@ -11,7 +11,7 @@ bool LookModel::createLook(const juce::String& name, const juce::String& folder,
         numberForNew(number,
                      isPalette ? "SELECT max(Number) FROM Looks WHERE IsPalette=1 AND IsTemp=0"
                                : "SELECT max(Number) FROM Looks WHERE IsPalette=0 AND IsTemp=0",
-                     isPalette ? juce::translate("palette") : juce::translate("cue"));
+                     isPalette ? juce::translate("palette") : juce::translate("cue"), true);
     if (!chosen)
         return false;
     return insertRow("INSERT INTO Looks(Name, Description, IsPalette, Number, Folder) "

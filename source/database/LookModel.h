@@ -15,8 +15,8 @@ public:
     explicit LookModel(int id = 0);
 
     // Inserts a look or palette and names it. Number -1 takes one above the highest
-    // number of the stored looks of that kind (temporary copies left out), 0 when
-    // there is none or all are negative (TalvoDatabase::numberForNew). Reports the new
+    // number of the stored looks of that kind (temporary copies left out), negative
+    // or not, 0 when there is none (TalvoDatabase::numberForNew). Reports the new
     // row. False, with id 0, when the insert failed or no number was left.
     bool createLook(const juce::String& name, const juce::String& folder, bool isPalette, int number);
     // Name the look (or palette) of exactly that name or number, temporary copies

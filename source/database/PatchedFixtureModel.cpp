@@ -21,3 +21,12 @@ void PatchedFixtureModel::getFromDeviceNumber(int deviceNumber)
              ->execQuery("SELECT PatchedFixtureID FROM PatchedFixtures WHERE DeviceNumber=?", {deviceNumber})
              .getIntField(0);
 }
+
+juce::String PatchedFixtureModel::getCustomName() const
+{
+    // Cut by SQLite, so a huge stored name is never copied whole.
+    return TalvoDatabase::getInstance()
+        ->execQuery("SELECT substr(CustomName, 1, ?) FROM PatchedFixtures WHERE PatchedFixtureID=?",
+                    {maxShownNameLength, id})
+        .getTextField(0);
+}

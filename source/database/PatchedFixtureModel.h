@@ -15,4 +15,13 @@ public:
                               const juce::String& customName);
     // Points the model at the row with that device number; id 0 when there is none.
     void getFromDeviceNumber(int deviceNumber);
+
+    // The operator's name as the views show it: a longer stored one (only an edited
+    // file has one) is cut, since views measure and draw it whole.
+    static constexpr int maxShownNameLength = 256;
+    juce::String getCustomName() const;
+    static juce::String shownName(const juce::String& stored)
+    {
+        return stored.substring(0, maxShownNameLength);
+    }
 };

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
@@ -234,7 +235,10 @@ std::vector<LookModel> TalvoDatabase::getPalettes()
 
 std::vector<GroupModel> TalvoDatabase::getGroups()
 {
-    return getModels<GroupModel>("SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 ORDER BY Number");
+    // A key below 1 (a damaged or edited file) cannot be named: GroupModel(-1) would
+    // make a new group.
+    return getModels<GroupModel>(
+        "SELECT GroupID FROM Groups WHERE IsLibraryGroup=1 AND GroupID>0 ORDER BY Number");
 }
 
 std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
@@ -243,7 +247,7 @@ std::vector<EventMappingModel> TalvoDatabase::getEventMappings()
 }
 
 std::optional<int> TalvoDatabase::numberForNew(int number, const juce::String& highestSql,
-                                               const juce::String& kind)
+                                               const juce::String& kind, bool followNegatives)
 {
     if (number != -1)
         return number;
@@ -260,5 +264,8 @@ std::optional<int> TalvoDatabase::numberForNew(int number, const juce::String& h
                                        juce::translate("Give it a number of your own."));
         return std::nullopt;
     }
-    return highest < 0 ? 0 : (int)highest + 1;
+    if (highest < 0 && !followNegatives)
+        return 0;
+    // A stored number below any int counts as the lowest int.
+    return (int)std::max<juce::int64>(highest + 1, std::numeric_limits<int>::min());
 }

@@ -81,10 +81,12 @@ public:
 
     // The number a new cuelist, look, palette or library group takes: `number`, or
     // when that is -1 (none given) one above the highest that `highestSql` selects
-    // (one value, NULL when there is no row), 0 when there is none or it is negative.
+    // (one value, NULL when there is no row), 0 when there is none. A negative highest
+    // gives 0 too, unless `followNegatives` (looks and palettes count on from it).
     // Numbers never wrap: above the largest int there is none left, and the user is
     // told so (`kind` names what was being made). Nothing too when the query failed.
-    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind);
+    std::optional<int> numberForNew(int number, const juce::String& highestSql, const juce::String& kind,
+                                    bool followNegatives = false);
 
     int getTransactionDepth() const { return transactionDepth; }
 

@@ -37,7 +37,7 @@ void DeviceGrid::doRefresh()
             GridCell cell;
             cell.patchedFixtureId = fixture.id;
             cell.deviceNumber = (unsigned)fixture.getIntField("DeviceNumber");
-            cell.name = fixture.getStringField("CustomName");
+            cell.name = fixture.getCustomName();
             const auto shown = ShownAttributes::of(factory->getProxyRef(fixture.id));
             cell.rgbProxy = shown.rgb;
             cell.dimmerProxy = shown.dimmer;

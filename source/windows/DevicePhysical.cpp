@@ -48,7 +48,7 @@ const juce::Image& createDeviceIconImages(float z)
     return m.image;
 }
 
-DevicePhysical::DevicePhysical(DevicesWindow& w, float z) : window(w), zoom(z)
+DevicePhysical::DevicePhysical(DevicesWindow& w, float z) : window(w), zoom(PhysicalLayout::heldZoom(z))
 {
     setBounds(0, 0, 2000, 2000);
     beamWindow = std::make_unique<BeamWindow>(*this);
@@ -81,9 +81,11 @@ void DevicePhysical::doRefresh()
             auto icon = std::make_unique<DeviceIcon>();
             icon->patchedFixtureId = fixture.id;
             icon->deviceNumber = fixture.getIntField("DeviceNumber");
-            icon->name = fixture.getStringField("CustomName");
+            icon->name = fixture.getCustomName();
             icon->zoom = zoom;
-            icon->labelWidth = (int)std::ceil(labelFont.getStringWidthFloat(icon->name));
+            // The plan need not reach past the box the name is drawn (and cut) in.
+            icon->labelWidth = juce::jmin((int)std::ceil(labelFont.getStringWidthFloat(icon->name)),
+                                          icon->width + PhysicalLayout::labelBoxExtra);
             const auto shown = ShownAttributes::of(factory->getProxyRef(fixture.id));
             icon->rgbProxy = shown.rgb;
             icon->panTiltProxy = shown.panTilt;
@@ -188,6 +190,7 @@ void DevicePhysical::updateOverlay()
 
 void DevicePhysical::setZoom(float z)
 {
+    z = PhysicalLayout::heldZoom(z);
     zoom = z;
     for (auto& icon : icons)
         icon->zoom = z;

@@ -3,6 +3,7 @@
 #include "database/ThingModel.h"
 #include "ui/ColourScheme.h"
 #include "windows/DevicePhysical.h"
+#include "windows/PhysicalLayout.h"
 
 void TransformHolder::childBoundsChanged(juce::Component* child)
 {
@@ -16,7 +17,7 @@ DevicePhysicalVP::DevicePhysicalVP() : ColouredViewport(mainColour)
 {
     zoomSlider.setSliderStyle(juce::Slider::LinearHorizontal);
     zoomSlider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-    zoomSlider.setRange(0.3, 2.0);
+    zoomSlider.setRange(PhysicalLayout::minZoom, PhysicalLayout::maxZoom);
     zoomSlider.setSkewFactorFromMidPoint(1.0);
     zoomSlider.setColour(juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
     zoomSlider.setBounds(5, 5, 160, 14);

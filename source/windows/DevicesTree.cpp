@@ -53,7 +53,7 @@ void DevicesTree::doRefresh()
         for (auto& fixture : db->getPatchedFixtures("DeviceNumber"))
         {
             const auto number = (unsigned)fixture.getIntField("DeviceNumber");
-            auto* row = new DevicesTreeItem(this, fixture.id, number, fixture.getStringField("CustomName"));
+            auto* row = new DevicesTreeItem(this, fixture.id, number, fixture.getCustomName());
             root->addSubItem(row);
             allItems.push_back(row);
             items.push_back({number, fixture.id});

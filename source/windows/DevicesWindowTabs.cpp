@@ -6,12 +6,14 @@
 #include "windows/DevicesGridPanel.h"
 #include "windows/DevicesPhysicalPanel.h"
 #include "windows/DevicesTreePanel.h"
+#include "windows/PhysicalLayout.h"
 
 DevicesWindowTabs::DevicesWindowTabs(DevicesWindow& window)
     : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtBottom)
 {
     treePanel = new DevicesTreePanel(window);
-    physicalPanel = new DevicesPhysicalPanel(window, ThingModel().getFloatThing("DeviceWindowZoom", 1.0f));
+    physicalPanel = new DevicesPhysicalPanel(
+        window, PhysicalLayout::heldZoom(ThingModel().getFloatThing("DeviceWindowZoom", 1.0f)));
     gridPanel = new DevicesGridPanel(window);
     addTab(TRANS("Grid"), lighterColour, gridPanel, true);
     addTab(TRANS("Physical"), lighterColour, physicalPanel, true);

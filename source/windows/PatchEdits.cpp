@@ -25,9 +25,10 @@ std::vector<PatchedRow> PatchEdits::readRows(const char* orderColumn)
         {},
         [](const CppSQLite3Query& q)
         {
-            return PatchedRow{q.getIntField(0, 0), q.getIntField(1, -1), q.getIntField(2, -1),
-                              q.getIntField(3, 0), q.getIntField(4, 0),  q.getIntField(5, 0),
-                              q.getIntField(6, 0), q.getTextField(7)};
+            return PatchedRow{q.getIntField(0, 0),  q.getIntField(1, -1),
+                              q.getIntField(2, -1), q.getIntField(3, 0),
+                              q.getIntField(4, 0),  q.getIntField(5, 0),
+                              q.getIntField(6, 0),  PatchedFixtureModel::shownName(q.getTextField(7))};
         });
 }
 

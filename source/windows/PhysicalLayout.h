@@ -18,6 +18,17 @@ constexpr int maxCoordinate = 4000;
 constexpr int maxPower = 1000;
 constexpr int maxDirection = 360;
 constexpr int maxBeamWidth = 180;
+// The zoom slider's range; a stored zoom is held to it, since the plan's images
+// grow with the square of the zoom.
+constexpr float minZoom = 0.3f, maxZoom = 2.0f;
+// A name is drawn in a box this much wider than its icon, centred below it, and
+// cut at its edges; the plan need not reach farther for it.
+constexpr int labelBoxExtra = 400;
+
+inline float heldZoom(float zoom)
+{
+    return juce::jlimit(minZoom, maxZoom, zoom);
+}
 
 inline int toView(int planValue, float zoom)
 {

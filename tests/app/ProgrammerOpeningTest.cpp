@@ -21,6 +21,9 @@
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "windows/DevicesWindow.h"
+#include "windows/LibraryPanel.h"
+#include "windows/LibraryTree.h"
+#include "windows/LibraryWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -272,4 +275,27 @@ TEST_F(ProgrammerOpeningTest, ATypedEffectShowsAndPlaysTheTypedValues)
     EXPECT_DOUBLE_EQ(stored[0].getDoubleValue(), 0.4);
     EXPECT_EQ(stored[1], "255:255:255");
     EXPECT_EQ(output(0), 102); // 40 % of 255
+}
+
+// The new cue and its contents are stored in one transaction whose last change is
+// not on the looks: the open library must still hear of the new look at once.
+TEST_F(ProgrammerOpeningTest, ACueSavedAsNewShowsInTheOpenLibraryAtOnce)
+{
+    mainWindow->getButton(MainWindow::librarySlot).setToggleState(true, juce::sendNotificationSync);
+    auto* library = dynamic_cast<LibraryWindow*>(libraryWindow);
+    ASSERT_NE(library, nullptr);
+    openDeviceBrowser();
+    ASSERT_TRUE(enter("1 @ 50"));
+    auto& panel = ProgrammerWindow::current()->getPanel();
+
+    prompts.queueTexts({"Opening", "", ""});
+    prompts.queueAnswer(0);
+    ASSERT_TRUE(panel.getRecorder().saveAsCue());
+    LookModel saved;
+    ASSERT_TRUE(saved.findLookByName("Opening", false));
+    EXPECT_EQ(panel.getLookId(), saved.id);
+
+    auto& tree = library->getPanel().getTree();
+    tree.selectCue(saved.id);
+    EXPECT_EQ(tree.getSelection(), (std::vector<LibraryEntry>{{libCue, saved.id, "2 : Opening"}}));
 }

@@ -162,12 +162,16 @@ TEST_F(CuePasteTest, PasteCopiesCuesTriggersAndAudioInPlaybackOrder)
     EXPECT_EQ(events[1].getIntField("StartTimeMs"), 3000);
     EXPECT_EQ(events[1].getIntField("LengthMs"), 4000);
 
-    // The old content is gone, the source untouched; one report, after the commit.
+    // The old content is gone, the source untouched; one report per table written,
+    // after the commit.
     EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE Name='old'"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Triggers WHERE Params='66:0'"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM AudioEvents WHERE Path='old.wav'"), 0);
     EXPECT_EQ(contents(source), sourceBefore);
-    EXPECT_EQ(observer.changes.size(), 1u);
+    std::vector<std::string> tables;
+    for (const auto& change : observer.changes)
+        tables.push_back(change.table);
+    EXPECT_EQ(tables, (std::vector<std::string>{"Cuelists", "Cues", "AudioEvents"}));
 }
 
 TEST_F(CuePasteTest, PastingAnEmptyCuelistEmptiesTheDestination)

@@ -21,7 +21,7 @@ TEST_F(LookModelTest, CreateLookNumbersLooksAndPalettesApart)
     EXPECT_EQ(observer.changes.back(), (RecordedChange{"Looks", negative.id, dbChangeComplete}));
     LookModel afterNegative;
     ASSERT_TRUE(afterNegative.createLook("After negative", "", false, -1));
-    EXPECT_EQ(afterNegative.getIntField("Number"), 0) << "negative numbers count as none, as for cuelists";
+    EXPECT_EQ(afterNegative.getIntField("Number"), -4) << "one above the largest, negative as it is";
 
     look("Three", true, 3);
     look("Seven", true, 7);

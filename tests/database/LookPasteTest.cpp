@@ -149,13 +149,15 @@ TEST_F(LookPasteTest, PastingNothingEmptiesTheTarget)
     EXPECT_EQ(prompts.count(), 0u);
 }
 
-TEST_F(LookPasteTest, ReportsTheLastChangeOnceAfterTheCommit)
+// Each table changed is reported once, with its last row, the one changed last
+// coming last.
+TEST_F(LookPasteTest, ReportsEachTableChangedOnceAfterTheCommit)
 {
     enum Expect
     {
         nothing,
-        lastTweak,      // its last attribute value
-        lastTweakGroup, // the device list of its new private group
+        lastTweak,      // the first tweak's private group, then the last tweak's values
+        lastTweakGroup, // the last tweak, then the devices of its private group
     };
     const struct
     {
@@ -199,11 +201,13 @@ TEST_F(LookPasteTest, ReportsTheLastChangeOnceAfterTheCommit)
             break;
         case lastTweak:
             EXPECT_EQ(observer.changes,
-                      (std::vector<RecordedChange>{{"Tweaks", tweaks.back().id, dbChangeComplete}}))
+                      (std::vector<RecordedChange>{{"Groups", tweaks.front().getGroup().id, dbChangeComplete},
+                                                   {"Tweaks", tweaks.back().id, dbChangeComplete}}))
                 << c.what;
             break;
         case lastTweakGroup:
             EXPECT_EQ(observer.changes, (std::vector<RecordedChange>{
+                                            {"Tweaks", tweaks.back().id, dbChangeComplete},
                                             {"Groups", tweaks.back().getGroup().id, dbChangeComplete}}))
                 << c.what;
             break;

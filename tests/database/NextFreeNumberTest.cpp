@@ -23,6 +23,7 @@ struct Kind
     const char* neighbourSql;
     const char* numberSql;            // the number of the row of that id
     std::function<bool(int&)> create; // gives the new row's id
+    bool followsNegatives;            // looks and palettes count on below zero
 };
 } // namespace
 
@@ -38,7 +39,8 @@ TEST_F(NextFreeNumberTest, OneAboveTheHighestAndNeverAWrap)
              const bool ok = m.createCuelist("New", "", -1);
              id = m.id;
              return ok;
-         }},
+         },
+         false},
         {"look", "INSERT INTO Looks(Name, IsPalette, Number) VALUES('l', 0, ?)",
          "INSERT INTO Looks(Name, IsPalette, Number) VALUES('palette', 1, 2147483647)",
          "SELECT Number FROM Looks WHERE LookID=?",
@@ -48,7 +50,8 @@ TEST_F(NextFreeNumberTest, OneAboveTheHighestAndNeverAWrap)
              const bool ok = m.createLook("New", "", false, -1);
              id = m.id;
              return ok;
-         }},
+         },
+         true},
         {"palette", "INSERT INTO Looks(Name, IsPalette, Number) VALUES('p', 1, ?)",
          "INSERT INTO Cuelists(Name, Number) VALUES('cuelist', 2147483647)",
          "SELECT Number FROM Looks WHERE LookID=?",
@@ -58,7 +61,8 @@ TEST_F(NextFreeNumberTest, OneAboveTheHighestAndNeverAWrap)
              const bool ok = m.createLook("New", "", true, -1);
              id = m.id;
              return ok;
-         }},
+         },
+         true},
         {"library group", "INSERT INTO Groups(Name, IsLibraryGroup, Number) VALUES('g', 1, ?)",
          "INSERT INTO Groups(Name, IsLibraryGroup, Number) VALUES('private', 0, 2147483647)",
          "SELECT Number FROM Groups WHERE GroupID=?",
@@ -68,17 +72,21 @@ TEST_F(NextFreeNumberTest, OneAboveTheHighestAndNeverAWrap)
              const bool ok = m.createGroup(true, "New", "", {1}, -1);
              id = m.id;
              return ok;
-         }},
+         },
+         false},
     };
     const struct
     {
         const char* what;
         std::vector<juce::int64> stored;
-        std::optional<juce::int64> expected; // none: refused
+        std::optional<juce::int64> expected;                                  // none: refused
+        std::optional<juce::int64> expectedFollowingNegatives = std::nullopt; // when it differs
     } cases[] = {
         {"none stored", {}, 0},
         {"gaps are not filled", {1, 5, 9}, 10},
-        {"all negative", {-7, -5}, 0},
+        {"all negative", {-7, -5}, 0, -4},
+        {"one negative", {-1}, 0, 0},
+        {"below any int", {-5000000000LL}, 0, std::numeric_limits<int>::min()},
         {"zero", {0}, 1},
         {"the last number left", {3, intMax - 1}, intMax},
         {"the largest int", {3, intMax}, std::nullopt},
@@ -98,10 +106,13 @@ TEST_F(NextFreeNumberTest, OneAboveTheHighestAndNeverAWrap)
 
             int id = -99;
             const bool created = kind.create(id);
-            if (c.expected)
+            const auto expected = kind.followsNegatives && c.expectedFollowingNegatives
+                                      ? c.expectedFollowingNegatives
+                                      : c.expected;
+            if (expected)
             {
                 ASSERT_TRUE(created);
-                EXPECT_EQ(db->execQuery(kind.numberSql, {id}).getInt64Field(0), *c.expected);
+                EXPECT_EQ(db->execQuery(kind.numberSql, {id}).getInt64Field(0), *expected);
                 EXPECT_EQ(prompts.count(), 0u);
             }
             else

@@ -2,6 +2,7 @@
 #include "database/CuelistModel.h"
 #include "database/DbTestSupport.h"
 #include "database/EventMappingModel.h"
+#include "database/GroupModel.h"
 
 namespace
 {
@@ -39,6 +40,31 @@ TEST_F(ShowListsTest, ListsSkipTemporaryRowsAndPrivateGroups)
     const int g1 = insert("INSERT INTO Groups(IsLibraryGroup, Name, Number) VALUES(1, 'one', ?)", {1});
     insert("INSERT INTO Groups(IsLibraryGroup, Name, Number) VALUES(0, '', ?)", {0});
     EXPECT_EQ(idsOf(db->getGroups()), (std::vector<int>{g1, g5}));
+}
+
+// Keys below 1 come only from damaged or edited files; reading them must not write.
+TEST_F(ShowListsTest, GroupsKeyedBelowOneAreNeitherListedNorFoundNorMade)
+{
+    const int g2 = insert("INSERT INTO Groups(IsLibraryGroup, Name, Number) VALUES(1, 'two', ?)", {2});
+    for (int key : {-1, 0})
+        db->execQuery("INSERT INTO Groups(GroupID, IsLibraryGroup, Name, Number) VALUES(?, 1, 'bad', ?)",
+                      {key, key});
+    RecordingObserver observer;
+    db->addObs(&observer);
+    const int rowsBefore = count("SELECT count(*) FROM Groups");
+
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(idsOf(db->getGroups()), std::vector<int>{g2});
+    GroupModel byName(7), byNumber(7);
+    EXPECT_FALSE(byName.findGroupByName("bad"));
+    EXPECT_FALSE(byNumber.findGroupByNumber(-1));
+    EXPECT_FALSE(byNumber.findGroupByNumber(0));
+    EXPECT_EQ(byName.id, 7);
+    EXPECT_EQ(byNumber.id, 7);
+
+    EXPECT_EQ(count("SELECT count(*) FROM Groups"), rowsBefore);
+    EXPECT_TRUE(observer.changes.empty());
+    db->deleteObs(&observer);
 }
 
 TEST_F(ShowListsTest, EventMappingsSortBySourceThenEventText)

@@ -147,6 +147,50 @@ TEST_F(ShowDbTest, HoldsCollapseAndDeliverOnceWhenTheLastIsReleased)
     EXPECT_FALSE(db->isChangePending());
 }
 
+// One edit may touch several tables (a new look and its contents): when the hold
+// ends every observer hears of each table once, with its last row, the table
+// changed last coming last; a finished change is never reported as interim.
+TEST_F(ShowDbTest, HeldChangesReachObserversOncePerTable)
+{
+    RecordingObserver observer;
+    db->addObs(&observer);
+    const auto change = [&](const char* table, int id, DbChangeType type) { db->notifyObs(table, id, type); };
+
+    db->startTransaction();
+    change("Looks", 7, dbChangeComplete);
+    change("Tweaks", 1, dbChangeInterim);
+    change("Groups", 4, dbChangeComplete);
+    change("Tweaks", 2, dbChangeComplete);
+    change("Groups", 5, dbChangeInterim);
+    change("Tweaks", 3, dbChangeInterim);
+    EXPECT_TRUE(observer.changes.empty());
+    EXPECT_TRUE(db->endTransaction());
+    EXPECT_EQ(observer.changes, (std::vector<RecordedChange>{{"Looks", 7, dbChangeComplete},
+                                                             {"Groups", 5, dbChangeComplete},
+                                                             {"Tweaks", 3, dbChangeComplete}}));
+    EXPECT_FALSE(db->isChangePending());
+
+    // A change an observer makes while the held ones are delivered comes at once,
+    // and the rest of the held ones still follow.
+    observer.changes.clear();
+    RecordingObserver writer;
+    writer.onChange = [&]
+    {
+        if (writer.changes.size() == 1)
+            change("Cues", 9, dbChangeComplete);
+    };
+    db->addObs(&writer);
+    db->holdNotifications();
+    change("Looks", 1, dbChangeComplete);
+    change("Cuelists", 2, dbChangeComplete);
+    db->releaseNotifications();
+    EXPECT_EQ(writer.changes, (std::vector<RecordedChange>{{"Looks", 1, dbChangeComplete},
+                                                           {"Cues", 9, dbChangeComplete},
+                                                           {"Cuelists", 2, dbChangeComplete}}));
+    db->deleteObs(&writer);
+    db->deleteObs(&observer);
+}
+
 TEST_F(ShowDbTest, ObserverListChangesDuringDelivery)
 {
     RecordingObserver first, second, third, late;

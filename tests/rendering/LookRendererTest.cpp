@@ -120,6 +120,30 @@ TEST_F(LookRendererTest, ValuesLandOnUniverseTimes512PlusStartPlusOffset)
     EXPECT_EQ(renderLines(), "");
 }
 
+// A value outside the DMX range can only come from an edited file: it is held to
+// the range, never wrapped (300 would otherwise play as 44, -1 as 255).
+TEST_F(LookRendererTest, StoredValuesOutsideTheDmxRangeAreHeldToIt)
+{
+    patch(dimmer8, 0, 0, 1);
+    patched();
+    const struct
+    {
+        juce::int64 stored;
+        int played;
+    } cases[] = {{300, 255},          {256, 255}, {-1, 0},    {-300, 0},
+                 {4294967340LL, 255}, {44, 44},   {255, 255}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        LookModel l = look();
+        values(l, group({1}), {{0, 1}});
+        db->execQuery("UPDATE AttributeValues SET Value=? WHERE TweakID IN (SELECT TweakID FROM Tweaks "
+                      "WHERE LookID=?)",
+                      {c.stored, l.id});
+        EXPECT_EQ(render(l), (Values{{0, c.played}}));
+    }
+}
+
 TEST_F(LookRendererTest, UnpatchedDevicesAreReportedAndSkipped)
 {
     patch(dimmer8, 0, 0, 1);

@@ -2,6 +2,8 @@
 
 #include "fixtures/FixtureImport.h"
 
+#include <set>
+
 // Browsing the online library in the import window and importing from it.
 
 TEST_F(ImportWindowTest, AManufacturerFetchesItsFixturesOnceAndAClickOnAFixtureEnablesTheImport)
@@ -143,10 +145,19 @@ TEST_F(ImportWindowTest, ImportingAsksFirstWritesTheLibraryAndTellsObserversOnce
     };
     runFixtureImportDialog(host);
 
+    // Each table the imports wrote is reported once, the last one written last.
     const auto changes = seen.get();
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].table, "FdChannelRange"); // the last row the imports wrote
-    EXPECT_TRUE(changes[0].onMessageThread);
+    std::set<std::string> tables;
+    for (const auto& change : changes)
+    {
+        tables.insert(change.table);
+        EXPECT_TRUE(change.onMessageThread) << change.table;
+    }
+    EXPECT_EQ(changes.size(), tables.size()) << "a table reported twice";
+    EXPECT_EQ(tables, (std::set<std::string>{"FdManufacturers", "FdFixtures", "FdFixtureModes", "FdChannels",
+                                             "FdChannelModes", "FdChannelRange"}));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().table, "FdChannelRange");
 }
 
 // Records the library cannot hold are left out of an import; the window lists them

@@ -72,6 +72,50 @@ TEST_F(DevicesWindowTest, StoredPlanValuesAreHeldToThePlan)
                                                                  "|4000|4000|255|0|0|0|1000|180"));
 }
 
+// The stored zoom and the devices' names are outside input too: the plan's images
+// grow with the square of the zoom and with the widest name, so each is held to
+// what the window offers before the Device Browser (open with every show) is built.
+TEST_F(DevicesWindowTest, StoredZoomAndNamesAreHeldToThePlan)
+{
+    const auto far = db->getPatchedFixtures("DeviceNumber")[0];
+    ThingModel().saveThings("DevGridPos", {juce::String(far.id) + "|4000|4000"});
+    const auto huge = juce::String::repeatedString("W", 3000000);
+    db->execQuery("UPDATE PatchedFixtures SET CustomName=? WHERE PatchedFixtureID=?", {huge, far.id});
+
+    const struct
+    {
+        const char* stored;
+        float zoom;
+    } cases[] = {{"100000", 2.0f}, {"20", 2.0f}, {"2.5", 2.0f}, {"0.7", 0.7f}, {"0.01", 0.3f}, {"-3", 0.3f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        delete DevicesWindow::current();
+        ThingModel().saveThings("DeviceWindowZoom", {c.stored});
+        auto& window = open();
+        auto& tabs = window.getTabs();
+        tabs.setCurrentTabIndex(1);
+        auto& plan = tabs.getPhysicalPanel().getPlan();
+        EXPECT_FLOAT_EQ(plan.getZoom(), c.zoom);
+        // By hand: the icon's centre at 4017, the name's box 217 plan units either
+        // side of it, at most 2.0 view pixels a unit, plus the 10 pixel margin; the
+        // bottom is the icon and its 13 units of label below.
+        EXPECT_LE(plan.getWidth(), juce::jmax(800, (int)(4234 * c.zoom) + 10));
+        EXPECT_LE(plan.getHeight(), juce::jmax(600, (int)(4000 * c.zoom) + (int)(48 * c.zoom) + 10));
+        // A zoom change on the plan itself is held as well.
+        plan.setZoom(50.0f);
+        EXPECT_FLOAT_EQ(plan.getZoom(), 2.0f);
+        plan.setZoom(c.zoom);
+    }
+
+    // Every tab shows the start of the name, cut to a length that is cheap to draw.
+    auto& tabs = DevicesWindow::current()->getTabs();
+    const auto shown = huge.substring(0, PatchedFixtureModel::maxShownNameLength);
+    EXPECT_EQ(tabs.getPhysicalPanel().getPlan().getIcons()[0]->name, shown);
+    EXPECT_EQ(tabs.getGridPanel().getGrid().getCells()[0].name, shown);
+    EXPECT_EQ(tabs.getTreePanel().getTree().getRow(0)->text, "1:" + shown);
+}
+
 // A picture file of a few bytes can declare a picture of billions of pixels: the
 // declared size is read from the header and checked before anything is decoded.
 TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
