@@ -22,9 +22,11 @@ namespace
 {
 const char* const scripts[] = {"fd_fixturemodes.php", "fd_channels.php", "fd_channelmodes.php",
                                "fd_channelranges.php"};
-// Modes x channels x channel modes grow fast: past this many requests in one import the
-// server answers with an error, which ends the fetch as a failed request does.
-constexpr int maxRequests = 64;
+// Modes x channels x channel modes grow fast, and the client takes some 100 ms a
+// request (JUCE's curl loop waits that long before the socket exists): past this many
+// requests in one import the server answers with an error, which ends the fetch as a
+// failed request does. Four reach a range.
+constexpr int maxRequests = 8;
 
 std::mutex repliesLock;
 std::array<std::string, 4> replies;
