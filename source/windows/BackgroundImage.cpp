@@ -2,6 +2,8 @@
 
 #include "base/RegularFile.h"
 
+#include <png.h>
+
 #include <cstring>
 
 namespace BackgroundImage
@@ -99,6 +101,47 @@ std::optional<juce::Point<int>> jpegSize(juce::InputStream& in)
         in.skipNextBytes(length - 2);
     }
 }
+bool isPng(juce::InputStream& in)
+{
+    juce::uint8 b[8];
+    return readBytes(in, b, 8) && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+// JUCE's PNG reader, built against the system libpng, returns from libpng's error
+// callback where it must jump out of it, so a damaged PNG (a bad checksum, a cut-off
+// chunk) crashes it. libpng's own simple reader recovers from its errors itself.
+juce::Image decodePng(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.getData(), bytes.getSize()))
+        return {};
+    if (png.width > (png_uint_32)maxSide || png.height > (png_uint_32)maxSide ||
+        !isAcceptedSize({(int)png.width, (int)png.height}))
+    {
+        png_image_free(&png);
+        return {};
+    }
+    // In memory a juce ARGB pixel is B, G, R, A with the colour premultiplied.
+    png.format = PNG_FORMAT_BGRA;
+    juce::Image image(juce::Image::ARGB, (int)png.width, (int)png.height, false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
+        if (pixels.pixelStride != 4 ||
+            !png_image_finish_read(&png, nullptr, pixels.data, (png_int_32)pixels.lineStride, nullptr))
+        {
+            png_image_free(&png);
+            return {};
+        }
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(x, y))->premultiply();
+    }
+    return image;
+}
 } // namespace
 
 bool isLoadableFile(const juce::File& file)
@@ -131,6 +174,7 @@ juce::Image load(const juce::String& path)
     const juce::File file(path);
     if (!isLoadableFile(file))
         return {};
+    bool png = false;
     {
         juce::FileInputStream in(file);
         if (!in.openedOk())
@@ -138,7 +182,11 @@ juce::Image load(const juce::String& path)
         const auto size = declaredSize(in);
         if (!size || !isAcceptedSize(*size))
             return {};
+        in.setPosition(0);
+        png = isPng(in);
     }
+    if (png)
+        return decodePng(file);
     return juce::ImageCache::getFromFile(file);
 }
 } // namespace BackgroundImage

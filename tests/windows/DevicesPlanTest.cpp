@@ -125,6 +125,44 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
     EXPECT_FALSE(BackgroundImage::isAcceptedSize({0, 10}));
 }
 
+// PNGs are decoded by the program's own reader: colours come out in place and
+// premultiplied, and a damaged file (a bad checksum, cut off in its pixel data,
+// which once crashed the decoder) is refused, not shown.
+TEST_F(DevicesWindowTest, BackgroundPngsKeepTheirColoursAndDamagedOnesAreRefused)
+{
+    juce::Image picture(juce::Image::ARGB, 3, 2, true);
+    picture.setPixelAt(0, 0, juce::Colour(0xffff0000));
+    picture.setPixelAt(1, 0, juce::Colour(0xff0000ff));
+    picture.setPixelAt(2, 0, juce::Colour(0x8000ff00));
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+    const auto png = out.getMemoryBlock();
+
+    const auto good = folder.getChildFile("good.png");
+    ASSERT_TRUE(good.replaceWithData(png.getData(), png.getSize()));
+    const auto image = BackgroundImage::load(good.getFullPathName());
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getWidth(), 3);
+    EXPECT_EQ(image.getHeight(), 2);
+    EXPECT_EQ(image.getPixelAt(0, 0).getARGB(), 0xffff0000u);
+    EXPECT_EQ(image.getPixelAt(1, 0).getARGB(), 0xff0000ffu);
+    const auto half = image.getPixelAt(2, 0); // half-transparent green, not premultiplied twice
+    EXPECT_EQ(half.getAlpha(), 0x80);
+    EXPECT_NEAR(half.getGreen(), 0xff, 5); // stored premultiplied: 7 bits at half alpha; twice would be ~0x80
+    EXPECT_EQ(half.getRed(), 0);
+    EXPECT_EQ(image.getPixelAt(0, 1).getAlpha(), 0);
+
+    auto badChecksum = png; // IHDR's checksum follows its 13 bytes, at 29
+    badChecksum[29] = (char)(badChecksum[29] ^ 0x55);
+    const juce::MemoryBlock cut(png.getData(), png.getSize() - 20); // into the pixel data
+    for (const auto& [name, bytes] : {std::pair{"checksum.png", badChecksum}, {"cut-pixels.png", cut}})
+    {
+        const auto file = folder.getChildFile(name);
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        EXPECT_FALSE(BackgroundImage::load(file.getFullPathName()).isValid()) << name;
+    }
+}
+
 namespace
 {
 class ScriptedChooser : public BackgroundImageChooser
