@@ -4,7 +4,11 @@
 
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <jpeglib.h>
+#include <vector>
 
 namespace BackgroundImage
 {
@@ -142,6 +146,65 @@ juce::Image decodePng(const juce::File& file)
     }
     return image;
 }
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+// JUCE's JPEG reader returns from libjpeg's fatal-error handler, which libjpeg does
+// not allow (a damaged file then smashed the stack): here the handler jumps out.
+juce::Image decodeJpeg(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    // Everything with a destructor exists before the jump point.
+    std::vector<juce::uint8> pixels;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegQuiet;
+    if (setjmp(errors.jump) != 0)
+    {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, static_cast<const unsigned char*>(bytes.getData()), (unsigned long)bytes.getSize());
+    jpeg_read_header(&info, TRUE);
+    if (!isAcceptedSize({(int)info.image_width, (int)info.image_height}))
+    {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    info.out_color_space = JCS_EXT_BGRA; // opaque, so already premultiplied
+    jpeg_start_decompress(&info);
+    const auto stride = (size_t)info.output_width * 4;
+    pixels.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = pixels.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    const int width = (int)info.output_width, height = (int)info.output_height;
+    jpeg_destroy_decompress(&info);
+
+    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData out(image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.getLinePointer(y), pixels.data() + stride * (size_t)y, stride);
+    return image;
+}
 } // namespace
 
 bool isLoadableFile(const juce::File& file)
@@ -174,7 +237,7 @@ juce::Image load(const juce::String& path)
     const juce::File file(path);
     if (!isLoadableFile(file))
         return {};
-    bool png = false;
+    bool png = false, jpeg = false;
     {
         juce::FileInputStream in(file);
         if (!in.openedOk())
@@ -184,9 +247,13 @@ juce::Image load(const juce::String& path)
             return {};
         in.setPosition(0);
         png = isPng(in);
+        in.setPosition(0);
+        jpeg = jpegSize(in).has_value();
     }
     if (png)
         return decodePng(file);
+    if (jpeg)
+        return decodeJpeg(file);
     return juce::ImageCache::getFromFile(file);
 }
 } // namespace BackgroundImage

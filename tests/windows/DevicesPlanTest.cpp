@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
 {
     ThingModel().saveThings("DeviceWindowZoom", {"0.5"});
@@ -125,7 +127,7 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
     EXPECT_FALSE(BackgroundImage::isAcceptedSize({0, 10}));
 }
 
-// PNGs are decoded by the program's own reader: colours come out in place and
+// PNGs and JPEGs are decoded by the program's own readers: colours come out in place and
 // premultiplied, and a damaged file (a bad checksum, cut off in its pixel data,
 // which once crashed the decoder) is refused, not shown.
 TEST_F(DevicesWindowTest, BackgroundPngsKeepTheirColoursAndDamagedOnesAreRefused)
@@ -155,7 +157,16 @@ TEST_F(DevicesWindowTest, BackgroundPngsKeepTheirColoursAndDamagedOnesAreRefused
     auto badChecksum = png; // IHDR's checksum follows its 13 bytes, at 29
     badChecksum[29] = (char)(badChecksum[29] ^ 0x55);
     const juce::MemoryBlock cut(png.getData(), png.getSize() - 20); // into the pixel data
-    for (const auto& [name, bytes] : {std::pair{"checksum.png", badChecksum}, {"cut-pixels.png", cut}})
+    // A JPEG whose quantization table names table 5 of the four there are.
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE(juce::JPEGImageFormat().writeImageToStream(picture, jpegOut));
+    auto badTable = jpegOut.getMemoryBlock();
+    const auto* begin = static_cast<const char*>(badTable.getData());
+    const auto dqt = std::search(begin, begin + badTable.getSize(), "\xff\xdb", "\xff\xdb" + 2) - begin;
+    ASSERT_LT((size_t)dqt + 4, badTable.getSize());
+    badTable[(size_t)dqt + 4] = 0x05; // after the marker and its two length bytes
+    for (const auto& [name, bytes] :
+         {std::pair{"checksum.png", badChecksum}, {"cut-pixels.png", cut}, {"table.jpg", badTable}})
     {
         const auto file = folder.getChildFile(name);
         ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
