@@ -48,8 +48,16 @@ std::optional<juce::Point<int>> gifSize(juce::InputStream& in)
             return std::nullopt;
         if (kind == ',')
         {
-            juce::uint8 d[8];
-            if (!readBytes(in, d, 8))
+            // Position, size, flags; then a local colour table and the first code
+            // size, which GIF bounds to 2-8: JUCE's decoder sizes its tables by it
+            // without a check and wrote past them for a larger one.
+            juce::uint8 d[9];
+            if (!readBytes(in, d, 9))
+                return std::nullopt;
+            if ((d[8] & 0x80) != 0)
+                in.skipNextBytes(3 * (1 << ((d[8] & 7) + 1)));
+            juce::uint8 codeSize = 0;
+            if (!readBytes(in, &codeSize, 1) || codeSize < 2 || codeSize > 8)
                 return std::nullopt;
             return juce::Point<int>(juce::ByteOrder::littleEndianShort(d + 4),
                                     juce::ByteOrder::littleEndianShort(d + 6));

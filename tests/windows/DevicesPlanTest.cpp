@@ -97,6 +97,10 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
                                     0,    '!',  0xfe, 2,    'h', 'i', 0, ',',  0,    0, 0,  0,
                                     0x20, 0x4e, 0x20, 0x4e, 0,   2,   2, 0x44, 0x01, 0, ';'};
     const juce::MemoryBlock gif(gifBytes, sizeof(gifBytes));
+    // An 8 x 8 frame whose first code size is 12, beyond GIF's 8.
+    const juce::uint8 wideCodeBytes[] = {'G', 'I', 'F', '8', '9', 'a', 8, 0, 8,  0, 0,    0,    0, ',', 0,
+                                         0,   0,   0,   8,   0,   8,   0, 0, 12, 2, 0x44, 0x01, 0, ';'};
+    const juce::MemoryBlock wideCodes(wideCodeBytes, sizeof(wideCodeBytes));
 
     struct Case
     {
@@ -111,6 +115,7 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
          false},
         {"a.jpg", jpeg, juce::Point<int>(12, 8), true},
         {"huge.gif", gif, juce::Point<int>(20000, 20000), false},
+        {"wide-codes.gif", wideCodes, std::nullopt, false},
         {"cut.png", juce::MemoryBlock(png.getData(), 20), std::nullopt, false},
         {"text.png", juce::MemoryBlock("not a picture", 13), std::nullopt, false},
     };
