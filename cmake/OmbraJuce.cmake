@@ -49,6 +49,17 @@ function(ombra_juce_library name)
     endforeach()
     # The modules' sources warn in ways that are not ours to mend.
     target_compile_options(${name} PRIVATE -w)
+    # Much of what the fuzz targets feed (audio files, settings XML, images) is read
+    # by JUCE's own parsers: without coverage there the fuzzer mutates blind.
+    if(OMBRA_FUZZ)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
+    # JUCE's GIF decoder reads two bytes before its buffer, inside its own object, for
+    # every picture: that report alone is suppressed (scripts/ubsan-suppressions.txt),
+    # which needs the check to be one the sanitizer can return from.
+    if(OMBRA_SANITIZE MATCHES "undefined")
+        target_compile_options(${name} PRIVATE -fsanitize-recover=array-bounds)
+    endif()
 endfunction()
 
 ombra_juce_library(ombra_juce_headless ${OMBRA_JUCE_HEADLESS_MODULES})

@@ -28,9 +28,8 @@ inline void openShow()
     TalvoDatabase::getInstance()->execDML("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
 }
 
-// Replaces the rows of `name` by one row per input line (split at '\n', at most
-// maxRows); returns how many rows were stored.
-inline int store(const char* name, const uint8_t* data, size_t size, int maxRows = 16)
+// Removes every row of `name`.
+inline void clear(const char* name)
 {
     sqlite3* db = TalvoDatabase::getInstance()->db.getHandle();
     sqlite3_stmt* statement = nullptr;
@@ -38,9 +37,29 @@ inline int store(const char* name, const uint8_t* data, size_t size, int maxRows
     sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
     sqlite3_step(statement);
     sqlite3_finalize(statement);
+}
 
+// Adds one row of `name` holding the bytes as they stand.
+inline void add(const char* name, int identifier, const uint8_t* bytes, size_t length)
+{
+    sqlite3* db = TalvoDatabase::getInstance()->db.getHandle();
+    sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Things(Name,Identifier,Value) VALUES(?,?,?)", -1, &statement,
                        nullptr);
+    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_int(statement, 2, identifier);
+    sqlite3_bind_text(statement, 3, reinterpret_cast<const char*>(bytes), static_cast<int>(length),
+                      SQLITE_STATIC);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        FuzzSupport::fail("row not stored", sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+}
+
+// Replaces the rows of `name` by one row per input line (split at '\n', at most
+// maxRows); returns how many rows were stored.
+inline int store(const char* name, const uint8_t* data, size_t size, int maxRows = 16)
+{
+    clear(name);
     int rows = 0;
     size_t start = 0;
     while (rows < maxRows && start <= size)
@@ -48,17 +67,10 @@ inline int store(const char* name, const uint8_t* data, size_t size, int maxRows
         size_t end = start;
         while (end < size && data[end] != '\n')
             ++end;
-        sqlite3_reset(statement);
-        sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
-        sqlite3_bind_int(statement, 2, rows + 1);
-        sqlite3_bind_text(statement, 3, reinterpret_cast<const char*>(data + start),
-                          static_cast<int>(end - start), SQLITE_STATIC);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            FuzzSupport::fail("row not stored", sqlite3_errmsg(db));
+        add(name, rows + 1, data + start, end - start);
         ++rows;
         start = end + 1;
     }
-    sqlite3_finalize(statement);
     return rows;
 }
 } // namespace ShowRows

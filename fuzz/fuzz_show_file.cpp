@@ -1,13 +1,19 @@
 // Opening a show file: the input is the file. It goes through the whole open
 // sequence the main window runs (check, version, upgrade with its backup, the
-// database open) and the fixture proxies are built from it; every question is
-// answered as a user who upgrades and declines the online import would. An open show
-// is then read as playing it reads it: each cuelist rendered with its cues, looks,
-// palettes, effects and triggers, the show-control cells and snapshots with their
-// triggers, the stage plan's stored places given to one icon per patched fixture,
-// and the event mappings taken into the event handler.
+// database open) and the program's own loader brings the system onto it: fixture
+// proxies, font sizes, colour scheme, script engine, window snap. At the show's start
+// the saved audio and MIDI devices are read as the program reads them; the output
+// connections are not opened, so that no run sends on the shared loopback (their
+// rows have targets of their own). Every question is answered as a user who upgrades
+// and declines the online import would. An open show is then read as playing it
+// reads it: each cuelist rendered with its cues, looks, palettes, effects and
+// triggers, the show-control cells and snapshots with their triggers, the stage
+// plan's stored places given to one icon per patched fixture, and the event mappings
+// taken into the event handler.
 #include "FuzzSupport.h"
 
+#include "app/EventHandlerMidiInputs.h"
+#include "app/ShowLoader.h"
 #include "app/ShowSession.h"
 #include "base/PromptService.h"
 #include "database/CuelistModel.h"
@@ -17,18 +23,43 @@
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "preferences/AudioComponent.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
 #include "rendering/CuelistRenderer.h"
 #include "rendering/LookRenderer.h"
+#include "scripting/PythonEngine.h"
 #include "support/FakeSessionOwner.h"
 #include "windows/DeviceIcon.h"
 #include "windows/PhysicalLayout.h"
 
 namespace
 {
+// The program's loader and its start's readers of the show's rows; the windows and
+// devices the program opens with them are left out. No chooser answers: a missing
+// show is not looked for.
+class LoadingSessionOwner : public FakeSessionOwner
+{
+public:
+    void loadShowIntoSystem() override { ShowLoader::bringSystemOntoShow(); }
+    void dropFixtureProxies() override { FixtureProxyFactory::deleteInstance(); }
+    void startShow() override
+    {
+        const auto rows = ThingModel().getThings("AudioMidiSettings");
+        AudioComponent::restoreState(
+            devices, rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false));
+        EventHandlerMidiInputs inputs;
+        inputs.attach({juce::MidiDeviceInfo("Keys", "hw:1,0,0")},
+                      ThingModel().getStringThing("AudioMidiSettings", {}),
+                      [](const juce::MidiDeviceInfo&, juce::MidiInputCallback*) { return nullptr; });
+    }
+
+private:
+    juce::AudioDeviceManager devices;
+};
+
 juce::PropertySet settings;
-ProxyBuildingSessionOwner owner; // no chooser answers: a missing show is not looked for
+LoadingSessionOwner owner;
 std::unique_ptr<ShowSession> session;
 
 juce::File showFile()
@@ -112,6 +143,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!createStarterFixtureLibrary(support.getChildFile("Fixtures.omb")))
         FuzzSupport::fail("no fixture library", support.getFullPathName());
 
+    // The loader starts the script engine with the first show; once, here, its start
+    // is not counted against an input.
+    PythonEngine::getInstance();
     session = std::make_unique<ShowSession>(owner, settings, support);
     return 0;
 }

@@ -60,7 +60,12 @@ GeneralSettings::Shown GeneralSettings::read(double currentFrameRate, std::array
         double* doubles[] = {&sizes[0], &sizes[1], &sizes[2]};
         scanRecordFields(rows.front(), "%d|%f|%f|%f", ints, doubles);
         for (size_t i = 0; i < 3; ++i)
+        {
+            // A size too large for a float is no size either: the reading stops there.
+            if (!std::isfinite((float)sizes[i]))
+                break;
             shown.fonts[i] = (float)sizes[i];
+        }
     }
     for (auto& size : shown.fonts)
         size = std::max(size, 8.0f);

@@ -33,6 +33,45 @@ const char* const actionTexts[] = {"Action undefined",
                                    "Show Control: RESET OUTPUT",
                                    "DMX Output: DIRECT CONTROL",
                                    "DMX Output: CANCEL DIRECT CONTROL"};
+// Where the quote that ends a quoted text lies, scanning from `start` (a quote right
+// after a backslash is part of the text); -1 when the line ends first.
+int closingQuote(const juce::String& line, int start)
+{
+    juce::juce_wchar last = 0;
+    auto t = line.getCharPointer() + start;
+    for (int i = start;; ++i)
+    {
+        const auto c = t.getAndAdvance();
+        if (c == 0)
+            return -1;
+        if (c == '"' && last != '\\')
+            return i;
+        last = c;
+    }
+}
+
+// JUCE's reader of translation files looks for the quotes of a line's second text
+// past the end of the line when the line stops before them ("Text, or "Text" alone)
+// and reads beyond its memory. Such a line translates nothing: it is left out.
+juce::String withoutCutOffLines(const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    juce::StringArray kept;
+    for (const auto& line : lines)
+    {
+        const auto trimmed = line.trim();
+        if (trimmed.startsWithChar('"'))
+        {
+            const int close = closingQuote(trimmed, 1);
+            const bool original = close != 1; // an empty original text is never read further
+            if (original && (close < 0 || closingQuote(trimmed, close + 1) < 0))
+                continue;
+        }
+        kept.add(line);
+    }
+    return kept.joinIntoString("\n");
+}
 } // namespace
 
 Languages::~Languages()
@@ -61,7 +100,7 @@ void Languages::loadTranslation(const juce::String& name)
     // out of the folder.
     const bool fit = file.isAChildOf(folder) && RegularFile::isReadable(file, maxFileBytes);
     juce::LocalisedStrings::setCurrentMappings(
-        new juce::LocalisedStrings(fit ? textFromFile(file) : juce::String(), false));
+        new juce::LocalisedStrings(fit ? withoutCutOffLines(textFromFile(file)) : juce::String(), false));
 }
 
 void Languages::initGUI()

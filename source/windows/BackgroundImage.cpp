@@ -2,7 +2,13 @@
 
 #include "base/RegularFile.h"
 
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <jpeglib.h>
+#include <vector>
 
 namespace BackgroundImage
 {
@@ -42,8 +48,16 @@ std::optional<juce::Point<int>> gifSize(juce::InputStream& in)
             return std::nullopt;
         if (kind == ',')
         {
-            juce::uint8 d[8];
-            if (!readBytes(in, d, 8))
+            // Position, size, flags; then a local colour table and the first code
+            // size, which GIF bounds to 2-8: JUCE's decoder sizes its tables by it
+            // without a check and wrote past them for a larger one.
+            juce::uint8 d[9];
+            if (!readBytes(in, d, 9))
+                return std::nullopt;
+            if ((d[8] & 0x80) != 0)
+                in.skipNextBytes(3 * (1 << ((d[8] & 7) + 1)));
+            juce::uint8 codeSize = 0;
+            if (!readBytes(in, &codeSize, 1) || codeSize < 2 || codeSize > 8)
                 return std::nullopt;
             return juce::Point<int>(juce::ByteOrder::littleEndianShort(d + 4),
                                     juce::ByteOrder::littleEndianShort(d + 6));
@@ -99,6 +113,106 @@ std::optional<juce::Point<int>> jpegSize(juce::InputStream& in)
         in.skipNextBytes(length - 2);
     }
 }
+bool isPng(juce::InputStream& in)
+{
+    juce::uint8 b[8];
+    return readBytes(in, b, 8) && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+// JUCE's PNG reader, built against the system libpng, returns from libpng's error
+// callback where it must jump out of it, so a damaged PNG (a bad checksum, a cut-off
+// chunk) crashes it. libpng's own simple reader recovers from its errors itself.
+juce::Image decodePng(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.getData(), bytes.getSize()))
+        return {};
+    if (png.width > (png_uint_32)maxSide || png.height > (png_uint_32)maxSide ||
+        !isAcceptedSize({(int)png.width, (int)png.height}))
+    {
+        png_image_free(&png);
+        return {};
+    }
+    // In memory a juce ARGB pixel is B, G, R, A with the colour premultiplied.
+    png.format = PNG_FORMAT_BGRA;
+    juce::Image image(juce::Image::ARGB, (int)png.width, (int)png.height, false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
+        if (pixels.pixelStride != 4 ||
+            !png_image_finish_read(&png, nullptr, pixels.data, (png_int_32)pixels.lineStride, nullptr))
+        {
+            png_image_free(&png);
+            return {};
+        }
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                reinterpret_cast<juce::PixelARGB*>(pixels.getPixelPointer(x, y))->premultiply();
+    }
+    return image;
+}
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+// JUCE's JPEG reader returns from libjpeg's fatal-error handler, which libjpeg does
+// not allow (a damaged file then smashed the stack): here the handler jumps out.
+juce::Image decodeJpeg(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    // Everything with a destructor exists before the jump point.
+    std::vector<juce::uint8> pixels;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegQuiet;
+    if (setjmp(errors.jump) != 0)
+    {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, static_cast<const unsigned char*>(bytes.getData()), (unsigned long)bytes.getSize());
+    jpeg_read_header(&info, TRUE);
+    if (!isAcceptedSize({(int)info.image_width, (int)info.image_height}))
+    {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    info.out_color_space = JCS_EXT_BGRA; // opaque, so already premultiplied
+    jpeg_start_decompress(&info);
+    const auto stride = (size_t)info.output_width * 4;
+    pixels.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = pixels.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    const int width = (int)info.output_width, height = (int)info.output_height;
+    jpeg_destroy_decompress(&info);
+
+    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData out(image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.getLinePointer(y), pixels.data() + stride * (size_t)y, stride);
+    return image;
+}
 } // namespace
 
 bool isLoadableFile(const juce::File& file)
@@ -131,6 +245,7 @@ juce::Image load(const juce::String& path)
     const juce::File file(path);
     if (!isLoadableFile(file))
         return {};
+    bool png = false, jpeg = false;
     {
         juce::FileInputStream in(file);
         if (!in.openedOk())
@@ -138,7 +253,15 @@ juce::Image load(const juce::String& path)
         const auto size = declaredSize(in);
         if (!size || !isAcceptedSize(*size))
             return {};
+        in.setPosition(0);
+        png = isPng(in);
+        in.setPosition(0);
+        jpeg = jpegSize(in).has_value();
     }
+    if (png)
+        return decodePng(file);
+    if (jpeg)
+        return decodeJpeg(file);
     return juce::ImageCache::getFromFile(file);
 }
 } // namespace BackgroundImage

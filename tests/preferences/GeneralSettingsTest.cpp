@@ -81,6 +81,15 @@ TEST_F(GeneralSettingsTest, StoredRowsAreShownWithinTheirRanges)
     EXPECT_EQ(GeneralSettings::read(24.0, {12.0f, 16.0f, 16.0f}).devicesPerRow, 50);
 }
 
+TEST_F(GeneralSettingsTest, AFontSizeBeyondAnyFloatStopsTheReadingLikeText)
+{
+    // 1e39 is a finite number as text but above the largest float (about 3.4e38): it
+    // would show as an infinite size. The sizes before it are read, the rest stay.
+    ThingModel().saveThings("Fonts", {"30|1e39|20"});
+    const auto shown = GeneralSettings::read(24.0, {12.0f, 16.0f, 17.0f});
+    EXPECT_EQ(shown.fonts, (std::array<float, 3>{30.0f, 16.0f, 17.0f}));
+}
+
 TEST_F(GeneralSettingsTest, TypedNumbers)
 {
     EXPECT_EQ(GeneralSettings::typedInt("12abc"), 12);

@@ -67,6 +67,24 @@ TEST_F(LanguagesTest, PartialTranslationAndMissingFile)
     EXPECT_EQ(juce::translate("Keyboard"), "Keyboard");
 }
 
+TEST_F(LanguagesTest, LinesCutOffBeforeTheirTranslationAreLeftOut)
+{
+    // Lines that stop inside or right after the text to translate; JUCE's reader
+    // searched past their end for the translation's quotes (an ASan build reports the
+    // read). The complete lines around them still translate.
+    languages.getChildFile("Cut.language")
+        .replaceWithText("language: Cut\n\"Keyboard\" = \"Tastiera\"\n\"Cut off\n\"Alone\"\n"
+                         "\"Ends\" = \n  \"Escaped\\\"\n\"\"\n\"MIDI\" = \"Midi!\"\n"
+                         "\"Open\" = \"Aperto\n");
+    Languages::loadTranslation("Cut");
+    EXPECT_EQ(juce::translate("Keyboard"), "Tastiera");
+    EXPECT_EQ(juce::translate("MIDI"), "Midi!");
+    // A translation whose closing quote is missing runs to the line's end, as before.
+    EXPECT_EQ(juce::translate("Open"), "Aperto");
+    for (const char* untranslated : {"Cut off", "Alone", "Ends", "Escaped\""})
+        EXPECT_EQ(juce::translate(untranslated), untranslated);
+}
+
 TEST_F(LanguagesTest, LanguageFilesAreFoundBelowTheFolder)
 {
     languages.getChildFile("Deutsch.language").replaceWithText("language: Deutsch\n");

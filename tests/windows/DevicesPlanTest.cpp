@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
 {
     ThingModel().saveThings("DeviceWindowZoom", {"0.5"});
@@ -139,6 +141,10 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
                                     0,    '!',  0xfe, 2,    'h', 'i', 0, ',',  0,    0, 0,  0,
                                     0x20, 0x4e, 0x20, 0x4e, 0,   2,   2, 0x44, 0x01, 0, ';'};
     const juce::MemoryBlock gif(gifBytes, sizeof(gifBytes));
+    // An 8 x 8 frame whose first code size is 12, beyond GIF's 8.
+    const juce::uint8 wideCodeBytes[] = {'G', 'I', 'F', '8', '9', 'a', 8, 0, 8,  0, 0,    0,    0, ',', 0,
+                                         0,   0,   0,   8,   0,   8,   0, 0, 12, 2, 0x44, 0x01, 0, ';'};
+    const juce::MemoryBlock wideCodes(wideCodeBytes, sizeof(wideCodeBytes));
 
     struct Case
     {
@@ -153,6 +159,7 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
          false},
         {"a.jpg", jpeg, juce::Point<int>(12, 8), true},
         {"huge.gif", gif, juce::Point<int>(20000, 20000), false},
+        {"wide-codes.gif", wideCodes, std::nullopt, false},
         {"cut.png", juce::MemoryBlock(png.getData(), 20), std::nullopt, false},
         {"text.png", juce::MemoryBlock("not a picture", 13), std::nullopt, false},
     };
@@ -167,6 +174,53 @@ TEST_F(DevicesWindowTest, BackgroundImageHeaderSizeIsCheckedBeforeDecoding)
     EXPECT_TRUE(BackgroundImage::isAcceptedSize({8000, 5000}));
     EXPECT_FALSE(BackgroundImage::isAcceptedSize({8000, 5001}));
     EXPECT_FALSE(BackgroundImage::isAcceptedSize({0, 10}));
+}
+
+// PNGs and JPEGs are decoded by the program's own readers: colours come out in place and
+// premultiplied, and a damaged file (a bad checksum, cut off in its pixel data,
+// which once crashed the decoder) is refused, not shown.
+TEST_F(DevicesWindowTest, BackgroundPngsKeepTheirColoursAndDamagedOnesAreRefused)
+{
+    juce::Image picture(juce::Image::ARGB, 3, 2, true);
+    picture.setPixelAt(0, 0, juce::Colour(0xffff0000));
+    picture.setPixelAt(1, 0, juce::Colour(0xff0000ff));
+    picture.setPixelAt(2, 0, juce::Colour(0x8000ff00));
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+    const auto png = out.getMemoryBlock();
+
+    const auto good = folder.getChildFile("good.png");
+    ASSERT_TRUE(good.replaceWithData(png.getData(), png.getSize()));
+    const auto image = BackgroundImage::load(good.getFullPathName());
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getWidth(), 3);
+    EXPECT_EQ(image.getHeight(), 2);
+    EXPECT_EQ(image.getPixelAt(0, 0).getARGB(), 0xffff0000u);
+    EXPECT_EQ(image.getPixelAt(1, 0).getARGB(), 0xff0000ffu);
+    const auto half = image.getPixelAt(2, 0); // half-transparent green, not premultiplied twice
+    EXPECT_EQ(half.getAlpha(), 0x80);
+    EXPECT_NEAR(half.getGreen(), 0xff, 5); // stored premultiplied: 7 bits at half alpha; twice would be ~0x80
+    EXPECT_EQ(half.getRed(), 0);
+    EXPECT_EQ(image.getPixelAt(0, 1).getAlpha(), 0);
+
+    auto badChecksum = png; // IHDR's checksum follows its 13 bytes, at 29
+    badChecksum[29] = (char)(badChecksum[29] ^ 0x55);
+    const juce::MemoryBlock cut(png.getData(), png.getSize() - 20); // into the pixel data
+    // A JPEG whose quantization table names table 5 of the four there are.
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE(juce::JPEGImageFormat().writeImageToStream(picture, jpegOut));
+    auto badTable = jpegOut.getMemoryBlock();
+    const auto* begin = static_cast<const char*>(badTable.getData());
+    const auto dqt = std::search(begin, begin + badTable.getSize(), "\xff\xdb", "\xff\xdb" + 2) - begin;
+    ASSERT_LT((size_t)dqt + 4, badTable.getSize());
+    badTable[(size_t)dqt + 4] = 0x05; // after the marker and its two length bytes
+    for (const auto& [name, bytes] :
+         {std::pair{"checksum.png", badChecksum}, {"cut-pixels.png", cut}, {"table.jpg", badTable}})
+    {
+        const auto file = folder.getChildFile(name);
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        EXPECT_FALSE(BackgroundImage::load(file.getFullPathName()).isValid()) << name;
+    }
 }
 
 namespace
