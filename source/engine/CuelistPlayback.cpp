@@ -48,8 +48,23 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
     layer.cuelist = list;
     rebuildCueStartTimes();
 
-    // The cue whose span holds the present time; none past the end of the last one.
+    // An idle layer, or one paused before its cue began, shows nothing of the cuelist
+    // yet: the edit changes no light, and Go fades the cue in as it says.
     const auto& cues = layer.cuelist.cues;
+    const auto state = layer.cuelistState;
+    const bool idle = state == cuelistReset || state == cuelistStopped;
+    if (!cues.empty() && (idle || (state == cuelistPaused && layer.cueCountdown <= 0)))
+    {
+        const bool jumped = position() != knownPosition;
+        layer.nextCue = std::clamp(layer.nextCue, 0, (int32_t)cues.size() - 1);
+        if (!idle) // where the cue now starts, plus what the frame overshot its start
+            layer.cuelistTime = layer.cueStartTimes[(size_t)layer.nextCue] - layer.cueCountdown;
+        if (!jumped)
+            knownPosition = position();
+        return;
+    }
+
+    // The cue whose span holds the present time; none past the end of the last one.
     bool found = false;
     for (size_t b = 0; b < cues.size(); ++b)
     {

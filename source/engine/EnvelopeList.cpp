@@ -141,24 +141,38 @@ void EnvelopeList::rebuildIndex()
     }
 }
 
-void EnvelopeList::setFadeOutOn(unsigned int ch, int16_t fineChannel, int32_t fadeOutMs)
+bool EnvelopeList::setFadeOutOn(unsigned int ch, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs)
 {
     gather();
     if (!indexValid)
         rebuildIndex();
+    bool found = false;
     for (int32_t i = newestOnChannel[ch % numChannels]; i >= 0; i = previousOnChannel[(size_t)i])
     {
         auto& e = slots[(size_t)i];
-        if ((unsigned)(uint16_t)e.channel != ch || e.fine != fineChannel ||
-            groupTimings[e.group].fadeOutMs == fadeOutMs)
+        if ((unsigned)(uint16_t)e.channel != ch || e.fine != fineChannel)
             continue;
+        found = true;
         Timing t = groupTimings[e.group];
-        t.fadeOutMs = fadeOutMs;
+        if (t.holdTarget)
+        {
+            // A held level would stay under the new envelope and the two would add up:
+            // it gives way from where it stands, in step with the new fade-in.
+            const auto was = record(t, e.channel, e.fine, start[(size_t)i], target[(size_t)i]);
+            target[(size_t)i] = was.presentValue();
+            onScale = onScale && isOnScale(target[(size_t)i]);
+            t = {0, 0, fadeOutMs, startUs, t.frozen, false};
+        }
+        else if (t.fadeOutMs == fadeOutMs)
+            continue;
+        else
+            t.fadeOutMs = fadeOutMs;
         --groupSize[e.group];
         e.group = groupFor(t);
         ++groupSize[e.group];
         ++layoutVersion;
     }
+    return found;
 }
 
 void EnvelopeList::retarget()

@@ -53,8 +53,10 @@ public:
     // Adds an envelope after the others.
     void add(const DmxEnvelope& e);
     // Gives the envelopes on this channel with this fine channel (-1: 8-bit ones) the
-    // fade-out time fadeOutMs.
-    void setFadeOutOn(unsigned int channel, int16_t fineChannel, int32_t fadeOutMs);
+    // fade-out time fadeOutMs. One that holds its target instead fades out from its
+    // present value over fadeOutMs, starting startUs in, as a new envelope added with
+    // that elapsed time fades in. Tells whether there was any such envelope.
+    bool setFadeOutOn(unsigned int channel, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs);
     // DmxEnvelope::retarget for every envelope.
     void retarget();
     // Freezes the envelopes whose elapsed time is at most limitMs, or at most their

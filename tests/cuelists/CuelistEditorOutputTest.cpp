@@ -1,5 +1,6 @@
 #include "cuelists/CuelistWindow.h"
 
+#include "cuelists/CueTableColumns.h"
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "engine/EngineTestSupport.h"
@@ -190,5 +191,66 @@ TEST_F(CuelistEditorOutputTest, EditSaveAndGoPlayTheCuesOwnValues)
         else
             EXPECT_EQ(now, cue2) << "cue 2 at frame " << k;
         previous = now;
+    }
+}
+
+// Cue 1 clicked while the cuelist is stopped: paused at its start, nothing on stage.
+// Its In edited to 2.5 s and the cuelist saved put no light on the rig; "go" then fades
+// cue 1 in over the new 2.5 s. Frame k after "go" reads t = (k - 1) * 41666 us:
+//   k = 31: t = 1249 ms, 191 * 256 * 1249 / 2500 = 24428 -> 95
+//   k = 61: t = 2499 ms, 48896 * 2499 / 2500 = 48876 -> 190
+//   k = 62: t = 2541 ms, in: 191
+TEST_F(CuelistEditorOutputTest, EditAndSaveWhilePausedBeforeTheCueShowNothingAndGoFadesIn)
+{
+    const auto dimmersAt = [&](int value, const char* when)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const Frame now = nextFrame();
+            if (now.empty())
+                return;
+            EXPECT_EQ(now.at(dimmer), value) << when;
+            EXPECT_EQ(now.at(washDimmer), value) << when;
+        }
+    };
+    table().getTable().selectRow(0);
+    table().cellClicked(0, CueTableColumns::fadeIn, mouseAt(table(), 0, 0));
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        ASSERT_EQ(window->getLayer().cuelistState, cuelistPaused);
+    }
+    dimmersAt(0, "paused at cue 1");
+
+    prompts.queueTexts({"2.5"});
+    table().cellDoubleClicked(0, CueTableColumns::fadeIn, mouseAt(table(), 0, 0));
+    ASSERT_EQ(table().getCellText(0, CueTableColumns::fadeIn), "2.50");
+    dimmersAt(0, "after the edit");
+
+    prompts.queueAnswer(0); // "Yes"
+    table().getToolbarButton("save").triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return !table().isModified(); }));
+    dimmersAt(0, "after the save");
+
+    window->getTimeline().getButton(0).triggerClick(); // "go"
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            return window->getLayer().cuelistState == cuelistRunning;
+        }));
+    const std::map<int, int> expected{{1, 0}, {31, 95}, {61, 190}, {62, 191}, {100, 191}};
+    int previous = 0;
+    for (int k = 1; k <= 100; ++k)
+    {
+        const Frame now = nextFrame();
+        if (now.empty())
+            return;
+        expectFadeStep("cue 1's fade-in", k, previous, now.at(dimmer), 0, 191);
+        if (const auto it = expected.find(k); it != expected.end())
+        {
+            EXPECT_EQ(now.at(dimmer), it->second) << "frame " << k;
+            EXPECT_EQ(now.at(washDimmer), it->second) << "frame " << k;
+        }
+        previous = now.at(dimmer);
     }
 }

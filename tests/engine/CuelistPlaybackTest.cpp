@@ -337,6 +337,70 @@ TEST(PlaybackUpdate, ExchangedCuelistSnapsInAtThePresentTimeAndHolds)
     EXPECT_EQ(s.layer.nextCue, 0);
 }
 
+// An edit exchanges the cuelist of a layer that is idle, or paused before its cue has
+// begun: the rig goes on showing what it showed, and the cue comes in only when played.
+// Cue 1: dimmer 100, 5 s hold, 2 s out; cue 2: colour 200 over 1 s.
+TEST(PlaybackUpdate, IdleOrNotYetBegunLayerKeepsItsLightUntilPlayed)
+{
+    const auto list =
+        makeCuelist({makeCue({{dimmerCh, 100}}, 0, 5000, 2000), makeCue({{colourCh, 200}}, 1000, 1000, 0)});
+    struct Case
+    {
+        const char* what;
+        std::function<void(Stage&)> before;
+        int channel;
+        std::vector<int> framesAfter;
+    };
+    const Case cases[] = {
+        {"never started", [&](Stage& s) { s.layer.loadCuelist(list); }, dimmerCh, {0, 0}},
+        // Stopped 1208 ms in: the dimmer fades out from 25600 over 2 s from the next
+        // frame on: 25600, then 25600 - 25600 * 41 / 2000 = 25076 -> 97.
+        {"stopped, fading out",
+         [&](Stage& s)
+         {
+             s.play(list);
+             s.frames(30);
+             s.layer.stopCuelist();
+         },
+         dimmerCh,
+         {100, 97}},
+        {"paused at cue 2 before it began",
+         [&](Stage& s)
+         {
+             s.play(list);
+             s.frames(30);
+             s.layer.gotoNextCue(false);
+         },
+         colourCh,
+         {0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stage s;
+        c.before(s);
+        s.layer.updateCuelist(list);
+        for (int expected : c.framesAfter)
+        {
+            s.frames(1);
+            EXPECT_EQ(s.out(c.channel), expected);
+        }
+    }
+
+    // Played after the edit, cue 2 fades in as it says: frame 13 after the start reads
+    // 12 * 41666 us = 499 ms, 51200 * 499 / 1000 = 25548 -> 99.
+    Stage s;
+    s.play(list);
+    s.frames(30);
+    s.layer.gotoNextCue(false);
+    s.layer.updateCuelist(list);
+    s.layer.startCuelist();
+    s.frames(1);
+    EXPECT_EQ(s.out(colourCh), 0);
+    s.frames(12);
+    EXPECT_EQ(s.out(colourCh), 99);
+}
+
 TEST(LayerLevelFade, FadeMovesWithTheFrameStepsAndStopsWhereItStands)
 {
     ReadyEngine e;
@@ -441,4 +505,57 @@ TEST(PlaybackFades, CrossFadeBetweenEqualValuesHoldsOnEveryFrame)
                 EXPECT_EQ(framesOff, std::vector<int>{});
                 EXPECT_EQ(s.layer.currentCue, 1);
             }
+}
+
+// Cue 1 fades the dimmer in to 200 and keeps it ("no fade out"), its colour over
+// 1 s; cue 2 sets the dimmer over 1 s. The held 200 cross-fades to cue 2's level, never
+// adding to it.
+// Cue 1 lasts 1000 ms: after 25 frames its countdown is 1000000 - 25 * 41666 = -41650,
+// so frame 26 loads cue 2 41650 us in; frame 26 + k reads both fades at
+// t = (41650 + 41666 k) / 1000 ms. Frame 25 shows the fade-in at 24 * 41666 us = 999 ms:
+// 51200 * 999 / 1000 = 51148 -> 199.
+// 200 -> 100 at t ms: 51200 - 51200 t / 1000 + 25600 t / 1000, each term truncated:
+//   t = 41 (frame 26):  51200 - 2099 + 1049 = 50150 -> 195
+//   t = 541 (frame 38): 51200 - 27699 + 13849 = 37350 -> 145
+//   t = 999 (frame 49): 51200 - 51148 + 25574 = 25626 -> 100
+//   t = 1041 (frame 50): both fades over, 25600 -> 100
+// 200 -> 200: 51200 - 51200 t / 1000 + 51200 t / 1000 = 51200 -> 200 on every frame.
+TEST(PlaybackFades, NoFadeOutLevelCrossFadesToTheNextCue)
+{
+    struct Case
+    {
+        int dimmerInMs, next;
+        std::vector<std::pair<int, int>> frameValues;
+    };
+    const Case cases[] = {
+        {1000, 100, {{25, 199}, {26, 195}, {38, 145}, {49, 100}, {50, 100}, {120, 100}}},
+        {1000, 200, {{25, 199}, {26, 200}, {38, 200}, {49, 200}, {50, 200}, {120, 200}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.dimmerInMs) + " ms, 200 -> " + juce::String(c.next));
+        Stage s;
+        auto held = makeCue({{dimmerCh, 200}, {colourCh, 50}}, 1000, 0, -1);
+        held.timings[dimmerCat] = {dimmerCat, c.dimmerInMs, 0, -1, 1};
+        s.play(makeCuelist({held, makeCue({{dimmerCh, c.next}}, 1000, 5000, 0)}));
+        int frame = 0, previous = 0;
+        for (const auto& [at, value] : c.frameValues)
+        {
+            while (frame < at)
+            {
+                s.frames(1);
+                ++frame;
+                // From cue 2's load on, the level moves only from 200 towards cue 2's.
+                const int now = s.out(dimmerCh);
+                if (frame >= 26)
+                {
+                    EXPECT_LE(now, std::max(200, c.next)) << "frame " << frame;
+                    EXPECT_GE(now, std::min(200, c.next)) << "frame " << frame;
+                    EXPECT_LE(std::abs(now - c.next), std::abs(previous - c.next)) << "frame " << frame;
+                }
+                previous = now;
+            }
+            EXPECT_EQ(s.out(dimmerCh), value) << "frame " << frame;
+        }
+    }
 }
