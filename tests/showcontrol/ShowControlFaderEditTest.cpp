@@ -63,3 +63,34 @@ TEST_F(ShowControlShowTest, ADragOverTheFadersMarksTheTargetAndKeepsTheirTextBox
     EXPECT_FALSE(markedYellow(*a));
     EXPECT_FALSE(markedYellow(*b));
 }
+
+// A page's new name is all that changes: faders go on playing where they were.
+TEST_F(ShowControlShowTest, RenamingAFaderPageKeepsItsFadersPlaying)
+{
+    ThingModel().saveThings("ShowControlSubmasters", {"2|2"});
+    cell(0, lookOf(1, 200), -1, false);
+    cell(3, lookOf(2, 180), -1, false); // on the second page
+    open();
+    auto& strip = panel().getFaders();
+    ASSERT_EQ(strip.getPageCount(), 2);
+    fader(0).setValue(128, juce::sendNotificationSync);
+    fader(3).setValue(255, juce::sendNotificationSync);
+    ASSERT_EQ(out(0), 100); // 200 at 128 × 257 / 65535
+    ASSERT_EQ(out(1), 180);
+
+    ScriptedPrompts prompts;
+    prompts.queueTexts({"House"});
+    strip.popupMenuClickOnTab(0, strip.getTabNames()[0]);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(strip.getTabNames()[0], "House");
+    EXPECT_EQ(ThingModel().getThingWithId("SubmasterTabName", 0), "House");
+    EXPECT_EQ(fader(0).getValue(), 128.0);
+    EXPECT_EQ(fader(0).getCompanion().getValue(), 128.0);
+    EXPECT_EQ(fader(3).getValue(), 255.0);
+    EXPECT_EQ(out(0), 100);
+    EXPECT_EQ(out(1), 180);
+
+    // The fader still answers its own movement.
+    fader(0).setValue(0, juce::sendNotificationSync);
+    EXPECT_EQ(out(0), 0);
+}
