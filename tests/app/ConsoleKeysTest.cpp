@@ -70,3 +70,42 @@ TEST(ConsoleKeys, ClipboardKeysInTheInputLineComeBeforeTheShowsMappings)
     EXPECT_EQ(windowsOpen(), openBefore);
     EXPECT_EQ(cuelistWindow, nullptr);
 }
+
+// Without a show there are no mappings, yet Escape starts a command as the prompt
+// says; the line is refused on Return and starts no engine.
+TEST(ConsoleKeys, WithoutAShowEscapeStartsACommandAndReturnIsRefused)
+{
+    ProgramScenario program;
+    program.start();
+    ASSERT_NE(cliPanelPtr, nullptr);
+    ASSERT_TRUE(program.openShowPath().isEmpty());
+    auto& line = cliPanelPtr->cmdText;
+    line.giveAwayKeyboardFocus();
+    ASSERT_FALSE(line.hasKeyboardFocus(false));
+    EXPECT_EQ(cliPanelPtr->promptLabel.getText(), "Press ESC to start command");
+
+    // Escape reaches the event handler as the windows' key listener hands it over.
+    talvoEventHandler->queueKeyEvent(TalvoEventKbd({juce::KeyPress::escapeKey, 0, 0}, true));
+    talvoEventHandler->queueKeyEvent(TalvoEventKbd({juce::KeyPress::escapeKey, 0, 0}, false));
+    ASSERT_TRUE(program.runUntil([&] { return line.hasKeyboardFocus(false); }));
+    EXPECT_EQ(cliPanelPtr->promptLabel.getText(), "Waiting for input...");
+    ASSERT_TRUE(program.runUntil(handlerIdle));
+    EXPECT_TRUE(line.hasKeyboardFocus(false)) << "the release gave the focus away again";
+
+    // The line Return carries out (typed keys need the focus, which another window
+    // may take under load; the refusal does not).
+    program.pressOnNextBox(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_FALSE(cliPanelPtr->executeCmd("g1@50"));
+    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_EQ(program.boxes().size(), 1u);
+    EXPECT_EQ(program.boxes()[0].title, "No show found!");
+    EXPECT_FALSE(ProgramScenario::consoleText().contains("[DMX engine] Started!"));
+
+    // A show opened afterwards starts the engine: its start comes after the show's.
+    const auto show = program.makeShow("Later.omb");
+    const int before = ProgramScenario::consoleText().length();
+    ASSERT_TRUE(program.secondLaunch(show));
+    ASSERT_TRUE(
+        program.runUntil([] { return ProgramScenario::consoleText().contains("[DMX engine] Started!"); }));
+    EXPECT_GE(ProgramScenario::consoleText().indexOf("[DMX engine] Started!"), before);
+}
