@@ -395,21 +395,77 @@ void MainWindow::resized()
         return;
     const int w = content->getWidth();
     const int h = content->getHeight();
-    // The row is shared out by what each text needs, so that a long text is not
-    // cut while a short one has room to spare.
+    // One row shared out by what each text needs, so that a long text is not cut
+    // while a short one has room to spare; when a text would still be cut (a
+    // narrow window) the buttons wrap onto further rows.
+    std::vector<int> best, narrowest;
     int needed = 0;
     for (auto& slot : slots)
-        needed += slot.button->getBestWidthForHeight(30);
-    const int room = juce::jmax(0, w - 10 - 10 * numSlots);
-    int x = 10;
-    for (auto& slot : slots)
     {
-        const int width = needed > 0 ? slot.button->getBestWidthForHeight(30) * room / needed : 0;
-        slot.button->setBounds(x, 10, width, 30);
-        x += width + 10;
+        best.push_back(slot.button->getBestWidthForHeight(buttonHeight));
+        narrowest.push_back(narrowestTextWidth(*slot.button, buttonHeight));
+        needed += best.back();
     }
-    buttonBar->setBounds(0, 0, w, 40);
-    consolePanel->setBounds(0, 40, w, h - 40);
+    const int room = juce::jmax(0, w - 10 - 10 * numSlots);
+    bool oneRow = true;
+    for (size_t i = 0; i < slots.size(); ++i)
+        oneRow = oneRow && needed > 0 && best[i] * room / needed >= narrowest[i];
+    const auto rows =
+        wrapIntoRows(oneRow ? std::vector<int>(slots.size(), 0) : narrowest, juce::jmax(0, w - 20));
+    const auto& widths = oneRow ? best : narrowest;
+    int y = 10;
+    for (const auto& row : rows)
+    {
+        int rowNeeded = 0;
+        for (size_t i : row)
+            rowNeeded += widths[i];
+        const int rowRoom = juce::jmax(0, w - 10 - 10 * (int)row.size());
+        int x = 10;
+        for (size_t i : row)
+        {
+            const int width = rowNeeded > 0 ? widths[i] * rowRoom / rowNeeded : 0;
+            slots[i].button->setBounds(x, y, width, buttonHeight);
+            x += width + 10;
+        }
+        y += buttonHeight + 10;
+    }
+    const int barHeight = y - 10; // the rows' gap below the last row is the console's
+    buttonBar->setBounds(0, 0, w, barHeight);
+    consolePanel->setBounds(0, barHeight, w, juce::jmax(0, h - barHeight));
+}
+
+int MainWindow::narrowestTextWidth(juce::TextButton& button, int height)
+{
+    // As the look and feel draws button texts: indented by 0.6 of the font's height
+    // (at most 2 + a quarter of the height) on each side, on at most two lines, which
+    // the framework squeezes a little where needed (to 0.7; 0.8 is counted here).
+    const auto font = button.getLookAndFeel().getTextButtonFont(button, height);
+    const int indent = juce::jmin(juce::roundToInt(font.getHeight() * 0.6f), 2 + height / 4);
+    const auto words = juce::StringArray::fromTokens(button.getButtonText(), " ", {});
+    float widest = font.getStringWidthFloat(button.getButtonText());
+    for (int split = 1; split < words.size(); ++split)
+        widest = juce::jmin(widest, juce::jmax(font.getStringWidthFloat(words.joinIntoString(" ", 0, split)),
+                                               font.getStringWidthFloat(words.joinIntoString(" ", split))));
+    return 2 * indent + (int)std::ceil(widest * 0.8f) + 2;
+}
+
+std::vector<std::vector<size_t>> MainWindow::wrapIntoRows(const std::vector<int>& widths, int rowWidth)
+{
+    std::vector<std::vector<size_t>> rows(1);
+    int used = 0;
+    for (size_t i = 0; i < widths.size(); ++i)
+    {
+        const int more = (rows.back().empty() ? 0 : 10) + widths[i];
+        if (!rows.back().empty() && used + more > rowWidth)
+        {
+            rows.emplace_back();
+            used = widths[i];
+        }
+        else
+            used += more;
+        rows.back().push_back(i);
+    }
+    return rows;
 }
 
 void MainWindow::lookAndFeelChanged()

@@ -8,6 +8,7 @@
 #include "ui/TalvoLookAndFeel.h"
 
 #include <array>
+#include <vector>
 
 // The program's first window: seven window buttons over the console panel. Its
 // destructor is the shutdown order of the whole program.
@@ -97,6 +98,11 @@ private:
     // Creates the slot's window without the button's checks.
     void createSlotWindow(WindowSlot& slot, Slot index);
     void closeWindow(WindowSlot& slot, Slot index);
+    // The narrowest width at which the button's whole text shows.
+    static int narrowestTextWidth(juce::TextButton& button, int height);
+    // Consecutive items in rows no wider than rowWidth, 10 px apart.
+    static std::vector<std::vector<size_t>> wrapIntoRows(const std::vector<int>& widths, int rowWidth);
+    static constexpr int buttonHeight = 30;
 
     AppSubsystems& subsystems;
     juce::TextButton libraryButton, devicesButton, programmerButton, cuelistButton, showControlButton,

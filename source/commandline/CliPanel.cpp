@@ -1,5 +1,6 @@
 #include "commandline/CliPanel.h"
 
+#include "base/EventObserverRegistry.h"
 #include "base/TermMsg.h"
 #include "commandline/CommandExecution.h"
 #include "commandline/CommandState.h"
@@ -42,10 +43,17 @@ CliPanel::CliPanel(Listener& listener, CommandContext* commandContext)
         });
     setVisible(true);
     cliPanelPtr = this;
+
+    // The oldest observer, asked after everyone else: Escape with no show open.
+    registeredWith = EventObserverRegistry::installed();
+    if (registeredWith != nullptr)
+        registeredWith->addObs(this);
 }
 
 CliPanel::~CliPanel()
 {
+    if (registeredWith != nullptr && registeredWith == EventObserverRegistry::installed())
+        registeredWith->deleteObs(this);
     // Detached first: once the log no longer calls, the timer stays stopped.
     if (cliPanelPtr == this)
     {
@@ -122,12 +130,24 @@ bool CliPanel::processCmd(const juce::String& line)
 
 bool CliPanel::executeCmd(const juce::String& line)
 {
-    if (context == nullptr)
+    if (context == nullptr || CommandExecution::refuseWithoutShow(*context, line))
         return false;
     if (execution == nullptr)
         execution = std::make_unique<CommandExecution>(*context, *state, *DmxEngine::instance(),
                                                        PythonEngine::defaultMacrosFolder());
     return execution->execute(line);
+}
+
+bool CliPanel::handleEvent(TalvoEvent* event)
+{
+    // A show maps Escape to the command line itself; without a show there are no
+    // mappings, yet the prompt still asks for Escape.
+    auto* key = dynamic_cast<TalvoEventKbd*>(event);
+    if (key == nullptr || !key->pressed || key->key.keyCode != juce::KeyPress::escapeKey ||
+        key->key.modifierFlags != 0 || context == nullptr || context->showIsOpen())
+        return true;
+    grabFocus();
+    return false;
 }
 
 void CliPanel::grabFocus(juce::Component* previous)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TalvoEventObserver.h"
 #include "commandline/CmdText.h"
 #include "commandline/CommandContext.h"
 #include "commandline/ConsoleLogView.h"
@@ -12,11 +13,13 @@
 
 class CommandExecution;
 class CommandState;
+class EventObserverRegistry;
 
 // The console panel in the lower part of the main window: the log view, the
 // prompt, the "Default layout" and "?" buttons and the command input line.
 class CliPanel : public juce::Component,
                  public CommandLineSurface,
+                 public TalvoEventObserver,
                  private juce::Timer,
                  private juce::Button::Listener
 {
@@ -53,6 +56,9 @@ public:
     void typeText(const juce::String& text) override;
     void grabFocus() override;
 
+    // Escape that nothing else took while no show is open starts a command.
+    bool handleEvent(TalvoEvent* event) override;
+
     void setPrompt(const juce::String& text);
     void queueKey(const TalvoEventKbd& key);
     void clearHighlightMode();
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<CommandExecution> execution; // made at the first Return
     juce::Component::SafePointer<juce::Component> previousFocus;
     std::atomic<bool> updatePending{false}; // the log view's update is scheduled
+    EventObserverRegistry* registeredWith = nullptr;
     void timerCallback() override;
     void buttonClicked(juce::Button*) override;
 };

@@ -40,11 +40,33 @@ void CmdText::stopObserving()
     observing = false;
 }
 
+bool CmdText::clipboardKey(const juce::KeyPress& key)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    if (key == juce::KeyPress('c', command, 0))
+    {
+        // The line's own selection, else what is selected in the log above it (the
+        // log never takes the focus, so its text is copied from here).
+        auto& log = panel.logView.getEditor();
+        if (!getHighlightedRegion().isEmpty() || log.getHighlightedRegion().isEmpty())
+            copy();
+        else
+            log.copy();
+    }
+    else if (key == juce::KeyPress('v', command, 0))
+        paste(); // arrives through insertTextAtCaret, as typed text does
+    else if (key == juce::KeyPress('a', command, 0))
+        selectAll();
+    else
+        return false;
+    return true;
+}
+
 bool CmdText::keyPressed(const juce::KeyPress& key)
 {
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
         panel.releaseFocus();
-    else
+    else if (!clipboardKey(key)) // the field's own keys come before the show's mappings
         panel.queueKey(keyEvent(key.getKeyCode(), key.getModifiers().getRawFlags(), key.getTextCharacter()));
     return true;
 }

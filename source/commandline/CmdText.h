@@ -9,7 +9,8 @@ class CliPanel;
 // The command input line. Keys are not applied directly: each is posted to the event
 // handler's keyboard queue, so that the show's key mappings come first, and what no
 // mapping takes comes back through handleEvent, where it is applied and the whole
-// line is parsed again. Return executes the line and keeps it in the history.
+// line is parsed again. Return executes the line and keeps it in the history. Copy,
+// paste and select all are the field's own and reach no mapping.
 class CmdText : public juce::TextEditor, public TalvoEventObserver
 {
 public:
@@ -28,6 +29,8 @@ protected:
     void returnPressed() override;
 
 private:
+    // Copy, paste and select all: done here, never offered to the show's mappings.
+    bool clipboardKey(const juce::KeyPress& key);
     void recall(int index);
     void stopObserving();
 

@@ -26,17 +26,22 @@ CommandExecution::CommandExecution(CommandContext& c, CommandState& s, DmxEngine
 {
 }
 
-bool CommandExecution::execute(const juce::String& line)
+bool CommandExecution::refuseWithoutShow(CommandContext& context, const juce::String& line)
 {
     // Refused as the main window's buttons refuse: every command works on a show.
-    if (!context.showIsOpen())
-    {
-        if (line.trim().isNotEmpty())
-            PromptService::showMessage(juce::translate("No show found!"),
-                                       juce::translate("Open or create a show first (from the File menu), "
-                                                       "or drag a show file onto the main window."));
+    if (context.showIsOpen())
         return false;
-    }
+    if (line.trim().isNotEmpty())
+        PromptService::showMessage(juce::translate("No show found!"),
+                                   juce::translate("Open or create a show first (from the File menu), "
+                                                   "or drag a show file onto the main window."));
+    return true;
+}
+
+bool CommandExecution::execute(const juce::String& line)
+{
+    if (refuseWithoutShow(context, line))
+        return false;
     const bool result = carryOut(line);
     // Whatever happened, the Device Browser ends up with the devices the line typed
     // (none for a group or no devices at all). An effect line names no devices: it

@@ -20,6 +20,10 @@ public:
     // True when the command was carried out.
     bool execute(const juce::String& line);
 
+    // Without an open show a line is refused (a non-empty one with a box): true then.
+    // Needs no engine, so a refused line starts none.
+    static bool refuseWithoutShow(CommandContext& context, const juce::String& line);
+
     // The effect script a typed name names: "<name>.py" in the Macros folder or one
     // of its subfolders. The name must be a plain file name (no path, no wildcard);
     // otherwise, or when there is no such file, the result is a nonexistent file and

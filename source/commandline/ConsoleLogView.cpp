@@ -18,6 +18,17 @@ ConsoleLogView::ConsoleLogView() : maxBytes(ConsoleLog::trimAtBytes), keepBytes(
     editor.setWantsKeyboardFocus(false);
     editor.setFont(AppFonts::arial(defFontSz, true));
     addAndMakeVisible(editor);
+    showSelectionAsFocused();
+}
+
+void ConsoleLogView::showSelectionAsFocused()
+{
+    // An editor without the focus draws its selection at half the highlight's alpha,
+    // and this one never has the focus: doubled, the selection shows as the look and
+    // feel means it to.
+    const auto highlight = getLookAndFeel().findColour(juce::TextEditor::highlightColourId);
+    editor.setColour(juce::TextEditor::highlightColourId,
+                     highlight.withAlpha(juce::jmin(1.0f, highlight.getFloatAlpha() * 2.0f)));
 }
 
 void ConsoleLogView::setText(const juce::String& text)
@@ -113,4 +124,5 @@ void ConsoleLogView::resized()
 void ConsoleLogView::lookAndFeelChanged()
 {
     editor.applyFontToAllText(AppFonts::arial(defFontSz, true));
+    showSelectionAsFocused();
 }

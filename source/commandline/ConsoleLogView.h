@@ -39,6 +39,7 @@ private:
     // Whether the oldest lines were dropped (the editor then holds the text anew).
     bool trim();
     juce::Viewport* viewport() const;
+    void showSelectionAsFocused();
 
     juce::TextEditor editor;
     std::deque<juce::String> lines;

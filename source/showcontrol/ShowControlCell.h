@@ -45,6 +45,7 @@ protected:
                           const juce::String& label, float run);
 
     static constexpr juce::uint32 selectionMark = 0x80ffff00;
+    static constexpr juce::uint32 dropTargetMark = 0x80ffff00;
     bool dragStarted = false;
 
 private:

@@ -129,8 +129,18 @@ void ShowControlSlider::mouseDrag(const juce::MouseEvent& e)
 void ShowControlSlider::paint(juce::Graphics& g)
 {
     juce::Slider::paint(g);
+    if (dropTarget)
+        g.fillAll(juce::Colour(dropTargetMark));
     if (selected && strip.getContext().isEditMode())
         g.fillAll(juce::Colour(selectionMark));
+}
+
+void ShowControlSlider::setDropTarget(bool on)
+{
+    if (dropTarget == on)
+        return;
+    dropTarget = on;
+    repaint();
 }
 
 void ShowControlSlider::focusGained(FocusChangeType)

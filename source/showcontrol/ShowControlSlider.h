@@ -42,6 +42,11 @@ public:
     }
     SubUpDownSlider& getCompanion() { return companion; }
 
+    // The drop-target mark of a drag over the strip: drawn over the bar, no colour of
+    // the slider changes (that would rebuild its text box, which a drag follows).
+    void setDropTarget(bool on);
+    bool isDropTarget() const { return dropTarget; }
+
     void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
                        unsigned int timeMs) override;
 
@@ -64,4 +69,5 @@ private:
     SubUpDownSlider& companion;
     std::unique_ptr<ShowControlModel> model;
     int page, index;
+    bool dropTarget = false;
 };

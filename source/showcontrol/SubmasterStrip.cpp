@@ -382,10 +382,8 @@ bool SubmasterStrip::isInterestedInDragSource(const SourceDetails& details)
 
 void SubmasterStrip::markDropTarget(juce::Component& cell, bool on)
 {
-    if (on)
-        cell.setColour(juce::Slider::trackColourId, juce::Colour(0x80ffff00));
-    else
-        cell.removeColour(juce::Slider::trackColourId);
+    if (auto* fader = dynamic_cast<ShowControlSlider*>(&cell))
+        fader->setDropTarget(on);
 }
 
 void SubmasterStrip::itemDropped(const SourceDetails& details)

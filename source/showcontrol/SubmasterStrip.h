@@ -53,7 +53,8 @@ private:
     void recolourCells() override;
     bool isSlotBound(int slot) const override { return faders[(size_t)slot]->isBound(); }
     void bindDropped(int slot, std::unique_ptr<ShowControlModel> row) override;
-    void tabRenamed() override { initialise(); }
+    // Only the tab's text changes: the faders, and what they play, stay as they are.
+    void tabRenamed() override { nameTabs(); }
     void markDropTarget(juce::Component& cell, bool on) override;
     void toggle(ShowControlSlider* fader);
     void stopAtOnce(ShowControlSlider* fader);

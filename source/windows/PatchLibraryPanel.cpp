@@ -74,19 +74,36 @@ void TreeAndSlider::doRefresh()
 void TreeAndSlider::resized()
 {
     const int w = getWidth(), h = getHeight();
-    tree.setBounds(5, 5, w - 10, h - 35 - 20);
-    bottomBox.setBounds(5, h - 35 - 5, w - 10, 35);
-    // The button keeps the width its text needs; on a narrow panel it moves left
-    // and the label, then the slider, give up their room.
-    const int boxW = bottomBox.getWidth();
-    const int buttonW =
-        juce::jmax(0, juce::jmin(juce::jmax(140, getFixtures.getBestWidthForHeight(25)), boxW - 10));
-    const int buttonX = juce::jmax(5, juce::jmin(250, boxW - 5 - buttonW));
-    const int labelW = juce::jlimit(0, 120, buttonX - 10 - 110 - 10);
-    const int sliderX = 10 + labelW;
-    copiesLabel.setBounds(5, 5, labelW, 23);
-    numCopies.setBounds(sliderX, 5, juce::jlimit(0, 110, buttonX - 10 - sliderX), 25);
-    getFixtures.setBounds(buttonX, 5, buttonW, 25);
+    // The label, the count and the button each keep the width their text needs, in
+    // one row where there is room (the label at least 120 px: the others then stand
+    // at 130 and 250); on a narrow panel they wrap onto further rows, 30 px apart.
+    auto& lf = copiesLabel.getLookAndFeel();
+    const int labelW = juce::jmax(
+        120, (int)std::ceil(lf.getLabelFont(copiesLabel).getStringWidthFloat(copiesLabel.getText())) +
+                 copiesLabel.getBorderSize().getLeftAndRight() + 2);
+    const int buttonW = juce::jmax(140, getFixtures.getBestWidthForHeight(25));
+    const int rowRight = juce::jmax(0, w - 10 - 5);
+    struct Item
+    {
+        juce::Component& component;
+        int width, height, gapAfter;
+    };
+    const Item items[] = {
+        {copiesLabel, labelW, 23, 5}, {numCopies, 110, 25, 10}, {getFixtures, buttonW, 25, 0}};
+    int x = 5, y = 5;
+    for (const auto& item : items)
+    {
+        if (x > 5 && x + item.width > rowRight)
+        {
+            x = 5;
+            y += 30;
+        }
+        item.component.setBounds(x, y, juce::jmin(item.width, juce::jmax(0, rowRight - x)), item.height);
+        x += item.width + item.gapAfter;
+    }
+    const int boxH = y + 30;
+    tree.setBounds(5, 5, w - 10, juce::jmax(0, h - boxH - 20));
+    bottomBox.setBounds(5, h - boxH - 5, w - 10, boxH);
 }
 
 void TreeAndSlider::lookAndFeelChanged()

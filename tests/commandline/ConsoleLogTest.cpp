@@ -1,5 +1,6 @@
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
+#include "ui/TalvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +206,36 @@ TEST_F(ConsoleLogTest, TheViewIsToldWhenTextArrivesInsteadOfPolling)
     ConsoleLog::detachConsole();
     TermMsg("no view any more");
     EXPECT_EQ(told.load(), 2);
+}
+
+// The log never has the focus, and an editor without it draws its selection at half
+// strength: the log's selection still shows as the scheme's grey at alpha 0x80, which
+// over the log's background (33, 46, 67) gives about (80, 87, 97).
+TEST_F(ConsoleLogTest, TheSelectionInTheLogShowsAsClearlyAsInAFocusedEditor)
+{
+    setConsoleAttached(true);
+    TalvoLookAndFeel look;
+    CliPanel panel(panelOwner);
+    panel.setLookAndFeel(&look);
+    panel.setSize(400, 300);
+    auto& editor = panel.logView.getEditor();
+    TermMsg(juce::String::repeatedString(" ", 40) + "x");
+    panel.refreshLogView();
+    ASSERT_FALSE(editor.hasKeyboardFocus(true));
+    const int lineHeight = juce::roundToInt(editor.getFont().getHeight());
+    auto pixel = [&]
+    {
+        juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, true);
+        return image.getPixelAt(40, lineHeight / 2 + 2);
+    };
+    const auto plain = pixel();
+    EXPECT_EQ(plain, juce::Colour(33, 46, 67)) << plain.toDisplayString(true);
+    editor.setHighlightedRegion({0, 40});
+    const auto selected = pixel();
+    EXPECT_NEAR(selected.getRed(), 80, 4) << selected.toDisplayString(true);
+    EXPECT_NEAR(selected.getGreen(), 87, 4);
+    EXPECT_NEAR(selected.getBlue(), 97, 4);
+    panel.setLookAndFeel(nullptr);
 }

@@ -23,3 +23,22 @@ inline bool buttonTextFits(juce::TextButton& button)
         shown += juce::String::charToString(glyphs.getGlyph(i).getCharacter());
     return shown.removeCharacters(" \n") == button.getButtonText().removeCharacters(" ");
 }
+
+// Whether a label shows its whole text, laid out as its look and feel draws it: in
+// the area inside its border, on as many lines as the area's height holds.
+inline bool labelTextFits(juce::Label& label)
+{
+    const auto font = label.getLookAndFeel().getLabelFont(label);
+    const auto area = label.getLookAndFeel().getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return label.getText().isEmpty();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText(font, label.getText(), (float)area.getX(), (float)area.getY(),
+                         (float)area.getWidth(), (float)area.getHeight(), label.getJustificationType(),
+                         juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())),
+                         label.getMinimumHorizontalScale());
+    juce::String shown;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        shown += juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+    return shown.removeCharacters(" \n") == label.getText().removeCharacters(" \n");
+}
