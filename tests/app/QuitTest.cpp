@@ -19,8 +19,17 @@ const juce::String openProgrammer = R"sh(
 // File › Exit… from the menu bar at the top of $1's content: Exit is the menu's
 // last item.
 const juce::String chooseExit = R"sh(
-        xdotool mousemove --window "$1" 20 36 click 1
-        menu=$(shown "^menu$")
+        # A window still settling (the player goes full screen) may miss the first
+        # click: click again until the menu opens.
+        menu=
+        for try in 1 2 3 4 5; do
+            xdotool mousemove --window "$1" 20 36 click 1
+            for i in $(seq 60); do
+                menu=$(xdotool search --onlyvisible --name "^menu$" | head -n 1)
+                [ -n "$menu" ] && break 2
+                sleep 0.1
+            done
+        done
         echo "menu:${menu:+shown}"
         sleep 0.5
         menuHeight=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x//p')
