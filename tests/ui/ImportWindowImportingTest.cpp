@@ -145,19 +145,7 @@ TEST_F(ImportWindowTest, ImportingAsksFirstWritesTheLibraryAndTellsObserversOnce
     };
     runFixtureImportDialog(host);
 
-    // Each table the imports wrote is reported once, the last one written last.
-    const auto changes = seen.get();
-    std::set<std::string> tables;
-    for (const auto& change : changes)
-    {
-        tables.insert(change.table);
-        EXPECT_TRUE(change.onMessageThread) << change.table;
-    }
-    EXPECT_EQ(changes.size(), tables.size()) << "a table reported twice";
-    EXPECT_EQ(tables, (std::set<std::string>{"FdManufacturers", "FdFixtures", "FdFixtureModes", "FdChannels",
-                                             "FdChannelModes", "FdChannelRange"}));
-    ASSERT_FALSE(changes.empty());
-    EXPECT_EQ(changes.back().table, "FdChannelRange");
+    expectEachLibraryTableReportedOnce(seen.get());
 }
 
 // Records the library cannot hold are left out of an import; the window lists them
