@@ -17,25 +17,30 @@ const juce::String openProgrammer = R"sh(
 )sh";
 
 // File › Exit… from the menu bar at the top of $1's content: Exit is the menu's
-// last item.
+// last item. A window still settling (the player goes full screen), or a slow build,
+// may miss a click: the menu is opened and Exit clicked again until the box named $2
+// shows.
 const juce::String chooseExit = R"sh(
-        # A window still settling (the player goes full screen) may miss the first
-        # click: click again until the menu opens.
         menu=
         for try in 1 2 3 4 5; do
             xdotool mousemove --window "$1" 20 36 click 1
             for i in $(seq 60); do
                 menu=$(xdotool search --onlyvisible --name "^menu$" | head -n 1)
-                [ -n "$menu" ] && break 2
+                [ -n "$menu" ] && break
+                sleep 0.1
+            done
+            [ -n "$menu" ] || continue
+            echo "menu:shown"
+            sleep 0.5
+            menuHeight=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x//p')
+            xdotool mousemove --window "$menu" 30 $((menuHeight - 12))
+            sleep 0.3
+            xdotool click 1
+            for i in $(seq 100); do
+                [ -n "$(xdotool search --onlyvisible --name "$2" | head -n 1)" ] && break 2
                 sleep 0.1
             done
         done
-        echo "menu:${menu:+shown}"
-        sleep 0.5
-        menuHeight=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x//p')
-        xdotool mousemove --window "$menu" 30 $((menuHeight - 12))
-        sleep 0.3
-        xdotool click 1
 )sh";
 
 struct QuitCase
@@ -57,7 +62,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         main=$(shown "^Ombra \| ")
         echo "window:${main:+shown}")sh" +
              openProgrammer + "choose() {" + chooseExit + "}\n" + R"sh(
-        choose "$main"
+        choose "$main" "^Really close OMBRA\?$"
         box=$(shown "^Really close OMBRA\?$")
         echo "box:${box:+shown}"
         xdotool windowfocus --sync "$box"
@@ -85,7 +90,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         echo "programmer:shown"
         choose() {)sh" +
              chooseExit + R"sh(}
-        choose "$player"
+        choose "$player" "^About to exit Ombra!$"
         box=$(shown "^About to exit Ombra!$")
         echo "box:${box:+shown}"
         xdotool windowfocus --sync "$box"
