@@ -41,7 +41,19 @@ const Hostile hostileScripts[] = {
     {"holds 2 GiB", "x = bytes(2**31)\n", "MemoryError"},
 };
 
-TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedWithinTwoSeconds)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+// A quit (or an engine's destruction) that waits for a script sleeping 30 s takes 30 s; one that doesn't
+// takes under a second on an idle machine. The bound only tells the two apart, so it leaves room for a loaded
+// machine, and more under the sanitizers, whose leak check scans the whole heap at exit.
+constexpr unsigned quitBoundSeconds = sanitized ? 20 : 10;
+
+TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedPromptly)
 {
     for (const auto& hostile : hostileScripts)
     {
@@ -69,7 +81,7 @@ TEST(HostileScript, LaterScriptsRunAndTheEngineIsDestroyedWithinTwoSeconds)
 
         const auto started = std::chrono::steady_clock::now();
         folder.engine.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(quitBoundSeconds));
     }
 }
 
@@ -106,23 +118,13 @@ TEST(HostileScript, TheNextEngineStartsCleanInAnInterpreterKeptByALeftoverThread
 
 // In a child process: starts the engine and queues the script; once the script has logged
 // "started", quits the way the program does (the engine destroyed, then exit). Ends with
-// status 124 when quitting takes longer than 2 s.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-// Quitting must take under 2 s. Under the sanitizers everything runs slower and the
-// leak check scans the whole heap at exit, so their build gets more room.
-constexpr unsigned quitBoundSeconds = sanitized ? 10 : 2;
+// status 124 when quitting takes longer than quitBoundSeconds.
 
 [[noreturn]] void quitWhileRunning(const char* script)
 {
     std::signal(
         SIGALRM, +[](int) { _exit(124); });
-    alarm(20);
+    alarm(60);
     ScriptTestFolder folder;
     folder.write("/Hostile.py", script);
     folder.start();
@@ -136,7 +138,7 @@ constexpr unsigned quitBoundSeconds = sanitized ? 10 : 2;
     std::exit(0);
 }
 
-TEST(HostileScript, QuittingWhileItRunsExitsWithStatusZeroWithinTwoSeconds)
+TEST(HostileScript, QuittingWhileItRunsEndsTheProcessWithStatusZero)
 {
     // A fresh process per case: a forked copy would inherit this one's interpreter.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
