@@ -45,12 +45,9 @@ public:
     void dropFixtureProxies() override { FixtureProxyFactory::deleteInstance(); }
     void startShow() override
     {
-        const auto rows = ThingModel().getThings("AudioMidiSettings");
-        AudioComponent::restoreState(
-            devices, rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false));
+        AudioComponent::restoreState(devices, AudioComponent::storedState());
         EventHandlerMidiInputs inputs;
-        inputs.attach({juce::MidiDeviceInfo("Keys", "hw:1,0,0")},
-                      ThingModel().getStringThing("AudioMidiSettings", {}),
+        inputs.attach({juce::MidiDeviceInfo("Keys", "hw:1,0,0")}, AudioComponent::storedState(),
                       [](const juce::MidiDeviceInfo&, juce::MidiInputCallback*) { return nullptr; });
     }
 

@@ -128,15 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The saved devices, as the show's start and the MIDI echo and inputs read them.
     static juce::AudioDeviceManager devices;
-    const auto audioRows = things.getThings("AudioMidiSettings");
-    const auto saved =
-        audioRows.empty() ? juce::String() : audioRows.front().fromFirstOccurrenceOf("|", false, false);
+    const auto saved = AudioComponent::storedState();
     AudioComponent::restoreState(devices, saved);
     const auto echo = ShowControlMidiEcho::chooseOutput(saved, midiDevices());
     if (echo.isNotEmpty() && echo != "hw:1,0,0" && echo != "hw:2,0,0")
         FuzzSupport::fail("a MIDI output chosen that is no device", echo);
     EventHandlerMidiInputs inputs;
-    inputs.attach(midiDevices(), things.getStringThing("AudioMidiSettings", {}),
+    inputs.attach(midiDevices(), saved,
                   [](const juce::MidiDeviceInfo&, juce::MidiInputCallback*) { return nullptr; });
 
     takePendingConsoleText();

@@ -2,7 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "base/TermMsg.h"
-#include "database/ThingModel.h"
+#include "preferences/AudioComponent.h"
 #include "remote/TalvoEventHandler.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ void EventHandlerMidiInputs::attach(const juce::Array<juce::MidiDeviceInfo>& dev
 
 void EventHandlerMidiInputs::attachToSystemInputs()
 {
-    attach(juce::MidiInput::getAvailableDevices(), ThingModel().getStringThing("AudioMidiSettings", {}),
+    attach(juce::MidiInput::getAvailableDevices(), AudioComponent::storedState(),
            [](const juce::MidiDeviceInfo& device, juce::MidiInputCallback* callback)
            { return juce::MidiInput::openDevice(device.identifier, callback); });
 }

@@ -1,16 +1,14 @@
 #include "app/ShowControlMidiEcho.h"
 
-#include "database/ThingModel.h"
+#include "preferences/AudioComponent.h"
 
 void ShowControlMidiEcho::sendMessageNow(const juce::MidiMessage& message)
 {
     if (!looked)
     {
         looked = true;
-        const auto rows = ThingModel().getThings("AudioMidiSettings");
-        const auto saved =
-            rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false);
-        const auto identifier = chooseOutput(saved, juce::MidiOutput::getAvailableDevices());
+        const auto identifier =
+            chooseOutput(AudioComponent::storedState(), juce::MidiOutput::getAvailableDevices());
         if (identifier.isNotEmpty())
             output = juce::MidiOutput::openDevice(identifier);
     }

@@ -16,7 +16,6 @@
 #include "base/TermMsg.h"
 #include "cuelists/SharedAudio.h"
 #include "database/TalvoDatabase.h"
-#include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "preferences/AudioComponent.h"
@@ -70,10 +69,7 @@ public:
             mainWindow->showPatchHint();
         DmxEngine::instance()->initialiseComms();
         // Each show its own devices: nothing of the show before carries over.
-        const auto rows = ThingModel().getThings("AudioMidiSettings");
-        AudioComponent::restoreState(audioDevices(),
-                                     rows.empty() ? juce::String()
-                                                  : rows.front().fromFirstOccurrenceOf("|", false, false));
+        AudioComponent::restoreState(audioDevices(), AudioComponent::storedState());
         if (eventHandlerMidiInputs != nullptr)
             eventHandlerMidiInputs->attachToSystemInputs();
     }

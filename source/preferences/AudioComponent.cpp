@@ -24,6 +24,13 @@ juce::String AudioComponent::stateText(const juce::AudioDeviceManager& manager)
     return state->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
+juce::String AudioComponent::storedState()
+{
+    // A row reads "ThingID|Value"; the ID holds no bar, the value may.
+    const auto rows = ThingModel().getThings("AudioMidiSettings");
+    return rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false);
+}
+
 void AudioComponent::restoreState(juce::AudioDeviceManager& manager, const juce::String& text)
 {
     // The manager keeps its MIDI output when a saved one is missing, and its chosen

@@ -97,3 +97,15 @@ TEST_F(PreferencesWindowTest, TheAudioPageStoresOnlyChosenSettingsOnOneLine)
     EXPECT_EQ(back->getStringAttribute("audioOutputDeviceName"), "Stage");
     EXPECT_EQ(back->getChildByName("MIDIINPUT")->getStringAttribute("name"), "Pads");
 }
+
+TEST_F(PreferencesWindowTest, TheStoredAudioStateComesBackWholeWhenItsNamesHoldBars)
+{
+    // ALSA and USB device names are the maker's; "|" is as good a character as any.
+    const juce::String state = "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Desk | Main\">"
+                               "<MIDIINPUT name=\"Pads | Left\" identifier=\"hw:1|0\"/></DEVICESETUP>";
+    ThingModel().setStringThing("AudioMidiSettings", state);
+    EXPECT_EQ(AudioComponent::storedState(), state);
+
+    ThingModel().setStringThing("AudioMidiSettings", "");
+    EXPECT_EQ(AudioComponent::storedState(), "");
+}
