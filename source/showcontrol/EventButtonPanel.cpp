@@ -180,7 +180,13 @@ void EventButtonPanel::doStop(ShowControlButton* cell, bool additive, bool immed
         }
     }
     if (immediate)
+    {
+        // A look's level must reach the output as 0 before the layer stops taking
+        // part, or its channels stay held at their last values.
+        if (cell->lookId != -1)
+            CellStops::cutLook(context.getEngine(), cell->layer);
         markInactive(cell->layer);
+    }
 }
 
 void EventButtonPanel::buttonClicked(juce::Button* button)

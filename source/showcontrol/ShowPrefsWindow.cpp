@@ -12,6 +12,8 @@
 #include "ui/EventWindow.h"
 #include "ui/ModalLoop.h"
 
+#include <utility>
+
 RadioSlider::RadioSlider() : juce::Slider(juce::Slider::IncDecButtons, juce::Slider::TextBoxRight)
 {
     setComponentID("radioSlider");
@@ -58,6 +60,7 @@ ShowPrefsWindow::ShowPrefsWindow()
         content.addAndMakeVisible(*s);
     }
     nameEditor.addListener(this);
+    nameEditor.onFocusGained = [this] { nameHadFocus = true; };
     content.addAndMakeVisible(nameEditor);
     setContentNonOwned(&content, false);
     setSize(360, 240);
@@ -115,6 +118,9 @@ void ShowPrefsWindow::initialiseAndShow(bool centre)
         name = "Editing " + juce::String((int)n) + " objects";
     nameEditor.setText(name, false);
     loadedName = name;
+    // A click on a cell takes the focus from the editor; when it did not, a later focus
+    // loss writes what the editor shows for the new cell.
+    nameHadFocus = nameEditor.hasKeyboardFocus(false);
 
     if (reference != nullptr && (!selectedButtons.empty() || !selectedFaders.empty()))
     {
@@ -146,8 +152,9 @@ void ShowPrefsWindow::initialiseAndShow(bool centre)
 void ShowPrefsWindow::writeName()
 {
     const auto text = nameEditor.getText();
-    if (!nameEditor.isEnabled() || text == loadedName)
-        return; // unchanged: a shown look or cuelist name stays out of the row
+    const bool hadFocus = std::exchange(nameHadFocus, false);
+    if (!nameEditor.isEnabled() || (text == loadedName && !hadFocus))
+        return; // unchanged and never focused: a shown look or cuelist name stays out of the row
     loadedName = text;
     if (nameFader != nullptr && nameFader->getModel() != nullptr)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "showcontrol/CellNameEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -47,11 +49,13 @@ public:
     ShowControlContext* context = nullptr;
 
     juce::TextButton momentaryButton, overrideButton, clearButton, triggerButton;
-    juce::TextEditor nameEditor;
+    CellNameEditor nameEditor;
     juce::Slider fadeInSlider, fadeOutSlider;
     RadioSlider radioSlider;
 
 private:
+    // Writes the editor's text into the row of the cell it shows when the text was
+    // changed, or when the editor had the focus while showing that cell.
     void writeName();
     void reloadSelection();
     void writeToRows(const juce::String& column, double value, bool asInt, bool buttonsOnly);
@@ -64,4 +68,7 @@ private:
     juce::Component::SafePointer<ShowControlSlider> nameFader;
     juce::Component::SafePointer<SnapshotButton> nameSnapshot;
     juce::String loadedName;
+    // The editor has had the keyboard focus since it was loaded with that cell: the
+    // name it shows, even a look's or cuelist's, is the cell's name from now on.
+    bool nameHadFocus = false;
 };
