@@ -71,13 +71,17 @@ protected:
         for (const auto c : text)
             key(c, c);
     }
-    // Types the line and presses Return; true when the line was echoed.
+    // Types the line and presses Return; true when the line was echoed. The engine's
+    // threads may log lines of their own meanwhile: only a line of the typed text counts.
     bool enter(const juce::String& text)
     {
         type(text);
         const auto before = logText();
         key(juce::KeyPress::returnKey);
-        return logText().endsWith(text + "\n") && logText() != before;
+        const auto after = logText();
+        if (!after.startsWith(before))
+            return after.endsWith(text + "\n"); // the log was trimmed
+        return ("\n" + after.substring(before.length())).contains("\n" + text + "\n");
     }
     juce::String logText()
     {
