@@ -163,6 +163,85 @@ static void BM_StageViewRepaint500IconsAllChanging(benchmark::State& state)
 }
 BENCHMARK(BM_StageViewRepaint500IconsAllChanging)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+namespace
+{
+// The plan at its limits: zoom 2.0 and one icon at the farthest allowed position,
+// so the plan is about 8000 pixels square; a few devices near the origin.
+class FarPlanShow
+{
+public:
+    FarPlanShow() : root(juce::File::createTempFile("ombra-far-plan-bench"))
+    {
+        root.createDirectory();
+        auto* db = TalvoDatabase::getInstance();
+        const auto library = root.getChildFile("Fixtures.omb");
+        createStarterFixtureLibrary(library);
+        ShowSchema::createNewShow(root.getChildFile("Bench.omb"));
+        db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
+        std::vector<juce::String> rows;
+        for (int d = 1; d <= 10; ++d)
+        {
+            PatchedFixtureModel p;
+            p.createPatchedFixture(9000101, 0, d - 1, d, "Device " + juce::String(d));
+            const int at = d == 10 ? 4000 : 40 + 60 * d;
+            rows.push_back(juce::String(p.id) + "|" + juce::String(at) + "|" +
+                           juce::String(d == 10 ? 4000 : 40));
+        }
+        ThingModel().saveThings("DevGridPos", rows);
+        ThingModel().saveThings("DeviceWindowZoom", {"2"});
+        FixtureProxyFactory::getInstance()->initialiseFactory();
+        window = new DevicesWindow();
+        window->setSize(1600, 1000);
+        window->getTabs().setCurrentTabIndex(1);
+        plan = &window->getTabs().getPhysicalPanel().getPlan();
+    }
+    ~FarPlanShow()
+    {
+        delete window;
+        DevicesWindow::deleteHighlightLayer();
+        FixtureProxyFactory::deleteInstance();
+        DmxEngine::deleteInstance();
+        TalvoDatabase::deleteInstance();
+        root.deleteRecursively();
+    }
+    void click(juce::Point<int> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
+                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                 juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, plan, plan, now,
+                                 at.toFloat(), now, 1, false);
+        plan->mouseDown(e);
+        plan->mouseUp(e);
+    }
+
+    juce::File root;
+    DevicesWindow* window = nullptr;
+    DevicePhysical* plan = nullptr;
+};
+} // namespace
+
+// A click that selects another icon, then the repaint of the part in sight.
+static void BM_StageViewSelectionClickOnAFarPlan(benchmark::State& state)
+{
+    FarPlanShow show;
+    const auto area = juce::Rectangle<int>(1600, 960);
+    // The centres of devices 1 and 2 at zoom 2.
+    const juce::Point<int> centres[] = {{2 * (100 + 17), 2 * (40 + 17)}, {2 * (160 + 17), 2 * (40 + 17)}};
+    // The first paint draws the whole picture once; the clicks come after it.
+    show.click(centres[1]);
+    (void)show.plan->createComponentSnapshot(area);
+    size_t n = 0;
+    for (auto _ : state)
+    {
+        show.click(centres[n++ % 2]);
+        auto image = show.plan->createComponentSnapshot(area);
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["planWidth"] = show.plan->getWidth();
+}
+BENCHMARK(BM_StageViewSelectionClickOnAFarPlan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 int main(int argc, char** argv)
 {
     // Run on a bare Xvfb, like the window tests.

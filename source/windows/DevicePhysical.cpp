@@ -142,50 +142,52 @@ void DevicePhysical::recalculateSize()
 void DevicePhysical::updateOverlay()
 {
     const int w = juce::jmax(1, getWidth()), h = juce::jmax(1, getHeight());
-    overlay = juce::Image(juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g(overlay);
-        const float s = defFontSz * zoom;
-        const auto& markerImage = createDeviceIconImages(zoom);
-        for (const auto& icon : icons)
-        {
-            if (s >= 6)
-                g.setFont(AppFonts::arial(s, true));
-            const auto body = PhysicalLayout::viewBounds({icon->x, icon->y}, zoom);
-            const juce::Rectangle<int> outline(toView(icon->x, zoom), toView(icon->y, zoom),
-                                               toView(icon->width, zoom), toView(icon->height, zoom));
-            g.setColour(darkestColour);
-            g.drawRoundedRectangle(outline.toFloat(), 5 * zoom, zoom);
-            if (s >= 6)
-            {
-                g.setColour(textColour);
-                g.drawText(juce::String(icon->deviceNumber), outline, juce::Justification::centredTop, true);
-                g.drawText(icon->name,
-                           juce::Rectangle<int>(toView(icon->x - 200, zoom),
-                                                toView(icon->y + icon->height + 3, zoom),
-                                                toView(icon->width + 400, zoom), toView(10, zoom)),
-                           juce::Justification::centredTop, true);
-            }
-            if (icon->selected && markerImage.isValid())
-                g.drawImageAt(markerImage, toView(icon->x - 2, zoom), toView(icon->y - 2, zoom));
-            juce::ignoreUnused(body);
-        }
-    }
+    std::vector<PlanOverlay::Mark> marks;
+    marks.reserve(icons.size());
+    for (const auto& icon : icons)
+        marks.push_back(
+            {icon->x, icon->y, icon->width, icon->height, icon->deviceNumber, icon->name, icon->selected});
+    bool isNew = false;
+    const auto changed = overlay.update(std::move(marks), zoom, w, h, isNew);
+    // A new image is noticed by the picture itself.
+    if (!isNew && !changed.isEmpty())
+        picture.overlayChanged(changed);
+    updateComposite(w, h);
+}
 
-    if (background.isValid())
-    {
-        composite = juce::Image(juce::Image::ARGB, w, h, true);
-        juce::Graphics g(composite);
-        g.fillAll(shownLayer != nullptr ? juce::Colours::black : juce::Colours::white);
-        g.setOpacity(0.5f);
-        const int vw = viewport != nullptr ? viewport->getWidth() : w;
-        const int vh = viewport != nullptr ? viewport->getHeight() : h;
-        g.drawImage(background, 0, 0, vw, vh, 0, 0, background.getWidth(), background.getHeight());
-    }
-    else
+void DevicePhysical::updateComposite(int w, int h)
+{
+    if (!background.isValid())
     {
         composite = {};
+        compositeKey = {};
+        return;
     }
+    CompositeKey key{w, h, w, h, shownLayer != nullptr, background};
+    if (viewport != nullptr)
+    {
+        key.viewWidth = viewport->getWidth();
+        key.viewHeight = viewport->getHeight();
+    }
+    // A new composite makes the picture draw every icon again: only when it differs.
+    if (key == compositeKey && composite.isValid())
+        return;
+    compositeKey = key;
+    composite = juce::Image(juce::Image::ARGB, w, h, true);
+    juce::Graphics g(composite);
+    g.fillAll(key.dark ? juce::Colours::black : juce::Colours::white);
+    g.setOpacity(0.5f);
+    g.drawImage(background, 0, 0, key.viewWidth, key.viewHeight, 0, 0, background.getWidth(),
+                background.getHeight());
+}
+
+void DevicePhysical::forgetPicture()
+{
+    overlay.forget();
+    compositeKey = {};
+    updateOverlay();
+    picture.clear();
+    repaint();
 }
 
 void DevicePhysical::setZoom(float z)
@@ -433,7 +435,7 @@ void DevicePhysical::paint(juce::Graphics& g)
     for (const auto& icon : icons)
         looks.push_back(lookOf(*icon));
     picture.paint(g, getLocalBounds(), composite, shownLayer != nullptr ? juce::Colours::black : mainColour,
-                  std::move(looks), overlay);
+                  std::move(looks), overlay.getImage());
     if (rubberBandActive)
     {
         g.setColour(darkestColour);

@@ -4,6 +4,7 @@
 #include "windows/DeviceIcon.h"
 #include "windows/DeviceSelection.h"
 #include "windows/DeviceView.h"
+#include "windows/PlanOverlay.h"
 #include "windows/PlanPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,16 +66,13 @@ public:
     // One step of the 100 ms timer (saves a pending layout every eleventh tick).
     void tick() { timerCallback(); }
     // The next paint draws the whole plan afresh, as the first one did.
-    void forgetPicture()
-    {
-        picture.clear();
-        repaint();
-    }
+    void forgetPicture();
 
 private:
     void timerCallback() override;
     void syncSelectedFlags();
     IconLook lookOf(const DeviceIcon& icon) const;
+    void updateComposite(int width, int height);
 
     DevicesWindow& window;
     DevicePhysicalVP* viewport = nullptr;
@@ -85,7 +83,16 @@ private:
     juce::Point<int> pressPosition;
     int dragIndex = -1;
     DmxEngineLayer* shownLayer = nullptr;
-    juce::Image background, composite, overlay;
+    juce::Image background, composite;
+    PlanOverlay overlay;
+    // What the composite was made of: plan and viewport size, ground, picture.
+    struct CompositeKey
+    {
+        int width = 0, height = 0, viewWidth = 0, viewHeight = 0;
+        bool dark = false;
+        juce::Image background;
+        bool operator==(const CompositeKey&) const = default;
+    } compositeKey;
     PlanPicture picture;
     float zoom = 1.0f;
     std::unique_ptr<BeamWindow> beamWindow;

@@ -2,6 +2,7 @@
 
 #include "windows/PhysicalLayout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -140,9 +141,11 @@ void PlanPicture::keepOutside(juce::RectangleList<int>& region, juce::Rectangle<
 void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, const juce::Image& composite,
                         juce::Colour ground, std::vector<IconLook> looks, const juce::Image& overlay)
 {
-    // On a scaled display a cached image would be resampled: draw directly.
+    // On a scaled display a cached image would be resampled: draw directly. What
+    // is kept is not brought up to date meanwhile, so it is let go.
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
+        clear();
         paintAll(g, composite, ground, looks);
         if (overlay.isValid())
             g.drawImageAt(overlay, 0, 0);
@@ -226,12 +229,20 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
                 looks[i].paint(icons, clip, masks);
     }
 
-    // The overlay goes on a copy, so a new selection only costs two copies.
+    // The overlay goes on a copy, so a new selection only costs two copies of the
+    // area it changed.
     if (overlay != drawnOverlay)
     {
         region = area;
         overlayRuns.read(overlay);
     }
+    else if (!overlayDirty.isEmpty())
+    {
+        overlayRuns.reread(overlayDirty);
+        overlayDirty.clipTo(area);
+        region.add(overlayDirty);
+    }
+    overlayDirty.clear();
     region.add(shownStale);
     keepOutside(region, visible, shownStale);
     if (!region.isEmpty())
@@ -245,32 +256,72 @@ void PlanPicture::paint(juce::Graphics& g, juce::Rectangle<int> planBounds, cons
     g.drawImageAt(shown.getClippedImage(area), 0, 0);
 }
 
+namespace
+{
+// Appends the runs of covered pixels of [first, last) of one row.
+void scanRow(const juce::PixelARGB* row, int first, int last, std::vector<std::pair<int, int>>& runs)
+{
+    for (int x = first; x < last;)
+    {
+        if (row[x].getAlpha() == 0)
+        {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < last && row[x].getAlpha() != 0)
+            ++x;
+        runs.emplace_back(start, x);
+    }
+}
+} // namespace
+
 void PlanPicture::OverlayRuns::read(const juce::Image& overlay)
 {
     image = !overlay.isValid() || overlay.getFormat() == juce::Image::ARGB
                 ? overlay
                 : overlay.convertedToFormat(juce::Image::ARGB);
-    rowStart.assign(1, 0);
-    runs.clear();
+    rows.clear();
     if (!image.isValid())
         return;
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    rows.resize((size_t)data.height);
     for (int y = 0; y < data.height; ++y)
+        scanRow(reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y)), 0, data.width,
+                rows[(size_t)y]);
+}
+
+void PlanPicture::OverlayRuns::reread(const juce::RectangleList<int>& area)
+{
+    if (!image.isValid())
+        return;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    std::vector<Run> kept;
+    for (const auto& dirty : area)
     {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
-        for (int x = 0; x < data.width;)
+        const auto r = dirty.getIntersection(image.getBounds());
+        for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            if (row[x].getAlpha() == 0)
+            // Runs reaching out of the area keep their parts outside it.
+            auto& runs = rows[(size_t)y];
+            kept.clear();
+            for (const auto& [first, last] : runs)
             {
-                ++x;
-                continue;
+                if (last <= r.getX() || first >= r.getRight())
+                {
+                    kept.emplace_back(first, last);
+                    continue;
+                }
+                if (first < r.getX())
+                    kept.emplace_back(first, r.getX());
+                if (last > r.getRight())
+                    kept.emplace_back(r.getRight(), last);
             }
-            const int first = x;
-            while (x < data.width && row[x].getAlpha() != 0)
-                ++x;
-            runs.emplace_back(first, x);
+            scanRow(reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y)), r.getX(), r.getRight(),
+                    kept);
+            std::sort(kept.begin(), kept.end());
+            runs.swap(kept);
         }
-        rowStart.push_back(runs.size());
     }
 }
 
@@ -302,10 +353,10 @@ void PlanPicture::compose(const juce::RectangleList<int>& region)
                         (size_t)(r.getWidth() * to.pixelStride));
             if (!over || y >= over->height)
                 continue;
-            for (size_t i = overlayRuns.rowStart[(size_t)y]; i < overlayRuns.rowStart[(size_t)y + 1]; ++i)
+            for (const auto& run : overlayRuns.rows[(size_t)y])
             {
-                const int first = juce::jmax(r.getX(), overlayRuns.runs[i].first);
-                const int last = juce::jmin(r.getRight(), overlayRuns.runs[i].second);
+                const int first = juce::jmax(r.getX(), run.first);
+                const int last = juce::jmin(r.getRight(), run.second);
                 const auto* source = reinterpret_cast<const juce::PixelARGB*>(over->getLinePointer(y));
                 if (rgb)
                     layOn(reinterpret_cast<juce::PixelRGB*>(to.getLinePointer(y)), source, first, last);

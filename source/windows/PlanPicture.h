@@ -66,12 +66,25 @@ public:
     void paint(juce::Graphics& g, juce::Rectangle<int> planBounds, const juce::Image& composite,
                juce::Colour ground, std::vector<IconLook> looks, const juce::Image& overlay);
 
+    // The (ARGB) overlay image was drawn again in place within `area`: the next
+    // paint lays only that part of it on again. A new image is noticed by itself.
+    void overlayChanged(const juce::RectangleList<int>& area)
+    {
+        overlayDirty.add(area);
+        // Changes made while the plan is not painted (another tab is shown) pile
+        // up: many pieces are kept as their bounds.
+        if (overlayDirty.getNumRectangles() > 16)
+            overlayDirty = overlayDirty.getBounds();
+    }
+
     // Forgets the picture, so the next paint draws everything.
     void clear()
     {
         icons = shown = {};
         iconsStale.clear();
         shownStale.clear();
+        drawnOverlay = {};
+        overlayDirty.clear();
     }
 
 private:
@@ -85,10 +98,12 @@ private:
     // and text, not its area.
     struct OverlayRuns
     {
-        juce::Image image;                     // ARGB
-        std::vector<size_t> rowStart;          // per row, then the end
-        std::vector<std::pair<int, int>> runs; // first and past-last x
+        using Run = std::pair<int, int>; // first and past-last x
+        juce::Image image;               // ARGB
+        std::vector<std::vector<Run>> rows;
         void read(const juce::Image& overlay);
+        // Reads again the runs within `area` of an image changed in place.
+        void reread(const juce::RectangleList<int>& area);
     };
     // Copies `icons` into `shown` within `region` and lays the overlay over it.
     void compose(const juce::RectangleList<int>& region);
@@ -100,6 +115,7 @@ private:
     // Parts of the two pictures out of date, left undrawn while out of sight.
     juce::RectangleList<int> iconsStale, shownStale;
     juce::Image drawnComposite, drawnOverlay;
+    juce::RectangleList<int> overlayDirty;
     juce::Colour drawnGround;
     std::vector<IconLook> drawnLooks;
     std::vector<juce::Rectangle<int>> drawnBounds;

@@ -1,22 +1,10 @@
-#include "database/PatchedFixtureModel.h"
-#include "database/ThingModel.h"
-#include "engine/DmxEngine.h"
-#include "engine/DmxEngineLayer.h"
-#include "fixtures/FixtureLibraryTestSupport.h"
-#include "fixtures/FixtureProxyFactory.h"
-#include "support/ShellTestSupport.h"
-#include "ui/ColourScheme.h"
-#include "windows/BeamWindow.h"
-#include "windows/DevicePhysical.h"
-#include "windows/DevicesPhysicalPanel.h"
-#include "windows/DevicesWindow.h"
-#include "windows/DevicesWindowTabs.h"
+#include "windows/DevicesWindowTestSupport.h"
 
 #include <functional>
 
 namespace
 {
-constexpr int dimmer8 = 9000101, rgb3 = 9000201, cmyWash = 9000501;
+constexpr int cmyWash = 9000501;
 
 // Pixels that differ between two pictures; a size mismatch counts as all.
 int differingPixels(const juce::Image& a, const juce::Image& b)
@@ -165,6 +153,14 @@ TEST_F(PhysicalPictureTest, EveryChangeShowsAndMatchesAFreshPicture)
              plan.doRefresh();
          }},
         {"selection", nothing, [](DevicePhysical& plan) { plan.selectDevicesByNumber({2}); }},
+        {"selection moves to the neighbour", [&](DevicePhysical& plan) { selectOnly(plan, 1); },
+         [](DevicePhysical& plan) { plan.selectDevicesByNumber({2}); }},
+        {"renamed device", nothing,
+         [&](DevicePhysical& plan)
+         {
+             db->execQuery("UPDATE PatchedFixtures SET CustomName='Renamed at length' WHERE DeviceNumber=2");
+             plan.doRefresh();
+         }},
         {"beams hidden", nothing, [](DevicePhysical& plan) { plan.setShowBeams(false); }},
         {"no layer shown", nothing, [](DevicePhysical& plan) { plan.setShownLayer(nullptr); }},
         {"main colour", [](DevicePhysical& plan) { plan.setShownLayer(nullptr); },
@@ -211,4 +207,43 @@ TEST_F(PhysicalPictureTest, AChangeOutOfSightShowsWhenItComesIntoSight)
     EXPECT_GT(differingPixels(before, whole), 0) << "the change does not show";
     plan.forgetPicture();
     EXPECT_EQ(differingPixels(whole, snapshot(plan)), 0) << "the part out of sight went stale";
+}
+
+// A click on an icon at the far corner of a zoomed plan redraws the overlay up to
+// the plan's edges, and a click back near the origin changes that corner while it
+// is out of sight: each time the corner must match a fresh picture.
+TEST_F(PhysicalPictureTest, ClicksAtTheFarCornerOfAZoomedPlanMatchAFreshPicture)
+{
+    auto& plan = openPlan();
+    std::vector<juce::String> values;
+    for (auto& row : ThingModel().getThings("DevGridPos"))
+        values.push_back(row.fromFirstOccurrenceOf("|", false, false).replace("|460|60|", "|1000|500|"));
+    ThingModel().saveThings("DevGridPos", values); // device 7 far down to the right
+    plan.setZoom(2.0f);
+    plan.doRefresh();
+    // The icon is 70 pixels square from (2000, 1000); its name box reaches past
+    // the plan's right edge.
+    ASSERT_LT(plan.getWidth(), 2 * (1000 + 35 + 200));
+    const auto corner =
+        juce::Rectangle<int>::leftTopRightBottom(1500, 900, plan.getWidth(), plan.getHeight());
+    const juce::Rectangle<int> origin(0, 0, 400, 300);
+    auto fresh = [&](juce::Rectangle<int> area)
+    {
+        plan.forgetPicture();
+        return plan.createComponentSnapshot(area);
+    };
+
+    const auto unselected = plan.createComponentSnapshot(corner);
+    clickAt(plan, {2 * 1017, 2 * 517});
+    ASSERT_EQ(plan.getSelectedDeviceNumbers(), std::vector<unsigned>{7});
+    const auto selected = plan.createComponentSnapshot(corner);
+    EXPECT_GT(differingPixels(unselected, selected), 0) << "the marker does not show";
+    EXPECT_EQ(differingPixels(selected, fresh(corner)), 0) << "the corner went stale";
+
+    clickAt(plan, {2 * 57, 2 * 77}); // device 1
+    ASSERT_EQ(plan.getSelectedDeviceNumbers(), std::vector<unsigned>{1});
+    (void)plan.createComponentSnapshot(origin);
+    const auto later = plan.createComponentSnapshot(corner);
+    EXPECT_EQ(differingPixels(unselected, later), 0) << "the marker stays after it moved away";
+    EXPECT_EQ(differingPixels(later, fresh(corner)), 0) << "the corner went stale";
 }
