@@ -20,25 +20,6 @@ WingEvent encoderWingKey8()
     return event;
 }
 
-// Waits until nothing has come up for a while; a box that does is noted and answered
-// with Escape, so that the test can count it.
-std::function<bool()> settle(ProgramScenario& program)
-{
-    return [&program, since = juce::uint32(0)]() mutable
-    {
-        const auto now = juce::Time::getMillisecondCounter();
-        if (since == 0)
-            since = now;
-        if (ProgramScenario::modalComponent() != nullptr)
-        {
-            program.pressOnNextBox(juce::KeyPress(juce::KeyPress::escapeKey));
-            program.step(settle(program));
-            return true;
-        }
-        return now - since > 500;
-    };
-}
-
 struct Trigger
 {
     const char* how;
@@ -81,7 +62,7 @@ TEST(PlayerKeepsWindow, TheShowControlActionAsksOnceAndNoKeepsTheWindow)
                 return true;
             });
         program.pressOnNextBox(juce::KeyPress(juce::KeyPress::escapeKey));
-        program.step(settle(program));
+        program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::escapeKey));
         ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
 
         ASSERT_GE(program.boxes().size(), 1u);
