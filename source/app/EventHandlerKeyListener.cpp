@@ -1,11 +1,14 @@
 #include "app/EventHandlerKeyListener.h"
 
 #include "app/AppGlobals.h"
+#include "app/KeyboardKeys.h"
 #include "remote/TalvoEventHandler.h"
 
 EventHandlerKeyListener::Keyboard EventHandlerKeyListener::systemKeyboard()
 {
-    return {[](int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); },
+    // A key the keyboard lacks is never down, whatever the framework reads for it.
+    return {[](int keyCode)
+            { return KeyboardKeys::has(keyCode) && juce::KeyPress::isKeyCurrentlyDown(keyCode); },
             [] { return juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags(); }};
 }
 

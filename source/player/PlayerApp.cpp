@@ -21,7 +21,17 @@ bool PlayerApp::askToQuit()
 
 void PlayerApp::systemRequestedQuit()
 {
-    if (!askToQuit())
+    // One question at a time: a request made while it is open (a window key mapped to
+    // the Show Control window runs on its way down and again on its way up) adds no
+    // second box.
+    if (askingToQuit)
+        return;
+    bool yes = false;
+    {
+        const juce::ScopedValueSetter<bool> asking(askingToQuit, true);
+        yes = askToQuit();
+    }
+    if (!yes)
         return;
     AppShell::closeForQuit();
     AppShell::stopMessageLoop();

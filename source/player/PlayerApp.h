@@ -28,4 +28,6 @@ private:
     void quit() override { systemRequestedQuit(); }
     void about() override;
     void resetWindows() override;
+
+    bool askingToQuit = false;
 };

@@ -1,5 +1,6 @@
 #include "app/EventHandlerKeyListener.h"
 #include "app/AppGlobals.h"
+#include "app/KeyboardKeys.h"
 #include "base/TalvoEventObserver.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
@@ -221,4 +222,19 @@ TEST_F(EventHandlerKeyListenerTest, WindowsMadeWhileTheListenerIsSetReportTheirK
     EXPECT_EQ(keys[0].key.keyCode, 'Q');
     EXPECT_TRUE(keys[0].pressed);
     EXPECT_FALSE(keys[1].pressed);
+}
+
+// The keys X maps a key code to are known; the framework's media keys have none on
+// any keyboard. (What a key the keyboard lacks read before: held, from the first
+// focus change on; see PlayerKeepsWindow.TheShowControlKeyAsksAndYesEndsThePlayer.)
+TEST(KeyboardKeys, KnowsWhichKeysTheKeyboardHas)
+{
+    PlainWindow window; // the display is open
+    using K = juce::KeyPress;
+    for (int code : {(int)'A', (int)'1', (int)' ', K::F1Key, K::returnKey, K::escapeKey, K::tabKey,
+                     K::backspaceKey, K::leftKey, K::numberPad0})
+        EXPECT_TRUE(KeyboardKeys::has(code)) << code;
+    for (int code : {K::playKey, K::stopKey, K::fastForwardKey, K::rewindKey})
+        EXPECT_FALSE(KeyboardKeys::has(code)) << code;
+    EXPECT_FALSE(EventHandlerKeyListener::systemKeyboard().isKeyDown(K::playKey));
 }

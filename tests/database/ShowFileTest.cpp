@@ -3,6 +3,7 @@
 #include "database/ShowFile.h"
 #include "database/ShowFileProbe.h"
 #include "database/ThingModel.h"
+#include "support/UnwritablePath.h"
 
 namespace
 {
@@ -204,4 +205,45 @@ TEST_F(ShowFileTest, AShowDeletedWhileOpenIsReportedOnceAndCanBeCopiedOut)
     db->execQuery("SELEC 1");
     ASSERT_EQ(prompts.count(), 2u);
     EXPECT_EQ(prompts.requests()[1].title, "SQLITE_ERROR");
+}
+
+// A show file that can't be written, or that lies in a folder that can't be written
+// (SQLite writes its journal beside the file), opens and refuses every edit: one box
+// says why, in words; the edits after it raise none.
+TEST_F(ShowFileTest, AShowThatCantBeWrittenSaysOnceWhy)
+{
+    struct Case
+    {
+        const char* what;
+        bool folderLocked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"read-only file", false, "the show file is read-only"},
+        {"read-only folder", true, "the folder that holds the show file is read-only"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        show = folder.getChildFile(juce::String(c.what) + ".omb");
+        makeShow({"INSERT INTO Things (Name, Value) VALUES ('Marker', 'kept');"});
+        {
+            const UnwritablePath locked(c.folderLocked ? folder : show);
+            if (!locked.works())
+                GTEST_SKIP() << "this file system lets " << c.what << " be written";
+            ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+            EXPECT_EQ(ThingModel().getStringThing("Marker", {}), "kept");
+            for (int i = 0; i < 3; ++i)
+                ThingModel().setStringThing("Edit", juce::String(i));
+            EXPECT_FALSE(db->lastStatementSucceeded());
+            ASSERT_EQ(prompts.count(), 1u);
+            EXPECT_EQ(prompts.requests()[0].title, "Show can't be saved");
+            EXPECT_EQ(prompts.requests()[0].text,
+                      "Changes to this show can't be saved: " + juce::String(c.why) +
+                          ". Use \"Save show as...\" in the File menu to keep the "
+                          "show in a new file.");
+            ShowFile::closeShow();
+        }
+    }
 }

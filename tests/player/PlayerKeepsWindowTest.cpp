@@ -53,3 +53,40 @@ TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsThePlayerAfterItsBox)
         EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
     }
 }
+
+// A key mapped to the Show Control window's button (action 9), pressed once in the
+// Show Player window: the player asks to quit instead of closing its only window, and
+// "Yes" ends the process. The window took the focus just before, as a user's click
+// gives it: the keys this keyboard lacks must not read as held then and hold up the
+// one that was pressed.
+TEST(PlayerKeepsWindow, TheShowControlKeyAsksAndYesEndsThePlayer)
+{
+    TempShellHome home;
+    const auto show = home.root.getChildFile("Played.omb");
+    ASSERT_TRUE(makePatchedShow(show, 1,
+                                {"INSERT INTO EventMappings(Source, Event, Action, ActionParam) "
+                                 "VALUES(1, 'F9', 9, '')"}));
+    ASSERT_TRUE(home.setLastShow(show));
+
+    const auto output = runOnOwnDisplay(R"sh(
+        "$0" & pid=$!
+        player=$(shown "^Ombra Show Player$")
+        echo "player:${player:+shown}"
+        timeout 30 xdotool windowfocus --sync "$player"
+        xdotool key F9
+        box=$(shown "^About to exit Ombra!$")
+        echo "box:${box:+shown}"
+        kill -0 $pid 2>/dev/null && echo "asked:running"
+        [ -n "$box" ] || kill $pid
+        timeout 30 xdotool windowfocus --sync "$box"
+        xdotool key --window "$box" Return
+        ended $pid
+        )sh",
+                                        OMBRA_PLAYER_PROGRAM);
+    EXPECT_TRUE(output.contains("player:shown")) << output;
+    EXPECT_TRUE(output.contains("box:shown")) << output;
+    EXPECT_TRUE(output.contains("asked:running")) << output;
+    EXPECT_FALSE(output.contains("still:running")) << output;
+    EXPECT_TRUE(output.contains("exit:0")) << output;
+    EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
+}

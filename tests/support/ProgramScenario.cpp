@@ -214,6 +214,23 @@ void ProgramScenario::closeNextBox()
         });
 }
 
+void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs)
+{
+    step(
+        [this, key, quietMs, since = juce::uint32(0)]() mutable
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            if (since == 0)
+                since = now;
+            if (modalComponent() == nullptr)
+                return now - since > (juce::uint32)quietMs;
+            pressOnNextBox(key);
+            answerBoxesUntilQuiet(key, quietMs);
+            return true;
+        },
+        quietMs + 20000);
+}
+
 bool ProgramScenario::pressKey(const juce::KeyPress& key)
 {
     juce::Component* target = modalComponent();

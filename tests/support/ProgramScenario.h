@@ -79,6 +79,9 @@ public:
     void pressOnNextBox(const juce::KeyPress& key);
     // A step: waits for the next alert box and closes it from its title bar.
     void closeNextBox();
+    // A step: presses the key on every alert box that comes up (noting each in
+    // boxes(), so that a test can count them) until none has come for quietMs.
+    void answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs = 500);
 
     // The top of the modal stack, or null.
     static juce::Component* modalComponent();
