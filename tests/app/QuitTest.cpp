@@ -12,7 +12,14 @@ const juce::String openProgrammer = R"sh(
         xdotool windowsize --sync "$main" 1000 400
         sleep 0.5
         xdotool mousemove --window "$main" 350 73 click 1
-        programmer=$(shown "Programmer\]")
+        # Not clicked again: a second click would close it. A sanitized build on a busy
+        # machine may take well over the usual wait to build the programmer.
+        programmer=
+        for i in $(seq 1200); do
+            programmer=$(xdotool search --onlyvisible --name "Programmer\]" | head -n 1)
+            [ -n "$programmer" ] && break
+            sleep 0.1
+        done
         echo "programmer:${programmer:+shown}"
 )sh";
 
