@@ -1,4 +1,5 @@
 #include "app/AppGlobals.h"
+#include "app/TalvoProApp.h"
 #include "commandline/CliPanel.h"
 #include "support/ProgramScenario.h"
 #include "ui/HtmlHelpWindow.h"
@@ -105,6 +106,7 @@ struct HelpCloseCase
     const char* name;
     const char* page;
     const char* childLingersMs; // after being told to quit; null: it ends at once
+    bool programQuits;          // else the window's close button
 };
 } // namespace
 
@@ -117,9 +119,11 @@ TEST(HelpButton, ClosingTheHelpWindowReturnsWhateverItsWebViewIsDoing)
     if (addressSanitized)
         GTEST_SKIP() << "the web view's child process under AddressSanitizer";
     const HelpCloseCase cases[] = {
-        {"a page reloading itself", "<meta http-equiv='refresh' content='0'><p>Again", nullptr},
-        {"a child slow to end", "<p>Still", "3000"},
-        {"both", "<meta http-equiv='refresh' content='0'><p>Again", "3000"},
+        {"a page reloading itself", "<meta http-equiv='refresh' content='0'><p>Again", nullptr, false},
+        {"a child slow to end", "<p>Still", "3000", false},
+        {"both", "<meta http-equiv='refresh' content='0'><p>Again", "3000", false},
+        {"the program quitting over a page reloading itself",
+         "<meta http-equiv='refresh' content='0'><p>Again", nullptr, true},
     };
     for (const auto& c : cases)
     {
@@ -141,11 +145,16 @@ TEST(HelpButton, ClosingTheHelpWindowReturnsWhateverItsWebViewIsDoing)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         {
             const HangGuard guard("closing the help window", std::chrono::seconds(90));
-            ProgramScenario::closeWindow(*window);
+            if (c.programQuits)
+                AppShell::closeForQuit(); // the quit's windows, before its loop ends
+            else
+                ProgramScenario::closeWindow(*window);
             EXPECT_EQ(openHelpWindow(), nullptr);
+            // The loop ends after a real quit; here it runs on, and the view goes.
             EXPECT_TRUE(program.runUntil([&] { return view == nullptr; }, 30000)) << "the web view stayed";
         }
-        EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the engine stopped sending";
+        if (!c.programQuits)
+            EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the engine stopped sending";
     }
     unsetenv("OMBRA_TEST_WEBVIEW_CHILD_LINGER_MS");
 }
