@@ -16,6 +16,7 @@ void HelpWebView::windowCloseRequest()
 {
     if (!retiring)
         return;
+    retiring = false; // one deletion, whatever else the child may send
     // JUCE's reading thread is still waiting for this call to return; the view goes
     // in a message of its own, after which nothing more can come from the child.
     // Once the program is quitting no message runs any more: the view stays then.
