@@ -2,6 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/TermMsg.h"
+#include "ui/HelpWebView.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -51,7 +52,7 @@ std::unique_ptr<juce::Component> makeJuceWebView(const juce::String& address, ju
         }
 
     // Default options: the page is unloaded while the view is hidden.
-    auto view = std::make_unique<juce::WebBrowserComponent>();
+    auto view = std::make_unique<HelpWebView>();
     // The view embeds the child's window once WebKitGTK runs there; a child that
     // failed (no display, refused to run) leaves the view blank and childless.
     if (view->getNumChildComponents() == 0)
@@ -121,11 +122,12 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
     return nullptr;
 }
 
-HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> view, juce::Component* relativeTo, int width,
-                               int height, const juce::String& title)
-    : SnapWindow(snapHelpWindow, title) // restores a saved position of this title first
+HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> content, juce::Component* relativeTo,
+                               int width, int height, const juce::String& title)
+    : SnapWindow(snapHelpWindow, title), // restores a saved position of this title first
+      view(std::move(content))
 {
-    setContentOwned(view.release(), false);
+    setContentNonOwned(view.get(), false);
 
     // The size first, through the snapping constrainer, then centred over the
     // asking window whatever position was restored.
@@ -144,6 +146,16 @@ HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> view, juce::Comp
 
     setVisible(true);
     toFront(true);
+}
+
+HtmlHelpWindow::~HtmlHelpWindow()
+{
+    clearContentComponent(); // only takes the view out of the window
+    if (auto* webView = dynamic_cast<HelpWebView*>(view.get()))
+    {
+        view.release();
+        HelpWebView::retire(std::unique_ptr<HelpWebView>(webView));
+    }
 }
 
 void HtmlHelpWindow::closeButtonPressed()

@@ -19,6 +19,9 @@ public:
     static HtmlHelpWindow* show(juce::Component* relativeTo, const juce::String& page, int width = 600,
                                 int height = 350, const juce::String& title = {});
 
+    // The window goes at once; its web view follows when it can (see HelpWebView).
+    ~HtmlHelpWindow() override;
+
     void closeButtonPressed() override;
 
     // The address of a page: a text containing "http" is a web address, anything
@@ -51,4 +54,7 @@ public:
 private:
     HtmlHelpWindow(std::unique_ptr<juce::Component> view, juce::Component* relativeTo, int width, int height,
                    const juce::String& title);
+
+    // Held here, not by the window, so that the destructor can take it out whole.
+    std::unique_ptr<juce::Component> view;
 };
