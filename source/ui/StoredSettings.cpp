@@ -45,6 +45,46 @@ std::string withoutUnsafeMarkup(const std::string& text)
     return out;
 }
 
+// JUCE reads a setting stored as XML back with its one-line writer, which writes a
+// missing line break (a null text) for an element that follows text and itself holds
+// elements: the program never stores such a value, and one would crash it.
+bool holdsElements(const juce::XmlElement& element)
+{
+    for (auto* child : element.getChildIterator())
+        if (!child->isTextElement())
+            return true;
+    return false;
+}
+
+bool breaksOneLineWriter(const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+        {
+            afterText = true;
+            continue;
+        }
+        if (afterText ? holdsElements(*child) : breaksOneLineWriter(*child))
+            return true;
+        afterText = false;
+    }
+    return false;
+}
+
+// Drops the stored values JUCE could not read back; true when there were any.
+bool dropUnreadableValues(juce::XmlElement& document)
+{
+    juce::Array<juce::XmlElement*> unreadable;
+    for (auto* value : document.getChildWithTagNameIterator("VALUE"))
+        if (auto* first = value->getFirstChildElement(); first != nullptr && breaksOneLineWriter(*first))
+            unreadable.add(value);
+    for (auto* value : unreadable)
+        document.removeChildElement(value, true);
+    return !unreadable.isEmpty();
+}
+
 // JUCE's XML reader trusts the settings file's bytes and reads past its buffer on
 // broken UTF-8 (a crash mid-write, another program): such a file, or one with the
 // markup above, is first written back as checked text, which keeps every setting
@@ -56,6 +96,12 @@ void cleanSettingsFile(const juce::File& file)
         return;
     const auto text = documentFromUtf8(bytes);
     const auto clean = withoutUnsafeMarkup(text.toStdString());
+    if (auto document = juce::parseXML(textFromUtf8(clean));
+        document != nullptr && document->hasTagName("PROPERTIES") && dropUnreadableValues(*document))
+    {
+        document->writeTo(file);
+        return;
+    }
     if (clean.size() == bytes.getSize() && std::memcmp(clean.data(), bytes.getData(), clean.size()) == 0)
         return;
     file.replaceWithData(clean.data(), clean.size());
@@ -118,7 +164,9 @@ void StoredSettings::flush()
     {
         const auto value = loaded.getAllValues()[i].toStdString();
         const auto safe = withoutUnsafeMarkup(value);
-        if (safe != value)
+        if (const auto xml = juce::parseXML(textFromUtf8(safe)); xml != nullptr && breaksOneLineWriter(*xml))
+            props->removeValue(loaded.getAllKeys()[i]);
+        else if (safe != value)
             props->setValue(loaded.getAllKeys()[i], textFromUtf8(safe));
     }
 

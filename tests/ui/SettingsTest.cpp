@@ -176,6 +176,11 @@ TEST(StoredSettings, MarkupTheProgramNeverWritesIsDroppedAndTheSettingsKept)
          "&quot;x&amp;a;&quot;&gt;]&gt;&lt;a&gt;&amp;a;&lt;/a&gt;\"/>\n",
          ""},
         {"broken UTF-8", "  <VALUE name=\"bgImageDir\" val=\"/tmp/B\xfc\xa0hne\"/>\n", ""},
+        // JUCE's one-line writer, reading these back, wrote a null line break and crashed.
+        {"an element after text holding an element, in a value stored as XML",
+         "  <VALUE name=\"bgImageDir\"><a>x<b><c/></b></a></VALUE>\n", ""},
+        {"the same value stored as text, stored as XML once written",
+         "  <VALUE name=\"bgImageDir\" val=\"&lt;a&gt;x&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;\"/>\n", ""},
     };
     for (const auto& c : cases)
     {
