@@ -1,6 +1,7 @@
 #include "ui/StoredSettings.h"
 
 #include "base/AppPaths.h"
+#include "base/OneLineXml.h"
 #include "base/Utf8Text.h"
 #include "ui/CommandManager.h"
 
@@ -45,40 +46,13 @@ std::string withoutUnsafeMarkup(const std::string& text)
     return out;
 }
 
-// JUCE reads a setting stored as XML back with its one-line writer, which writes a
-// missing line break (a null text) for an element that follows text and itself holds
-// elements: the program never stores such a value, and one would crash it.
-bool holdsElements(const juce::XmlElement& element)
-{
-    for (auto* child : element.getChildIterator())
-        if (!child->isTextElement())
-            return true;
-    return false;
-}
-
-bool breaksOneLineWriter(const juce::XmlElement& element)
-{
-    bool afterText = false;
-    for (auto* child : element.getChildIterator())
-    {
-        if (child->isTextElement())
-        {
-            afterText = true;
-            continue;
-        }
-        if (afterText ? holdsElements(*child) : breaksOneLineWriter(*child))
-            return true;
-        afterText = false;
-    }
-    return false;
-}
-
-// Drops the stored values JUCE could not read back; true when there were any.
+// Drops the stored values JUCE could not read back (see OneLineXml.h); true when
+// there were any.
 bool dropUnreadableValues(juce::XmlElement& document)
 {
     juce::Array<juce::XmlElement*> unreadable;
     for (auto* value : document.getChildWithTagNameIterator("VALUE"))
-        if (auto* first = value->getFirstChildElement(); first != nullptr && breaksOneLineWriter(*first))
+        if (auto* first = value->getFirstChildElement(); first != nullptr && !writableOnOneLine(*first))
             unreadable.add(value);
     for (auto* value : unreadable)
         document.removeChildElement(value, true);
@@ -164,7 +138,7 @@ void StoredSettings::flush()
     {
         const auto value = loaded.getAllValues()[i].toStdString();
         const auto safe = withoutUnsafeMarkup(value);
-        if (const auto xml = juce::parseXML(textFromUtf8(safe)); xml != nullptr && breaksOneLineWriter(*xml))
+        if (const auto xml = juce::parseXML(textFromUtf8(safe)); xml != nullptr && !writableOnOneLine(*xml))
             props->removeValue(loaded.getAllKeys()[i]);
         else if (safe != value)
             props->setValue(loaded.getAllKeys()[i], textFromUtf8(safe));
