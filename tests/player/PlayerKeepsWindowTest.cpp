@@ -72,9 +72,19 @@ TEST(PlayerKeepsWindow, TheShowControlKeyAsksAndYesEndsThePlayer)
         "$0" & pid=$!
         player=$(shown "^Ombra Show Player$")
         echo "player:${player:+shown}"
-        timeout 30 xdotool windowfocus --sync "$player"
-        xdotool key F9
-        box=$(shown "^About to exit Ombra!$")
+        # A loaded machine may take the window's focus late and lose the key: it is
+        # pressed once more (a second question is never asked while one is open).
+        # Only once: the keys the keyboard lacks used to swallow the first four.
+        box=
+        for try in 1 2; do
+            timeout 30 xdotool windowfocus --sync "$player"
+            xdotool key F9
+            for i in $(seq 300); do
+                box=$(xdotool search --onlyvisible --name "^About to exit Ombra!$" | head -n 1)
+                [ -n "$box" ] && break 2
+                sleep 0.1
+            done
+        done
         echo "box:${box:+shown}"
         kill -0 $pid 2>/dev/null && echo "asked:running"
         [ -n "$box" ] || kill $pid
