@@ -1,3 +1,5 @@
+#include "BenchShowFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include "database/LookModel.h"
@@ -32,14 +34,8 @@ public:
 class FullGridShow
 {
 public:
-    FullGridShow() : root(juce::File::createTempFile("ombra-showcontrol-bench"))
+    FullGridShow() : folder("ombra-showcontrol-bench")
     {
-        root.createDirectory();
-        auto* db = TalvoDatabase::getInstance();
-        const auto library = root.getChildFile("Fixtures.omb");
-        createStarterFixtureLibrary(library);
-        ShowSchema::createNewShow(root.getChildFile("Bench.omb"));
-        db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
         PatchWindow::patchDimmer(1, 0, 0);
         FixtureProxyFactory::getInstance()->initialiseFactory();
         DmxEngine::instance()->stopThread(3000); // the window plays on an engine of its own
@@ -49,6 +45,7 @@ public:
         ThingModel().saveThings("ShowControlGridSize", {"50|50|50"});
         LookModel look;
         look.createLook("Wash across the stage", "", false, -1);
+        auto* db = TalvoDatabase::getInstance();
         db->startTransaction();
         for (int cell = 0; cell < 2500; ++cell)
         {
@@ -76,11 +73,9 @@ public:
         deleteLookAndFeel();
         FixtureProxyFactory::deleteInstance();
         DmxEngine::deleteInstance();
-        TalvoDatabase::deleteInstance();
-        root.deleteRecursively();
     }
 
-    juce::File root;
+    BenchShowFolder folder; // first: goes last
     DmxEngine engine;
     QuietFeedback feedback;
     ShowControlLookAndFeel showControlLook;

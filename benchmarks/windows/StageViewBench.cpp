@@ -1,3 +1,5 @@
+#include "BenchShowFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include "database/PatchedFixtureModel.h"
@@ -24,14 +26,9 @@ namespace
 class StageShow
 {
 public:
-    StageShow() : root(juce::File::createTempFile("ombra-stage-bench"))
+    StageShow() : folder("ombra-stage-bench")
     {
-        root.createDirectory();
         auto* db = TalvoDatabase::getInstance();
-        const auto library = root.getChildFile("Fixtures.omb");
-        createStarterFixtureLibrary(library);
-        ShowSchema::createNewShow(root.getChildFile("Bench.omb"));
-        db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
 
         int universe = 0, channel = 0;
         db->startTransaction();
@@ -83,11 +80,9 @@ public:
         layer.reset();
         FixtureProxyFactory::deleteInstance();
         DmxEngine::deleteInstance();
-        TalvoDatabase::deleteInstance();
-        root.deleteRecursively();
     }
 
-    juce::File root;
+    BenchShowFolder folder; // first: goes last
     DmxEngine* engine = nullptr;
     std::unique_ptr<DmxEngineLayer> layer;
     DevicesWindow* window = nullptr;
@@ -170,14 +165,8 @@ namespace
 class FarPlanShow
 {
 public:
-    FarPlanShow() : root(juce::File::createTempFile("ombra-far-plan-bench"))
+    FarPlanShow() : folder("ombra-far-plan-bench")
     {
-        root.createDirectory();
-        auto* db = TalvoDatabase::getInstance();
-        const auto library = root.getChildFile("Fixtures.omb");
-        createStarterFixtureLibrary(library);
-        ShowSchema::createNewShow(root.getChildFile("Bench.omb"));
-        db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
         std::vector<juce::String> rows;
         for (int d = 1; d <= 10; ++d)
         {
@@ -201,8 +190,6 @@ public:
         DevicesWindow::deleteHighlightLayer();
         FixtureProxyFactory::deleteInstance();
         DmxEngine::deleteInstance();
-        TalvoDatabase::deleteInstance();
-        root.deleteRecursively();
     }
     void click(juce::Point<int> at)
     {
@@ -215,7 +202,7 @@ public:
         plan->mouseUp(e);
     }
 
-    juce::File root;
+    BenchShowFolder folder; // first: goes last
     DevicesWindow* window = nullptr;
     DevicePhysical* plan = nullptr;
 };
