@@ -44,12 +44,12 @@ void exitNormallyOnTerminate()
     pthread_sigmask(SIG_UNBLOCK, &terminate, nullptr);
 }
 
-bool readAll(int fd, void* data, size_t size)
+// The whole buffer through read or write, across interrupted calls.
+template <typename Byte, typename Call> bool transferAll(Call call, int fd, Byte* at, size_t size)
 {
-    auto* at = static_cast<char*>(data);
     while (size > 0)
     {
-        const auto n = read(fd, at, size);
+        const auto n = call(fd, at, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -60,20 +60,14 @@ bool readAll(int fd, void* data, size_t size)
     return true;
 }
 
+bool readAll(int fd, void* data, size_t size)
+{
+    return transferAll(::read, fd, static_cast<char*>(data), size);
+}
+
 bool writeAll(int fd, const void* data, size_t size)
 {
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const auto n = write(fd, at, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return transferAll(::write, fd, static_cast<const char*>(data), size);
 }
 
 // One message as JUCE frames it on the pipes: its length as a size_t, then its text.

@@ -11,18 +11,8 @@
 // no other box comes, neither for the show's own writes nor for the programmer's.
 TEST(ShowNotWritable, OpeningTheShowAndTheProgrammerSaysOnceWhy)
 {
-    struct Case
-    {
-        const char* what;
-        bool folderLocked;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"read-only file", false, "the show file is read-only"},
-        {"read-only folder", true, "the folder that holds the show file is read-only"},
-    };
     const auto escape = juce::KeyPress(juce::KeyPress::escapeKey);
-    for (const auto& c : cases)
+    for (const auto& c : unwritableShows)
     {
         SCOPED_TRACE(c.what);
         ProgramScenario program;

@@ -212,17 +212,7 @@ TEST_F(ShowFileTest, AShowDeletedWhileOpenIsReportedOnceAndCanBeCopiedOut)
 // says why, in words; the edits after it raise none.
 TEST_F(ShowFileTest, AShowThatCantBeWrittenSaysOnceWhy)
 {
-    struct Case
-    {
-        const char* what;
-        bool folderLocked;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"read-only file", false, "the show file is read-only"},
-        {"read-only folder", true, "the folder that holds the show file is read-only"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : unwritableShows)
     {
         SCOPED_TRACE(c.what);
         prompts.clear();

@@ -43,3 +43,15 @@ private:
     juce::File path;
     bool immutable = false;
 };
+
+// The two ways a show can't be written, with the reason the program gives for each.
+struct UnwritableShow
+{
+    const char* what;
+    bool folderLocked; // else the show file itself
+    const char* why;
+};
+inline constexpr UnwritableShow unwritableShows[] = {
+    {"read-only file", false, "the show file is read-only"},
+    {"read-only folder", true, "the folder that holds the show file is read-only"},
+};

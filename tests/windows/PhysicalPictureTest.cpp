@@ -1,3 +1,4 @@
+#include "support/PixelDiff.h"
 #include "windows/DevicesWindowTestSupport.h"
 
 #include <functional>
@@ -5,18 +6,6 @@
 namespace
 {
 constexpr int cmyWash = 9000501;
-
-// Pixels that differ between two pictures; a size mismatch counts as all.
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight() + 1;
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return n;
-}
 
 // Three devices in a row whose beams cross each other's bodies: an RGB par with a
 // beam to the right (device 1, channels 1-3), a wash with pan and tilt (device 2,

@@ -1,4 +1,5 @@
 #include "windows/PlanOverlay.h"
+#include "support/PixelDiff.h"
 
 #include "ui/ColourScheme.h"
 
@@ -21,16 +22,6 @@ Marks row()
             {700, 500, 35, 35, 4, "Far", false}};
 }
 
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight() + 1;
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return n;
-}
 } // namespace
 
 // An overlay kept and drawn again only where marks changed must hold the same
