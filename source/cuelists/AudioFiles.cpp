@@ -85,7 +85,7 @@ bool declaresUnreadableWavChunks(juce::InputStream& in)
             {
                 in.skipNextBytes(28);
                 const auto loops = (juce::int64)(juce::uint32)in.readInt();
-                if (36 + 24 * loops > size)
+                if (loops > 0 && 36 + 24 * loops > size)
                     return restore(true);
             }
         }
