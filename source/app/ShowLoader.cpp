@@ -13,6 +13,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/SnapWindow.h"
 
+#include <charconv>
 #include <cmath>
 
 void ShowLoader::applyFontSizes()
@@ -28,10 +29,17 @@ void ShowLoader::applyFontSizes()
     float read[3];
     for (int i = 0; i < 3; ++i)
     {
-        const auto text = fields[i + 1].trim();
-        read[i] = text.getFloatValue();
-        // A row that does not read as three numbers changes nothing.
-        if (text.isEmpty() || !text.containsOnly("0123456789.+-eE") || !std::isfinite(read[i]))
+        // A row that does not read as three numbers changes nothing. JUCE's number
+        // reader overflows an int on a long exponent, so the field is read whole here.
+        const auto text = fields[i + 1].trim().toStdString();
+        const char* const end = text.data() + text.size();
+        const char* first = text.data();
+        if (first != end && *first == '+')
+            ++first;
+        double value = 0.0;
+        const auto [stop, error] = std::from_chars(first, end, value);
+        read[i] = (float)value;
+        if (first == end || error != std::errc() || stop != end || !std::isfinite(read[i]))
             return;
     }
     for (int i = 0; i < 3; ++i)

@@ -21,10 +21,13 @@ bool isUncompressed(const juce::AudioFormatReader& reader)
 
 // JUCE's WAV reader walks every chunk and computes with each "fmt " chunk it meets:
 // it names one speaker per declared channel (past the end of its speaker list for a
-// few hundred) and, for samples over 64 bits, divides by the declared rate. The
+// few hundred) and, for samples over 64 bits, divides by the declared rate. Its
+// metadata chunks it reads into memory of their declared size and walks entry by
+// entry up to that size: a few bytes declaring 2 GB of sampler loops kept it busy
+// for minutes, and a list running past the end of the file never let it go. The
 // chunks are walked here the way JUCE walks them, and a file with any such chunk
 // outside the bounds is refused before JUCE reads it.
-bool declaresUnreadableWavFormat(juce::InputStream& in)
+bool declaresUnreadableWavChunks(juce::InputStream& in)
 {
     const auto start = in.getPosition();
     const auto restore = [&](bool result)
@@ -42,6 +45,7 @@ bool declaresUnreadableWavFormat(juce::InputStream& in)
     // An RF64 file's data chunk ends where its leading "ds64" chunk says, not where
     // its own 32-bit size does.
     juce::int64 rf64DataLength = 0;
+    const auto total = in.getTotalLength();
     for (bool first = true; !in.isExhausted(); first = false)
     {
         char id[4];
@@ -70,9 +74,22 @@ bool declaresUnreadableWavFormat(juce::InputStream& in)
         {
             chunkEnd = body + rf64DataLength + (rf64DataLength & 1);
         }
-        else if (size == 0 &&
-                 !(is("data") || is("bext") || is("smpl") || is("inst") || is("INST") || is("cue ") ||
-                   is("axml") || is("iXML") || is("LIST") || is("acid") || is("Trkn")))
+        else if (is("bext") || is("smpl") || is("inst") || is("INST") || is("cue ") || is("axml") ||
+                 is("iXML") || is("LIST") || is("acid") || is("Trkn"))
+        {
+            if (total >= 0 && body + size > total)
+                return restore(true);
+            // A sampler chunk: 36 bytes of fields, the loop count at 28, then 24
+            // bytes per loop.
+            if (is("smpl") && size >= 32)
+            {
+                in.skipNextBytes(28);
+                const auto loops = (juce::int64)(juce::uint32)in.readInt();
+                if (loops > 0 && 36 + 24 * loops > size)
+                    return restore(true);
+            }
+        }
+        else if (size == 0 && !is("data"))
         {
             break; // JUCE stops at an empty chunk it does not know
         }
@@ -135,7 +152,7 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
         if (in == nullptr)
             return nullptr;
         const auto bytes = in->getTotalLength();
-        if (declaresUnreadableWavFormat(*in))
+        if (declaresUnreadableWavChunks(*in))
             return nullptr;
         if (auto reader = accepted(format->createReaderFor(in.release(), true), bytes))
             return reader;
@@ -148,7 +165,7 @@ std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream>
     if (in == nullptr)
         return nullptr;
     const auto bytes = in->getTotalLength();
-    if (declaresUnreadableWavFormat(*in))
+    if (declaresUnreadableWavChunks(*in))
         return nullptr;
     return accepted(SharedAudio::formats().createReaderFor(std::move(in)), bytes);
 }

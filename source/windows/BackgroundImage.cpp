@@ -1,6 +1,7 @@
 #include "windows/BackgroundImage.h"
 
 #include "base/RegularFile.h"
+#include "windows/GifDecoder.h"
 
 #include <png.h>
 
@@ -49,8 +50,7 @@ std::optional<juce::Point<int>> gifSize(juce::InputStream& in)
         if (kind == ',')
         {
             // Position, size, flags; then a local colour table and the first code
-            // size, which GIF bounds to 2-8: JUCE's decoder sizes its tables by it
-            // without a check and wrote past them for a larger one.
+            // size, which GIF bounds to 2-8.
             juce::uint8 d[9];
             if (!readBytes(in, d, 9))
                 return std::nullopt;
@@ -213,6 +213,14 @@ juce::Image decodeJpeg(const juce::File& file)
         std::memcpy(out.getLinePointer(y), pixels.data() + stride * (size_t)y, stride);
     return image;
 }
+
+juce::Image decodeGif(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return {};
+    return GifDecoder::decode(bytes.getData(), bytes.getSize(), &isAcceptedSize);
+}
 } // namespace
 
 bool isLoadableFile(const juce::File& file)
@@ -262,6 +270,6 @@ juce::Image load(const juce::String& path)
         return decodePng(file);
     if (jpeg)
         return decodeJpeg(file);
-    return juce::ImageCache::getFromFile(file);
+    return decodeGif(file);
 }
 } // namespace BackgroundImage

@@ -66,6 +66,7 @@ TEST_F(ShowLoaderTest, FontSizesFromTheShowRaisedToEight)
         {"7|30|9", 8.0f, 30.0f, 9.0f},
         {"big|bigger|biggest", 12.0f, 16.0f, 16.0f}, // unreadable: nothing changes
         {"20|22", 12.0f, 16.0f, 16.0f},
+        {"20|1e0888888888888880|9", 12.0f, 16.0f, 16.0f}, // beyond any float: unreadable
     };
     for (const auto& c : cases)
     {

@@ -188,3 +188,62 @@ TEST(AudioFiles, EveryFormatChunkOfAWavIsCheckedBeforeJuceReadsIt)
         EXPECT_EQ(reader == nullptr ? 0 : (int)reader->numChannels, c.channels) << c.name;
     }
 }
+
+namespace
+{
+// A sampler chunk: manufacturer .. SMPTE offset, the loop count, sampler data
+// bytes, then `loopsWritten` loops of 24 bytes.
+juce::MemoryBlock smpl(juce::uint32 loopCount, int loopsWritten, juce::int64 declaredSize = -1)
+{
+    juce::MemoryOutputStream out;
+    for (int field = 0; field < 7; ++field)
+        out.writeInt(field == 3 ? 60 : 0);
+    out.writeInt((int)loopCount);
+    out.writeInt(0);
+    for (int i = 0; i < loopsWritten; ++i)
+        for (const int value : {i, 0, 100 * i, 100 * i + 50, 0, 0})
+            out.writeInt(value);
+    return chunk("smpl", out.getMemoryBlock(), declaredSize);
+}
+} // namespace
+
+// JUCE reads a WAV's metadata chunks into memory of their declared size and walks
+// their entries up to it: a few bytes declaring 2 GB of loops kept it busy for
+// minutes, and a list of cue labels running past the end of the file kept it
+// reading nothing for ever. Such files are refused; real loops and lists still read.
+TEST(AudioFiles, WavMetadataChunksMustFitTheirFileAndTheirEntriesTheirChunk)
+{
+    const auto mono = fmt(1, 44100, 16, 88200);
+    const auto data = chunk("data", zeros(400));
+    juce::MemoryOutputStream labels; // "adtl", then a label for cue 1: "go"
+    labels.write("adtllabl", 8);
+    labels.writeInt(7);
+    labels.writeInt(1);
+    labels.write("go", 3);
+    const auto cueLabels = labels.getMemoryBlock();
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool loads;
+        const char* key = nullptr; // a metadata value the reader gives
+        const char* value = nullptr;
+    };
+    const Case cases[] = {
+        {"two loops", wave("RIFF", {mono, data, smpl(2, 2)}), true, "Loop1End", "150"},
+        {"cue labels", wave("RIFF", {mono, data, chunk("LIST", cueLabels)}), true, "CueLabel0Text", "go"},
+        {"2^31 - 1 loops in a chunk of none", wave("RIFF", {mono, data, smpl(0x7fffffff, 0)}), false},
+        {"three loops in a chunk of two", wave("RIFF", {mono, data, smpl(3, 2)}), false},
+        {"2^31 - 1 loops in a chunk declaring 2 GB",
+         wave("RIFF", {mono, data, smpl(0x7fffffff, 0, 0x7ffffff0)}), false},
+        {"cue labels declaring a megabyte", wave("RIFF", {mono, data, chunk("LIST", cueLabels, 1 << 20)}),
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        EXPECT_EQ(reader != nullptr, c.loads) << c.name;
+        if (reader != nullptr && c.key != nullptr)
+            EXPECT_EQ(reader->metadataValues[c.key], c.value) << c.name;
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 TEST_F(DevicesWindowTest, PlanDragFollowsThePointerAtAnyZoom)
 {
@@ -220,6 +221,49 @@ TEST_F(DevicesWindowTest, BackgroundPngsKeepTheirColoursAndDamagedOnesAreRefused
         const auto file = folder.getChildFile(name);
         ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
         EXPECT_FALSE(BackgroundImage::load(file.getFullPathName()).isValid()) << name;
+    }
+}
+
+// GIFs are decoded by the program's own reader. The good one is interlaced, with
+// red, green, blue and white and white as the transparent index; the damaged ones
+// once sent the decoder round a loop of codes that wrote past its stack.
+TEST_F(DevicesWindowTest, BackgroundGifsShowTheirFirstFrameAndDamagedCodesAreRefused)
+{
+    auto gif = [](const char* hex)
+    {
+        juce::MemoryBlock bytes;
+        bytes.loadFromHexString(hex);
+        return bytes;
+    };
+    // A 4 x 6 frame whose rows arrive in the order 0, 4, 2, 1, 3, 5.
+    const auto good = gif("47494638396104000600810000ff000000ff000000ffffffff21f90401000003002c00000000"
+                          "0400060040020a846fa2121d03820a6014003b");
+    const char* const rows[] = {"RRRR", "GGGG", "BBBB", ".RGB", "RRRR", "BGR."};
+    const auto file = folder.getChildFile("plan.gif");
+    ASSERT_TRUE(file.replaceWithData(good.getData(), good.getSize()));
+    const auto image = BackgroundImage::load(file.getFullPathName());
+    ASSERT_TRUE(image.isValid());
+    ASSERT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 4, 6));
+    const std::map<char, juce::uint32> colours{
+        {'R', 0xffff0000}, {'G', 0xff00ff00}, {'B', 0xff0000ff}, {'.', 0x00000000}};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(image.getPixelAt(x, y).getARGB(), colours.at(rows[y][x])) << x << "," << y;
+
+    // Header, 16 x 16 frame, four colours, code size 2, then the codes' blocks.
+    const juce::String head = "47494638396110001000810000ff000000ff000000ffffffff2c00000000100010000002";
+    const std::pair<const char*, juce::String> damaged[] = {
+        // clear, 0, 0, 0 in three bits, then 10 while the table ends at 8, 9, 0, 9, end
+        {"loop.gif", head + "0404a00959003b"},
+        // clear, then 7, a code no table holds yet, in place of the first index
+        {"no-first-index.gif", head + "027c01003b"},
+    };
+    for (const auto& [name, hex] : damaged)
+    {
+        const auto bytes = gif(hex.toRawUTF8());
+        const auto damagedFile = folder.getChildFile(name);
+        ASSERT_TRUE(damagedFile.replaceWithData(bytes.getData(), bytes.getSize()));
+        EXPECT_FALSE(BackgroundImage::load(damagedFile.getFullPathName()).isValid()) << name;
     }
 }
 
