@@ -1,5 +1,7 @@
 #include "preferences/AudioComponent.h"
 
+#include "base/Utf8Text.h"
+#include "base/XmlChecks.h"
 #include "database/ThingModel.h"
 #include "ui/ColourScheme.h"
 
@@ -26,9 +28,13 @@ juce::String AudioComponent::stateText(const juce::AudioDeviceManager& manager)
 
 juce::String AudioComponent::storedState()
 {
-    // A row reads "ThingID|Value"; the ID holds no bar, the value may.
+    // A row reads "ThingID|Value"; the ID holds no bar, the value may. The value is
+    // the show file's: markup JUCE's reader would loop on is left out.
     const auto rows = ThingModel().getThings("AudioMidiSettings");
-    return rows.empty() ? juce::String() : rows.front().fromFirstOccurrenceOf("|", false, false);
+    if (rows.empty())
+        return {};
+    return textFromUtf8(
+        withoutUnsafeMarkup(rows.front().fromFirstOccurrenceOf("|", false, false).toStdString()));
 }
 
 void AudioComponent::restoreState(juce::AudioDeviceManager& manager, const juce::String& text)

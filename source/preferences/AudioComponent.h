@@ -19,8 +19,9 @@ public:
 
     // The stored text of the manager's chosen settings; empty when it has none.
     static juce::String stateText(const juce::AudioDeviceManager& deviceManager);
-    // The show's stored text, whole: device names and identifiers may hold the "|" after
-    // which the plain string setting reader starts.
+    // The show's stored text, whole (device names and identifiers may hold the "|"
+    // after which the plain string setting reader starts), without markup JUCE's XML
+    // reader can't be trusted with.
     static juce::String storedState();
     // Sets the manager up for a show from that show's stored text: its devices (the
     // default ones standing in for those that fail) and its MIDI inputs and output.

@@ -1,52 +1,15 @@
 #include "ui/StoredSettings.h"
 
 #include "base/AppPaths.h"
-#include "base/OneLineXml.h"
 #include "base/Utf8Text.h"
+#include "base/XmlChecks.h"
 #include "ui/CommandManager.h"
 
 #include <cstring>
 
 namespace
 {
-// Markup the program never writes and JUCE's XML reader cannot be trusted with: a
-// processing instruction after the header (text after one inside an element makes
-// the reader loop for ever) and a document type declaration (its entities are
-// expanded without end when one names itself, and may name files to read).
-std::string withoutUnsafeMarkup(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    size_t i = text.find_first_not_of(" \t\r\n");
-    if (i != std::string::npos && text.compare(i, 5, "<?xml") == 0)
-    {
-        const auto headerEnd = text.find("?>", i);
-        i = headerEnd == std::string::npos ? text.size() : headerEnd + 2;
-    }
-    else
-        i = 0;
-    out.append(text, 0, i);
-    while (i < text.size())
-    {
-        if (text.compare(i, 2, "<?") == 0)
-        {
-            const auto end = text.find("?>", i + 2);
-            i = end == std::string::npos ? text.size() : end + 2;
-        }
-        else if (text.compare(i, 9, "<!DOCTYPE") == 0)
-        {
-            // Ends where JUCE ends it: at the '>' that closes every '<' inside.
-            int open = 1;
-            for (i += 9; i < text.size() && open > 0; ++i)
-                open += text[i] == '<' ? 1 : text[i] == '>' ? -1 : 0;
-        }
-        else
-            out += text[i++];
-    }
-    return out;
-}
-
-// Drops the stored values JUCE could not read back (see OneLineXml.h); true when
+// Drops the stored values JUCE could not read back (see XmlChecks.h); true when
 // there were any.
 bool dropUnreadableValues(juce::XmlElement& document)
 {

@@ -109,3 +109,15 @@ TEST_F(PreferencesWindowTest, TheStoredAudioStateComesBackWholeWhenItsNamesHoldB
     ThingModel().setStringThing("AudioMidiSettings", "");
     EXPECT_EQ(AudioComponent::storedState(), "");
 }
+
+TEST_F(PreferencesWindowTest, TheStoredAudioStateComesWithoutMarkupJucesReaderLoopsOn)
+{
+    // Text after a processing instruction inside an element kept JUCE's reader going
+    // for ever, and every show start, MIDI input and MIDI echo reads this state.
+    ThingModel().setStringThing(
+        "AudioMidiSettings",
+        "<DEVICESETUP deviceType=\"ALSA\"><?x?>text<MIDIINPUT name=\"Pads\"/></DEVICESETUP>");
+    const auto state = AudioComponent::storedState();
+    EXPECT_EQ(state, "<DEVICESETUP deviceType=\"ALSA\">text<MIDIINPUT name=\"Pads\"/></DEVICESETUP>");
+    AudioComponent::restoreState(host->devices, state);
+}

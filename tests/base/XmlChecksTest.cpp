@@ -1,11 +1,11 @@
-#include "base/OneLineXml.h"
+#include "base/XmlChecks.h"
 
 #include <gtest/gtest.h>
 
 // JUCE's one-line writer indents an element that follows text, and an indented
 // element writes its line breaks: before its first child element and before its end
 // tag. Those are the null texts that crashed it.
-TEST(OneLineXml, AnElementAfterTextMayNotHoldElements)
+TEST(XmlChecks, AnElementAfterTextMayNotHoldElementsOnOneLine)
 {
     const struct
     {
