@@ -83,8 +83,9 @@ case "$CASE" in
         SELECT 9000101, 'Dimmer ' || i, 0, i - 1, i FROM n
         UNION ALL SELECT 9000201, 'Par ' || (10 + i), 0, 10 + 3 * (i - 1), 10 + i FROM n WHERE i <= 4
         UNION ALL SELECT 9000501, 'Wash ' || (20 + i), 0, 30 + 11 * (i - 1), 20 + i FROM n WHERE i <= 2;"
-    # The main window is at the top left; its second button opens the Device Browser.
-    CLICKS="mousemove 107 73 click 1 sleep 2
+    # The Device Browser comes up with the show, below the main window (its button
+    # would close it again).
+    CLICKS="sleep 2
 mousemove 81 461 click 1
 mousemove 81 668 keydown ctrl click 1 keyup ctrl
 mousemove 125 668 keydown ctrl click 1 keyup ctrl
