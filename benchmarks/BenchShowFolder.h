@@ -3,6 +3,7 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "support/TestSupport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +13,7 @@
 class BenchShowFolder
 {
 public:
-    explicit BenchShowFolder(const char* name) : root(juce::File::createTempFile(name))
+    explicit BenchShowFolder(const char* name) : root(uniqueTempFolder(name))
     {
         root.createDirectory();
         const auto library = root.getChildFile("Fixtures.omb");

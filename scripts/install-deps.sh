@@ -46,7 +46,8 @@ usb_access_note() {
   [ "$(id -u)" -eq 0 ] && return 0
   [[ " $(id -nG) " == *" dialout "* ]] && return 0
   echo "Note: user $(id -un) is not in the group dialout; to use a USB DMX interface see" >&2
-  echo "\"USB DMX interfaces\" in README.md." >&2
+  echo "\"USB DMX interfaces\" in README.md. Its commands run as root: without sudo rights," >&2
+  echo "ask an administrator to run them." >&2
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

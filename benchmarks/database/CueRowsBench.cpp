@@ -3,6 +3,7 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,7 +24,7 @@ class BenchShow
 public:
     BenchShow()
     {
-        file = juce::File::createTempFile(".omb");
+        file = uniqueTempFolder("ombra-cue-rows").withFileExtension("omb");
         ShowSchema::createNewShow(file);
         db = TalvoDatabase::getInstance();
         db->execDML("PRAGMA foreign_keys = ON;"

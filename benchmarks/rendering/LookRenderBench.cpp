@@ -9,6 +9,7 @@
 #include "rendering/CuelistRenderer.h"
 #include "rendering/LookRenderer.h"
 #include "scripting/PythonEngine.h"
+#include "support/TestSupport.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ namespace
 class RenderShow
 {
 public:
-    explicit RenderShow(bool withEffect) : root(juce::File::createTempFile("ombra-bench"))
+    explicit RenderShow(bool withEffect) : root(uniqueTempFolder("ombra-bench"))
     {
         const juce::File macros = root.getChildFile("Macros");
         macros.getChildFile("Colour").createDirectory();

@@ -7,6 +7,7 @@
 #include "scripting/FixtureScriptDevice.h"
 #include "scripting/PythonEngine.h"
 #include "scripting/ScriptContext.h"
+#include "support/TestSupport.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ public:
 // 100 devices, as the effect panel does it while a slider is dragged.
 void BM_EffectRoundTrip100Devices(benchmark::State& state)
 {
-    const juce::File root = juce::File::createTempFile("ombra-bench");
+    const juce::File root = uniqueTempFolder("ombra-bench");
     const juce::File macros = root.getChildFile("Macros");
     macros.getChildFile("Colour").createDirectory();
     juce::File(OMBRA_DATA_DIR)

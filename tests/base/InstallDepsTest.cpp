@@ -103,6 +103,8 @@ TEST(InstallDeps, PointsAUserOutsideDialoutToTheUsbSectionAfterInstalling)
         const auto run = runInstallDeps(bin.getFile(), passing, 0, c.dpkg, c.groups);
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.contains("\"USB DMX interfaces\" in README.md"), c.told) << run.output;
+        EXPECT_EQ(run.output.contains("without sudo rights,\nask an administrator to run them."), c.told)
+            << run.output;
         EXPECT_FALSE(run.output.contains("not found")) << run.output;
     }
 }

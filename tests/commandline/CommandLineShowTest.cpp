@@ -10,6 +10,7 @@
 #include "programmer/ProgrammerWindow.h"
 #include "scripting/PythonEngine.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
 #include "windows/DevicesWindow.h"
 #include "windows/PatchWindow.h"
 
@@ -309,8 +310,7 @@ TEST_F(CommandLineShowTest, HistoryWalksBackAndForthAndStopsAtItsEnds)
 
 TEST(EffectScriptName, IsAPlainFileNameInsideTheMacrosFolder)
 {
-    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("ombra-macros", "", false);
+    const auto root = uniqueTempFolder("ombra-macros");
     const auto macros = root.getChildFile("Macros");
     ASSERT_TRUE(macros.getChildFile("Chases").createDirectory());
     ASSERT_TRUE(macros.getChildFile("Chases/Chase.py").replaceWithText("# chase"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -12,16 +14,8 @@
 class TempHome
 {
 public:
-    TempHome()
-        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("ombra-shell-test-" +
-                                                juce::String(juce::Time::getHighResolutionTicks()) + "-" +
-                                                juce::String(juce::Random::getSystemRandom().nextInt64()),
-                                            "", false))
+    TempHome() : root(uniqueTempFolder("ombra-shell-test"))
     {
-        // Test processes run in parallel: the name is unique per process, and
-        // creating it is the claim.
-        jassert(!root.exists());
         root.createDirectory();
         for (const char* name :
              {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "OMBRA_SUPPORT_DIR"})

@@ -4,6 +4,7 @@
 #include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestSupport.h"
 #include "ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,7 @@ protected:
     void SetUp() override
     {
         SnapWindow::userAreaProvider = [] { return R(0, 25, 1920, 1055); };
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("ombra-window-places", "", false);
+        folder = uniqueTempFolder("ombra-window-places");
         folder.createDirectory();
         const auto show = folder.getChildFile("Windows.omb");
         const auto library = folder.getChildFile("Fixtures.omb");
