@@ -13,6 +13,7 @@
 #include "app/WindowPointers.h"
 #include "base/AppPaths.h"
 #include "base/PromptService.h"
+#include "base/SystemBrowser.h"
 #include "base/TermMsg.h"
 #include "cuelists/SharedAudio.h"
 #include "database/TalvoDatabase.h"
@@ -147,7 +148,19 @@ public:
         const ModalLoop::Scope loop;
         return chooser.browseForFileToSave(warn) ? chooser.getResult() : juce::File();
     }
-    bool openWithSystem(const juce::String& what) override { return HtmlHelpWindow::openInBrowser(what); }
+    bool openWithSystem(const juce::String& what) override
+    {
+        // Asked for from a box or a menu: a failure gets a box as well as its console line.
+        return SystemBrowser::open(what,
+                                   [what](const juce::String& why)
+                                   {
+                                       PromptService::showMessage(
+                                           TRANS("Error"),
+                                           TRANS("The web browser could not be opened for:") + "\n\n" + what +
+                                               "\n\n" + why,
+                                           PromptRequest::Icon::warning);
+                                   });
+    }
 
 private:
     const std::function<void()> quitProgram;

@@ -179,25 +179,33 @@ juce::File ShowFileOpener::chooserFolder(const juce::String& preferred)
 
 bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
 {
-    if (!agreeToClosePlayingShow(host) || !locateShowFile(file, host))
+    // Everything that can refuse the file is checked before the open show is asked
+    // about or touched: a mistyped path or a file that is no show costs nothing.
+    if (!locateShowFile(file, host))
         return false;
     const auto library = host.fixtureLibraryFile();
     if (!fixtureLibraryPresent(library))
+        return false;
+    auto p = probe(file);
+    auto verdict = checkVersion(p, file);
+    if (verdict == VersionVerdict::refused || !agreeToClosePlayingShow(host))
         return false;
 
     // From here on the previous show is gone.
     host.closeAllDocuments();
     host.setCurrentShowPath(file.getFullPathName());
 
-    // Validate and read the version without writing to the file; an old show is
-    // upgraded and checked again.
-    for (;;)
+    // An old show is upgraded (read without writing to it until then) and checked again.
+    while (verdict == VersionVerdict::upgrade)
     {
-        const auto p = probe(file);
-        const auto verdict = checkVersion(p, file);
-        if (verdict == VersionVerdict::current)
-            break;
-        if (verdict == VersionVerdict::refused || !upgradeAfterBackup(file, p.schemaVersion))
+        if (!upgradeAfterBackup(file, p.schemaVersion))
+        {
+            refuse(host);
+            return false;
+        }
+        p = probe(file);
+        verdict = checkVersion(p, file);
+        if (verdict == VersionVerdict::refused)
         {
             refuse(host);
             return false;

@@ -43,7 +43,7 @@ public:
     // none is given), or the nearest existing folder above it.
     static juce::File chooserFolder(const juce::String& preferred);
 
-    // The whole open sequence: confirm, locate, check, upgrade, open, bring the
+    // The whole open sequence: locate, check, confirm, upgrade, open, bring the
     // program onto the show. True when the show is open.
     static bool open(juce::File file, ShowOpenHost& host);
 };

@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
 #include "app/ShowFileCommands.h"
+#include "app/ShowSession.h"
 #include "base/AppPaths.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
@@ -162,14 +163,17 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     TermMsg(juce::translate("Ready!"));
 }
 
+bool AppShell::quitMustWait()
+{
+    // The import's window and its caller are still on the message thread's stack,
+    // writing into the show a quit would close.
+    return ShowSession::refuseWhileImporting(TRANS("Exit"));
+}
+
 bool AppShell::quitRequested()
 {
-    // The import's window and its caller are still on the message thread's stack.
-    if (FixtureImport::isBusy())
-    {
-        TermMsg("[Show] " + TRANS("A fixture import is running: ") + TRANS("Exit"));
+    if (quitMustWait())
         return false;
-    }
     if (shellSubsystems->showIsOpen() && shellSubsystems->engineLayerCount() > 0)
     {
         if (!PromptService::askYesNo(
@@ -179,12 +183,13 @@ bool AppShell::quitRequested()
                 PromptRequest::Icon::warning))
             return false;
     }
-    closeForQuit();
-    return true;
+    return closeForQuit();
 }
 
-void AppShell::closeForQuit()
+bool AppShell::closeForQuit()
 {
+    if (quitMustWait())
+        return false;
     if (mainWindow != nullptr)
     {
         mainWindow->closeAllDocuments();
@@ -194,6 +199,7 @@ void AppShell::closeForQuit()
     }
 
     StoredSettings::writeAndDelete();
+    return true;
 }
 
 void AppShell::stopMessageLoop()
@@ -207,8 +213,14 @@ void AppShell::endPlayerIfNoShow()
 {
     if (mainWindow == nullptr || shellSubsystems->showIsOpen())
         return;
-    closeForQuit();
-    stopMessageLoop();
+    // An import's window is up meanwhile: the player ends once it is over.
+    if (FixtureImport::isBusy())
+    {
+        juce::Timer::callAfterDelay(250, [] { endPlayerIfNoShow(); });
+        return;
+    }
+    if (closeForQuit())
+        stopMessageLoop();
 }
 
 juce::MenuBarModel* AppShell::menuModel()

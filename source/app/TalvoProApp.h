@@ -26,12 +26,16 @@ void startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subs
 // them on its Show Player window.
 juce::MenuBarModel* menuModel();
 
+// True, after a console line, while a fixture import runs: nothing may be closed
+// under it, so every quit and close path of both programs stops here first.
+bool quitMustWait();
 // The quit rule: asks while a show plays; true when the program may stop (main
-// window deleted and settings written), false when the user said "No".
+// window deleted and settings written), false when the user said "No" or an import
+// runs.
 bool quitRequested();
 // The quit sequence after the question: documents closed, main window deleted,
-// settings written.
-void closeForQuit();
+// settings written; false, with nothing done, while an import runs.
+bool closeForQuit();
 // Ends the message loop once the quit sequence has run; the process then ends.
 void stopMessageLoop();
 // The player after an open that left no show: it has no window left, so it ends

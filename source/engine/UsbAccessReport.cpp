@@ -3,20 +3,39 @@
 #include "base/TermMsg.h"
 
 #include <mutex>
+#include <set>
+
+#include <sys/stat.h>
 
 namespace
 {
 std::mutex reportLock;
-std::string lastDenied;
+// Every device refused since it last opened or was there.
+std::set<std::string> reported;
+
+// Devices whose node is gone: plugged in again, they are reported again.
+void forgetUnplugged()
+{
+    for (auto it = reported.begin(); it != reported.end();)
+    {
+        struct stat info
+        {
+        };
+        if (::stat(it->c_str(), &info) != 0)
+            it = reported.erase(it);
+        else
+            ++it;
+    }
+}
 } // namespace
 
 void UsbAccessReport::denied(const std::string& device, const juce::String& consoleLine)
 {
     {
         const std::lock_guard<std::mutex> lock(reportLock);
-        if (device == lastDenied)
+        forgetUnplugged();
+        if (!reported.insert(device).second)
             return;
-        lastDenied = device;
     }
     TermMsg(consoleLine, false);
 }
@@ -24,6 +43,6 @@ void UsbAccessReport::denied(const std::string& device, const juce::String& cons
 void UsbAccessReport::opened(const std::string& device)
 {
     const std::lock_guard<std::mutex> lock(reportLock);
-    if (device == lastDenied)
-        lastDenied.clear();
+    reported.erase(device);
+    forgetUnplugged();
 }

@@ -6,7 +6,8 @@
 
 // A USB interface that exists but may not be opened is no missing one: the console
 // says which device and what to check. The connect loop retries every half second,
-// so a device is reported once until it opens or another device is refused.
+// so each refused device is reported once, and again only after it has opened or its
+// device node has gone (unplugged) in between.
 namespace UsbAccessReport
 {
 void denied(const std::string& device, const juce::String& consoleLine);

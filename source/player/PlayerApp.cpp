@@ -24,17 +24,15 @@ void PlayerApp::systemRequestedQuit()
     // One question at a time: a request made while it is open (a window key mapped to
     // the Show Control window runs on its way down and again on its way up) adds no
     // second box.
-    if (askingToQuit)
+    if (askingToQuit || AppShell::quitMustWait())
         return;
     bool yes = false;
     {
         const juce::ScopedValueSetter<bool> asking(askingToQuit, true);
         yes = askToQuit();
     }
-    if (!yes)
-        return;
-    AppShell::closeForQuit();
-    AppShell::stopMessageLoop();
+    if (yes && AppShell::closeForQuit())
+        AppShell::stopMessageLoop();
 }
 
 void PlayerApp::getAllCommands(juce::Array<juce::CommandID>& commands)

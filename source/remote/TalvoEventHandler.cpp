@@ -211,14 +211,17 @@ void TalvoEventHandler::queueWingEvent(const WingEvent& event)
         }
     // More than a person can do between two dispatches is a flood: it is dropped, so
     // that the message thread keeps up with keys, MIDI and OSC.
+    // One console line per flood, however many dispatches it lasts.
     if (wingQueue.size() >= maxWaitingWingEvents)
     {
         if (!wingFloodReported)
             TermMsg(juce::translate("[Wing] Too many wing events at once: some were dropped."), false);
         wingFloodReported = true;
+        wingQueueReachedBound = true;
         return;
     }
     wingQueue.emplace_back(event);
+    wingQueueReachedBound = wingQueueReachedBound || wingQueue.size() >= maxWaitingWingEvents;
     dispatchSoon();
 }
 
@@ -292,11 +295,17 @@ void TalvoEventHandler::timerCallback()
     {
         const juce::ScopedLock sl(ehCritSect);
         wings.swap(wingQueue);
-        wingFloodReported = false;
+        // A flood is over once the queue, drained here, stayed below its bound for a
+        // whole dispatch period.
+        if (!wingQueueReachedBound)
+            wingFloodReported = false;
+        wingQueueReachedBound = false;
         keys.swap(keyQueue);
         midis.swap(midiQueue);
-        // Nothing is polled while nothing comes in: the next event starts the timer again.
-        stopTimer();
+        // Nothing is polled while nothing comes in: the next event starts the timer
+        // again. A flood still reported is seen out by one more period.
+        if (!wingFloodReported)
+            stopTimer();
     }
     auto dispatch = [this](auto& events)
     {

@@ -105,7 +105,10 @@ private:
     std::vector<TalvoEventWing> wingQueue;
     // Far more than the controls of the wings can change between two dispatches.
     static constexpr size_t maxWaitingWingEvents = 256;
+    // The flood now dropping events has had its console line.
     bool wingFloodReported = false;
+    // The queue reached its bound since the last dispatch.
+    bool wingQueueReachedBound = false;
     std::vector<TalvoEventKbd> keyQueue;
     std::vector<TalvoEventMidi> midiQueue;
 

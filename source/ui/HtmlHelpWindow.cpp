@@ -1,6 +1,7 @@
 #include "ui/HtmlHelpWindow.h"
 
 #include "base/AppPaths.h"
+#include "base/SystemBrowser.h"
 #include "base/TermMsg.h"
 #include "ui/HelpWebView.h"
 
@@ -24,12 +25,7 @@ HtmlHelpWindow::WebViewFactory& webViewFactorySlot()
 
 bool launchSystemBrowser(const juce::String& address)
 {
-    // xdg-open takes only a lower-case "file://" for a local file, so the scheme is
-    // lowered for it; no shell in between, the address is one argument.
-    const auto argument =
-        address.startsWithIgnoreCase("file://") ? "file://" + address.substring(7) : address;
-    juce::ChildProcess process;
-    return process.start(juce::StringArray{"xdg-open", argument}, 0);
+    return SystemBrowser::open(address);
 }
 
 // WebKitGTK and GTK cannot be unloaded from a running process: their start-up code
@@ -117,8 +113,7 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
     TermMsg("[Help] " + TRANS("The help window can't show pages here ($1); opening $2 in the web browser")
                             .replace("$1", reason)
                             .replace("$2", address));
-    if (!openInBrowser(address))
-        TermMsg(TRANS("Error: [Help] Could not open '$1' in the web browser").replace("$1", address));
+    openInBrowser(address); // a failure is reported by the launcher
     return nullptr;
 }
 

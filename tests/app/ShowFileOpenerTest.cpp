@@ -155,7 +155,11 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         EXPECT_TRUE(before == after);
         EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
         EXPECT_TRUE(host.opened.isEmpty());
-        EXPECT_EQ(host.title, "No show loaded");
+        // Only an old show, upgraded once the open one has gone, gets as far as closing
+        // it; every other refusal comes first and leaves the open show as it was.
+        const bool closedFirst = c.boxTitles[0] == "Upgrade show";
+        EXPECT_EQ(host.title, closedFirst ? "No show loaded" : "previous");
+        EXPECT_EQ(host.closes > 0, closedFirst);
         EXPECT_TRUE(host.settings["recentShows"].isEmpty());
     }
 }
@@ -205,7 +209,7 @@ TEST_F(ShowFileOpenerTest, APatchRowThatFailsToReadShowsABoxAndTheShowOpens)
 TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)
 {
     const auto show = file("a.omb");
-    show.create();
+    makeShowOfVersion(show, "11");
 
     struct Case
     {
@@ -259,6 +263,74 @@ TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)
     host.settings["fileChooserDir"] = file("gone/deeper").getFullPathName();
     ShowFileOpener::open({}, host);
     EXPECT_EQ(host.chooserStarts, juce::StringArray(folder.getFile().getFullPathName()));
+}
+
+// While a show plays, the file is looked at before its closing is asked: a file that
+// would be refused is refused with the show still open and nothing asked; only a file
+// that opens asks, and "No" keeps the show.
+TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> make;
+        juce::StringArray titles;
+    };
+    const Case cases[] = {
+        {"not a show",
+         [&]
+         {
+             file("notes.omb").replaceWithText("not a show\n");
+             return file("notes.omb");
+         },
+         {"Error"}},
+        {"an empty file",
+         [&]
+         {
+             file("empty.omb").create();
+             return file("empty.omb");
+         },
+         {"Error"}},
+        {"a folder, chooser cancelled", [&] { return folder.getFile(); }, {"Show file is a folder"}},
+        {"missing, chooser cancelled", [&] { return file("gone.omb"); }, {"Show file not found"}},
+        {"a newer schema",
+         [&]
+         {
+             makeShowOfVersion(file("v12.omb"), "12");
+             return file("v12.omb");
+         },
+         {"Incompatible show file"}},
+        {"no schema version",
+         [&]
+         {
+             execOn(file("nover.omb"), minimalShowTables);
+             return file("nover.omb");
+         },
+         {"Invalid show file"}},
+        {"a valid show, No",
+         [&]
+         {
+             makeShowOfVersion(file("v11.omb"), "11");
+             return file("v11.omb");
+         },
+         {"Close current OMBRA show?"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto path = c.make();
+        ScriptedPrompts prompts(1); // "No" to the closing question
+        FakeShowHost host(folder.getFile());
+        host.playing = true;
+        EXPECT_FALSE(ShowFileOpener::open(path, host));
+        EXPECT_EQ(host.closes, 0);
+        EXPECT_EQ(host.title, "previous");
+        EXPECT_TRUE(host.opened.isEmpty());
+        juce::StringArray titles;
+        for (const auto& box : prompts.requests())
+            titles.add(box.title);
+        EXPECT_EQ(titles, c.titles);
+    }
 }
 
 TEST_F(ShowFileOpenerTest, BackupNeverReplacesAnExistingOne)

@@ -192,6 +192,58 @@ TEST_F(EventHandlerTest, WaitingFaderLevelsMergeAndAWingFloodIsBounded)
     handler->deleteObs(&observer);
 }
 
+// A flood lasts from the first dropped event until the queue, drained by a dispatch,
+// has stayed below its bound (256) for a whole dispatch period: one console line per
+// flood, however many dispatches it spans.
+TEST_F(EventHandlerTest, AWingFloodIsReportedOncePerFlood)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> periods; // wing key events arriving in each dispatch period
+        int lines;
+    };
+    const Case cases[] = {
+        {"never at the bound", {200, 255, 0, 100}, 0},
+        {"one flood over three dispatches", {1000, 1000, 1000}, 1},
+        {"a flood of a hundred dispatches", std::vector<int>(100, 400), 1},
+        {"two floods parted by a quiet period", {1000, 1000, 10, 1000}, 2},
+        {"two floods parted by a period without events", {1000, 0, 1000}, 2},
+        {"exactly at the bound between two floods", {1000, 256, 1000}, 1},
+        {"three floods", {300, 0, 300, 0, 300}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TalvoEventHandler fresh(targets, &engine);
+        takePendingConsoleText();
+        int sent = 0;
+        for (const int count : c.periods)
+        {
+            for (int i = 0; i < count; ++i, ++sent)
+            {
+                WingEvent key;
+                key.wingType = 9;
+                key.kind = 1;
+                key.keys.push_back({sent % 99 + 1, sent % 40, true});
+                fresh.queueWingEvent(key);
+            }
+            fresh.timerCallback();
+        }
+        fresh.timerCallback(); // the period after the last one, without events
+        const auto lines = juce::StringArray::fromLines(takePendingConsoleText().trim());
+        int floods = 0;
+        for (const auto& line : lines)
+            if (line.isNotEmpty())
+            {
+                EXPECT_EQ(line, "[Wing] Too many wing events at once: some were dropped.");
+                ++floods;
+            }
+        EXPECT_EQ(floods, c.lines);
+        EXPECT_FALSE(fresh.isTimerRunning()) << "polling goes on after the flood";
+    }
+}
+
 TEST_F(EventHandlerTest, ObserversNewestFirstUntilOneConsumes)
 {
     RecordingEventObserver older, newer(true);
