@@ -36,7 +36,13 @@ function(ombra_test_executable name)
     # plain `if` is the idiom, not an ambiguity.
     target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS} -Wno-dangling-else)
     target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # Under ThreadSanitizer a report fails the test whichever of its processes prints
+    # it: a child's exit status (the web view's) is read by nobody.
+    set(fail_on_report)
+    if(OMBRA_SANITIZE MATCHES "thread")
+        set(fail_on_report FAIL_REGULAR_EXPRESSION "WARNING:.ThreadSanitizer:")
+    endif()
     # Labelled with the executable, so that one can be run alone (ctest -L).
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300 LABELS ${name})
+        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300 LABELS ${name} ${fail_on_report})
 endfunction()

@@ -3,7 +3,9 @@
 # threads) with clang under ThreadSanitizer into build-tsan/ (or
 # $OMBRA_TSAN_BUILD_DIR) and runs them: test-tsan.sh [ctest arguments].
 # OMBRA_TSAN_TESTS="ombra_tests ombra_gui_tests" takes the window tests in too.
-# A race, a lock-order inversion or a lock misuse fails the test that shows it.
+# A race, a lock-order inversion or a lock misuse fails the test that shows it, in
+# the test's own process or in one it starts (the help window's web view child, whose
+# exit status nobody reads: its report on the shared output fails the test).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 TSAN_BUILD="${OMBRA_TSAN_BUILD_DIR:-$ROOT/build-tsan}"

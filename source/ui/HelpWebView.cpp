@@ -2,6 +2,107 @@
 
 #include "ui/WebViewChild.h"
 
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// The pipe an open descriptor of `process` leads to ("pipe:[inode]"); empty when
+// it is none.
+juce::String pipeOf(const juce::String& process, const juce::String& fd)
+{
+    char target[64];
+    const auto path = "/proc/" + process + "/fd/" + fd;
+    const auto length = readlink(path.toRawUTF8(), target, sizeof target - 1);
+    if (length <= 0)
+        return {};
+    const juce::String link(target, (size_t)length);
+    return link.startsWith("pipe:[") ? link : juce::String();
+}
+
+// Descriptors that belong to live views (message thread only).
+std::set<int>& claimedReplies()
+{
+    static std::set<int> claimed;
+    return claimed;
+}
+
+// The arguments a process was started with.
+std::vector<std::string> argumentsOf(const juce::String& process)
+{
+    std::ifstream cmdline(("/proc/" + process + "/cmdline").toStdString(), std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(cmdline, argument, '\0');)
+        arguments.push_back(argument);
+    return arguments;
+}
+
+// The read end, in this process, of the pipe a web view child started from this
+// thread writes its messages to (its third argument), one no other view holds: the
+// child is found by its arguments, the pipe by what both descriptors lead to.
+int findChildReplies()
+{
+    std::set<juce::String> childEnds;
+    const auto children = juce::File("/proc/self/task/" + juce::String(gettid()) + "/children");
+    for (const auto& child : juce::StringArray::fromTokens(children.loadFileAsString(), " \n", {}))
+    {
+        const auto arguments = argumentsOf(child);
+        if (arguments.size() >= 4 && arguments[1] == "--juce-gtkwebkitfork-child")
+            if (const auto pipe = pipeOf(child, arguments[3]); pipe.isNotEmpty())
+                childEnds.insert(pipe);
+    }
+    if (childEnds.empty())
+        return -1;
+    int found = -1;
+    if (auto* fds = opendir("/proc/self/fd"))
+    {
+        while (const auto* entry = readdir(fds))
+        {
+            const int fd = std::atoi(entry->d_name);
+            if (entry->d_name[0] != '.' && claimedReplies().count(fd) == 0 &&
+                (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY &&
+                childEnds.count(pipeOf("self", entry->d_name)) != 0)
+            {
+                found = fd;
+                break;
+            }
+        }
+        closedir(fds);
+    }
+    return found;
+}
+
+void setBlocking(int fd, bool blocking)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+} // namespace
+
+HelpWebView::HelpWebView() : replies(findChildReplies())
+{
+    // JUCE's reading thread reads until the pipe is empty, then polls it with no
+    // timeout; blocking, the read waits for the child instead.
+    if (replies >= 0)
+    {
+        claimedReplies().insert(replies);
+        setBlocking(replies, true);
+    }
+}
+
+HelpWebView::~HelpWebView()
+{
+    if (replies >= 0)
+        claimedReplies().erase(replies);
+}
+
 void HelpWebView::retire(std::unique_ptr<HelpWebView> view)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -9,6 +110,10 @@ void HelpWebView::retire(std::unique_ptr<HelpWebView> view)
         return;
     auto* retired = view.release(); // deletes itself in windowCloseRequest
     retired->retiring = true;
+    // JUCE's stop wakes its thread through a pipe of its own, which the thread sees
+    // only between reads: after the child's last word the read must come back empty.
+    if (retired->replies >= 0)
+        setBlocking(retired->replies, false);
     retired->goToURL(WebViewChild::silenceAddress);
 }
 

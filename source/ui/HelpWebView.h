@@ -13,10 +13,16 @@
 // WebViewChild), and is deleted from a later message, once the child's last word
 // has been handled and the reading thread has nothing left to wait for. The message
 // thread never waits for the child meanwhile: no loop runs inside the close.
+//
+// JUCE's reading thread polls the child's pipe without a timeout, a core at full load
+// for as long as a page is open. The view makes that pipe blocking, so the thread
+// sleeps in its read until the child speaks; retire() makes it non-blocking again,
+// as JUCE's own stop needs, before the child's last word can arrive.
 class HelpWebView : public juce::WebBrowserComponent
 {
 public:
-    HelpWebView() = default;
+    HelpWebView();
+    ~HelpWebView() override;
 
     // Takes over a view whose window is closing (already out of its window): the
     // view deletes itself once its child has fallen silent. A child that never
@@ -29,4 +35,6 @@ private:
     void windowCloseRequest() override;
 
     bool retiring = false;
+    // This process's end of the pipe the child's messages come on; -1 when unknown.
+    int replies = -1;
 };

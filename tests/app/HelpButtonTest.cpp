@@ -2,6 +2,7 @@
 #include "app/TalvoProApp.h"
 #include "commandline/CliPanel.h"
 #include "support/ProgramScenario.h"
+#include "support/ThreadWakes.h"
 #include "ui/HtmlHelpWindow.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -157,4 +160,90 @@ TEST(HelpButton, ClosingTheHelpWindowReturnsWhateverItsWebViewIsDoing)
             EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the engine stopped sending";
     }
     unsetenv("OMBRA_TEST_WEBVIEW_CHILD_LINGER_MS");
+}
+
+namespace
+{
+struct OpenPagesCase
+{
+    const char* name;
+    const char* page;
+    int windows;
+    int closed; // of them, closed again before looking
+};
+} // namespace
+
+// A help page that is open and still costs nothing: the web view's reading thread
+// sleeps until its child speaks, for every window open, after the page has loaded
+// another, and beside a window that has been closed.
+TEST(HelpButton, AnOpenHelpPageLeavesItsReadingThreadAsleep)
+{
+    if (addressSanitized)
+        GTEST_SKIP() << "the web view's child process under AddressSanitizer";
+    const OpenPagesCase cases[] = {
+        {"one page", "<p>Calm", 1, 0},
+        {"two pages", "<p>Calm", 2, 0},
+        {"a page that has gone on to another", "<meta http-equiv='refresh' content='0; url=Calm.html'>", 1,
+         0},
+        {"a page beside one closed", "<p>Calm", 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgramScenario program;
+        const auto show = program.makeShow("Show.omb");
+        program.start(show);
+        const auto help = HtmlHelpWindow::helpFolder();
+        ASSERT_TRUE(help.getChildFile("Calm.html").replaceWithText("<p>Calm"));
+        ASSERT_TRUE(help.getChildFile("Case.html").replaceWithText(c.page));
+        juce::Array<HtmlHelpWindow*> windows;
+        for (int i = 0; i < c.windows; ++i)
+        {
+            windows.add(HtmlHelpWindow::show(cliPanelPtr, "Case.html"));
+            ASSERT_NE(windows.getLast(), nullptr) << program.consoleText();
+        }
+        for (int i = 0; i < c.closed; ++i)
+            ProgramScenario::closeWindow(*windows[i]);
+        const int open = c.windows - c.closed;
+        // Each view has one reading thread; a closed one's ends with its view.
+        ASSERT_TRUE(
+            program.runUntil([&] { return ThreadWakes::tasksNamed("Webview").size() == open; }, 30000))
+            << ThreadWakes::tasksNamed("Webview").size() << " reading threads";
+        // The pages load (and one goes on to the next) while the program runs.
+        program.runUntil([] { return false; }, 2000);
+
+        const auto tasks = ThreadWakes::tasksNamed("Webview");
+        ASSERT_EQ(tasks.size(), open);
+        std::vector<long> ticksBefore;
+        for (const auto& task : tasks)
+            ticksBefore.push_back(ThreadWakes::cpuTicks(task));
+        const auto wallBefore = std::chrono::steady_clock::now();
+        // Looked at twenty times, the message thread running in between: a thread that
+        // polls is always running or ready to; one that waits is found asleep.
+        std::vector<int> awake(tasks.size(), 0);
+        for (int look = 0; look < 20; ++look)
+        {
+            program.runUntil([] { return false; }, 50);
+            for (int i = 0; i < tasks.size(); ++i)
+                if (!ThreadWakes::isAsleep(tasks[i]))
+                    ++awake[(size_t)i];
+        }
+        const auto wallTicks =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count() *
+            (double)sysconf(_SC_CLK_TCK);
+        for (int i = 0; i < tasks.size(); ++i)
+        {
+            SCOPED_TRACE(tasks[i].getFileName());
+            EXPECT_LE(awake[(size_t)i], 2) << "of 20 looks";
+            // A thread that polls uses about all of the time it is given; one that waits
+            // next to none. Half the time elapsed is a bound no load can reach by waiting.
+            EXPECT_LT((double)(ThreadWakes::cpuTicks(tasks[i]) - ticksBefore[(size_t)i]), wallTicks / 2)
+                << "clock ticks used in " << wallTicks << " elapsed";
+        }
+        for (auto* window : windows)
+            if (snapWindows.contains(window))
+                ProgramScenario::closeWindow(*window);
+        EXPECT_TRUE(program.runUntil([] { return ThreadWakes::tasksNamed("Webview").isEmpty(); }, 30000))
+            << "a closed window's web view stayed";
+    }
 }
