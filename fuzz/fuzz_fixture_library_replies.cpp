@@ -1,7 +1,7 @@
 // Replies of the online fixture library: the body bytes are read as the client reads
-// them (strict UTF-8, split into lines), the lines into "|" fields, and the number
-// fields are read. A field that starts with digits reads as their value, clamped to
-// 32 bits.
+// them (strict UTF-8, split into lines), the lines are split into "|" fields by the
+// client's own splitter, and the number fields are read. A field that starts with
+// digits reads as their value, clamped to 32 bits.
 #include "FuzzSupport.h"
 
 #include "fixtures/OnlineFixtureDb.h"
@@ -23,9 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         if (line.containsChar('\n'))
             FuzzSupport::fail("a reply line holds a line break", line);
-        juce::StringArray fields;
-        fields.addTokens(line, "|", "");
-        for (const auto& field : fields)
+        for (const auto& field : OnlineFixtureDb::splitFields(line))
         {
             const int value = OnlineFixtureDb::parseLeadingInt(field);
             if (!field.isEmpty() && field[0] >= '0' && field[0] <= '9')

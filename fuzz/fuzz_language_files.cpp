@@ -1,6 +1,6 @@
 // A translation file: the input is "Fuzz.language" in the support folder's
-// Languages folder. It is loaded as the program loads the language its settings
-// name, and the name tables are refilled from it as they are at start.
+// Languages folder. It is loaded through the one reader that start-up and the
+// Language menu share, and the name tables are refilled from it as they are then.
 #include "FuzzSupport.h"
 
 #include "base/AppPaths.h"

@@ -4,8 +4,8 @@
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
 #include "base/PromptService.h"
-#include "base/Utf8Text.h"
 #include "database/TalvoDatabase.h"
+#include "ui/Languages.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";
 
@@ -303,7 +303,7 @@ void AppCommands::selectMenuItem(int id)
         const auto file = index < files.size() ? files[index] : juce::File();
         const auto name = file.getFileNameWithoutExtension();
         if (name != "English")
-            juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(textFromFile(file), false));
+            Languages::loadTranslationFile(file);
         else
             juce::LocalisedStrings::setCurrentMappings(nullptr);
         host.setSetting("language", name);

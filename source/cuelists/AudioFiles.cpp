@@ -19,6 +19,32 @@ bool isUncompressed(const juce::AudioFormatReader& reader)
            reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
 }
 
+// JUCE reads a cue label or note ("labl", "note": a 4-byte cue id, then text) and a
+// region text ("ltxt": 20 bytes of fields, then text) with a text length of the
+// entry's declared length less that fixed part. A shorter entry gives a negative
+// length, which JUCE reads as "to the end of the file", and then it seeks back: a
+// whole-file read for every 8 bytes of such entries, minutes for a few megabytes.
+// Entries are walked as JUCE walks them (its 32-bit sum of a length and its pad
+// byte included); each of these must hold its fixed part and end inside its list.
+bool adtlEntriesFit(juce::InputStream& in, juce::int64 listEnd, juce::int64 walkEnd)
+{
+    while (in.getPosition() < walkEnd)
+    {
+        char id[4];
+        if (in.read(id, 4) != 4)
+            break;
+        const auto length = (juce::uint32)in.readInt();
+        const auto body = in.getPosition();
+        const auto is = [&](const char* name) { return std::memcmp(id, name, 4) == 0; };
+        const juce::int64 fixedPart = is("labl") || is("note") ? 4 : is("ltxt") ? 20 : -1;
+        if (fixedPart >= 0 && (length < fixedPart || body + length > listEnd))
+            return false;
+        if (!in.setPosition(body + (juce::uint32)(length + (length & 1))))
+            break;
+    }
+    return true;
+}
+
 // JUCE's WAV reader walks every chunk and computes with each "fmt " chunk it meets:
 // it names one speaker per declared channel (past the end of its speaker list for a
 // few hundred) and, for samples over 64 bits, divides by the declared rate. Its
@@ -78,6 +104,10 @@ bool declaresUnreadableWavChunks(juce::InputStream& in)
                  is("iXML") || is("LIST") || is("acid") || is("Trkn"))
         {
             if (total >= 0 && body + size > total)
+                return restore(true);
+            char listType[4];
+            if (is("LIST") && size >= 4 && in.read(listType, 4) == 4 &&
+                std::memcmp(listType, "adtl", 4) == 0 && !adtlEntriesFit(in, body + size, chunkEnd))
                 return restore(true);
             // A sampler chunk: 36 bytes of fields, the loop count at 28, then 24
             // bytes per loop.

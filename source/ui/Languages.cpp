@@ -93,11 +93,15 @@ void Languages::loadTranslation(const juce::String& name)
         juce::LocalisedStrings::setCurrentMappings(nullptr);
         return;
     }
+    loadTranslationFile(AppPaths::supportFolder().getChildFile("Languages").getChildFile(name + ".language"));
+}
+
+void Languages::loadTranslationFile(const juce::File& file)
+{
+    // The name comes from the settings file and the file from the user's folder: it
+    // must not lead out of the folder, nor be a fifo or a device that would hold the
+    // reader.
     const auto folder = AppPaths::supportFolder().getChildFile("Languages");
-    const auto file = folder.getChildFile(name + ".language");
-    // A missing, unfit or unreadable file gives an empty translation: every text
-    // stays as it is. The name comes from the settings file, so it must not lead
-    // out of the folder.
     const bool fit = file.isAChildOf(folder) && RegularFile::isReadable(file, maxFileBytes);
     juce::LocalisedStrings::setCurrentMappings(
         new juce::LocalisedStrings(fit ? withoutCutOffLines(textFromFile(file)) : juce::String(), false));

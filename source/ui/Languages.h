@@ -21,11 +21,15 @@ public:
     // A translation file holds a few hundred lines; anything larger is not one.
     static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
 
-    // Loads the translation named `name` (file name without extension) as the
-    // current translation; an empty name, a name leading out of the folder, a
-    // missing, unreadable or oversized file, or one that is not a regular file
-    // leaves the program untranslated.
+    // Loads the translation named `name` (file name without extension, in the
+    // folder itself) as the current translation; an empty name drops the translation.
     static void loadTranslation(const juce::String& name);
+
+    // Makes the file the current translation: the one reader of translation files.
+    // A file outside the Languages folder, missing, unreadable, oversized or not a
+    // regular file gives an empty translation (every text stays as it is); lines cut
+    // off before their translation are left out.
+    static void loadTranslationFile(const juce::File& file);
 
     // Refills the source and action name tables, tells the command manager and logs the language.
     static void initGUI();

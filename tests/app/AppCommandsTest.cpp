@@ -6,10 +6,18 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ShellTestSupport.h"
+#include "ui/Languages.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -326,8 +334,12 @@ TEST_F(AppCommandsTest, Menus)
     EXPECT_TRUE(fileMenu[4].hasSubMenu);
     EXPECT_EQ(fileMenu[4].text, "Open recent show");
 
+    // Translation files are read only from the support folder's Languages folder.
+    TempShellHome home;
+    const auto languages = home.supportFolder().getChildFile("Languages");
+    ASSERT_TRUE(languages.createDirectory());
     for (auto name : {"Deutsch.language", "master.language", "Francais.language"})
-        host.languages.add(file(name));
+        host.languages.add(languages.getChildFile(name));
     host.show.settings["language"] = "Francais";
     const auto help = commands.getMenuForIndex(1, "Help");
     juce::PopupMenu::MenuItemIterator it(help);
@@ -343,7 +355,8 @@ TEST_F(AppCommandsTest, Menus)
     EXPECT_TRUE(languageItems[2].ticked);
 
     // Choosing a language stores its name; English drops the translation.
-    file("Deutsch.language").replaceWithText("language: Deutsch\n\n\"File\" = \"Datei\"\n");
+    ASSERT_TRUE(languages.getChildFile("Deutsch.language")
+                    .replaceWithText("language: Deutsch\n\n\"File\" = \"Datei\"\n"));
     commands.menuItemSelected(1001, 1);
     EXPECT_EQ(host.show.settings["language"], "Deutsch");
     EXPECT_EQ(TRANS("File"), "Datei");
@@ -392,4 +405,71 @@ TEST_F(AppCommandsTest, SaveShowAsRescuesAShowWhoseFileWasDeleted)
               juce::StringArray("kept"));
     EXPECT_EQ(host.show.opened.strings.getLast(), file("Rescued.omb").getFullPathName());
     ShowFile::closeShow();
+}
+
+// Start-up loads the translation the settings name, the Language menu the file it
+// lists: both read it through the one checked reader. Only a regular file of bounded
+// size inside the Languages folder is read (a fifo is not even opened: opening one
+// waits for a writer), and lines cut off before their translation are left out
+// (JUCE's reader searched past their end for the translation's quotes).
+TEST_F(AppCommandsTest, EveryPathToATranslationFileReadsItThroughTheCheckedReader)
+{
+    TempShellHome home;
+    const auto languages = home.supportFolder().getChildFile("Languages");
+    ASSERT_TRUE(languages.createDirectory());
+    const juce::String text = "language: Testish\n\n\"Keyboard\" = \"Tastiera\"\n";
+    ASSERT_TRUE(languages.getChildFile("Testish.language").replaceWithText(text));
+    ASSERT_TRUE(languages.getChildFile("Cut.language").replaceWithText("\"Alone\"\n\"Cut off\n" + text));
+    auto big = text;
+    while (big.length() <= Languages::maxFileBytes)
+        big += big;
+    ASSERT_TRUE(languages.getChildFile("Big.language").replaceWithText(big));
+    ASSERT_TRUE(languages.getChildFile("Folder.language").createDirectory());
+    ASSERT_TRUE(home.supportFolder().getChildFile("Outside.language").replaceWithText(text));
+    const auto fifo = languages.getChildFile("Fifo.language");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* name; // as the settings name it: the file name without extension
+        const char* keyboard;
+        const char* untranslated = nullptr; // a cut-off line's text
+    };
+    const Case cases[] = {
+        {"Testish", "Tastiera"}, {"Cut", "Tastiera", "Cut off"}, {"Big", "Keyboard"},
+        {"Folder", "Keyboard"},  {"../Outside", "Keyboard"},     {"Fifo", "Keyboard"},
+    };
+    const std::function<void(const juce::String&, const juce::File&)> paths[] = {
+        [](const juce::String& name, const juce::File&) { Languages::loadTranslation(name); },
+        [&](const juce::String&, const juce::File& file)
+        {
+            host.languages = {file};
+            commands.menuItemSelected(1001, 1);
+        },
+    };
+    const char* const pathNames[] = {"start-up", "Language menu"};
+    for (size_t p = 0; p < std::size(paths); ++p)
+        for (const auto& c : cases)
+        {
+            const auto file = languages.getChildFile(juce::String(c.name) + ".language");
+            juce::LocalisedStrings::setCurrentMappings(nullptr);
+            std::atomic<bool> done{false};
+            std::thread loader(
+                [&]
+                {
+                    paths[p](c.name, file);
+                    done = true;
+                });
+            for (int i = 0; i < 500 && !done; ++i)
+                juce::Thread::sleep(10);
+            if (!done) // let a reader blocked on the fifo go
+                if (const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    ::close(fd);
+            loader.join();
+            EXPECT_TRUE(done) << pathNames[p] << ": " << c.name;
+            EXPECT_EQ(juce::translate("Keyboard"), c.keyboard) << pathNames[p] << ": " << c.name;
+            if (c.untranslated != nullptr)
+                EXPECT_EQ(juce::translate(c.untranslated), c.untranslated) << pathNames[p] << ": " << c.name;
+        }
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
 }

@@ -247,3 +247,72 @@ TEST(AudioFiles, WavMetadataChunksMustFitTheirFileAndTheirEntriesTheirChunk)
             EXPECT_EQ(reader->metadataValues[c.key], c.value) << c.name;
     }
 }
+
+namespace
+{
+struct AdtlEntry
+{
+    const char* type;
+    juce::uint32 declaredLength;
+    int bytesWritten; // the cue id (1) first, then text bytes
+};
+
+// A "LIST" chunk of "adtl" entries; each entry's body is padded to an even size.
+juce::MemoryBlock adtl(std::initializer_list<AdtlEntry> entries, int repeat = 1)
+{
+    juce::MemoryOutputStream out;
+    out.write("adtl", 4);
+    for (int r = 0; r < repeat; ++r)
+        for (const auto& e : entries)
+        {
+            out.write(e.type, 4);
+            out.writeInt((int)e.declaredLength);
+            for (int i = 0; i < e.bytesWritten; ++i)
+                out.writeByte(i < 4 ? (char)(i == 0) : 'a');
+            if (e.bytesWritten % 2 == 1)
+                out.writeByte(0);
+        }
+    return chunk("LIST", out.getMemoryBlock());
+}
+} // namespace
+
+// Cue labels and notes hold a 4-byte cue id before their text, region texts 20 bytes
+// of fields. JUCE takes a shorter entry's text length as negative, reads to the end
+// of the file and seeks back, once per 8-byte entry: a 25 KB file of 2,000 of them
+// costs 2,000 reads of the file, a 4 MB one two minutes. Such entries, and entries
+// running past their list, are refused; well-formed ones (an empty label, a region
+// with text, an unknown entry of no bytes) still read.
+TEST(AudioFiles, WavCueTextEntriesMustHoldTheirFixedPartAndFitTheirList)
+{
+    const auto mono = fmt(1, 44100, 16, 88200);
+    const auto data = chunk("data", zeros(400));
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock list;
+        bool loads;
+        const char* key = nullptr; // a metadata value the reader gives
+        const char* value = nullptr;
+    };
+    const Case cases[] = {
+        {"label of 4 bytes, no text", adtl({{"labl", 4, 4}}), true, "CueLabel0Identifier", "1"},
+        {"label with text", adtl({{"labl", 7, 7}}), true, "CueLabel0Text", "aaa"},
+        {"region of 20 bytes and text", adtl({{"ltxt", 23, 23}}), true, "CueRegion0Text", "aaa"},
+        {"unknown entry of no bytes", adtl({{"file", 0, 0}, {"note", 6, 6}}), true, "CueNote0Text", "aa"},
+        {"label of no bytes", adtl({{"labl", 0, 0}}), false},
+        {"note of 3 bytes", adtl({{"note", 3, 3}}), false},
+        {"region of 19 bytes", adtl({{"ltxt", 19, 19}}), false},
+        {"label of 4 GiB less one, wrapping to an 8-byte entry", adtl({{"labl", 0xFFFFFFFF, 0}}), false},
+        {"label running past its list", adtl({{"labl", 40, 8}, {"file", 0, 0}}), false},
+        {"2,001 short labels, notes and regions", adtl({{"labl", 0, 0}, {"note", 2, 2}, {"ltxt", 4, 4}}, 667),
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto bytes = wave("RIFF", {mono, data, c.list});
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(bytes, false));
+        EXPECT_EQ(reader != nullptr, c.loads) << c.name;
+        if (reader != nullptr && c.key != nullptr)
+            EXPECT_EQ(reader->metadataValues[c.key], c.value) << c.name;
+    }
+}

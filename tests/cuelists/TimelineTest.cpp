@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 class TimelineTest : public CuelistShowTest
@@ -507,4 +509,114 @@ TEST_F(TimelineTest, NoAudioDeviceIsReportedOnce)
     for (const auto& line : lines)
         said += line.contains("No audio output device") ? 1 : 0;
     EXPECT_EQ(said, 1);
+}
+
+namespace
+{
+// A tenth of a second of 44.1 kHz mono silence (4410 frames) followed by a "LIST"
+// chunk of "adtl" entries, each given as its type, declared length and written bytes.
+void writeLabelledWav(const juce::File& file,
+                      std::initializer_list<std::tuple<const char*, int, int>> entries, int repeat = 1)
+{
+    writeRawWav(file, 44100, 1, 4410);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    juce::MemoryOutputStream list;
+    list.write("adtl", 4);
+    for (int r = 0; r < repeat; ++r)
+        for (const auto& [type, declared, written] : entries)
+        {
+            list.write(type, 4);
+            list.writeInt(declared);
+            list.writeRepeatedByte('a', (size_t)(written + written % 2));
+        }
+    juce::MemoryOutputStream out;
+    out << bytes;
+    out.write("LIST", 4);
+    out.writeInt((int)list.getDataSize());
+    out << list.getMemoryBlock();
+    juce::MemoryBlock whole = out.getMemoryBlock();
+    const int riffSize = (int)whole.getSize() - 8;
+    whole.copyFrom(&riffSize, 4, sizeof(riffSize)); // little-endian, as the file is
+    ASSERT_TRUE(file.replaceWithData(whole.getData(), whole.getSize()));
+}
+} // namespace
+
+// Every reader of an audio file opens it through the checked open: a drag over the
+// timeline, a drop on it, a stored event's waveform and the player. Cue labels and
+// notes shorter than their 4-byte cue id, or region texts shorter than their 20 bytes
+// of fields, made JUCE read the rest of the file once per entry (minutes for a few
+// megabytes); each reader refuses such a file and reads a well-labelled one. At
+// 50 px/s a tenth of a second is 5 px wide; a refused file keeps the 2 s width before it.
+TEST_F(TimelineTest, EveryReaderOfAnAudioFileGoesThroughTheCheckedOpen)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto drops = folder.getChildFile("drops");
+    ASSERT_TRUE(drops.createDirectory());
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto twoSeconds = drops.getChildFile("two-seconds.wav");
+    writeRawWav(twoSeconds, 44100, 1, 88200);
+
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::tuple<const char*, int, int>> entries;
+        int repeat;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"labelled.wav", {{"labl", 7, 7}, {"ltxt", 23, 23}}, 1, true},
+        {"short-labels.wav", {{"labl", 0, 0}}, 2000, false},
+        {"short-note.wav", {{"note", 2, 2}}, 1, false},
+        {"short-region.wav", {{"ltxt", 12, 12}}, 1, false},
+    };
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    t.showAudioLane = true;
+    t.resized();
+    TimelineAudioPlayer player(false, 0);
+    int rows = 0;
+    for (const auto& c : cases)
+    {
+        const auto file = drops.getChildFile(c.name);
+        writeLabelledWav(file, c.entries, c.repeat);
+
+        // Dragged over the timeline.
+        ASSERT_TRUE(t.isInterestedInFileDrag({twoSeconds.getFullPathName()}));
+        ASSERT_EQ(t.getDropWidth(), 100);
+        ASSERT_TRUE(t.isInterestedInFileDrag({file.getFullPathName()}));
+        EXPECT_EQ(t.getDropWidth(), c.readable ? 5 : 100) << "drag: " << c.name;
+
+        // Dropped on it.
+        prompts.clear();
+        t.fileDragMove({file.getFullPathName()}, 900, 260);
+        t.filesDropped({file.getFullPathName()}, 900, 260);
+        rows += c.readable ? 1 : 0;
+        EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), rows) << "drop: " << c.name;
+        EXPECT_EQ(prompts.count(), c.readable ? 0u : 1u) << "drop: " << c.name;
+
+        // Played.
+        EXPECT_EQ(player.load(file), c.readable) << "player: " << c.name;
+    }
+
+    // Stored events of another cuelist whose files are in the media folder already:
+    // their waveforms.
+    const auto storedList = makeCuelist("Stored", {{200, 3.0f, 0.0f, 0.0f}});
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto name = juce::String("stored-") + cases[i].name;
+        ASSERT_TRUE(drops.getChildFile(cases[i].name).copyFileTo(mediaFolder().getChildFile(name)));
+        AudioEventModel().createAudioEvent(storedList.id, name, 1.0f, 0, 0, 1000 * (int)(i + 1), 100);
+    }
+    loadLayer(storedList);
+    Timeline stored(false);
+    stored.setBounds(0, 0, 1000, 300);
+    stored.loadFromEngineLayer(storedList.id, layer.get());
+    const auto& events = stored.getAudioEvents();
+    ASSERT_EQ(events.size(), std::size(cases));
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i]->thumbnail.getNumChannels(), cases[i].readable ? 1 : 0)
+            << "waveform: " << cases[i].name;
 }
