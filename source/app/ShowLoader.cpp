@@ -43,7 +43,7 @@ void ShowLoader::applyFontSizes()
             return;
     }
     for (int i = 0; i < 3; ++i)
-        *sizes[i] = juce::jmax(8.0f, read[i]);
+        *sizes[i] = heldFontSize(read[i]);
 }
 
 void ShowLoader::applyWindowSnap()

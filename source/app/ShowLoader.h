@@ -10,7 +10,7 @@ namespace ShowLoader
 void bringSystemOntoShow();
 
 // The show's "Fonts" row (its first: row key, then the default, large and show-control
-// sizes, each raised to at least 8); without a usable row the sizes in force stay.
+// sizes, each held to 8..99); without a usable row the sizes in force stay.
 void applyFontSizes();
 
 // "WindowSnap": snapping is on when it reads 1, and without the row.

@@ -1,5 +1,7 @@
 #include "cuelists/CueEditParsing.h"
 
+#include "database/CueModel.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -42,7 +44,7 @@ std::optional<float> CueEditParsing::time(const juce::String& text)
     const std::string s = text.toStdString();
     char* end = nullptr;
     const float v = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite(v) || v < 0.0f)
+    if (end == s.c_str() || !std::isfinite(v) || v < 0.0f || v > CueModel::maxTimeSeconds)
         return std::nullopt;
     return v;
 }

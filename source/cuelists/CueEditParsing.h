@@ -13,7 +13,7 @@ public:
     // no leading number gives nothing.
     static std::optional<std::pair<int, int>> cueNumber(const juce::String& text);
     // The first number of the text in seconds; nothing when there is none or it is
-    // not a finite time of 0 or more.
+    // not a finite time from 0 to a day (CueModel::maxTimeSeconds).
     static std::optional<float> time(const juce::String& text);
     // Whether the text starts (after blanks) with something read as a number, a
     // refused one ("nan", "-1") included.

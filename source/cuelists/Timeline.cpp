@@ -441,7 +441,8 @@ void Timeline::mouseDrag(const juce::MouseEvent& e)
     const float d = (float)(e.x + scroll - pressX);
     if (dragIn || dragHold || dragOut)
     {
-        const float value = std::max(0.0f, (float)(d / zoom) + dragStartValue);
+        const float value =
+            (float)CueModel::heldSeconds((double)(d / zoom) + dragStartValue, false); // 0 .. a day
         if (selectedRow >= 0 && selectedRow < (int)spans.size() && columns != nullptr)
         {
             const char* column = dragIn ? columns->in : (dragHold ? columns->hold : columns->out);

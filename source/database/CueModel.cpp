@@ -96,6 +96,13 @@ const CueModel::TimingColumns& CueModel::timingColumns(TalvoChannelCategory cate
     return columns[std::clamp(static_cast<int>(category), 0, numChannelCategories - 1)];
 }
 
+double CueModel::heldSeconds(double seconds, bool fadeOut)
+{
+    if (fadeOut && seconds < 0.0)
+        return noFadeOut;
+    return std::clamp(seconds, 0.0, maxTimeSeconds);
+}
+
 int CueModel::secondsToMs(double seconds)
 {
     if (std::isnan(seconds))
@@ -128,15 +135,15 @@ bool isNull(const CppSQLite3Query& q, int column)
 }
 
 // A stored time, or nothing for NULL. A non-finite value (only a foreign file holds
-// one) counts as unset.
-std::optional<double> storedSeconds(const CppSQLite3Query& q, int column)
+// one) counts as unset; any other is held to what the editor writes.
+std::optional<double> storedSeconds(const CppSQLite3Query& q, int column, bool fadeOut)
 {
     if (isNull(q, column))
         return std::nullopt;
     const double seconds = q.getFloatField(column);
     if (!std::isfinite(seconds))
         return std::nullopt;
-    return seconds;
+    return CueModel::heldSeconds(seconds, fadeOut);
 }
 
 // Columns `first` .. `first + 2` of the query's row are the category's in, hold, out.
@@ -168,7 +175,7 @@ CueModel::Timing timingFrom(TalvoChannelCategory category, const CueModel::Timin
     }
     int* fields[] = {&timing.inMs, &timing.holdMs, &timing.outMs};
     for (int i = 0; i < 3; ++i)
-        if (const auto seconds = storedSeconds(q, first + i))
+        if (const auto seconds = storedSeconds(q, first + i, i == 2))
         {
             *fields[i] = CueModel::secondsToMs(*seconds);
             timing.timed = true;
@@ -189,7 +196,8 @@ std::map<juce::String, float> CueModel::getTimings() const
         int column = c * 3;
         for (const char* name : {columns.in, columns.hold, columns.out})
         {
-            times[name] = isNull(q, column) ? unset : static_cast<float>(q.getFloatField(column));
+            const auto seconds = storedSeconds(q, column, name == columns.out);
+            times[name] = seconds ? static_cast<float>(*seconds) : unset;
             ++column;
         }
     }

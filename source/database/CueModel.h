@@ -65,6 +65,13 @@ public:
     };
     static const TimingColumns& timingColumns(TalvoChannelCategory category);
 
+    // The longest fade or hold a cue takes: a day, as long as the longest audio file
+    // a timeline plays. The editor stores no more, and every reader holds a stored
+    // time to 0..a day (a fade-out below zero to noFadeOut), whatever a file holds.
+    static constexpr double maxTimeSeconds = 86400.0;
+    static constexpr float noFadeOut = -1.0f;
+    static double heldSeconds(double seconds, bool fadeOut);
+
     // What an unset category column reads as in getTimings().
     static constexpr float unsetTime = -2.0f;
     // The 27 timing columns by name, in seconds: the general ones (0 for NULL) and

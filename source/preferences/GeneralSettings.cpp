@@ -2,6 +2,7 @@
 
 #include "database/ThingModel.h"
 #include "engine/DmxOutputRecord.h"
+#include "ui/ColourScheme.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,7 +69,7 @@ GeneralSettings::Shown GeneralSettings::read(double currentFrameRate, std::array
         }
     }
     for (auto& size : shown.fonts)
-        size = std::max(size, 8.0f);
+        size = heldFontSize(size);
 
     shown.showButtonPanel = things.getIntThing("ShowButtonPanel", 1) == 1;
     for (auto& n : shown.buttonGrid = readNumbers("ShowControlGridSize", buttonGridDefaults))
@@ -102,7 +103,7 @@ std::optional<double> GeneralSettings::typedFrameRate(const juce::String& text)
 float GeneralSettings::appliedFontSize(const juce::String& text)
 {
     const float size = text.trim().getFloatValue();
-    return std::isfinite(size) ? std::max(size, 8.0f) : 8.0f;
+    return std::isfinite(size) ? heldFontSize(size) : minFontSize;
 }
 
 void GeneralSettings::writeSwitch(const juce::String& name, bool on)

@@ -55,7 +55,7 @@ public:
     // rate is refused, the engine and the row keep theirs). Text that is no number
     // reads 0, which runs the engine at 1 frame per second.
     static std::optional<double> typedFrameRate(const juce::String& text);
-    // A typed font size as applied: below 8 becomes 8 (not a number reads 0).
+    // A typed font size as applied: held to 8..99 (not a number reads 0, so 8).
     static float appliedFontSize(const juce::String& text);
 
     // A real number in general notation with six significant digits (24, 12.5, 1.35).

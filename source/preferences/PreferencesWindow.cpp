@@ -26,9 +26,7 @@ PreferencesWindow::PreferencesWindow(PreferencesHost& h)
     panel = new PrefPanel(host);
     panel->setVisible(true);
     setContentOwned(panel, false);
-    const auto state = settingsProps().getValue("preferencesWindowPos");
-    if (state.isNotEmpty())
-        restoreWindowStateFromString(state);
+    restoreWindowState(settingsProps().getValue("preferencesWindowPos"));
     if (auto* c = getConstrainer())
         c->checkComponentBounds(this);
     setVisible(true);

@@ -24,6 +24,11 @@ float defFontSz = 12.0f;
 float largeFontSz = 16.0f;
 float showControlFontSz = 16.0f;
 
+float heldFontSize(float size)
+{
+    return std::isnan(size) ? minFontSize : juce::jlimit(minFontSize, maxFontSize, size);
+}
+
 void resetColourScheme()
 {
     screenContrast = 1.5f;

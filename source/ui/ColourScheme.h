@@ -17,6 +17,13 @@ extern float defFontSz;
 extern float largeFontSz;
 extern float showControlFontSz;
 
+// A font size as the three globals may hold it: below 8 nothing reads, and the
+// General page stores at most two digits, so a show's "Fonts" row is held to 8..99
+// wherever it is read (a size that is no number reads 8).
+constexpr float minFontSize = 8.0f;
+constexpr float maxFontSize = 99.0f;
+float heldFontSize(float size);
+
 // The colours derived from one interface colour and contrast.
 struct DerivedColours
 {

@@ -14,7 +14,9 @@ juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> area, ju
 {
     const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
     const int c = W * 30 / 100;
-    const int e = W * 15 / 100;
+    // The library's column keeps the width it has on a 1920-pixel screen: narrower,
+    // its toolbar buttons no longer show their texts.
+    const int e = juce::jmin(W, juce::jmax(W * 15 / 100, minimumLibraryWidth));
     const int f = W - c - e;
     switch (type)
     {
@@ -175,21 +177,49 @@ void SnapWindow::loadWindowBounds(bool useDefault)
 {
     const auto area = userArea({});
 
-    // A show setting; with no show open ThingModel reads nothing.
-    const auto saved = ThingModel().getStringThing(positionSettingName, {});
-    if (useDefault || saved.isEmpty())
-    {
+    // Show settings; with no show open ThingModel reads nothing.
+    ThingModel things;
+    const auto saved = things.getStringThing(positionSettingName, {});
+    if (useDefault || saved.isEmpty() || (hasDefaultPlace() && savedForAnotherScreen(area)) ||
+        !restoreWindowState(saved))
         setBounds(defaultWindowBounds(windowType, area, getBounds()));
-    }
-    else
-    {
-        restoreWindowStateFromString(saved);
-        const auto restored = getBounds();
-        setBounds(restored.getX(), restored.getY(), juce::jmax(300, restored.getWidth()),
-                  juce::jmax(200, restored.getHeight()));
-        pullOntoScreen();
-    }
     constrainer->setBoundsForComponent(this, getBounds(), false, false, false, false);
+}
+
+bool SnapWindow::restoreWindowState(const juce::String& text)
+{
+    const auto state = WindowPlacement::parseState(text);
+    if (!state)
+        return false;
+    // Held to the screen before the window takes any of it: a window laid out at a
+    // stored size of millions of pixels never comes back.
+    const auto held = WindowPlacement::heldTo(*state, userArea(state->bounds), {minimumWidth, minimumHeight});
+    restoreWindowStateFromString(held.toText());
+    const auto restored = getBounds();
+    setBounds(restored.getX(), restored.getY(), juce::jmax(minimumWidth, restored.getWidth()),
+              juce::jmax(minimumHeight, restored.getHeight()));
+    pullOntoScreen();
+    return true;
+}
+
+bool SnapWindow::hasDefaultPlace() const
+{
+    return windowType <= snapPatchWindow;
+}
+
+juce::String SnapWindow::screenSettingName() const
+{
+    return positionSettingName + "Screen";
+}
+
+bool SnapWindow::savedForAnotherScreen(juce::Rectangle<int> area) const
+{
+    // Positions saved before screens were noted count as this screen's.
+    const auto screen = ThingModel().getStringThing(screenSettingName(), {});
+    if (screen.isEmpty())
+        return false;
+    const auto saved = juce::Rectangle<int>::fromString(screen);
+    return saved.getWidth() != area.getWidth() || saved.getHeight() != area.getHeight();
 }
 
 void SnapWindow::savePositionIfChanged()
@@ -200,7 +230,11 @@ void SnapWindow::savePositionIfChanged()
     if (!positionChanged || juce::ModifierKeys::getCurrentModifiersRealtime().isLeftButtonDown())
         return;
     positionChanged = false;
-    ThingModel().setStringThing(positionSettingName, getWindowStateAsString());
+    ThingModel things;
+    things.setStringThing(positionSettingName, getWindowStateAsString());
+    // The screen the layout was made on: on one of another size the windows take the
+    // default layout for it, rather than being pulled on top of each other.
+    things.setStringThing(screenSettingName(), userArea({}).toString());
 }
 
 void SnapWindow::timerCallback()

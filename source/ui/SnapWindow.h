@@ -22,7 +22,9 @@ enum SnapWindowType
 };
 
 // The default bounds of a window of `type` on `userArea`; `current` for the types
-// without a default place.
+// without a default place. The library's right column is 15 % of the width but no
+// less than minimumLibraryWidth; the centre column takes what is left.
+constexpr int minimumLibraryWidth = 288;
 juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> userArea,
                                          juce::Rectangle<int> current);
 
@@ -64,8 +66,17 @@ public:
                int titleBarButtons = juce::DocumentWindow::allButtons, bool = true);
     ~SnapWindow() override;
 
-    // The stored place (or the default one), pulled fully onto the screen.
+    // The stored place (or the default one), pulled fully onto the screen. A window
+    // with a default place takes it when its place was saved on a screen of another
+    // size.
     void loadWindowBounds(bool useDefault);
+    // Every stored window state goes through here: read, held to the screen's work
+    // area and the minimum size, and only then given to the window. False (nothing
+    // changed) for a text that is no window state.
+    bool restoreWindowState(const juce::String& text);
+    // A restored window is at least this large.
+    static constexpr int minimumWidth = 300;
+    static constexpr int minimumHeight = 200;
     // Moves the window wholly onto the user area of its display (shrinking it when
     // larger); a window restored or raised is always within reach.
     void pullOntoScreen();
@@ -115,6 +126,10 @@ protected:
 private:
     void timerCallback() override;
     void watchPosition();
+    bool hasDefaultPlace() const;
+    // The show setting beside the position that names the work area it was saved on.
+    juce::String screenSettingName() const;
+    bool savedForAnotherScreen(juce::Rectangle<int> area) const;
     // The user area for a window at `window` (the main display's when empty).
     static juce::Rectangle<int> userArea(juce::Rectangle<int> window);
 

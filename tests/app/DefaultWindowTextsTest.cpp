@@ -35,9 +35,10 @@ juce::StringArray cutTexts(juce::Component& window)
 }
 } // namespace
 
-// A new show on a 1600 × 1000 and a 1280 × 800 screen: the main window and the patch
-// window that opens with the show, at their default places, show every text whole,
-// the console's two prompts included.
+// A new show on a 1600 × 1000 and a 1280 × 800 screen: every window that opens with
+// it (the main window, the library, the device browser and the patch window), at its
+// default place as it opened and again after Help › Reset window layout, shows every
+// text whole, the console's two prompts included.
 TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
 {
     for (const auto screen : {juce::Rectangle<int>(0, 0, 1600, 1000), juce::Rectangle<int>(0, 0, 1280, 800)})
@@ -45,7 +46,7 @@ TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
         SCOPED_TRACE(screen.toString());
         TempShellHome home;
         SnapWindow::userAreaProvider = [screen] { return screen; };
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts; // answers every box with its first button
         juce::ApplicationCommandManager manager;
         ShowFileCommands::install(manager, [] {});
         AppShell::startUp(nullptr, false);
@@ -54,18 +55,27 @@ TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
         ASSERT_TRUE(ShowSchema::createNewShow(show));
         ASSERT_TRUE(mainWindow->doFileOpen(show));
         ASSERT_NE(patchWindow, nullptr);
+        ASSERT_NE(libraryWindow, nullptr);
+        ASSERT_NE(devicesWindow, nullptr);
+        const auto windows = snapWindows;
+        ASSERT_EQ(windows.size(), 4);
 
-        for (auto* window : {static_cast<SnapWindow*>(mainWindow), patchWindow})
+        for (const auto* when : {"as opened", "after the layout was reset"})
         {
-            window->loadWindowBounds(true);
-            SCOPED_TRACE(window->getName() + " at " + window->getBounds().toString());
-            if (window == mainWindow) // 480 × 300 and 384 × 240
-                EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, screen.getWidth() * 3 / 10,
-                                                                    screen.getHeight() * 3 / 10));
-            for (const auto* prompt : {"Press ESC to start command", "Waiting for input..."})
+            SCOPED_TRACE(when);
+            if (juce::String(when) != "as opened")
+                MainWindow::doResetWindows();
+            for (auto* window : windows)
             {
-                cliPanelPtr->setPrompt(prompt);
-                EXPECT_EQ(cutTexts(*window), juce::StringArray());
+                SCOPED_TRACE(window->getName() + " at " + window->getBounds().toString());
+                if (window == mainWindow) // 480 × 300 and 384 × 240
+                    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, screen.getWidth() * 3 / 10,
+                                                                        screen.getHeight() * 3 / 10));
+                for (const auto* prompt : {"Press ESC to start command", "Waiting for input..."})
+                {
+                    cliPanelPtr->setPrompt(prompt);
+                    EXPECT_EQ(cutTexts(*window), juce::StringArray());
+                }
             }
         }
 

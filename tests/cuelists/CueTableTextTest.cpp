@@ -65,13 +65,18 @@ TEST(CueEditParsing, CueNumbers)
 }
 
 // Typed times: the first number counts; not-a-number, infinite and negative times
-// are refused.
+// are refused, and so is one longer than a day.
 TEST(CueEditParsing, TimesAreFiniteAndNotNegative)
 {
     const std::pair<const char*, std::optional<float>> cases[] = {
-        {"2.5", 2.5f},         {" 3", 3.0f},          {"1.5s", 1.5f},        {"0", 0.0f},
-        {"1e1", 10.0f},        {"", std::nullopt},    {"abc", std::nullopt}, {"nan", std::nullopt},
-        {"NAN", std::nullopt}, {"inf", std::nullopt}, {"-1", std::nullopt},  {"-0.5", std::nullopt}};
+        {"2.5", 2.5f},         {" 3", 3.0f},
+        {"1.5s", 1.5f},        {"0", 0.0f},
+        {"1e1", 10.0f},        {"", std::nullopt},
+        {"abc", std::nullopt}, {"nan", std::nullopt},
+        {"NAN", std::nullopt}, {"inf", std::nullopt},
+        {"-1", std::nullopt},  {"-0.5", std::nullopt},
+        {"86400", 86400.0f},   {"86401", std::nullopt},
+        {"1e30", std::nullopt}};
     for (const auto& [text, seconds] : cases)
         EXPECT_EQ(CueEditParsing::time(text), seconds) << text;
     EXPECT_TRUE(CueEditParsing::startsWithNumber("nan"));

@@ -177,6 +177,44 @@ TEST_F(CueTimingTest, RawTimesMarkUnsetCategoryColumns)
     EXPECT_EQ(missing.at("DimOut"), -2.0f);
 }
 
+// A show file may hold any number in a timing column; both readers take it as the
+// editor could have written it: a fade or hold from 0 to a day (86 400 s), a fade-out
+// below zero as "No Fade" (-1).
+TEST_F(CueTimingTest, StoredTimesAreHeldToWhatTheEditorStores)
+{
+    struct Case
+    {
+        const char* column;
+        double stored;
+        float read;   // by getTimings, in seconds
+        Timing timed; // the entry of the column's category
+        TalvoChannelCategory category;
+    };
+    const Case cases[] = {
+        {"FadeInTime", 1.0e30, 86400.0f, {86400000, 3000, 1000, true}, channelCategoryGeneral},
+        {"HoldTime", 90000.0, 86400.0f, {2000, 86400000, 1000, true}, channelCategoryGeneral},
+        {"FadeOutTime", 1.0e30, 86400.0f, {2000, 3000, 86400000, true}, channelCategoryGeneral},
+        {"FadeOutTime", -1.0e30, -1.0f, {2000, 3000, -1000, true}, channelCategoryGeneral},
+        {"FadeInTime", -5.0, 0.0f, {0, 3000, 1000, true}, channelCategoryGeneral},
+        {"PosIn", 1.0e30, 86400.0f, {86400000, 3000, 1000, true}, channelCategoryPosition},
+        {"GoboHold", -1.0e30, 0.0f, {0, 0, 10, true}, channelCategoryGobo},
+        // -2 would read as "unset" in the editor; a negative fade-out is "No Fade".
+        {"DimOut", -2.0, -1.0f, {2000, 3000, -1000, true}, channelCategoryDimmer},
+        {"CtrlOut", 86400.0, 86400.0f, {0, 5000, 86400000, true}, channelCategoryControl},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.column) + " = " + juce::String(c.stored));
+        db->execQuery("UPDATE Cues SET FadeInTime=2, HoldTime=3, FadeOutTime=1, PosIn=NULL, GoboHold=NULL, "
+                      "DimOut=NULL, CtrlOut=NULL WHERE CueID=?",
+                      {cueId});
+        set(c.column, c.stored);
+        const CueModel cue(cueId);
+        EXPECT_EQ(cue.getTimings().at(c.column), c.read);
+        EXPECT_EQ(cue.getCategoryTimings()[(size_t)c.category], c.timed);
+    }
+}
+
 TEST(CueTimingConversion, SecondsBecomeWholeMillisecondsTowardZero)
 {
     const int maxInt = std::numeric_limits<int>::max();

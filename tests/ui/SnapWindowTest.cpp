@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -241,4 +242,159 @@ TEST_F(SnapWindowWindows, RestoredOrRaisedWindowIsPulledOntoTheScreen)
     library.setBounds(1500, 800, 300, 200);
     library.toFront(false);
     EXPECT_EQ(library.getBounds(), R(1300, 700, 300, 200));
+}
+
+// A stored window state is read whole or not at all; no number in it can reach a
+// window beyond a million pixels.
+TEST(WindowPlacement, StoredStatesAreReadWholeOrNotAtAll)
+{
+    using B = juce::BorderSize<int>;
+    struct Case
+    {
+        const char* text;
+        bool read;
+        bool fullScreen;
+        R bounds;
+        std::optional<B> frame;
+    };
+    const Case cases[] = {
+        {"10 20 300 400", true, false, {10, 20, 300, 400}, std::nullopt},
+        {"fs 10 20 300 400", true, true, {10, 20, 300, 400}, std::nullopt},
+        {"-10 20 300 400 frame 28 2 3 4", true, false, {-10, 20, 300, 400}, B(28, 2, 3, 4)},
+        {"0 300 100000000 100000000 frame 0 0 0 0", true, false, {0, 300, 1000000, 1000000}, B(0)},
+        {"-99999999999999999999 0 500 400", true, false, {-1000000, 0, 500, 400}, std::nullopt},
+        {"", false, false, {}, std::nullopt},
+        {"garbage", false, false, {}, std::nullopt},
+        {"nan nan nan nan", false, false, {}, std::nullopt},
+        {"10 20 1e9 400", false, false, {}, std::nullopt},
+        {"10 20 300", false, false, {}, std::nullopt},
+        {"10 20 300 400 500", false, false, {}, std::nullopt},
+        {"10 20 300 400 frame 1 2 3", false, false, {}, std::nullopt},
+        {"10 20 0 400", false, false, {}, std::nullopt},
+        {"10 20 -300 400", false, false, {}, std::nullopt},
+        {"10 20 +300 400", false, false, {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto state = WindowPlacement::parseState(c.text);
+        ASSERT_EQ(state.has_value(), c.read);
+        if (!state)
+            continue;
+        EXPECT_EQ(state->fullScreen, c.fullScreen);
+        EXPECT_EQ(state->bounds, c.bounds);
+        EXPECT_EQ(state->frame, c.frame);
+    }
+    // Written back in the form it was read in.
+    EXPECT_EQ(WindowPlacement::parseState("fs 1 2 300 400 frame 5 6 7 8")->toText(),
+              "fs 1 2 300 400 frame 5 6 7 8");
+}
+
+// Held to the work area: at least the minimum, at most the area, wholly on it, with a
+// frame no thicker than a frame is.
+TEST(WindowPlacement, StoredStatesAreHeldToTheArea)
+{
+    const R area(0, 25, 1280, 775);
+    const juce::Point<int> minimum(300, 200);
+    struct Case
+    {
+        const char* text;
+        R bounds;
+        juce::BorderSize<int> frame;
+    };
+    const Case cases[] = {
+        {"100 100 500 400 frame 1 2 3 4", {100, 100, 500, 400}, {1, 2, 3, 4}},
+        {"0 300 100000000 100000000 frame 0 0 0 0", {0, 25, 1280, 775}, juce::BorderSize<int>(0)},
+        {"-5000000 -5000000 500 400 frame 90000000 -5 0 0", {0, 25, 500, 400}, {100, 0, 0, 0}},
+        {"1200 790 100 50 frame 0 0 0 0", {980, 600, 300, 200}, juce::BorderSize<int>(0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto held = WindowPlacement::heldTo(*WindowPlacement::parseState(c.text), area, minimum);
+        EXPECT_EQ(held.bounds, c.bounds);
+        EXPECT_EQ(held.frame, std::optional<juce::BorderSize<int>>(c.frame));
+    }
+}
+
+// The rows of a show through a real window: a state it cannot be sized from leaves
+// it at its default place; every other is held to the screen before it is used.
+TEST_F(SnapWindowWindows, StoredStatesAreHeldBeforeTheWindowTakesThem)
+{
+    SnapWindow::userAreaProvider = [] { return R(0, 0, 1280, 800); };
+    struct Case
+    {
+        const char* stored;
+        R expected;
+    };
+    const Case cases[] = {
+        {"0 300 100000000 100000000 frame 0 0 0 0", {0, 0, 1280, 800}},
+        {"40000 40000 40000 40000", {0, 0, 1280, 800}},
+        {"-5000000 -5000000 500 400", {0, 0, 500, 400}},
+        {"nan nan nan nan", {0, 240, 384, 560}}, // the default place
+        {"garbage", {0, 240, 384, 560}},
+        {"10 20 -500 400", {0, 240, 384, 560}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        ThingModel().setStringThing("DeviceBrowserPos", c.stored);
+        SnapWindow browser(snapDeviceBrowser, "Device Browser");
+        EXPECT_EQ(browser.getBounds(), c.expected);
+        browser.loadWindowBounds(false);
+        EXPECT_EQ(browser.getBounds(), c.expected);
+    }
+}
+
+// Positions saved on a screen of another size are not pulled on top of each other:
+// the windows take the default layout of this screen. Saved on this screen they stay.
+TEST_F(SnapWindowWindows, PositionsSavedOnAnotherScreenSizeTakeTheDefaultLayout)
+{
+    SnapWindow::userAreaProvider = [] { return R(0, 0, 1600, 1000); };
+    {
+        SnapWindow main(snapMainWindow, "Ombra");
+        SnapWindow browser(snapDeviceBrowser, "Device Browser");
+        main.setVisible(true); // a hidden window keeps no state to save
+        browser.setVisible(true);
+        main.setTopLeftPosition(10, 10);
+        browser.setTopLeftPosition(700, 300);
+        main.savePositionIfChanged();
+        browser.savePositionIfChanged();
+    }
+    {
+        SnapWindow main(snapMainWindow, "Ombra");
+        SnapWindow browser(snapDeviceBrowser, "Device Browser");
+        EXPECT_EQ(main.getBounds(), R(10, 10, 480, 300));
+        EXPECT_EQ(browser.getBounds(), R(700, 300, 480, 700));
+    }
+    SnapWindow::userAreaProvider = [] { return R(0, 0, 1280, 800); };
+    SnapWindow main(snapMainWindow, "Ombra");
+    SnapWindow browser(snapDeviceBrowser, "Device Browser");
+    EXPECT_EQ(main.getBounds(), R(0, 0, 384, 240));
+    EXPECT_EQ(browser.getBounds(), R(0, 240, 384, 560));
+}
+
+// On screens narrower than 1920 pixels the library keeps 288 pixels, enough for its
+// toolbar's texts; the centre column gives up the difference.
+TEST(SnapWindowLayout, TheLibraryColumnIsNeverNarrowerThanOnAFullHdScreen)
+{
+    struct Case
+    {
+        R area, library, centre;
+    };
+    const Case cases[] = {
+        {{0, 0, 1280, 800}, {992, 0, 288, 800}, {384, 0, 608, 800}},
+        {{0, 0, 1600, 1000}, {1312, 0, 288, 1000}, {480, 0, 832, 1000}},
+        {{0, 25, 1920, 1055}, {1632, 25, 288, 1055}, {576, 25, 1056, 1055}},
+        {{0, 0, 3840, 2160}, {3264, 0, 576, 2160}, {1152, 0, 2112, 2160}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.area.toString());
+        EXPECT_EQ(defaultWindowBounds(snapLibraryWindow, c.area, {}), c.library);
+        EXPECT_EQ(defaultWindowBounds(snapProgrammerWindow, c.area, {}), c.centre);
+        EXPECT_EQ(defaultWindowBounds(snapDmxOutputWindow, c.area, {}),
+                  R(c.centre.getX(), c.area.getY() + c.area.getHeight() / 2, c.centre.getWidth(),
+                    c.area.getHeight() / 2));
+    }
 }
