@@ -17,6 +17,8 @@
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
 
+#include <algorithm>
+
 namespace
 {
 TalvoDatabase& db()
@@ -185,18 +187,55 @@ bool CuelistComponent::addNewCue(const LookModel& look)
 
 void CuelistComponent::syncWithDb(bool timingsOnly)
 {
+    // The rows re-sort by number and come and go: the selection and a paused layer
+    // stay with their cues, so that the highlighted cue is still the one Go plays.
+    std::vector<int> selectedCues;
+    for (int row : selectedRows())
+        selectedCues.push_back(rows.cueId(row));
+    int pausedRow = -1, pausedCue = 0;
+    if (layer != nullptr && !timingsOnly)
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        if (layer->cuelistState == cuelistPaused)
+            pausedRow = TimelineLayout::cueAtPosition(layer->currentCue, layer->nextCue, layer->cueCountdown);
+        if (pausedRow >= 0 && pausedRow < rows.size())
+            pausedCue = rows.cueId(pausedRow);
+    }
+
     cues = editCuelistId > 0 ? CuelistModel(editCuelistId).getCues() : std::vector<CueModel>{};
     numRows = (int)cues.size();
     rows.rebuild(cues);
     table->updateContent();
+    juce::SparseSet<int> reselected;
+    for (int row = 0; row < numRows; ++row)
+        if (std::find(selectedCues.begin(), selectedCues.end(), rows.cueId(row)) != selectedCues.end())
+            reselected.addRange({row, row + 1});
+    table->setSelectedRows(reselected, juce::dontSendNotification);
     table->repaint();
 
     if (layer != nullptr)
     {
         if (!timingsOnly)
+        {
             layer->loadCuelist(editCuelistId > 0
                                    ? CuelistRenderer(layer->engine).renderCuelist(CuelistModel(editCuelistId))
                                    : SnapshotCuelist{});
+            if (pausedCue != 0 && numRows > 0)
+            {
+                // Back to its cue where that went, else to the cue now in its place.
+                int row = std::min(pausedRow, numRows - 1);
+                for (int r = 0; r < numRows; ++r)
+                    if (rows.cueId(r) == pausedCue)
+                        row = r;
+                const juce::ScopedLock sl(engineCritSect);
+                if (row < (int)layer->cuelist.cues.size())
+                {
+                    layer->nextCue = row - 1;
+                    layer->cueCountdown = 0;
+                    layer->gotoNextCue(false);
+                }
+            }
+        }
         else
         {
             SnapshotCuelist list;

@@ -45,60 +45,44 @@ void CuelistPlayback::load(const SnapshotCuelist& list)
 void CuelistPlayback::update(const SnapshotCuelist& list)
 {
     const juce::ScopedLock sl(engineCritSect);
+    const bool jumped = position() != knownPosition;
     layer.cuelist = list;
     rebuildCueStartTimes();
 
-    // An idle layer, or one paused before its cue began, shows nothing of the cuelist
-    // yet: the edit changes no light, and Go fades the cue in as it says.
+    // What is on stage stays as it was loaded, whatever the state: the envelopes
+    // playing run on, and the cue playing ends when its own countdown runs out. Only
+    // cues loaded from now on (by Go, a trigger or the clock) play the new data.
     const auto& cues = layer.cuelist.cues;
+    const auto count = (int32_t)cues.size();
     const auto state = layer.cuelistState;
-    const bool idle = state == cuelistReset || state == cuelistStopped;
-    if (!cues.empty() && (idle || (state == cuelistPaused && layer.cueCountdown <= 0)))
-    {
-        const bool jumped = position() != knownPosition;
-        layer.nextCue = std::clamp(layer.nextCue, 0, (int32_t)cues.size() - 1);
-        if (!idle) // where the cue now starts, plus what the frame overshot its start
-            layer.cuelistTime = layer.cueStartTimes[(size_t)layer.nextCue] - layer.cueCountdown;
-        if (!jumped)
-            knownPosition = position();
-        return;
-    }
-
-    // The cue whose span holds the present time; none past the end of the last one.
-    bool found = false;
-    for (size_t b = 0; b < cues.size(); ++b)
-    {
-        const int64_t start = layer.cueStartTimes[b], end = start + cues[b].durationUs();
-        if (layer.cuelistTime < start || layer.cuelistTime >= end)
-            continue;
-        found = true;
-        layer.currentCue = (int32_t)b;
-        layer.nextCue = b + 1 < cues.size() ? (int32_t)b + 1 : 0;
-        layer.cueCountdown = end - layer.cuelistTime;
-        // The cue snaps in and holds for the rest of its time, then fades out as its
-        // own fade-out times say. The hold is whole ms, rounded up, and the envelopes
-        // start with the part of a ms that adds already elapsed: their fade-outs begin
-        // on the very frame the next cue loads, in step with its fade-ins.
-        const int64_t restUs = end - layer.cuelistTime;
-        const int64_t holdMs = (restUs + 999) / 1000;
-        auto timings = cues[b].timings;
-        for (auto& t : timings)
-        {
-            t.inMs = 0;
-            t.holdMs = (int32_t)holdMs;
-        }
-        layer.loadSnapshot(cues[b].layer, true, std::move(timings), 0,
-                           (unsigned long long)(holdMs * 1000 - restUs));
-        cueLoaded = true;
-        knownPosition = position();
-        break;
-    }
-    if (!found)
+    if (count == 0)
         resetPosition();
+    else if (state == cuelistReset || state == cuelistStopped)
+        layer.nextCue = std::clamp(layer.nextCue, 0, count - 1);
+    else if (state != cuelistEndReached) // an ended cuelist stays ended until it resets
+    {
+        layer.currentCue = std::clamp(layer.currentCue, 0, count - 1);
+        if (layer.cueCountdown <= 0)
+        {
+            // Not begun yet: the cue starts where it now starts, plus what the frame
+            // overshot its start.
+            layer.nextCue = std::clamp(layer.nextCue, 0, count - 1);
+            layer.cuelistTime = layer.cueStartTimes[(size_t)layer.nextCue] - layer.cueCountdown;
+        }
+        else
+        {
+            if (layer.nextCue < 0 || layer.nextCue >= count)
+                layer.nextCue = 0; // the cue playing is now the last one
+            // The cue playing keeps its countdown; the clock stands that far before
+            // the end of the cue's new span.
+            const int64_t start = layer.cueStartTimes[(size_t)layer.currentCue];
+            const int64_t end = start + cues[(size_t)layer.currentCue].durationUs();
+            layer.cuelistTime = std::max(start, end - layer.cueCountdown);
+        }
+    }
+    if (!jumped)
+        knownPosition = position();
 
-    // The envelopes write their present values without advancing, so the recomputed
-    // frame shows the exchanged cue at once.
-    layer.stepEnvelopes(0.0);
     if (layer.engine != nullptr)
         layer.engine->calculateFrame();
 }
@@ -246,6 +230,11 @@ void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
     const auto count = (int32_t)layer.cuelist.cues.size();
     if (position() != knownPosition)
         cueLoaded = false; // a direct jump: the chosen cue is loaded whatever its finish action
+
+    // Once ended, the cuelist stays so until its fades are over and it resets, also
+    // when an edit has since changed the cue it ended on.
+    if (layer.cuelistState == cuelistEndReached && cueLoaded)
+        return;
 
     if (layer.cueCountdown <= 0)
     {

@@ -305,6 +305,33 @@ void DmxEngineLayer::channelEnvelope8b(unsigned int channel, unsigned char value
     channelEnvelope16b(channel, (unsigned int)-1, value, 0, fadeInMs, holdMs, fadeOutMs, startUs);
 }
 
+void DmxEngineLayer::giveWayFromStandingLevel(unsigned int channel, unsigned int fineChannel, int fadeInMs,
+                                              unsigned long long startUs)
+{
+    // A level still standing with no envelope left on it (a cue's "no fade out" once
+    // its own fade-in and hold are over, while its cue lasts longer or is gone) gives
+    // way as a held envelope does: from where it stands, in step with the new
+    // fade-in, instead of dropping to the default first.
+    const bool hasFine = fineChannel != (unsigned int)-1;
+    if (channel >= numChannels || (hasFine && fineChannel >= numChannels) || engine == nullptr ||
+        !activeChannels.contains(channel) || envelopes.onChannel(channel))
+        return;
+    const int32_t defaultValue =
+        engine->getDefaultValue(channel) * 256 + (hasFine ? engine->getDefaultValue(fineChannel) : 0);
+    const int32_t standing = values[channel] * 256 + (hasFine ? values[fineChannel] : 0);
+    if (standing == defaultValue)
+        return;
+    DmxEnvelope e;
+    e.channel = (int16_t)channel;
+    e.fineChannel = hasFine ? (int16_t)fineChannel : (int16_t)-1;
+    e.startValue = defaultValue;
+    e.targetValue = standing;
+    e.fadeOutMs = fadeInMs;
+    e.elapsedUs = startUs;
+    e.frozen = cuelistState == cuelistPaused;
+    envelopes.add(e);
+}
+
 void DmxEngineLayer::retargetEnvelopes()
 {
     const juce::ScopedLock sl(engineCritSect);
@@ -386,6 +413,8 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
                 return;
             const uint32_t c = entries[(size_t)latest[coarse]], f = entries[(size_t)latest[fine]];
             const auto& t = timingOf(category);
+            giveWayFromStandingLevel((unsigned)SnapshotLayer::channelOf(c),
+                                     (unsigned)SnapshotLayer::channelOf(f), t.inMs, startUs);
             channelEnvelope16b((unsigned)SnapshotLayer::channelOf(c), (unsigned)SnapshotLayer::channelOf(f),
                                (unsigned char)SnapshotLayer::valueOf(c),
                                (unsigned char)SnapshotLayer::valueOf(f), t.inMs, t.holdMs, t.outMs, startUs);
@@ -417,6 +446,7 @@ void DmxEngineLayer::loadSnapshot(const SnapshotLayer& look, bool clear,
         else
         {
             const auto& t = timingOf(engine->getChannelCategory(ch));
+            giveWayFromStandingLevel(ch, (unsigned int)-1, t.inMs, startUs);
             channelEnvelope8b(ch, value, t.inMs, t.holdMs, t.outMs, startUs);
         }
         markAsActive(ch);

@@ -113,8 +113,9 @@ public:
     // too, but fades out from where it stands (with cue 0's fade-in once that loads),
     // as after a jump.
     void loadCuelist(const SnapshotCuelist& list);
-    // Exchanges the cuelist while it plays: the cue at the present time is snapped
-    // in and holds for the rest of its time; then the frame is recomputed.
+    // Exchanges the cuelist while it plays, in any state, leaving what is on stage as
+    // it was loaded: the cue playing runs to its own end, and the cues loaded after it
+    // play the new data. A cue not yet begun starts at its new start time.
     void updateCuelist(const SnapshotCuelist& list);
     void startCuelist();
     // The first stop fades the cue out; a second one returns the channels to their
@@ -175,6 +176,9 @@ private:
     CuelistPlayback playback;
 
     bool isIntensity(unsigned int channel) const;
+    // The cue loader's hand-over of a level that no envelope holds any more.
+    void giveWayFromStandingLevel(unsigned int channel, unsigned int fineChannel, int fadeInMs,
+                                  unsigned long long startUs);
     DmxOsc& oscFor(int32_t channel, bool& created);
     // Waveform, phase, amplitude and pulse width; a rate of 0 or less keeps the current one.
     void setUpOsc(DmxOsc& osc, int32_t waveform, int32_t rateMs, int32_t phase, int32_t amplitude,

@@ -175,6 +175,17 @@ bool EnvelopeList::setFadeOutOn(unsigned int ch, int16_t fineChannel, int32_t fa
     return found;
 }
 
+bool EnvelopeList::onChannel(unsigned int ch)
+{
+    gather();
+    if (!indexValid)
+        rebuildIndex();
+    for (int32_t i = newestOnChannel[ch % numChannels]; i >= 0; i = previousOnChannel[(size_t)i])
+        if ((unsigned)(uint16_t)slots[(size_t)i].channel == ch)
+            return true;
+    return false;
+}
+
 void EnvelopeList::retarget()
 {
     gather();

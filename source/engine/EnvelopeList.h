@@ -57,6 +57,8 @@ public:
     // present value over fadeOutMs, starting startUs in, as a new envelope added with
     // that elapsed time fades in. Tells whether there was any such envelope.
     bool setFadeOutOn(unsigned int channel, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs);
+    // Whether any envelope has this coarse channel.
+    bool onChannel(unsigned int channel);
     // DmxEnvelope::retarget for every envelope.
     void retarget();
     // Freezes the envelopes whose elapsed time is at most limitMs, or at most their

@@ -3,9 +3,12 @@
 #include "cuelists/CueTableColumns.h"
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
+#include "cuelists/SavedCuelistListener.h"
 #include "engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -253,4 +256,147 @@ TEST_F(CuelistEditorOutputTest, EditAndSaveWhilePausedBeforeTheCueShowNothingAnd
         }
         previous = now.at(dimmer);
     }
+}
+
+// Whatever state the cuelist plays in, neither an edit of cue 1's In (on the editor's
+// own layer) nor a save (reloading a show-control cell that plays the stored cuelist)
+// changes the light on stage: it moves on only as Go or the layer's clock moves it.
+// Cue 2 waits for key A. Frame k after "go" reads t = (k - 1) * 41666 us; the dimmers
+// go to 191 (48896) over 1 s, hold 3.3 s and fade out over 2 s:
+//   k = 13, t = 499: 48896 * 499 / 1000 = 24399 -> 95;  k = 25, t = 999: 48847 -> 190
+// Cue 1 lasts 4300 ms: its countdown is 8402 us after frame 103, so cue 2 waits from
+// frame 104 on. Stopped after frame 40, it fades out from 191 (held, t = 4300) over 2 s:
+//   24 frames on, 999 ms: 48896 - 24423 = 24473 -> 95;  48 frames on: 25 -> 0
+TEST_F(CuelistEditorOutputTest, EditOrSaveInAnyStateKeepsTheLightOnStage)
+{
+    {
+        CueModel second(stored.getCues()[1].id);
+        ASSERT_TRUE(second.addTrigger(1, "65:0"));
+    }
+    table().loadCuelist(stored.id);
+
+    // What the show control does with a saved cuelist: its cell's layer takes the new
+    // rendering through the engine's registry.
+    constexpr int cellId = 5;
+    struct CellReload : SavedCuelistListener
+    {
+        explicit CellReload(DmxEngine& e) : engine(e) {}
+        void cuelistSaved(int cuelistId) override
+        {
+            engine.getShowData().updateShowDataCuelist(
+                cellId, CuelistRenderer(&engine).renderCuelist(CuelistModel(cuelistId)));
+        }
+        DmxEngine& engine;
+    } reload(wire);
+    table().setSavedListener(&reload);
+
+    using Into = std::function<void(DmxEngineLayer&, int& frame)>;
+    bool onCell = false;
+    const auto go = [&](DmxEngineLayer& l, int& frame, int frames)
+    {
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            if (onCell)
+                wire.getShowData().runShowDataCuelist(cellId, false, false, 0xffff);
+            else
+                l.startCuelist();
+        }
+        for (; frame < frames; ++frame)
+            nextFrame();
+    };
+    const auto locked = [](std::function<void()> f)
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        f();
+    };
+    struct Case
+    {
+        const char* what;
+        Into into;
+        std::map<int, int> expected; // frame k after "go" -> dimmers
+    };
+    const Case cases[] = {
+        {"reset", [&](DmxEngineLayer&, int&) {}, {{1, 0}, {30, 0}}},
+        {"fading in",
+         [&](DmxEngineLayer& l, int& k) { go(l, k, 12); },
+         {{13, 95}, {25, 190}, {26, 191}, {40, 191}}},
+        {"holding", [&](DmxEngineLayer& l, int& k) { go(l, k, 40); }, {{41, 191}, {90, 191}}},
+        {"paused inside its cue",
+         [&](DmxEngineLayer& l, int& k)
+         {
+             go(l, k, 12);
+             locked([&] { l.pauseCuelist(); });
+         },
+         {{13, 95}, {60, 95}}},
+        {"paused before cue 2",
+         [&](DmxEngineLayer& l, int& k)
+         {
+             go(l, k, 40);
+             locked([&] { l.gotoNextCue(false); });
+         },
+         {{41, 191}, {150, 191}}},
+        {"waiting for the key", [&](DmxEngineLayer& l, int& k) { go(l, k, 110); }, {{111, 191}, {200, 191}}},
+        {"stopped",
+         [&](DmxEngineLayer& l, int& k)
+         {
+             go(l, k, 40);
+             locked([&] { l.stopCuelist(); });
+         },
+         {{41, 191}, {65, 95}, {89, 0}, {100, 0}}},
+    };
+    for (const bool save : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + (save ? ", saved" : ", edited"));
+            // A fresh start: cue 1 back at 1 s in, the editor's copy of the stored
+            // cuelist, its layer reset, and (for a save) a cell on the stored cuelist.
+            onCell = save;
+            locked(
+                [&]
+                {
+                    window->getLayer().setActiveChannelsToDefaultValues();
+                    wire.getShowData().clear();
+                });
+            CueModel(stored.getCues()[0].id).setFloatField("FadeInTime", 1.0f); // a save makes new rows
+            table().loadCuelist(stored.id);
+            DmxEngineLayer* played = &window->getLayer();
+            if (save)
+            {
+                locked(
+                    [&]
+                    {
+                        played = wire.getShowData().addShowDataCuelist(
+                            cellId, CuelistRenderer(&wire).renderCuelist(CuelistModel(stored.id)));
+                    });
+            }
+            int frame = 0;
+            c.into(*played, frame);
+
+            const juce::String in = "1.50";
+            table().getTable().selectRow(0);
+            prompts.queueTexts({in});
+            table().cellDoubleClicked(0, CueTableColumns::fadeIn, mouseAt(table(), 0, 0));
+            ASSERT_EQ(table().getCellText(0, CueTableColumns::fadeIn), in);
+            if (save)
+            {
+                prompts.queueAnswer(0); // "Yes"
+                table().getToolbarButton("save").triggerClick();
+                ASSERT_TRUE(pumpUntil([&] { return !table().isModified(); }));
+            }
+
+            const int last = c.expected.rbegin()->first;
+            while (frame < last)
+            {
+                const Frame now = nextFrame();
+                ++frame;
+                if (now.empty())
+                    return;
+                if (const auto it = c.expected.find(frame); it != c.expected.end())
+                {
+                    EXPECT_EQ(now.at(dimmer), it->second) << "frame " << frame;
+                    EXPECT_EQ(now.at(washDimmer), it->second) << "frame " << frame;
+                }
+            }
+        }
+    table().setSavedListener(nullptr);
 }

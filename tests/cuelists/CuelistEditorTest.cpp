@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 struct Links : CuelistEditorLinks, SavedCuelistListener
@@ -425,4 +427,95 @@ TEST_F(CuelistEditorTest, LibraryCuesDropBetweenRows)
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(t.getCellText(row, 2), names[row]) << row;
     EXPECT_EQ(t.getDropRow(), -1);
+}
+
+// Cue 2 clicked (the layer paused at its start, its row highlighted), then the rows
+// change: the highlight and the layer stay with that cue, wherever it now sorts, so
+// that Go plays the highlighted cue.
+TEST_F(CuelistEditorTest, TheHighlightFollowsTheClickedCueThroughEveryRebuild)
+{
+    LookModel sunrise;
+    ASSERT_TRUE(sunrise.createLook("Sunrise", "", false, -1));
+    window->setSize(900, 600);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        int rows, rowAfter; // row count, and the clicked cue's row afterwards
+    };
+    const Case cases[] = {
+        {"renumbered to 0.5, before cue 1",
+         [&]
+         {
+             prompts.queueTexts({"0.5"});
+             table().cellDoubleClicked(1, CueTableColumns::number, mouseAt(table(), 0, 0));
+         },
+         3, 0},
+        {"renumbered to 9, after cue 3",
+         [&]
+         {
+             prompts.queueTexts({"9"});
+             table().cellDoubleClicked(1, CueTableColumns::number, mouseAt(table(), 0, 0));
+         },
+         3, 2},
+        {"a library cue dropped before it",
+         [&]
+         {
+             auto& t = table();
+             const juce::var cue("Cue");
+             const auto rowTop = t.getTable().getRowPosition(1, false).getPosition();
+             const auto at = t.getLocalPoint(&t.getTable(), rowTop.translated(20, 1));
+             links.library = std::vector<int>{sunrise.id};
+             t.itemDragMove({cue, nullptr, at});
+             t.itemDropped({cue, nullptr, at});
+         },
+         4, 2},
+        {"cue 1 deleted",
+         [&]
+         {
+             select({0});
+             prompts.queueAnswer(0); // "Yes"
+             table().getToolbarButton("delete...").triggerClick();
+             pumpMessages(20);
+         },
+         2, 0},
+        {"a cue added at the end", [&] { EXPECT_TRUE(table().addNewCue(sunrise)); }, 4, 1},
+        {"described and saved",
+         [&]
+         {
+             prompts.queueTexts({"Half"});
+             table().cellDoubleClicked(1, CueTableColumns::description, mouseAt(table(), 0, 0));
+             prompts.queueAnswer(0); // "Yes"
+             table().saveChanges();
+         },
+         3, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        table().loadCuelist(stored.id);
+        auto& layer = window->getLayer();
+        layer.startCuelist();
+        frames(3);
+        select({1});
+        table().cellClicked(1, CueTableColumns::number, mouseAt(table(), 0, 0));
+        table().flush();
+        const int clicked = CuelistModel(copyId()).getCues()[1].id;
+        ASSERT_EQ(layer.cuelistState, cuelistPaused);
+
+        c.change();
+        table().flush();
+        ASSERT_EQ(table().getNumRows(), c.rows);
+        ASSERT_EQ(CuelistModel(copyId()).getCues()[(size_t)c.rowAfter].id, clicked);
+        EXPECT_EQ(table().getTable().getNumSelectedRows(), 1);
+        EXPECT_EQ(table().getTable().getSelectedRow(), c.rowAfter);
+
+        window->getTimeline().getButton(0).triggerClick(); // "go"
+        pumpMessages(20);
+        frames(1);
+        EXPECT_EQ(layer.cuelistState, cuelistRunning);
+        EXPECT_EQ(layer.currentCue, c.rowAfter);
+        layer.stopCuelist();
+        layer.stopCuelist();
+    }
 }

@@ -305,36 +305,52 @@ TEST(PlaybackGoto, DirectJumpLoadsTheChosenCueEvenWithFinishActionStop)
     EXPECT_EQ(s.recorder.count(cuelistEndReached), 1);
 }
 
-TEST(PlaybackUpdate, ExchangedCuelistSnapsInAtThePresentTimeAndHolds)
+// A cuelist exchanged while a cue plays leaves that cue as it was loaded, to the end
+// of its own countdown; the cues loaded after it play the exchanged data.
+// Cue 1: dimmer 100 held 1 s; cue 2: colour 200 held 1 s, playing since frame 26.
+TEST(PlaybackUpdate, ExchangedCuelistLeavesTheCuePlayingAsLoaded)
 {
     Stage s;
     const auto list =
         makeCuelist({makeCue({{dimmerCh, 100}}, 0, 1000, 0), makeCue({{colourCh, 200}}, 0, 1000, 0)});
     s.play(list);
-    s.frames(36); // cue 1 since frame 26; 1499976 us in
+    s.frames(36); // 1499976 us in
     ASSERT_EQ(s.layer.currentCue, 1);
 
     auto edited = list;
-    edited.cues[1] = makeCue({{colourCh, 77}}, 0, 1000, 0);
+    edited.cues[1] = makeCue({{colourCh, 77}}, 0, 500, 0);
     s.layer.updateCuelist(edited);
-    EXPECT_EQ(s.out(colourCh), 77); // at once
+    s.frames(1);
+    EXPECT_EQ(s.out(colourCh), 200);
     EXPECT_EQ(s.layer.currentCue, 1);
     EXPECT_EQ(s.layer.nextCue, 0);
-    EXPECT_EQ(s.layer.cueCountdown, 2000000 - 36 * frameUs);
+    EXPECT_EQ(s.layer.cueCountdown, 2000000 - 37 * frameUs);
 
-    s.frames(13); // held 500 ms, the rest of the cue
-    EXPECT_EQ(s.out(colourCh), 77);
+    // Its countdown is -41634 after 49 frames: cue 1 comes back on frame 50 by the
+    // clock, and after it (countdown 48 after frame 72) the edited cue 2 on frame 74.
+    s.frames(12);
+    EXPECT_EQ(s.out(colourCh), 200);
     s.frames(1);
     EXPECT_EQ(s.out(colourCh), 0);
-    EXPECT_EQ(s.layer.currentCue, 0); // wrapped
+    EXPECT_EQ(s.out(dimmerCh), 100);
+    EXPECT_EQ(s.layer.currentCue, 0);
+    s.frames(23);
+    EXPECT_EQ(s.out(colourCh), 0);
+    s.frames(1);
+    EXPECT_EQ(s.out(colourCh), 77);
+    EXPECT_EQ(s.layer.currentCue, 1);
 
-    // A cuelist that ends before the present time starts over.
-    s.frames(10);
+    // A cuelist with fewer cues than the position: the cue playing still ends on its
+    // countdown, then the exchanged cuelist starts over at its cue 1.
     s.layer.updateCuelist(makeCuelist({makeCue({{dimmerCh, 1}}, 0, 100, 0)}));
-    EXPECT_EQ(s.layer.cuelistTime, 0);
-    EXPECT_EQ(s.layer.cueCountdown, 0);
     EXPECT_EQ(s.layer.currentCue, 0);
     EXPECT_EQ(s.layer.nextCue, 0);
+    s.frames(1);
+    EXPECT_EQ(s.out(colourCh), 77);
+    EXPECT_EQ(s.out(dimmerCh), 0);
+    s.frames(12); // the 500 ms of the edited cue 2 are over on frame 87
+    EXPECT_EQ(s.out(dimmerCh), 1);
+    EXPECT_EQ(s.out(colourCh), 0);
 }
 
 // An edit exchanges the cuelist of a layer that is idle, or paused before its cue has
@@ -558,4 +574,245 @@ TEST(PlaybackFades, NoFadeOutLevelCrossFadesToTheNextCue)
             EXPECT_EQ(s.out(dimmerCh), value) << "frame " << frame;
         }
     }
+}
+
+// An update exchanges the cuelist in every state of the layer without touching what
+// is on stage: the light moves on only as Go or the layer's own clock moves it, and
+// cues loaded afterwards play the new data.
+// Cue 1: dimmer 200, 1 s in, 1 s hold, 1 s out; cue 2: dimmer 100, 1 s in, 5 s hold.
+// The edits change cue 1 only: its In to 1.5 s, or (a save re-rendering the cuelist)
+// also its level to 50. Frame n of cue 1 (loaded on frame 1) reads
+// t = (n - 1) * 41666 us; 200 is 51200 on the envelope's scale:
+//   frame 13, t = 499:  51200 * 499 / 1000 = 25548 -> 99
+//   frame 17, t = 666:  34099 -> 133;  frame 25, t = 999: 51148 -> 199
+// Cue 1 lasts 2000 ms: after 49 frames its countdown is 2000000 - 49 * 41666 = -41634,
+// so cue 2 loads on frame 50, 41 ms in: 51200 - 2099 + 1049 = 50150 -> 195.
+// A fade-out from 200 over 1 s, k frames on: k = 12, 499 ms: 51200 - 25548 -> 100;
+// k = 24, 999 ms: 52 -> 0.
+TEST(PlaybackUpdate, NoStateTakesTheLightOffStageOnAnEdit)
+{
+    const auto listWith = [](int level, int inMs, int finishAction, bool trigger)
+    {
+        auto cue2 = makeCue({{dimmerCh, 100}}, 1000, 5000, 0);
+        if (trigger)
+        {
+            SnapshotCueTrigger key;
+            key.source = 1;
+            key.key = {'A', 0, 0};
+            cue2.triggers = {key};
+        }
+        return makeCuelist({makeCue({{dimmerCh, level}}, inMs, 1000, 1000, finishAction), cue2});
+    };
+    struct Edit
+    {
+        const char* what;
+        int level, inMs;
+    };
+    const Edit edits[] = {{"cue 1's In edited to 1.5 s", 200, 1500},
+                          {"saved with cue 1 at 50, 1.5 s in", 50, 1500}};
+    struct Case
+    {
+        const char* what;
+        int finishAction;
+        bool trigger;
+        std::function<void(Stage&)> into; // brings the layer into the state
+        CuelistState state;
+        std::vector<std::pair<int, int>> frameValues; // frames counted from cue 1's start
+    };
+    const Case cases[] = {
+        {"reset", 0, false, [](Stage& s) { s.frames(5); }, cuelistReset, {{6, 0}, {30, 0}}},
+        {"fading in",
+         0,
+         false,
+         [](Stage& s) { s.frames(12); },
+         cuelistRunning,
+         {{13, 99}, {17, 133}, {25, 199}, {26, 200}, {49, 200}, {50, 195}}},
+        {"holding",
+         0,
+         false,
+         [](Stage& s) { s.frames(30); },
+         cuelistRunning,
+         {{31, 200}, {49, 200}, {50, 195}}},
+        {"paused inside its cue",
+         0,
+         false,
+         [](Stage& s)
+         {
+             s.frames(12);
+             s.layer.pauseCuelist();
+         },
+         cuelistPaused,
+         {{13, 99}, {40, 99}, {80, 99}}},
+        {"paused before its cue",
+         0,
+         false,
+         [](Stage& s)
+         {
+             s.frames(30);
+             s.layer.gotoNextCue(false);
+         },
+         cuelistPaused,
+         {{31, 200}, {80, 200}}},
+        // Cue 2 waits for its key from frame 49 on, cue 1 frozen at 1999 ms.
+        {"waiting for a trigger",
+         0,
+         true,
+         [](Stage& s) { s.frames(60); },
+         cuelistWaitingForTrigger,
+         {{61, 200}, {100, 200}}},
+        // Stopped 1249 ms in: out from 200 over 1 s from frame 31 on.
+        {"stopped",
+         0,
+         false,
+         [](Stage& s)
+         {
+             s.frames(30);
+             s.layer.stopCuelist();
+         },
+         cuelistStopped,
+         {{31, 200}, {43, 100}, {55, 0}, {60, 0}}},
+        // Ended on frame 50; frame n fades out at t = (n - 1) * 41.666 ms: 61 -> 2499 ms.
+        {"finished",
+         1,
+         false,
+         [](Stage& s) { s.frames(60); },
+         cuelistEndReached,
+         {{61, 100}, {73, 0}, {80, 0}}},
+    };
+    for (const auto& edit : edits)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + ", " + edit.what);
+            Stage s;
+            const auto list = listWith(200, 1000, c.finishAction, c.trigger);
+            if (c.state == cuelistReset)
+                s.layer.loadCuelist(list);
+            else
+                s.play(list);
+            c.into(s);
+            ASSERT_EQ(s.layer.cuelistState, c.state);
+
+            s.layer.updateCuelist(listWith(edit.level, edit.inMs, c.finishAction, c.trigger));
+            EXPECT_EQ(s.layer.cuelistState, c.state);
+            int frame = c.frameValues.front().first - 1;
+            for (const auto& [at, value] : c.frameValues)
+            {
+                s.frames(at - frame);
+                frame = at;
+                EXPECT_EQ(s.out(dimmerCh), value) << "frame " << at;
+            }
+        }
+
+    // The next Go plays the edited cue: cue 1 from reset at 1.5 s, frame 13 after the
+    // start at 499 ms: 51200 * 499 / 1500 = 17032 -> 66, or 12800 * 499 / 1500 = 4258
+    // -> 16 at level 50.
+    for (const auto& [edit, expected] : {std::pair{edits[0], 66}, std::pair{edits[1], 16}})
+    {
+        SCOPED_TRACE(edit.what);
+        Stage s;
+        s.layer.loadCuelist(listWith(200, 1000, 0, false));
+        s.layer.updateCuelist(listWith(edit.level, edit.inMs, 0, false));
+        s.layer.startCuelist();
+        s.frames(13);
+        EXPECT_EQ(s.out(dimmerCh), expected);
+    }
+}
+
+// A "no fade out" level hands over to the next cue from where it stands, whether its
+// own fade-in and hold end before its cue does (the cue lasts its slowest category),
+// with it, or after the next cue came in on Go.
+// Cue 1: dimmer 200 over `heldMs` with no fade out, colour 50 over `cueMs` (the cue's
+// length); cue 2: dimmer `next` over 1 s. Frame n of cue 1 reads t = (n - 1) * 41666 us.
+// With cueMs 3000 the countdown after 73 frames is 3000000 - 73 * 41666 = -41618: cue 2
+// loads on frame 74, 41 ms in. From a cue-2 load t ms ago the dimmer reads
+// 51200 - 51200 t / 1000 + 256 next t / 1000 (each term truncated); for next 100:
+//   t = 41: 51200 - 2099 + 1049 = 50150 -> 195;   t = 499: 51200 - 25548 + 12774 -> 150
+//   t = 541: 51200 - 27699 + 13849 -> 145;        t = 999: 51200 - 51148 + 25574 -> 100
+// Go on frame 49 (after frame 48) loads cue 2 at t = 0 on that frame. Go on frame 13
+// catches the held fade 499 ms in at 25548: it falls from there, 25548 - 25548 t / 1000.
+TEST(PlaybackFades, NoFadeOutLevelHandsOverWhenItsFadeEndsBeforeOrWithItsCue)
+{
+    struct Case
+    {
+        const char* what;
+        int heldMs, cueMs, goAtFrame, next; // goAtFrame 0: the clock loads cue 2
+        std::vector<std::pair<int, int>> frameValues;
+    };
+    const Case cases[] = {
+        {"held shorter than its cue, the clock",
+         1000,
+         3000,
+         0,
+         100,
+         {{25, 199}, {26, 200}, {73, 200}, {74, 195}, {86, 145}, {97, 100}, {98, 100}}},
+        {"held shorter than its cue, Go after its fade",
+         1000,
+         3000,
+         49,
+         100,
+         {{48, 200}, {49, 200}, {50, 195}, {61, 150}, {73, 100}, {74, 100}}},
+        {"held as long as its cue", 3000, 3000, 0, 100, {{73, 199}, {74, 195}, {86, 145}, {97, 100}}},
+        // 12 frames: 25548 - 12748 = 12800 -> 50; 24 frames: 25548 - 25522 = 26 -> 0.
+        {"Go while the held fade runs", 1000, 3000, 13, 0, {{12, 91}, {13, 99}, {25, 50}, {37, 0}, {38, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Stage s;
+        auto held = makeCue({{dimmerCh, 200}, {colourCh, 50}}, c.cueMs, 0, 1000);
+        held.timings[dimmerCat] = {dimmerCat, c.heldMs, 0, -1, 1};
+        s.play(makeCuelist({held, makeCue({{dimmerCh, c.next}}, 1000, 5000, 0)}));
+        int frame = 0;
+        for (const auto& [at, value] : c.frameValues)
+        {
+            while (frame < at)
+            {
+                if (frame + 1 == c.goAtFrame)
+                    s.layer.gotoNextCue(true);
+                s.frames(1);
+                ++frame;
+            }
+            EXPECT_EQ(s.out(dimmerCh), value) << "frame " << frame;
+        }
+    }
+}
+
+// Handed over to the same level, a held channel never dips, on an 8-bit dimmer, on a
+// channel with a default of its own and on a 16-bit pan pair: the held fade ends after
+// 1 s, its cue after 3 s, and cue 2 comes by the clock or on Go at 2 s.
+TEST(PlaybackFades, NoFadeOutLevelHoldsThroughAHandOverToTheSameLevel)
+{
+    struct Channel
+    {
+        const char* what;
+        int coarse, fine, category; // fine -1: an 8-bit channel
+    };
+    const Channel channels[] = {{"dimmer", dimmerCh, -1, dimmerCat},
+                                {"gobo, default 40", goboCh, -1, goboCat},
+                                {"16-bit pan", panCh, finePanCh, positionCat}};
+    for (const auto& channel : channels)
+        for (int goAtFrame : {0, 49})
+        {
+            SCOPED_TRACE(juce::String(channel.what) + (goAtFrame != 0 ? ", Go at 2 s" : ", the clock"));
+            Stage s;
+            std::vector<std::pair<int, int>> look{{channel.coarse, 200}, {colourCh, 50}};
+            if (channel.fine >= 0)
+                look.push_back({channel.fine, 99});
+            auto held = makeCue(look, 3000, 0, 1000);
+            held.timings[(size_t)channel.category] = {channel.category, 1000, 0, -1, 1};
+            look.erase(look.begin() + 1); // cue 2: the same channel at the same level only
+            s.play(makeCuelist({held, makeCue(look, 1000, 5000, 0)}));
+            s.frames(26); // the held fade is over
+            std::vector<int> framesOff;
+            for (int frame = 27; frame <= 130; ++frame)
+            {
+                if (frame == goAtFrame)
+                    s.layer.gotoNextCue(true);
+                s.frames(1);
+                if (s.out(channel.coarse) != 200 || (channel.fine >= 0 && s.out(channel.fine) != 99))
+                    framesOff.push_back(frame);
+            }
+            EXPECT_EQ(framesOff, std::vector<int>{});
+            EXPECT_EQ(s.layer.currentCue, 1);
+        }
 }
