@@ -46,6 +46,12 @@ void ShowControlSlider::reloadSlider()
         strip.initialiseFader(ShowControlModel(model->id), showDataId);
 }
 
+void ShowControlSlider::refreshSlider()
+{
+    if (model != nullptr)
+        strip.initialiseFader(ShowControlModel(model->id), showDataId, false);
+}
+
 void ShowControlSlider::updateAppearance()
 {
     auto& feedback = strip.getContext().getFeedback();

@@ -27,7 +27,11 @@ public:
     void setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld);
     // Unbinds the fader (its row stays in the show).
     void unbind();
+    // Binds the fader again: a new engine layer with the row's fade times; what it
+    // played stops.
     void reloadSlider();
+    // Takes the row's name, triggers and override; what it plays goes on.
+    void refreshSlider();
 
     void updateAppearance();
     void updateMidiOutput();
