@@ -371,6 +371,26 @@ TEST_F(ShowControlShowTest, ADragThatLeavesThePanelDoesNotBlockClicks)
     EXPECT_EQ(out(0), 200);
 }
 
+// The release that ends a drag over the panel is no click, in edit mode too: the lit
+// state the framework's click flipped goes back and the selection stays as it was.
+TEST_F(ShowControlShowTest, TheClickEndingADragOverTheButtonsIsIgnoredInEditMode)
+{
+    cell(0, lookOf(1, 200), -1);
+    open();
+    click(button(0));
+    ASSERT_EQ(out(0), 200);
+    panel().setEditMode(true);
+    auto& buttons = panel().getButtons();
+    buttons.itemDragMove(juce::DragAndDropTarget::SourceDetails(
+        "SCButton", &button(0), buttons.getLocalPoint(&button(0), juce::Point<int>(5, 5))));
+    ASSERT_TRUE(buttons.isDragOver());
+    button(0).setToggleState(false, juce::dontSendNotification); // the framework's click
+    buttons.buttonClicked(&button(0));
+    EXPECT_TRUE(button(0).getToggleState());
+    EXPECT_FALSE(button(0).selected);
+    EXPECT_EQ(out(0), 200);
+}
+
 TEST_F(ShowControlShowTest, ResetOutputStopsEverythingAtOnce)
 {
     const int list = cuelistOf({lookOf(1, 120)}, 10.0f);
