@@ -6,6 +6,7 @@
 #include "database/SnapshotModel.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
+#include "remote/OscSend.h"
 
 namespace
 {
@@ -569,4 +570,30 @@ TEST_F(ShowControlShowTest, ANameTypedForAFaderStaysWithItWhenTheNextIsClicked)
     prefs.textEditorReturnKeyPressed(prefs.nameEditor);
     EXPECT_EQ(ShowControlModel(secondRow).getStringField("Name"), "Back light");
     EXPECT_EQ(ShowControlModel(firstRow).getStringField("Name"), "Front wash");
+}
+
+// The program's sink has its MIDI output before the cells are bound: the echoes every
+// bound cell sends as the window opens reach it (a fader at 0 echoes its controller
+// with 0, a dark button its note with velocity 0).
+TEST_F(ShowControlShowTest, TheEchoesSentAsTheWindowOpensReachTheMidiOutput)
+{
+    struct Recorder : ProgramFeedbackSink::MidiOut
+    {
+        void sendMessageNow(const juce::MidiMessage& m) override
+        {
+            juce::String bytes;
+            for (int i = 0; i < m.getRawDataSize(); ++i)
+                bytes << (i > 0 ? " " : "") << (int)m.getRawData()[i];
+            sent.add(bytes);
+        }
+        juce::StringArray sent;
+    } recorder;
+    ShowControlModel(cell(0, lookOf(1, 200), -1, false)).addTrigger(2, "176:7:0");
+    ShowControlModel(cell(0, lookOf(2, 100), -1)).addTrigger(2, "145:60:100");
+    window = new ShowControlWindow(&stage, nullptr, &recorder);
+    EXPECT_TRUE(recorder.sent.contains("176 7 0")) << recorder.sent.joinIntoString(", ");
+    EXPECT_TRUE(recorder.sent.contains("145 60 0")) << recorder.sent.joinIntoString(", ");
+    delete window;
+    window = nullptr;
+    OscSend::deleteInstance();
 }
