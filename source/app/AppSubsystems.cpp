@@ -99,10 +99,8 @@ SnapWindow* AppSubsystems::createWindow(int slot)
         return new ProgrammerWindow(-1);
     if (slot == MainWindow::showControlSlot)
     {
-        auto* window = new ShowControlWindow();
-        midiEcho->reset();
-        window->getProgramFeedback().setMidiOut(midiEcho.get());
-        return window;
+        // The echo's output is set before the cells send their first echoes.
+        return new ShowControlWindow(nullptr, nullptr, midiEcho.get());
     }
     return nullptr;
 }

@@ -4,24 +4,20 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <memory>
+#include <functional>
 
-// Where the show-control cells echo their MIDI triggers: the default MIDI output
-// chosen on the preferences' audio and MIDI page, stored with the show. The device
-// is opened at the first echo after a show-control window opens.
+// Where the show-control cells echo their MIDI triggers: the default MIDI output of
+// the program's audio and MIDI device manager as it is at each echo. A show's opening
+// restores the show's choice there and the preferences' audio and MIDI page changes
+// it at once; without an open output nothing is sent.
 class ShowControlMidiEcho : public ProgramFeedbackSink::MidiOut
 {
 public:
-    void sendMessageNow(const juce::MidiMessage& message) override;
-    // The next echo reads the show's choice again (a new window, another show).
-    void reset();
+    // The program's device manager unless the caller names another (null: none).
+    explicit ShowControlMidiEcho(std::function<juce::AudioDeviceManager*()> devices = {});
 
-    // The stored default output among the devices there are: by identifier, else by
-    // name (identifiers change when devices are plugged in again); empty for none.
-    static juce::String chooseOutput(const juce::String& savedState,
-                                     const juce::Array<juce::MidiDeviceInfo>& devices);
+    void sendMessageNow(const juce::MidiMessage& message) override;
 
 private:
-    bool looked = false;
-    std::unique_ptr<juce::MidiOutput> output;
+    std::function<juce::AudioDeviceManager*()> devices;
 };

@@ -237,8 +237,16 @@ void EventButtonPanel::playClicked(ShowControlButton* cell)
 
 void EventButtonPanel::editClicked(ShowControlButton* cell)
 {
-    if (!cell->isBound() || dragOver)
+    if (!cell->isBound())
         return;
+    if (dragOver)
+    {
+        // The release that ends a drag over the panel is no click: the lit state the
+        // framework's click flipped goes back (a momentary cell's release set it dark).
+        if (cell->momentary == 0)
+            cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);
+        return;
+    }
     cell->toggleSelection(context);
     if (cell->momentary == 0)
         cell->setToggleState(!cell->getToggleState(), juce::dontSendNotification);

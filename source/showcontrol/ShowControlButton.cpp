@@ -64,6 +64,12 @@ void ShowControlButton::reloadButton()
         panel.initialiseBtn(ShowControlModel(model->id), showDataId, true);
 }
 
+void ShowControlButton::refreshButton()
+{
+    if (model != nullptr)
+        panel.initialiseBtn(ShowControlModel(model->id), showDataId, false);
+}
+
 void ShowControlButton::updateAppearance()
 {
     auto& feedback = panel.getContext().getFeedback();

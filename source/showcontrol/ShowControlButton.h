@@ -26,8 +26,10 @@ public:
     void setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld);
     // Unbinds the cell; with deleteRow its row leaves the show with its triggers.
     void doReset(bool deleteRow);
-    // Binds the cell again from its row, registering it afresh.
+    // Binds the cell again from its row, registering it afresh; what it played stops.
     void reloadButton();
+    // Takes the row's name, triggers, flags and radio group; what it plays goes on.
+    void refreshButton();
 
     bool hasTrigger(const TalvoEvent* event) const { return triggers.matches(event); }
 

@@ -20,6 +20,7 @@ ShowControlSlider::ShowControlSlider(SubmasterStrip& owner, SubUpDownSlider& box
     setTextBoxIsEditable(false);
     setWantsKeyboardFocus(true);
     companion.setFader(this);
+    keepPressesOnTheBar();
 }
 
 ShowControlSlider::~ShowControlSlider()
@@ -44,6 +45,12 @@ void ShowControlSlider::reloadSlider()
 {
     if (model != nullptr)
         strip.initialiseFader(ShowControlModel(model->id), showDataId);
+}
+
+void ShowControlSlider::refreshSlider()
+{
+    if (model != nullptr)
+        strip.initialiseFader(ShowControlModel(model->id), showDataId, false);
 }
 
 void ShowControlSlider::updateAppearance()
@@ -92,6 +99,18 @@ void ShowControlSlider::engineChanged(EngineObservable*, CuelistState state, Cue
 {
     if (state == cuelistReset)
         finished = true;
+}
+
+void ShowControlSlider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged(); // also what a colour change does
+    keepPressesOnTheBar();
+}
+
+void ShowControlSlider::keepPressesOnTheBar()
+{
+    for (auto* child : getChildren())
+        child->setInterceptsMouseClicks(false, false);
 }
 
 void ShowControlSlider::mouseDown(const juce::MouseEvent& e)

@@ -27,7 +27,11 @@ public:
     void setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld);
     // Unbinds the fader (its row stays in the show).
     void unbind();
+    // Binds the fader again: a new engine layer with the row's fade times; what it
+    // played stops.
     void reloadSlider();
+    // Takes the row's name, triggers and override; what it plays goes on.
+    void refreshSlider();
 
     void updateAppearance();
     void updateMidiOutput();
@@ -50,6 +54,7 @@ public:
     void engineChanged(EngineObservable* layer, CuelistState state, CuelistReason reason,
                        unsigned int timeMs) override;
 
+    void lookAndFeelChanged() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
@@ -66,6 +71,11 @@ public:
     std::atomic<bool> finished{false};
 
 private:
+    // The text box over the bar takes no presses: the fader gets them itself. A drag
+    // follows the component its press went to until the mouse-up, and the text box is
+    // rebuilt by every colour change (binding, renaming, recolouring).
+    void keepPressesOnTheBar();
+
     SubUpDownSlider& companion;
     std::unique_ptr<ShowControlModel> model;
     int page, index;

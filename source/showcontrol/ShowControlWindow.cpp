@@ -6,7 +6,8 @@
 #include "engine/DmxEngine.h"
 #include "showcontrol/ShowControlGestures.h"
 
-ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback)
+ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback,
+                                     ProgramFeedbackSink::MidiOut* midiOut)
     : SnapWindow(
           snapShowControlWindow,
           ProgramKind::isPlayer() ? juce::translate("Ombra Show Player") : juce::translate("Show Control"),
@@ -14,6 +15,7 @@ ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback)
                                   : juce::DocumentWindow::allButtons),
       engine(e != nullptr ? *e : *DmxEngine::instance())
 {
+    programFeedback.setMidiOut(midiOut); // the cells echo as they are bound
     panel = new ShowControlPanel(engine, feedback != nullptr ? *feedback : programFeedback);
     panel->setVisible(true);
     setContentOwned(panel, false);

@@ -15,8 +15,10 @@ class DmxEngine;
 class ShowControlWindow : public SnapWindow, public ShowControlSurface
 {
 public:
-    // The program's engine and OSC sender unless others are given.
-    explicit ShowControlWindow(DmxEngine* engine = nullptr, FeedbackSink* feedback = nullptr);
+    // The program's engine and OSC sender unless others are given; the program's sink
+    // sends its MIDI echoes to midiOut (none without).
+    explicit ShowControlWindow(DmxEngine* engine = nullptr, FeedbackSink* feedback = nullptr,
+                               ProgramFeedbackSink::MidiOut* midiOut = nullptr);
     ~ShowControlWindow() override;
 
     // Asks first while the engine plays any layer; "No" keeps the window.

@@ -29,10 +29,9 @@ juce::String RadioSlider::getTextFromValue(double value)
 
 ShowPrefsWindow::ShowPrefsWindow()
     : juce::DialogWindow(juce::translate("Properties"), mainColour, false, false),
-      momentaryButton(
-          juce::translate(juce::String("Momentary (flash") + juce::String::charToString(0x10) + ")")),
-      overrideButton(juce::translate("Override")), clearButton(juce::translate("Clear")),
-      triggerButton(juce::translate("Start trigger")), nameEditor(juce::translate("Name"))
+      momentaryButton(juce::translate("Momentary (flash)")), overrideButton(juce::translate("Override")),
+      clearButton(juce::translate("Clear")), triggerButton(juce::translate("Start trigger")),
+      nameEditor(juce::translate("Name"))
 {
     setTitleBarHeight(20);
     setUsingNativeTitleBar(false);
@@ -159,12 +158,12 @@ void ShowPrefsWindow::writeName()
     if (nameFader != nullptr && nameFader->getModel() != nullptr)
     {
         nameFader->getModel()->setStringField("Name", text);
-        nameFader->reloadSlider();
+        nameFader->refreshSlider();
     }
     else if (nameButton != nullptr && nameButton->getModel() != nullptr)
     {
         nameButton->getModel()->setStringField("Name", text);
-        nameButton->reloadButton();
+        nameButton->refreshButton();
     }
     else if (nameSnapshot != nullptr && nameSnapshot->getSnapshot() != nullptr)
     {
@@ -173,14 +172,14 @@ void ShowPrefsWindow::writeName()
     }
 }
 
-void ShowPrefsWindow::reloadSelection()
+void ShowPrefsWindow::refreshSelection()
 {
     for (auto* b : selectedButtons)
-        b->reloadButton();
+        b->refreshButton();
     for (auto* s : selectedSnapshots)
         s->updateAppearance();
     for (auto* f : selectedFaders)
-        f->reloadSlider();
+        f->refreshSlider();
 }
 
 void ShowPrefsWindow::writeToRows(const juce::String& column, double value, bool asInt, bool buttonsOnly)
@@ -206,12 +205,12 @@ void ShowPrefsWindow::buttonClicked(juce::Button* button)
     if (button == &overrideButton)
     {
         writeToRows("Override", overrideButton.getToggleState() ? 1 : 0, true, false);
-        reloadSelection();
+        refreshSelection();
     }
     else if (button == &momentaryButton)
     {
         writeToRows("Momentary", momentaryButton.getToggleState() ? 1 : 0, true, true);
-        reloadSelection();
+        refreshSelection();
     }
     else if (button == &triggerButton)
     {
@@ -227,7 +226,7 @@ void ShowPrefsWindow::buttonClicked(juce::Button* button)
         dialog.setSize(400, 250);
         dialog.centreWithSize(400, 250);
         ModalLoop::run(dialog);
-        reloadSelection();
+        refreshSelection();
     }
     else if (button == &clearButton)
     {
@@ -268,8 +267,14 @@ void ShowPrefsWindow::sliderValueChanged(juce::Slider* slider)
         sliderDragEnded(slider); // a typed value ends the edit at once
 }
 
-void ShowPrefsWindow::sliderDragEnded(juce::Slider*)
+void ShowPrefsWindow::sliderDragEnded(juce::Slider* slider)
 {
+    if (slider == &radioSlider)
+    {
+        refreshSelection();
+        return;
+    }
+    // The fade times are the engine layer's own: the cells are bound again with them.
     for (auto* b : selectedButtons)
         b->reloadButton();
     for (auto* f : selectedFaders)

@@ -57,7 +57,9 @@ private:
     // Writes the editor's text into the row of the cell it shows when the text was
     // changed, or when the editor had the focus while showing that cell.
     void writeName();
-    void reloadSelection();
+    // The selected cells take what was written to their rows without being bound again:
+    // a name, triggers, a flag or a radio group changes nothing of what they play.
+    void refreshSelection();
     void writeToRows(const juce::String& column, double value, bool asInt, bool buttonsOnly);
 
     juce::Component content;

@@ -96,7 +96,7 @@ void SubmasterStrip::stopAtOnce(ShowControlSlider* fader)
     killTimeline(fader);
 }
 
-void SubmasterStrip::initialiseFader(const ShowControlModel& row, int showDataId)
+void SubmasterStrip::initialiseFader(const ShowControlModel& row, int showDataId, bool registerCue)
 {
     const int position = row.getIntField("PositionInGrid");
     if (position < 0 || position >= (int)faders.size())
@@ -104,8 +104,11 @@ void SubmasterStrip::initialiseFader(const ShowControlModel& row, int showDataId
     auto* fader = faders[(size_t)position].get();
     const int look = row.getIntField("LookID");
     const int cuelist = row.getIntField("CuelistID");
-    stopAtOnce(fader);   // what the old binding plays must not outlive it
-    killTimeline(fader); // its lane showed the layer about to be replaced
+    if (registerCue)
+    {
+        stopAtOnce(fader);   // what the old binding plays must not outlive it
+        killTimeline(fader); // its lane showed the layer about to be replaced
+    }
 
     fader->setEnabled(true);
     fader->getCompanion().setEnabled(true);
@@ -115,7 +118,9 @@ void SubmasterStrip::initialiseFader(const ShowControlModel& row, int showDataId
     auto& engine = context.getEngine();
     auto& showData = engine.getShowData();
     DmxEngineLayer* layer = nullptr;
-    if (look != -1 || cuelist != -1)
+    if ((look != -1 || cuelist != -1) && !registerCue)
+        fader->setModel(std::make_unique<ShowControlModel>(row.id), false);
+    else if (look != -1 || cuelist != -1)
     {
         if (auto it = layers.find(fader);
             it != layers.end() && (it->second == showData.getCueLayer(fader->showDataId) ||

@@ -21,7 +21,10 @@ public:
     ~SubmasterStrip() override;
 
     void initialise();
-    void initialiseFader(const ShowControlModel& row, int showDataId);
+    // Binds the fader at the row's place to the row. Without registerCue the fader only
+    // takes the row's settings that need no new engine layer (name, triggers, override):
+    // what it plays goes on playing.
+    void initialiseFader(const ShowControlModel& row, int showDataId, bool registerCue = true);
     void reloadFader(int faderIndex);
     // A look was saved elsewhere: every fader playing it takes the new content.
     void lookSaved(int lookId);

@@ -2,24 +2,26 @@
 
 #include <gtest/gtest.h>
 
-TEST(ShowControlMidiEcho, TheStoredOutputIsFoundByIdentifierElseByName)
+// The echo asks for the device manager's default output at every message, so an
+// output chosen in the preferences is used from the next echo on; a manager without
+// an open output sends nothing.
+TEST(ShowControlMidiEcho, EveryEchoGoesToTheOutputChosenAtThatMoment)
 {
-    juce::Array<juce::MidiDeviceInfo> devices;
-    devices.add(juce::MidiDeviceInfo("Through", "id-1"));
-    devices.add(juce::MidiDeviceInfo("Desk", "id-7"));
-    const struct
-    {
-        const char* saved;
-        const char* chosen;
-    } cases[] = {
-        {R"(<DEVICESETUP defaultMidiOutput="Desk" defaultMidiOutputDevice="id-7"/>)", "id-7"},
-        // Plugged in again under another identifier: the name finds it.
-        {R"(<DEVICESETUP defaultMidiOutput="Desk" defaultMidiOutputDevice="id-3"/>)", "id-7"},
-        {R"(<DEVICESETUP defaultMidiOutput="Gone" defaultMidiOutputDevice="id-9"/>)", ""},
-        {R"(<DEVICESETUP/>)", ""},
-        {"", ""},
-        {"not xml", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ShowControlMidiEcho::chooseOutput(c.saved, devices), c.chosen) << c.saved;
+    juce::AudioDeviceManager first, second;
+    juce::AudioDeviceManager* current = &first;
+    std::vector<juce::AudioDeviceManager*> asked;
+    ShowControlMidiEcho echo(
+        [&]
+        {
+            asked.push_back(current);
+            return current;
+        });
+    echo.sendMessageNow(juce::MidiMessage::controllerEvent(1, 7, 64));
+    current = &second;
+    echo.sendMessageNow(juce::MidiMessage::controllerEvent(1, 7, 0));
+    current = nullptr;
+    echo.sendMessageNow(juce::MidiMessage::noteOn(1, 60, (juce::uint8)127));
+    const std::vector<juce::AudioDeviceManager*> expected{&first, &second, nullptr};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(first.getDefaultMidiOutput(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "database/SnapshotModel.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
+#include "remote/OscSend.h"
 
 namespace
 {
@@ -371,6 +372,26 @@ TEST_F(ShowControlShowTest, ADragThatLeavesThePanelDoesNotBlockClicks)
     EXPECT_EQ(out(0), 200);
 }
 
+// The release that ends a drag over the panel is no click, in edit mode too: the lit
+// state the framework's click flipped goes back and the selection stays as it was.
+TEST_F(ShowControlShowTest, TheClickEndingADragOverTheButtonsIsIgnoredInEditMode)
+{
+    cell(0, lookOf(1, 200), -1);
+    open();
+    click(button(0));
+    ASSERT_EQ(out(0), 200);
+    panel().setEditMode(true);
+    auto& buttons = panel().getButtons();
+    buttons.itemDragMove(juce::DragAndDropTarget::SourceDetails(
+        "SCButton", &button(0), buttons.getLocalPoint(&button(0), juce::Point<int>(5, 5))));
+    ASSERT_TRUE(buttons.isDragOver());
+    button(0).setToggleState(false, juce::dontSendNotification); // the framework's click
+    buttons.buttonClicked(&button(0));
+    EXPECT_TRUE(button(0).getToggleState());
+    EXPECT_FALSE(button(0).selected);
+    EXPECT_EQ(out(0), 200);
+}
+
 TEST_F(ShowControlShowTest, ResetOutputStopsEverythingAtOnce)
 {
     const int list = cuelistOf({lookOf(1, 120)}, 10.0f);
@@ -549,4 +570,30 @@ TEST_F(ShowControlShowTest, ANameTypedForAFaderStaysWithItWhenTheNextIsClicked)
     prefs.textEditorReturnKeyPressed(prefs.nameEditor);
     EXPECT_EQ(ShowControlModel(secondRow).getStringField("Name"), "Back light");
     EXPECT_EQ(ShowControlModel(firstRow).getStringField("Name"), "Front wash");
+}
+
+// The program's sink has its MIDI output before the cells are bound: the echoes every
+// bound cell sends as the window opens reach it (a fader at 0 echoes its controller
+// with 0, a dark button its note with velocity 0).
+TEST_F(ShowControlShowTest, TheEchoesSentAsTheWindowOpensReachTheMidiOutput)
+{
+    struct Recorder : ProgramFeedbackSink::MidiOut
+    {
+        void sendMessageNow(const juce::MidiMessage& m) override
+        {
+            juce::String bytes;
+            for (int i = 0; i < m.getRawDataSize(); ++i)
+                bytes << (i > 0 ? " " : "") << (int)m.getRawData()[i];
+            sent.add(bytes);
+        }
+        juce::StringArray sent;
+    } recorder;
+    ShowControlModel(cell(0, lookOf(1, 200), -1, false)).addTrigger(2, "176:7:0");
+    ShowControlModel(cell(0, lookOf(2, 100), -1)).addTrigger(2, "145:60:100");
+    window = new ShowControlWindow(&stage, nullptr, &recorder);
+    EXPECT_TRUE(recorder.sent.contains("176 7 0")) << recorder.sent.joinIntoString(", ");
+    EXPECT_TRUE(recorder.sent.contains("145 60 0")) << recorder.sent.joinIntoString(", ");
+    delete window;
+    window = nullptr;
+    OscSend::deleteInstance();
 }
