@@ -165,13 +165,6 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
 {
     if (!modified)
         return true;
-    if (lookId == -1 && LookModel(tempLookId).getTweaks().empty() &&
-        LookModel(tempLookId).getPalettes().empty())
-    {
-        // New contents whose edits were all released again: nothing to save.
-        modified = false;
-        return true;
-    }
     if (!saveWithoutAsking && lookId == -1)
     {
         modified = false;
@@ -251,6 +244,11 @@ void ProgrammerPanel::renderLook()
     layer->engine->resetHeldValues();
     loadRendering();
     contentsChanged();
+    // New contents whose edits were all released or deleted again hold nothing to
+    // save: closing then asks nothing.
+    const LookModel copy(tempLookId);
+    if (lookId == -1 && copy.getTweaks().empty() && copy.getPalettes().empty())
+        modified = false;
 }
 
 ScriptContext& ProgrammerPanel::getScriptContext()
