@@ -3,10 +3,12 @@
 #include "database/LookModel.h"
 #include "database/TalvoChannelCategory.h"
 #include "database/TalvoDatabase.h"
+#include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
 #include "fixtures/FixtureProxy.h"
 #include "programmer/AttributePanel.h"
+#include "programmer/AttributeValueReader.h"
 #include "programmer/ProgrammerEditing.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
@@ -70,39 +72,46 @@ int AttributeEditor::storedKeyOf(const AttributeProxy& attribute)
     return -1;
 }
 
+bool AttributeEditor::lookHolds(const AttributeProxy& attribute) const
+{
+    const auto alias = AttributeValueReader::aliasKeyOf(attribute);
+    return panel.selectionTweakRecords(storedKeyOf(attribute)) ||
+           (alias && panel.selectionTweakRecords(*alias));
+}
+
 void AttributeEditor::addProxy(AttributeProxy* proxy)
 {
     if (proxy == nullptr)
         return;
     attributes.push_back(proxy);
-    if (panel.selectionTweakRecords(storedKeyOf(*proxy)))
+    if (lookHolds(*proxy))
     {
         releaseButton.setToggleState(true, juce::dontSendNotification);
         recorded = true;
     }
-    if (attributes.size() == 1 && recorded)
-        showLayerValue();
+    if (attributes.size() == 1)
+        showOutgoingValue();
 }
 
 void AttributeEditor::refresh()
 {
-    if (recorded && !attributes.empty())
-        showLayerValue();
+    if (!attributes.empty())
+        showOutgoingValue();
 }
 
 bool AttributeEditor::catchUpWithLook()
 {
     bool held = false;
     for (auto* attribute : attributes)
-        held = held || panel.selectionTweakRecords(storedKeyOf(*attribute));
+        held = held || lookHolds(*attribute);
     if (recorded && !held)
         return false;
     if (held)
     {
         releaseButton.setToggleState(true, juce::dontSendNotification);
         recorded = true;
-        refresh();
     }
+    refresh();
     return true;
 }
 
@@ -112,14 +121,19 @@ void AttributeEditor::markEdited()
     recorded = true;
 }
 
-int AttributeEditor::readLayer(const AttributeProxy& attribute, int offset) const
+int AttributeEditor::outgoingValue(const AttributeProxy& attribute, int offset) const
 {
     auto* layer = getProgrammer().getProgrammerLayer();
     const int channel = attribute.engineChannel(offset);
     if (layer == nullptr || channel < 0)
         return 0;
     const juce::ScopedLock lock(engineCritSect);
-    return layer->getChannelVal((unsigned)channel);
+    if (layer->isChannelActive((unsigned)channel) || layer->engine == nullptr)
+        return layer->getChannelVal((unsigned)channel);
+    // The engine holds what it sent last, inverted where the channel is: the value
+    // an editor would have to write to send the same.
+    const int held = layer->engine->getHeldValue((unsigned)channel);
+    return layer->engine->isInverted((unsigned)channel) ? 255 - held : held;
 }
 
 void AttributeEditor::writeLayer(const AttributeProxy& attribute, int offset, int value) const
@@ -171,9 +185,13 @@ void AttributeEditor::releaseFromLook()
             auto tweak = tweakForSelection(programmer.getTempLookId());
             if (tweak.id == 0)
                 continue;
+            std::vector<int> keys;
             for (const auto& [channel, value] : programmer.getAttrVals(attribute))
+                keys.push_back(channel);
+            if (const auto alias = AttributeValueReader::aliasKeyOf(*attribute))
+                keys.push_back(*alias);
+            for (const int channel : keys)
             {
-                juce::ignoreUnused(value);
                 db->execQuery("DELETE FROM AttributeValues WHERE TweakID=? AND Channel=?",
                               {tweak.id, channel});
                 db->notifyObs("Tweaks", tweak.id, dbChangeComplete);
@@ -188,6 +206,10 @@ void AttributeEditor::releaseFromLook()
     db->endTransaction();
     if (auto* layer = programmer.getProgrammerLayer())
         layer->setActiveChannelsToDefaultValues();
+    const juce::Component::SafePointer<AttributeEditor> self(this);
     programmer.renderLook();
     programmer.refreshRecorder();
+    // The channels went back to what the other layers or the defaults send.
+    if (self != nullptr)
+        refresh();
 }

@@ -23,12 +23,10 @@ public:
     // The release: takes the attribute out of the look under edit again.
     void buttonClicked(juce::Button* button) override;
 
-    // Appends one attribute (a null one is ignored); for the first, lights the
-    // release button when the look already holds the attribute, and then shows the
-    // stored value.
+    // Appends one attribute (a null one is ignored); lights the release button when
+    // the look already holds it, and for the first shows what goes out.
     void addProxy(AttributeProxy* proxy);
-    // Reads the control's values back from the programmer layer while the attribute
-    // is part of the look.
+    // Shows on the control what goes out for the first attribute now.
     void refresh();
     // Lights the release button when the look, as the panel last read it, now holds
     // one of the attributes, and shows the stored value; false (nothing changed) when
@@ -50,14 +48,19 @@ public:
     // channel offset otherwise, and -1 for the dimmer of a fixture with one dimmer
     // channel.
     static int storedKeyOf(const AttributeProxy& attribute);
+    // Whether the look, as the panel last read it, holds the attribute under its key
+    // or under the other key that names the same channel.
+    bool lookHolds(const AttributeProxy& attribute) const;
 
 protected:
     ProgrammerEditing& getProgrammer() const;
     // An edit: the attribute becomes part of the look.
     void markEdited();
-    // The programmer layer's static value of one channel of an attribute; 0 without
-    // a layer, for an absent channel or an unpatched fixture.
-    int readLayer(const AttributeProxy& attribute, int offset) const;
+    // What goes out on one channel of an attribute, as a value to show: the
+    // programmer layer's value where the layer drives the channel (the look or an
+    // edit), else what the engine sends there from the other layers or the channel's
+    // default. 0 without a layer, for an absent channel or an unpatched fixture.
+    int outgoingValue(const AttributeProxy& attribute, int offset) const;
     // Writes one channel of a patched attribute, clamped to 0..255.
     void writeLayer(const AttributeProxy& attribute, int offset, int value) const;
     // One store for the editor's own kind of attribute: a transaction of
@@ -65,8 +68,9 @@ protected:
     void storeAttributes();
     // Whether an attribute of the list is the kind this editor writes.
     virtual bool isOwnKind(const AttributeProxy& attribute) const = 0;
-    // Shows the first attribute's value in the programmer layer on the control.
-    virtual void showLayerValue() = 0;
+    // Shows what goes out for the first attribute on the control, without writing
+    // or storing anything.
+    virtual void showOutgoingValue() = 0;
 
     AttributePanel& panel;
     const juce::String attributeName;

@@ -12,6 +12,12 @@ bool patched(const AttributeProxy& proxy)
     return proxy.universe >= 0 && proxy.startChannel >= 0;
 }
 
+bool isSingleDimmer(const SimpleProxy& simple)
+{
+    return simple.category == channelCategoryDimmer && simple.fixture != nullptr &&
+           simple.fixture->singleIntensity;
+}
+
 int layerValue(const AttributeProxy& proxy, DmxEngineLayer* layer, int offset)
 {
     if (layer == nullptr || !patched(proxy))
@@ -66,10 +72,16 @@ std::vector<std::pair<int, int>> AttributeValueReader::read(AttributeProxy* prox
     }
     else if (auto* simple = dynamic_cast<SimpleProxy*>(proxy))
     {
-        const bool singleDimmer = simple->category == channelCategoryDimmer && simple->fixture != nullptr &&
-                                  simple->fixture->singleIntensity;
-        values.emplace_back(singleDimmer ? -1 : simple->channelOffset,
+        values.emplace_back(isSingleDimmer(*simple) ? -1 : simple->channelOffset,
                             layerValue(*simple, layer, simple->channelOffset));
     }
     return values;
+}
+
+std::optional<int> AttributeValueReader::aliasKeyOf(const AttributeProxy& proxy)
+{
+    if (auto* simple = dynamic_cast<const SimpleProxy*>(&proxy);
+        simple != nullptr && isSingleDimmer(*simple) && simple->channelOffset >= 0)
+        return simple->channelOffset;
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,4 +18,9 @@ public:
     // single dimmer channel goes under -1. An unpatched fixture's values read 0;
     // a null layer reads 0 too.
     static std::vector<std::pair<int, int>> read(AttributeProxy* proxy, DmxEngineLayer* layer);
+    // The other key a look may hold the attribute's channel under: the dimmer of a
+    // fixture with a single dimmer channel is stored under -1, but a show written
+    // elsewhere may hold it under the channel's own offset. Storing the attribute
+    // replaces that value, and a release takes it out too.
+    static std::optional<int> aliasKeyOf(const AttributeProxy& proxy);
 };

@@ -3,7 +3,7 @@
 #include "fixtures/AttributeProxy.h"
 #include "programmer/ProgrammerEditing.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -45,21 +45,27 @@ bool ColourEditor::isOwnKind(const AttributeProxy& attribute) const
     return dynamic_cast<const RgbProxy*>(&attribute) != nullptr;
 }
 
-void ColourEditor::showLayerValue()
+ColourEditor::Components ColourEditor::pickerComponents() const
+{
+    return {picker.getRed(),   picker.getGreen(), picker.getBlue(),    picker.getAmber(),
+            picker.getWhite(), picker.getCyan(),  picker.getMagenta(), picker.getYellow()};
+}
+
+void ColourEditor::showOutgoingValue()
 {
     auto* rgb = dynamic_cast<RgbProxy*>(attributes.front());
     if (rgb == nullptr)
         return;
-    int c[RgbProxy::numComponents] = {};
-    rgb->getColour(getProgrammer().getProgrammerLayer(), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    // Components the fixture lacks count as 0.
+    Components c{};
+    for (int i = 0; i < RgbProxy::numComponents; ++i)
+        if (rgb->has((RgbProxy::Component)i))
+            c[(size_t)i] = (juce::uint8)outgoingValue(*rgb, rgb->channelOffsets[(size_t)i]);
     const auto before = picker.model.colour;
-    const juce::uint8 was[] = {picker.getRed(),   picker.getGreen(), picker.getBlue(),    picker.getAmber(),
-                               picker.getWhite(), picker.getCyan(),  picker.getMagenta(), picker.getYellow()};
-    picker.setCurrentColour((juce::uint8)c[0], (juce::uint8)c[1], (juce::uint8)c[2], (juce::uint8)c[3],
-                            (juce::uint8)c[4], (juce::uint8)c[5], (juce::uint8)c[6], (juce::uint8)c[7], true);
-    const juce::uint8 now[] = {picker.getRed(),   picker.getGreen(), picker.getBlue(),    picker.getAmber(),
-                               picker.getWhite(), picker.getCyan(),  picker.getMagenta(), picker.getYellow()};
-    if (before != picker.model.colour || !std::equal(std::begin(was), std::end(was), std::begin(now)))
+    const auto was = pickerComponents();
+    picker.setCurrentColour(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], true);
+    shown = pickerComponents();
+    if (before != picker.model.colour || was != shown)
         ignoreNextChange = true;
 }
 
@@ -70,19 +76,27 @@ void ColourEditor::changeListenerCallback(juce::ChangeBroadcaster*)
         ignoreNextChange = false;
         return;
     }
-    markEdited();
-    for (auto* attribute : attributes)
-        if (auto* rgb = dynamic_cast<RgbProxy*>(attribute))
-            rgb->setColour(getProgrammer().getProgrammerLayer(), picker.getRed(), picker.getGreen(),
-                           picker.getBlue(), picker.getAmber(), picker.getWhite(), picker.getCyan(),
-                           picker.getMagenta(), picker.getYellow());
-    if (!picker.isDragging())
+    // The picker also reports the end of a slider gesture, and a click that moved
+    // nothing: only a colour other than the one shown or written is an edit.
+    const auto now = pickerComponents();
+    if (now != shown)
+    {
+        shown = now;
+        markEdited();
+        for (auto* attribute : attributes)
+            if (auto* rgb = dynamic_cast<RgbProxy*>(attribute))
+                rgb->setColour(getProgrammer().getProgrammerLayer(), now[0], now[1], now[2], now[3], now[4],
+                               now[5], now[6], now[7]);
+        changedInGesture = true;
+    }
+    if (!picker.isDragging() && std::exchange(changedInGesture, false))
         updateDb();
 }
 
 void ColourEditor::mouseUp(const juce::MouseEvent& event)
 {
-    if (event.getEventRelativeTo(this).getPosition().y >= releaseButton.getHeight())
+    if (event.getEventRelativeTo(this).getPosition().y >= releaseButton.getHeight() &&
+        std::exchange(changedInGesture, false))
         updateDb();
 }
 

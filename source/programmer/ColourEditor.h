@@ -3,6 +3,8 @@
 #include "programmer/AttributeEditor.h"
 #include "ui/OmbraColourSelector.h"
 
+#include <array>
+
 class RgbProxy;
 
 // A colour mix (RGB with optional amber and white, or CMY) edited with the colour
@@ -43,10 +45,18 @@ protected:
     bool isOwnKind(const AttributeProxy& attribute) const override;
 
 private:
-    // Puts the first attribute's layer colour into the picker; the change message
-    // this causes is swallowed, so showing a stored colour writes and stores nothing.
-    void showLayerValue() override;
+    using Components = std::array<juce::uint8, 8>;
+    // Red, green, blue, amber, white, cyan, magenta, yellow as the picker holds them.
+    Components pickerComponents() const;
+    // Puts the colour that goes out into the picker; the change message this causes
+    // is swallowed, so showing a colour writes and stores nothing.
+    void showOutgoingValue() override;
 
     OmbraColourSelector picker;
     bool ignoreNextChange = false;
+    // The colour last shown or written: a change message that brings no other colour
+    // is no edit.
+    Components shown{};
+    // A change written but not yet stored: the gesture's end stores it.
+    bool changedInGesture = false;
 };

@@ -43,12 +43,12 @@ juce::Component* EnumEditor::control() const
     return slider != nullptr ? static_cast<juce::Component*>(slider.get()) : comboBox.get();
 }
 
-void EnumEditor::showLayerValue()
+void EnumEditor::showOutgoingValue()
 {
     auto* ranged = dynamic_cast<EnumProxy*>(attributes.front());
     if (ranged == nullptr)
         return;
-    const int value = readLayer(*ranged, ranged->channelOffset);
+    const int value = outgoingValue(*ranged, ranged->channelOffset);
     if (slider != nullptr)
     {
         slider->setValue(value, juce::dontSendNotification);

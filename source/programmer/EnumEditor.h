@@ -28,7 +28,7 @@ protected:
     bool isOwnKind(const AttributeProxy& attribute) const override;
 
 private:
-    void showLayerValue() override;
+    void showOutgoingValue() override;
     juce::Component* control() const;
 
     std::unique_ptr<juce::ComboBox> comboBox;

@@ -171,6 +171,7 @@ void FxStrip::initFxPanel(const TweakModel& tweak)
     }
     setSize(1000, 1000);
     resized();
+    lastStored = controlValues();
 }
 
 void FxStrip::unloadParams()
@@ -195,12 +196,17 @@ void FxStrip::unloadParams()
     nameLabel = nullptr;
 }
 
-void FxStrip::runScript()
+juce::StringArray FxStrip::controlValues() const
 {
     juce::StringArray values;
     for (auto& widget : widgets)
         values.add(widget->getValue());
-    panel.getScriptContext().runScript(effectTweak.id, values, effectTweak.getGroup().id, {});
+    return values;
+}
+
+void FxStrip::runScript()
+{
+    panel.getScriptContext().runScript(effectTweak.id, controlValues(), effectTweak.getGroup().id, {});
 }
 
 void FxStrip::storeParams()
@@ -208,15 +214,21 @@ void FxStrip::storeParams()
     if (effectTweak.id <= 0)
         return;
     effectTweak.setEffectParams(panel.getScriptContext().getParamTexts());
+    lastStored = controlValues();
     panel.contentsChanged();
+}
+
+void FxStrip::storeIfMoved()
+{
+    if (widgets.empty() || controlValues() == lastStored)
+        return;
+    storeParams();
+    panel.renderLook();
 }
 
 void FxStrip::mouseUp(const juce::MouseEvent&)
 {
-    if (widgets.empty())
-        return;
-    storeParams();
-    panel.renderLook();
+    storeIfMoved();
 }
 
 void FxStrip::lookAndFeelChanged()
@@ -280,7 +292,9 @@ void FxStrip::sliderValueChanged(juce::Slider*)
 
 void FxStrip::sliderDragEnded(juce::Slider*)
 {
-    storeParams();
+    // A click into the field moves nothing and stores nothing.
+    if (controlValues() != lastStored)
+        storeParams();
 }
 
 void FxStrip::comboBoxChanged(juce::ComboBox*)

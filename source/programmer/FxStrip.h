@@ -46,10 +46,16 @@ public:
 private:
     // Stores the parameters as the last run used them and marks the programmer changed.
     void storeParams();
+    // The controls' value texts in order.
+    juce::StringArray controlValues() const;
+    // The end of a gesture stores only when it left a control at another value than
+    // the one shown when the controls were built or last stored.
+    void storeIfMoved();
 
     ProgrammerPanel& panel;
     juce::Component content;
     std::vector<std::unique_ptr<FxParameter>> widgets;
     TweakModel effectTweak;
     juce::Label* nameLabel = nullptr;
+    juce::StringArray lastStored;
 };

@@ -51,11 +51,13 @@ void PanTiltCanvas::mouseDown(const juce::MouseEvent& event)
 
 void PanTiltCanvas::mouseDrag(const juce::MouseEvent& event)
 {
-    editor.markPositionEdited();
     const auto p = event.mods.isShiftDown()
                        ? PanTiltGeometry::fineDragPosition(event.getPosition(), mouseDownPosition,
                                                            positionAtMouseDown, maximum)
                        : PanTiltGeometry::positionAt(event.getPosition(), getWidth(), getHeight(), maximum);
+    if (p == juce::Point<int>(pan, tilt))
+        return;
+    editor.markPositionEdited();
     pan = p.x;
     tilt = p.y;
     for (auto* listener : std::vector<Listener*>(listeners))
@@ -67,7 +69,8 @@ void PanTiltCanvas::mouseDrag(const juce::MouseEvent& event)
 void PanTiltCanvas::mouseUp(const juce::MouseEvent&)
 {
     setMouseCursor(juce::MouseCursor::NormalCursor);
-    updateEngine();
+    if (juce::Point<int>(pan, tilt) != positionAtMouseDown)
+        updateEngine();
 }
 
 void PanTiltCanvas::paint(juce::Graphics& g)

@@ -8,7 +8,8 @@ class PanTiltEditor;
 
 // The position pad: pan across, tilt down. A click or drag sets the position from
 // the pixel; with shift held, five pixels make one step. The mouse cursor hides
-// while the button is down.
+// while the button is down. A gesture that leaves the position where it was edits
+// nothing.
 class PanTiltCanvas : public juce::Component
 {
 public:

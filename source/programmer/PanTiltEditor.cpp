@@ -50,39 +50,40 @@ bool PanTiltEditor::isOwnKind(const AttributeProxy& attribute) const
     return dynamic_cast<const PanTiltProxy*>(&attribute) != nullptr;
 }
 
-void PanTiltEditor::showLayerValue()
+void PanTiltEditor::showOutgoingValue()
 {
     auto* position = dynamic_cast<PanTiltProxy*>(attributes.front());
     if (position == nullptr)
         return;
-    int pan = 0, tilt = 0;
+    int pan = outgoingValue(*position, position->panOffset);
+    int tilt = outgoingValue(*position, position->tiltOffset);
     if (sixteenBit)
-        position->getPos16b(getProgrammer().getProgrammerLayer(), pan, tilt);
-    else
     {
-        pan = readLayer(*position, position->panOffset);
-        tilt = readLayer(*position, position->tiltOffset);
+        // A fine channel the fixture lacks reads 0.
+        pan = pan * 256 + outgoingValue(*position, position->finePanOffset);
+        tilt = tilt * 256 + outgoingValue(*position, position->fineTiltOffset);
     }
     pad.setMode(sixteenBit);
     pad.setPosition(pan, tilt);
     pad.repaint();
-    writePosition();
-    showOnSliders(pan, tilt);
+    // Showing is no edit: the sliders follow without telling, so nothing is written
+    // into the layer, where it would hold the channels against every other source.
+    showOnSliders(pan, tilt, juce::dontSendNotification);
 }
 
-void PanTiltEditor::showOnSliders(int pan, int tilt)
+void PanTiltEditor::showOnSliders(int pan, int tilt, juce::NotificationType notification)
 {
     if (sixteenBit)
     {
-        panSlider.setValue(PanTiltGeometry::coarseOf(pan), juce::sendNotificationAsync);
-        panFineSlider->setValue(PanTiltGeometry::fineOf(pan), juce::sendNotificationAsync);
-        tiltSlider.setValue(PanTiltGeometry::coarseOf(tilt), juce::sendNotificationAsync);
-        tiltFineSlider->setValue(PanTiltGeometry::fineOf(tilt), juce::sendNotificationAsync);
+        panSlider.setValue(PanTiltGeometry::coarseOf(pan), notification);
+        panFineSlider->setValue(PanTiltGeometry::fineOf(pan), notification);
+        tiltSlider.setValue(PanTiltGeometry::coarseOf(tilt), notification);
+        tiltFineSlider->setValue(PanTiltGeometry::fineOf(tilt), notification);
     }
     else
     {
-        panSlider.setValue(pan, juce::sendNotificationAsync);
-        tiltSlider.setValue(tilt, juce::sendNotificationAsync);
+        panSlider.setValue(pan, notification);
+        tiltSlider.setValue(tilt, notification);
     }
 }
 
@@ -107,7 +108,7 @@ void PanTiltEditor::writePosition()
 
 void PanTiltEditor::panTiltChanged(PanTiltCanvas* canvas)
 {
-    showOnSliders(canvas->getPan(), canvas->getTilt());
+    showOnSliders(canvas->getPan(), canvas->getTilt(), juce::sendNotificationAsync);
 }
 
 void PanTiltEditor::sliderValueChanged(juce::Slider* slider)

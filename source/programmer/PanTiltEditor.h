@@ -49,8 +49,8 @@ protected:
 
 private:
     void initSlider(juce::Slider& slider, const juce::String& suffix);
-    void showLayerValue() override;
-    void showOnSliders(int pan, int tilt);
+    void showOutgoingValue() override;
+    void showOnSliders(int pan, int tilt, juce::NotificationType notification);
 
     const bool sixteenBit;
     PanTiltCanvas pad;

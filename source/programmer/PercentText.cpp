@@ -4,7 +4,7 @@ namespace PercentText
 {
 juce::String fromValue(double value)
 {
-    return juce::String((int)(value * 100.0 / 255.0)) + "%";
+    return juce::String(juce::roundToInt(value * 100.0 / 255.0)) + "%";
 }
 
 double toValue(const juce::String& text)

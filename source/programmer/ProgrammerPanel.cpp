@@ -244,6 +244,11 @@ void ProgrammerPanel::renderLook()
     layer->engine->resetHeldValues();
     loadRendering();
     contentsChanged();
+    // New contents whose edits were all released or deleted again hold nothing to
+    // save: closing then asks nothing.
+    const LookModel copy(tempLookId);
+    if (lookId == -1 && copy.getTweaks().empty() && copy.getPalettes().empty())
+        modified = false;
 }
 
 ScriptContext& ProgrammerPanel::getScriptContext()
@@ -290,6 +295,16 @@ int ProgrammerPanel::attributesChanged(const std::vector<AttributeProxy*>& proxi
                 order.push_back(channel);
     for (const int channel : order)
         tweak.addAttributeValue(channel, last[channel]);
+    // One value per channel: a dimmer stored under -1 replaces what the look held
+    // under the channel's own offset.
+    for (auto* proxy : proxies)
+        if (const auto alias = AttributeValueReader::aliasKeyOf(*proxy);
+            alias && last.count(*alias) == 0 && tweak.hasAttributeValue(*alias))
+        {
+            auto* db = TalvoDatabase::getInstance();
+            db->execQuery("DELETE FROM AttributeValues WHERE TweakID=? AND Channel=?", {tweak.id, *alias});
+            db->notifyObs("Tweaks", tweak.id, dbChangeComplete);
+        }
     // Typed levels and the Encoder Wings store here without rendering the look.
     contentsChanged();
     return tweak.id;
@@ -370,10 +385,16 @@ void ProgrammerPanel::reset()
 {
     releaseLayer();
     createLayer();
+    // Empty before the devices window hears of the new layer: its editors are then
+    // built for the new contents, not refreshed from the old ones against a layer
+    // that holds nothing yet.
+    loadLook(-1);
+    // Channels that nothing drives any more go out at their defaults, as after every
+    // rendering of the contents.
+    layer->engine->resetHeldValues();
     // Told again even when current: the devices window shows the new layer.
     if (auto* devices = DevicesWindow::current())
         devices->setCurrentProgrammer(this);
-    loadLook(-1);
     deviceSelectionChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
+#include "programmer/PercentText.h"
 
 namespace
 {
@@ -18,9 +19,23 @@ juce::String channelName(const AttributeValueModel& value, int channel)
         "PatchedFixtures.DeviceNumber) INNER JOIN FdChannels ON (PatchedFixtures.FixtureModeID = "
         "FdChannels.FixtureModeID) WHERE AttributeValues.AttrValueID=? AND FdChannels.ChannelNumber=?",
         {value.id, channel + 1});
-    if (q.eof())
-        return "UNKNOWN";
-    return q.getTextField(0);
+    if (!q.eof())
+        return q.getTextField(0);
+    // A generic dimmer has no library channels: its one channel is its dimmer.
+    if (channel == 0)
+    {
+        auto generic = TalvoDatabase::getInstance()->execQuery(
+            "SELECT 1 FROM AttributeValues INNER JOIN Tweaks ON (AttributeValues.TweakID = Tweaks.TweakID) "
+            "INNER JOIN GroupDevices ON (Tweaks.GroupID = GroupDevices.GroupID) INNER JOIN PatchedFixtures "
+            "ON "
+            "(GroupDevices.DeviceNumber = PatchedFixtures.DeviceNumber) WHERE AttributeValues.AttrValueID=? "
+            "AND "
+            "PatchedFixtures.FixtureModeID=-1",
+            {value.id});
+        if (!generic.eof())
+            return "Dimmer";
+    }
+    return "UNKNOWN";
 }
 } // namespace
 
@@ -65,7 +80,7 @@ juce::String RecorderRows::actionText(const TweakModel& tweak)
 
 juce::String RecorderRows::percentText(int value)
 {
-    return juce::String::formatted("%.0f%%", value * 100.0 / 255.0);
+    return PercentText::fromValue(value);
 }
 
 std::vector<int> RecorderRows::moveEntry(const std::vector<int>& ids, int from, int before)

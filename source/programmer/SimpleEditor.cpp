@@ -20,10 +20,10 @@ bool SimpleEditor::isOwnKind(const AttributeProxy& attribute) const
     return dynamic_cast<const SimpleProxy*>(&attribute) != nullptr;
 }
 
-void SimpleEditor::showLayerValue()
+void SimpleEditor::showOutgoingValue()
 {
     if (auto* simple = dynamic_cast<SimpleProxy*>(attributes.front()))
-        slider.setValue(readLayer(*simple, simple->channelOffset), juce::dontSendNotification);
+        slider.setValue(outgoingValue(*simple, simple->channelOffset), juce::dontSendNotification);
 }
 
 void SimpleEditor::resized()

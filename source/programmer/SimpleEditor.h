@@ -18,7 +18,7 @@ protected:
     bool isOwnKind(const AttributeProxy& attribute) const override;
 
 private:
-    void showLayerValue() override;
+    void showOutgoingValue() override;
 
     SimpleSlider slider;
 };

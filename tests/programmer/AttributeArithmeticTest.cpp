@@ -6,6 +6,8 @@
 #include "programmer/PanTiltGeometry.h"
 #include "programmer/PercentText.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using Shape = AttributePanelLayout::EditorShape;
@@ -109,12 +111,21 @@ TEST(PanTiltGeometryTest, MarkerAndSixteenBitSliders)
     EXPECT_EQ(PanTiltGeometry::withCoarse(4660, 255), 65332);
 }
 
-TEST(PercentTextTest, ShowsTruncatedPercentAndReadsTypedPercent)
+TEST(PercentTextTest, ShowsTheNearestPercentAndReadsTypedPercent)
 {
-    const std::pair<double, const char*> shown[] = {
-        {0, "0%"}, {1, "0%"}, {127, "49%"}, {128, "50%"}, {255, "100%"}};
+    const std::pair<double, const char*> shown[] = {{0, "0%"},    {1, "0%"},    {2, "1%"},     {127, "50%"},
+                                                    {128, "50%"}, {191, "75%"}, {254, "100%"}, {255, "100%"}};
     for (const auto& [value, text] : shown)
         EXPECT_EQ(PercentText::fromValue(value), text) << value;
+
+    // A typed percentage reads back as typed, whether its value was rounded to the
+    // nearest whole step (the slider) or cut to one (a level typed on the command line).
+    for (int percent : {0, 1, 10, 30, 50, 75, 99, 100})
+    {
+        const auto typed = juce::String(percent) + "%";
+        EXPECT_EQ(PercentText::fromValue(std::round(PercentText::toValue(typed))), typed);
+        EXPECT_EQ(PercentText::fromValue(std::floor(PercentText::toValue(typed))), typed);
+    }
 
     EXPECT_DOUBLE_EQ(PercentText::toValue("50"), 127.5);
     EXPECT_DOUBLE_EQ(PercentText::toValue("100%"), 255.0);

@@ -455,6 +455,84 @@ TEST_F(AttributePanelTest, ShowingAStoredLookStoresNothing)
     EXPECT_EQ(stored(), values);
 }
 
+// Showing is no edit, for any kind of editor: when the layer no longer drives a
+// recorded attribute's channels (a reset's new layer, before the contents are
+// loaded), refreshing the editors puts nothing into the layer, where it would hold
+// the channels against every other source, and stores nothing.
+TEST_F(AttributePanelTest, ShowingARecordedAttributeWritesNothingIntoTheLayer)
+{
+    const struct
+    {
+        const char* kind;
+        Numbers devices;
+        int editorIndex;
+        std::vector<int> channels;
+        std::function<void(AttributeEditor&)> record;
+    } cases[] = {
+        {"dimmer",
+         {4},
+         0,
+         {26},
+         [](AttributeEditor& e)
+         { dynamic_cast<SimpleEditor&>(e).getSlider().setValue(200, juce::sendNotificationSync); }},
+        {"ranged",
+         {4},
+         3,
+         {25},
+         [](AttributeEditor& e)
+         { dynamic_cast<EnumEditor&>(e).getSlider()->setValue(20, juce::sendNotificationSync); }},
+        {"16-bit position",
+         {4},
+         1,
+         {20, 21, 22, 23},
+         [](AttributeEditor& e)
+         {
+             auto& pad = dynamic_cast<PanTiltEditor&>(e).getPad();
+             pad.mouseDown(mouseAt(pad, {0, 0}));
+             pad.mouseUp(mouseAt(pad, {0, 0}));
+         }},
+        {"8-bit position",
+         {7},
+         1,
+         {100, 101},
+         [](AttributeEditor& e)
+         {
+             auto& pad = dynamic_cast<PanTiltEditor&>(e).getPad();
+             pad.mouseDown(mouseAt(pad, {0, 0}));
+             pad.mouseUp(mouseAt(pad, {0, 0}));
+         }},
+        {"colour",
+         {2},
+         0,
+         {10, 11, 12},
+         [](AttributeEditor& e)
+         { dynamic_cast<ColourEditor&>(e).getPicker().setCurrentColour(200, 100, 50, 0, 0, 0, 0, 0, true); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        select(c.devices);
+        auto& e = *panel->getEditor(c.editorIndex);
+        c.record(e);
+        pumpMessages(50);
+        ASSERT_TRUE(e.isRecorded());
+        const auto values = stored();
+        const int calls = programmer->calls();
+
+        programmer->layer->clearAllChannels();
+        panel->refreshEditors();
+        pumpMessages(100);
+        for (int channel : c.channels)
+        {
+            const juce::ScopedLock lock(engineCritSect);
+            EXPECT_FALSE(programmer->layer->isChannelActive((unsigned)channel)) << channel;
+        }
+        EXPECT_EQ(stored(), values);
+        EXPECT_EQ(programmer->calls(), calls);
+        select({});
+    }
+}
+
 TEST_F(AttributePanelTest, ReleaseDeletesTheAttributesValuesThenTheEmptyTweak)
 {
     select({4, 5});

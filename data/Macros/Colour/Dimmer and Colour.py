@@ -3,7 +3,7 @@ import _DmxApi as dmx
 
 if dmx.QueryParams():
     dmx.AddTitle("Dimmer and Colour")
-    dmx.AddParam("Level", "%", 0.0, 1.0, 1.0, False)
+    dmx.AddParam("Level", "", 0.0, 1.0, 1.0, False)
     dmx.AddColourParam("Colour", 255, 255, 255)
     dmx.QueryParamsComplete()
 else:
