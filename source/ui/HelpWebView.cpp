@@ -43,20 +43,21 @@ std::vector<std::string> argumentsOf(const juce::String& process)
     return arguments;
 }
 
-// The read end, in this process, of the pipe a web view child started from this
-// thread writes its messages to (its third argument), one no other view holds: the
-// child is found by its arguments, the pipe by what both descriptors lead to.
+// The read end, in this process, of the pipe a web view child of this process writes
+// its messages to (its third argument), one no other view holds: the child is found
+// by its arguments, the pipe by what both descriptors lead to.
 int findChildReplies()
 {
     std::set<juce::String> childEnds;
-    const auto children = juce::File("/proc/self/task/" + juce::String(gettid()) + "/children");
-    for (const auto& child : juce::StringArray::fromTokens(children.loadFileAsString(), " \n", {}))
-    {
-        const auto arguments = argumentsOf(child);
-        if (arguments.size() >= 4 && arguments[1] == "--juce-gtkwebkitfork-child")
-            if (const auto pipe = pipeOf(child, arguments[3]); pipe.isNotEmpty())
-                childEnds.insert(pipe);
-    }
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        for (const auto& child :
+             juce::StringArray::fromTokens(task.getChildFile("children").loadFileAsString(), " \n", {}))
+        {
+            const auto arguments = argumentsOf(child);
+            if (arguments.size() >= 4 && arguments[1] == "--juce-gtkwebkitfork-child")
+                if (const auto pipe = pipeOf(child, arguments[3]); pipe.isNotEmpty())
+                    childEnds.insert(pipe);
+        }
     if (childEnds.empty())
         return -1;
     int found = -1;
@@ -94,6 +95,9 @@ HelpWebView::HelpWebView() : replies(findChildReplies())
     {
         claimedReplies().insert(replies);
         setBlocking(replies, true);
+        // The thread may be polling already: one message from the child brings it
+        // to its read.
+        goToURL(WebViewChild::echoAddress);
     }
 }
 

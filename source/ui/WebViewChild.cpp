@@ -115,6 +115,13 @@ void passCommands(Relay* relay)
             relay->silent = true;
             continue;
         }
+        if (message.find(WebViewChild::echoAddress) != std::string::npos)
+        {
+            const std::lock_guard lock(relay->toProgram);
+            if (!relay->silent)
+                writeMessage(relay->programReplies, R"({"cmd": "echo"})");
+            continue;
+        }
         if (!writeMessage(relay->viewCommands, message))
             break;
     }

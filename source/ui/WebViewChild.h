@@ -22,4 +22,8 @@ int runApplication(int argc, char* argv[], juce::JUCEApplicationBase* (*create)(
 // The address that, sent as a page to load, makes the child send nothing more but
 // one window-close request, its last word.
 inline constexpr const char* silenceAddress = "ombra-webview:silence";
+
+// The address that, sent as a page to load, makes the child answer at once with a
+// message the program ignores: the program's reading thread sees its pipe again.
+inline constexpr const char* echoAddress = "ombra-webview:echo";
 } // namespace WebViewChild
