@@ -462,11 +462,12 @@ TEST_F(AppCommandsTest, EveryPathToATranslationFileReadsItThroughTheCheckedReade
                 });
             for (int i = 0; i < 500 && !done; ++i)
                 juce::Thread::sleep(10);
-            if (!done) // let a reader blocked on the fifo go
+            const bool finished = done;
+            if (!finished) // let a reader blocked on the fifo go
                 if (const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
                     ::close(fd);
             loader.join();
-            EXPECT_TRUE(done) << pathNames[p] << ": " << c.name;
+            EXPECT_TRUE(finished) << pathNames[p] << ": " << c.name;
             EXPECT_EQ(juce::translate("Keyboard"), c.keyboard) << pathNames[p] << ": " << c.name;
             if (c.untranslated != nullptr)
                 EXPECT_EQ(juce::translate(c.untranslated), c.untranslated) << pathNames[p] << ": " << c.name;
