@@ -58,6 +58,9 @@ private:
     }
     void send(juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys mods)
     {
+        // What the display's own press and release set: crossing events that come while
+        // the button is down are then no release.
+        juce::ModifierKeys::currentModifiers = mods;
         peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
                               juce::MouseInputSource::defaultPressure,
                               juce::MouseInputSource::defaultOrientation, ++time);
@@ -119,14 +122,28 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
     cellRow(0, lookOfDevice1(20), true);
     cellRow(1, lookOfDevice1(30), true);
     TalvoDatabase::getInstance()->execQuery(
-        "INSERT INTO Snapshots (Name, PositionInGrid) VALUES ('Opening', 0), ('Encore', 1)");
+        "INSERT INTO Snapshots (Name, PositionInGrid) VALUES ('Opening', 0), ('Encore', 10)");
     auto& panel = showControl();
-    showControlWindow->setBounds(0, 0, 1400, 900);
+    // Away from the display's own pointer: windows that come and go under it (a drag's
+    // image, other tests' windows) send it crossing events without a button, which the
+    // window would take for the release of the drag it is given.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    const auto pointer = juce::Desktop::getMousePosition();
+    const juce::Rectangle<int> place(
+        pointer.x > screen.getCentreX() ? screen.getX() : screen.getRight() - 1000,
+        pointer.y > screen.getCentreY() ? screen.getY() : screen.getBottom() - 760, 1000, 760);
+    showControlWindow->setBounds(place);
     auto& strip = panel.getFaders();
     auto& buttons = panel.getButtons();
     auto& snapshots = panel.getSnapshots();
     auto& prefs = panel.getPrefs();
-    ASSERT_TRUE(program.runUntil([&] { return panel.isShowing(); }));
+    // The window where the display has put it: the drag's screen positions hold still.
+    ASSERT_TRUE(program.runUntil(
+        [&]
+        {
+            auto* peer = showControlWindow->getPeer();
+            return panel.isShowing() && peer != nullptr && peer->getBounds() == place;
+        }));
     auto fader = [&](bool playsWash) -> ShowControlSlider&
     {
         for (auto& f : strip.getFaders())
@@ -214,10 +231,26 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
          [&]() -> juce::Component& { return boundSnapshot(0); }, [&] { return onto(fader(true)); }, false},
     };
 
+    // A cell's place: its index in its panel's list, whatever the layout.
+    auto slotOf = [&](juce::Component* c)
+    {
+        for (size_t i = 0; i < strip.getFaders().size(); ++i)
+            if (strip.getFaders()[i].get() == c)
+                return (int)i;
+        for (size_t i = 0; i < buttons.getButtons().size(); ++i)
+            if (buttons.getButtons()[i].get() == c)
+                return (int)i;
+        for (size_t i = 0; i < snapshots.getCells().size(); ++i)
+            if (snapshots.getCells()[i].get() == c)
+                return (int)i;
+        return -1;
+    };
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        auto& animator = juce::Desktop::getInstance().getAnimator();
+        program.runUntil([&] { return !animator.isAnimating(); }, 5000); // the last move has ended
         if (c.before)
             c.before();
         std::vector<bool> lit;
@@ -225,16 +258,12 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
             lit.push_back(b->getToggleState());
         auto& from = c.source();
         const auto path = c.path();
-        const auto fromPlace = from.getBounds();
-        const auto toPlace = path.back().component->getBounds();
+        const int fromSlot = slotOf(&from);
+        const int toSlot = slotOf(path.back().component);
         mouse.drag(from, path);
         EXPECT_TRUE(program.runUntil([&] { return !panel.isDragAndDropActive(); }, 2000));
         EXPECT_FALSE(source.isDragging());
-        if (c.moves)
-            EXPECT_TRUE(program.runUntil([&] { return from.getBounds() == toPlace; }, 2000))
-                << "the drop did not arrive";
-        else
-            EXPECT_EQ(from.getBounds(), fromPlace);
+        EXPECT_EQ(slotOf(&from), c.moves ? toSlot : fromSlot) << "the drop did not arrive where released";
         for (auto& f : strip.getFaders())
             EXPECT_FALSE(f->isDropTarget());
         EXPECT_FALSE(buttons.isDragOver());
