@@ -98,9 +98,9 @@ const CueModel::TimingColumns& CueModel::timingColumns(TalvoChannelCategory cate
 
 double CueModel::heldSeconds(double seconds, bool fadeOut)
 {
-    if (fadeOut && seconds < 0.0)
-        return noFadeOut;
-    return std::clamp(seconds, 0.0, maxTimeSeconds);
+    // Any fade-out below zero means none; below -1 it is held there, clear of the
+    // marker of an unset time.
+    return std::clamp(seconds, fadeOut ? (double)noFadeOut : 0.0, maxTimeSeconds);
 }
 
 int CueModel::secondsToMs(double seconds)

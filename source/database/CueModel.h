@@ -67,7 +67,8 @@ public:
 
     // The longest fade or hold a cue takes: a day, as long as the longest audio file
     // a timeline plays. The editor stores no more, and every reader holds a stored
-    // time to 0..a day (a fade-out below zero to noFadeOut), whatever a file holds.
+    // time to 0..a day (a fade-out, negative for none, to -1..a day), whatever a file
+    // holds.
     static constexpr double maxTimeSeconds = 86400.0;
     static constexpr float noFadeOut = -1.0f;
     static double heldSeconds(double seconds, bool fadeOut);
