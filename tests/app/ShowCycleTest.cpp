@@ -97,18 +97,21 @@ TEST_F(ShowCycleTest, NewShowCloseAndReopenFromTheRecentList)
     EXPECT_GE(owner.windowCloses, 3);
 }
 
-TEST_F(ShowCycleTest, RefusedFileLeavesNoShowOpen)
+// The file is refused before the open show is touched: that show stays open.
+TEST_F(ShowCycleTest, RefusedFileKeepsTheOpenShow)
 {
     ScriptedPrompts prompts;
     owner.saveAnswers = {showFile("First.omb")};
     manager.invokeDirectly(AppCommands::newShow, false);
     ASSERT_TRUE(db().isOpen);
+    const auto title = owner.windowTitle;
 
     const auto text = showFile("Notes.omb");
     text.replaceWithText("not a show");
     EXPECT_FALSE(session.doFileOpen(text));
-    EXPECT_FALSE(db().isOpen);
-    EXPECT_EQ(owner.windowTitle, "No show loaded");
+    EXPECT_TRUE(db().isOpen);
+    EXPECT_EQ(session.getCurrentShowPath(), showFile("First.omb").getFullPathName());
+    EXPECT_EQ(owner.windowTitle, title);
     EXPECT_EQ(text.loadFileAsString(), "not a show");
     EXPECT_EQ(RecentShows::parse(settings.getValue("recentShows")).size(), 1);
 }

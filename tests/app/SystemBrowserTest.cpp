@@ -24,8 +24,9 @@ public:
         {
             const auto script = folder.getFile().getChildFile("xdg-open");
             EXPECT_TRUE(script.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > \"" +
-                                               noted().getFullPathName() + "\"\nexit " +
-                                               juce::String(exitStatus) + "\n"));
+                                                   noted().getFullPathName() + "\"\nexit " +
+                                                   juce::String(exitStatus) + "\n",
+                                               false, false, "\n"));
             EXPECT_TRUE(script.setExecutePermission(true));
         }
         setenv("PATH", folder.getFile().getFullPathName().toRawUTF8(), 1);

@@ -7,14 +7,16 @@
 // The Show Player window holds the player's only menus: whatever would take it away
 // without a show to show again ends the player instead.
 
-// A file that is not a show, named by a second launch or by the first one: after its
-// error box nothing is left open, so the process ends.
-TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsThePlayerAfterItsBox)
+// A file that is not a show, named by the first launch: after its error box nothing is
+// left open, so the process ends. Named by a second launch, it is refused before the
+// playing show is touched: the player keeps its show and its window.
+TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsOnlyAPlayerWithoutAShow)
 {
     struct Case
     {
         const char* how;
         juce::String script;
+        bool ends;
     };
     const Case cases[] = {
         {"second launch", R"sh(
@@ -22,11 +24,13 @@ TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsThePlayerAfterItsBox)
         player=$(shown "^Ombra Show Player$")
         echo "player:${player:+shown}"
         "$0" "$1"
-        )sh"},
+        )sh",
+         false},
         {"first launch", R"sh(
         "$0" "$1" & pid=$!
         echo "player:shown"
-        )sh"},
+        )sh",
+         true},
     };
     for (const auto& c : cases)
     {
@@ -38,19 +42,36 @@ TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsThePlayerAfterItsBox)
         const auto notAShow = home.root.getChildFile("notes.txt");
         ASSERT_TRUE(notAShow.replaceWithText("not a show\n"));
 
+        const juce::String ending = c.ends ? R"sh(
+        ended $pid
+        )sh"
+                                           : R"sh(
+        [ "$(left "^Error$")" = 0 ] && echo "box:gone"
+        kept=$(shown "^Ombra Show Player$")
+        kill -0 $pid 2>/dev/null && echo "player:${kept:+kept}"
+        kill $pid
+        wait $pid
+        )sh";
         const auto output = runOnOwnDisplay(c.script + R"sh(
         box=$(shown "^Error$")
         echo "box:${box:+shown}"
         xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
-        ended $pid
-        )sh",
+        )sh" + ending,
                                             OMBRA_PLAYER_PROGRAM, {notAShow.getFullPathName()});
         EXPECT_TRUE(output.contains("player:shown")) << output;
         EXPECT_TRUE(output.contains("box:shown")) << output;
         EXPECT_FALSE(output.contains("still:running")) << output;
-        EXPECT_TRUE(output.contains("exit:0")) << output;
-        EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
+        if (c.ends)
+        {
+            EXPECT_TRUE(output.contains("exit:0")) << output;
+            EXPECT_FALSE(home.root.getChildFile("run/ombra-player.socket").exists());
+        }
+        else
+        {
+            EXPECT_TRUE(output.contains("box:gone")) << output;
+            EXPECT_TRUE(output.contains("player:kept")) << output;
+        }
     }
 }
 
