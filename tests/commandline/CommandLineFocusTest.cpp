@@ -53,11 +53,15 @@ struct EscapeCase
 
 // The main window is made 1000 × 400 at the top left; its window buttons then lie in
 // one row: Library, Device Browser, Programmer, Cuelist, Show Control, DMX Output,
-// Patch Fixtures. A button is clicked once: a second click would close the window.
+// Patch Fixtures. The Library and the Device Browser come up with the show (their
+// buttons would close them). The Device Browser is reached as the operator first
+// met the fault: Programmer button, then a click in the Device Browser.
+const char* const mainWindow = "";
 const char* const library = R"sh(
-        xdotool mousemove --window "$main" 50 73 click 1
         w=$(shown "^Library$"))sh";
 const char* const browser = R"sh(
+        xdotool mousemove --window "$main" 350 73 click 1
+        shown "Programmer" >/dev/null
         w=$(shown "^Device Browser$"))sh";
 const char* const programmer = R"sh(
         xdotool mousemove --window "$main" 350 73 click 1
@@ -104,7 +108,7 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         geometry=$(xdotool getwindowgeometry "$w")
         width=$(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
         height=$(echo "$geometry" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-        xdotool mousemove --window "$w" $((width / 2)) $((height - 40)) click 1
+        xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) click 1
         for i in $(seq 100); do
             [ "$(xdotool getwindowfocus)" = "$w" ] && break
             sleep 0.1
@@ -142,18 +146,10 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
 namespace
 {
 const EscapeCase escapeCases[] = {
-    {"Main", "", false},
-    {"Main", "", true},
-    {"DeviceBrowser", browser, false},
-    {"DeviceBrowser", browser, true},
-    {"Programmer", programmer, false},
-    {"Programmer", programmer, true},
-    {"Library", library, false},
-    {"Library", library, true},
-    {"Patch", patch, false},
-    {"Patch", patch, true},
-    {"ShowControl", showControl, false},
-    {"ShowControl", showControl, true},
+    {"Main", mainWindow, false},      {"Main", mainWindow, true},          {"DeviceBrowser", browser, false},
+    {"DeviceBrowser", browser, true}, {"Programmer", programmer, false},   {"Programmer", programmer, true},
+    {"Library", library, false},      {"Library", library, true},          {"Patch", patch, false},
+    {"Patch", patch, true},           {"ShowControl", showControl, false}, {"ShowControl", showControl, true},
 };
 std::string caseName(const ::testing::TestParamInfo<EscapeCase>& info)
 {
