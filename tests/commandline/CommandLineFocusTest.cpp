@@ -51,6 +51,11 @@ struct EscapeCase
     bool held; // Escape held down for 300 ms, else tapped
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.window << (c.held ? ", Escape held" : ", Escape tapped");
+}
+
 // The main window is made 1000 × 400 at the top left; its window buttons then lie in
 // one row: Library, Device Browser, Programmer, Cuelist, Show Control, DMX Output,
 // Patch Fixtures. The Library and the Device Browser come up with the show (their
