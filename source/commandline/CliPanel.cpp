@@ -154,7 +154,7 @@ void CliPanel::grabFocus(juce::Component* previous)
 {
     previousFocus = previous;
     toFront(true);
-    cmdText.grabKeyboardFocus();
+    cmdText.claimFocus();
     setPrompt(juce::translate("Waiting for input..."));
 }
 
@@ -177,6 +177,7 @@ void CliPanel::releaseFocus()
         return;
     auto* previous = previousFocus.getComponent();
     previousFocus = nullptr;
+    cmdText.dropFocusClaim();
     previous->toFront(true);
     previous->grabKeyboardFocus();
     setPrompt(juce::translate("Press ESC to start command"));

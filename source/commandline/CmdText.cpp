@@ -26,10 +26,14 @@ CmdText::CmdText(CliPanel& p) : panel(p)
     setMultiLine(true, true);
     setReturnKeyStartsNewLine(false);
     setFont(AppFonts::arial(defFontSz).boldened());
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 CmdText::~CmdText()
 {
+    if (claimWindow != nullptr)
+        claimWindow->removeKeyListener(this);
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     stopObserving();
 }
 
@@ -78,9 +82,23 @@ void CmdText::insertTextAtCaret(const juce::String& text)
         juce::TextEditor::insertTextAtCaret(text);
         return;
     }
-    // Pasted or composed text arrives as its first character only, like a key.
-    if (text.isNotEmpty())
-        panel.queueKey(keyEvent(text[0], 0, text[0]));
+    // Pasted or composed text joins the typed keys in their queue, character by
+    // character, so it lands in order with them. Its events carry a key code no key
+    // has (not even a mapping whose key could not be read, code 0): they are text,
+    // and no key mapping of the show takes them.
+    constexpr int noKey = -1;
+    for (const auto c : lineToInsert(text))
+        panel.queueKey(keyEvent(noKey, 0, c));
+}
+
+juce::String CmdText::lineToInsert(const juce::String& text)
+{
+    // The line holds one statement: of several lines the first that holds anything is
+    // taken. Tabs are whitespace to the grammar, as spaces are.
+    for (const auto& line : juce::StringArray::fromLines(text))
+        if (line.trim().isNotEmpty())
+            return line.replaceCharacter('\t', ' ');
+    return {};
 }
 
 void CmdText::focusGained(FocusChangeType cause)
@@ -96,9 +114,61 @@ void CmdText::focusGained(FocusChangeType cause)
 
 void CmdText::focusLost(FocusChangeType cause)
 {
+    // A click or the tab key moves the focus on the operator's behalf.
+    if (cause != focusChangedDirectly)
+        focusClaimed = false;
     juce::TextEditor::focusLost(cause);
     stopObserving();
     panel.setPrompt(juce::translate("Press ESC to start command"));
+}
+
+void CmdText::claimFocus()
+{
+    focusClaimed = true;
+    if (auto* window = getTopLevelComponent(); window != this && window != claimWindow.getComponent())
+    {
+        if (claimWindow != nullptr)
+            claimWindow->removeKeyListener(this);
+        window->addKeyListener(this);
+        claimWindow = window;
+    }
+    grabKeyboardFocus();
+}
+
+void CmdText::dropFocusClaim()
+{
+    focusClaimed = false;
+}
+
+bool CmdText::claimStillOpen() const
+{
+    return focusClaimed && !hasKeyboardFocus(false) && isShowing() && isEnabled();
+}
+
+void CmdText::globalFocusChanged(juce::Component* focused)
+{
+    // The window's focus-in, arriving after the claim, gives the focus to the window
+    // or to what held it before, also without telling the line: taken back.
+    if (!claimStillOpen() || focused == nullptr || focused->getTopLevelComponent() != getTopLevelComponent())
+        return;
+    focusClaimed = false;
+    grabKeyboardFocus();
+}
+
+bool CmdText::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    // Typed before the focus came back to the line: the key is the line's.
+    if (!claimStillOpen())
+        return false;
+    grabKeyboardFocus();
+    return keyPressed(key);
+}
+
+bool CmdText::keyStateChanged(bool, juce::Component*)
+{
+    // Stopped here as the line stops them when it has the focus: the key itself
+    // follows through keyPressed.
+    return claimStillOpen();
 }
 
 void CmdText::recall(int index)
@@ -116,6 +186,8 @@ bool CmdText::handleEvent(TalvoEvent* event)
     // The press did the typing; its release must not type the key a second time.
     if (!kbd->pressed)
         return false;
+    // A key reached the line: the focus has settled here.
+    focusClaimed = false;
 
     const int code = kbd->key.keyCode;
     const auto character = static_cast<juce::juce_wchar>(kbd->key.textCharacter);

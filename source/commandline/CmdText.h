@@ -11,12 +11,17 @@ class CliPanel;
 // mapping takes comes back through handleEvent, where it is applied and the whole
 // line is parsed again. Return executes the line and keeps it in the history. Copy,
 // paste and select all are the field's own and reach no mapping.
-class CmdText : public juce::TextEditor, public TalvoEventObserver
+class CmdText : public juce::TextEditor,
+                public TalvoEventObserver,
+                private juce::FocusChangeListener,
+                private juce::KeyListener
 {
 public:
     explicit CmdText(CliPanel& panel);
     ~CmdText() override;
 
+    using juce::TextEditor::keyPressed;
+    using juce::TextEditor::keyStateChanged;
     bool keyPressed(const juce::KeyPress& key) override;
     void insertTextAtCaret(const juce::String& text) override;
     void focusGained(FocusChangeType cause) override;
@@ -24,6 +29,17 @@ public:
     bool handleEvent(TalvoEvent* event) override;
 
     const juce::StringArray& getHistory() const { return history; }
+
+    // Takes the keyboard focus for the operator's next keys. A window that had not
+    // got the system's focus yet receives it later and then moves the focus inside
+    // itself; the line takes it back once, unless a key reached the line first or the
+    // operator moved the focus by mouse or tab key.
+    void claimFocus();
+    void dropFocusClaim();
+
+    // What pasted or composed text puts into the line: its first line that is not
+    // blank, tabs as spaces.
+    static juce::String lineToInsert(const juce::String& text);
 
 protected:
     void returnPressed() override;
@@ -33,6 +49,11 @@ private:
     bool clipboardKey(const juce::KeyPress& key);
     void recall(int index);
     void stopObserving();
+    void globalFocusChanged(juce::Component* focused) override;
+    // Keys that reach the line's window elsewhere while the line claims the focus.
+    bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyStateChanged(bool isKeyDown, juce::Component* originatingComponent) override;
+    bool claimStillOpen() const;
 
     CliPanel& panel;
     juce::StringArray history;
@@ -40,6 +61,8 @@ private:
     // The line began with "g" or a digit, which cleared the Device Browser's selection.
     bool clearSelectionOnEmpty = false;
     bool observing = false;
+    bool focusClaimed = false;
+    juce::Component::SafePointer<juce::Component> claimWindow; // listened to for keys
     // The editor's own editing (deleting runs through insertTextAtCaret) is let through
     // while a key from the queue is applied.
     bool applyingKey = false;

@@ -2,6 +2,7 @@
 
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "commandline/CommandGrammar.h"
 #include "database/GroupModel.h"
 #include "database/TalvoChannelCategory.h"
 #include "database/TalvoDatabase.h"
@@ -12,14 +13,6 @@
 #include "fixtures/FixtureProxyFactory.h"
 
 #include <map>
-
-namespace
-{
-void logError(const juce::String& text)
-{
-    TermMsg(text, true);
-}
-} // namespace
 
 CommandExecution::CommandExecution(CommandContext& c, CommandState& s, DmxEngine& e, juce::File macros)
     : context(c), state(s), engine(e), macrosFolder(std::move(macros))
@@ -38,11 +31,29 @@ bool CommandExecution::refuseWithoutShow(CommandContext& context, const juce::St
     return true;
 }
 
+void CommandExecution::logError(const juce::String& text)
+{
+    TermMsg(text, true);
+    reported = true;
+}
+
+void CommandExecution::showError(const juce::String& text)
+{
+    PromptService::showMessage(juce::translate("Error"), text);
+    reported = true;
+}
+
 bool CommandExecution::execute(const juce::String& line)
 {
     if (refuseWithoutShow(context, line))
         return false;
+    reported = false;
+    const int parseMessages = state.messagesLogged;
     const bool result = carryOut(line);
+    // A line that ran nothing says so, unless it said why already or only selected.
+    if (!result && !reported && state.messagesLogged == parseMessages && line.trim().isNotEmpty() &&
+        !isSelectionOnly(line))
+        logError(juce::translate("Error: command '$1' not carried out").replace("$1", line));
     // Whatever happened, the Device Browser ends up with the devices the line typed
     // (none for a group or no devices at all). An effect line names no devices: it
     // works on the selection there, which keeps the new effect's controls shown.
@@ -55,8 +66,9 @@ bool CommandExecution::carryOut(const juce::String& line)
 {
     if (!state.parseLine(line))
     {
-        // An unfinished selection keeps what it selected, silently.
-        if (state.commandType != CmdSelection)
+        // A device list or group alone keeps what it selected, silently. Anything more
+        // the grammar refuses is reported, whatever its first part selected.
+        if (state.commandType != CmdSelection || !isSelectionOnly(line))
             logError(juce::translate("Error: command '$1' not recognised").replace("$1", line));
         return false;
     }
@@ -174,6 +186,12 @@ bool CommandExecution::recordGroup(const juce::String& name, int number)
     return true;
 }
 
+bool CommandExecution::isSelectionOnly(const juce::String& line)
+{
+    const char* text = line.toRawUTF8();
+    return parser::is_selection_only(text, text + line.getNumBytesAsUTF8());
+}
+
 juce::File CommandExecution::findEffectScript(const juce::File& macros, const juce::String& name,
                                               juce::String& error)
 {
@@ -208,8 +226,7 @@ bool CommandExecution::startEffect()
         logError(juce::translate("Error: no devices selected"));
     if (nothingSelected)
     {
-        PromptService::showMessage(
-            juce::translate("Error"),
+        showError(
             juce::translate("You must select something in the Device Browser before creating an effect"));
         return false;
     }
@@ -217,7 +234,7 @@ bool CommandExecution::startEffect()
     const auto script = findEffectScript(macrosFolder, state.fxName, error);
     if (!script.existsAsFile())
     {
-        PromptService::showMessage(juce::translate("Error"), error);
+        showError(error);
         return false;
     }
     // Scripts are named by their path below the Macros folder, "/" first.

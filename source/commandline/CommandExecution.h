@@ -31,7 +31,13 @@ public:
     static juce::File findEffectScript(const juce::File& macrosFolder, const juce::String& name,
                                        juce::String& error);
 
+    // A device list or a group and nothing else: a selection waiting for a command.
+    static bool isSelectionOnly(const juce::String& line);
+
 private:
+    // Logged with a beep, or shown in a box; either way the line has said why it failed.
+    void logError(const juce::String& text);
+    void showError(const juce::String& text);
     bool carryOut(const juce::String& line);
     bool setLevels();
     bool record();
@@ -45,4 +51,5 @@ private:
     CommandState& state;
     DmxEngine& engine;
     juce::File macrosFolder;
+    bool reported = false; // the line being carried out has said why it failed
 };

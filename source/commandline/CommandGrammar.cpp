@@ -120,6 +120,7 @@ struct CommandGrammar
                       *fxParameter;
         addCue = addKeyword >> cueSelect;
 
+        selectionOnly = groupSelect | deviceList;
         command = selectionStatement | recordGroup | recordCue | recordPalette | recordCuelist | parkRange |
                   parkChannel | unparkRange | unparkChannel | parkClear | patchSingle | patchRange |
                   fxStatement | addCue;
@@ -138,7 +139,52 @@ struct CommandGrammar
     qi::rule<It> rawChannel, rawChannelRange, fxParameter;
     qi::rule<It, Skipper> selectionStatement, recordGroup, recordCue, recordPalette, recordCuelist, parkRange,
         parkChannel, unparkRange, unparkChannel, parkClear, patchSingle, patchRange, fxStatement, addCue;
-    qi::rule<It, Skipper> command;
+    qi::rule<It, Skipper> command, selectionOnly;
+};
+
+// Reads a line without acting on it.
+struct NoActions : CommandActions
+{
+    void groupCmd(const juce::String&) override {}
+    void groupNameSelect(const juce::String&) override {}
+    void groupNumberSelect(int) override {}
+    void cueCmd(const juce::String&) override {}
+    void cueNameSelect(const juce::String&) override {}
+    void cueNumberSelect(int) override {}
+    void paletteCmd(const juce::String&) override {}
+    void paletteNameSelect(const juce::String&) override {}
+    void paletteNumberSelect(int) override {}
+    void cuelistCmd(const juce::String&) override {}
+    void cuelistNameSelect(const juce::String&) override {}
+    void cuelistNumberSelect(int) override {}
+    void rangeSingle(int) override {}
+    void rangeStart(int) override {}
+    void rangeEnd(int) override {}
+    void rangeAdd(int) override {}
+    void rangeSub(int) override {}
+    void cmdEntered(char) override {}
+    void chLevelAbs(double) override {}
+    void chLevelDmx(double) override {}
+    void chLevelAdd(int) override {}
+    void chLevelSub(int) override {}
+    void chLevelFull() override {}
+    void chLevelZero() override {}
+    void highlightCmd() override {}
+    void recordCmd() override {}
+    void addCmd() override {}
+    void parkCmd() override {}
+    void unparkCmd() override {}
+    void parkClearCmd() override {}
+    void patchDimmerCmd() override {}
+    void fxCmd() override {}
+    void rawchSetUniverse(int) override {}
+    void rawchSetChannel(int) override {}
+    void rawchRange() override {}
+    void patchDimmerSingle(int) override {}
+    void patchDimmerStart(int) override {}
+    void patchDimmerEnd(int) override {}
+    void fxNameSelect(const juce::String&) override {}
+    void fxParam(double) override {}
 };
 } // namespace
 
@@ -149,5 +195,14 @@ bool parse_the_cmd(CommandActions& actions, const char* first, const char* last)
     // none did, the position has not moved and only an empty line reads as complete.
     qi::phrase_parse(first, last, grammar.command, grammar.whitespace);
     return first == last;
+}
+
+bool is_selection_only(const char* first, const char* last)
+{
+    NoActions none;
+    const CommandGrammar grammar(none);
+    const char* const start = first;
+    qi::phrase_parse(first, last, grammar.selectionOnly, grammar.whitespace);
+    return first != start && first == last;
 }
 } // namespace parser

@@ -11,16 +11,17 @@ namespace
 {
 constexpr const char* devicePrompt = "Select devices (e.g. 1/20 + 30/35 +234 - 4/6 - 6)";
 constexpr int engineChannels = static_cast<int>(DmxEngineLayer::numChannels);
-
-void report(const char* message, const juce::String& value)
-{
-    TermMsg(juce::translate(message).replace("$1", value), true);
-}
 } // namespace
 
 static_assert(CommandState::maxUniverses * CommandState::channelsPerUniverse == engineChannels);
 
 CommandState::CommandState(CommandContext& context) : context(context) {}
+
+void CommandState::report(const char* message, const juce::String& value)
+{
+    TermMsg(juce::translate(message).replace("$1", value), true);
+    ++messagesLogged;
+}
 
 bool CommandState::parseLine(const juce::String& line)
 {

@@ -58,6 +58,9 @@ public:
     bool clearAllParked = false;
     int patchDeviceFrom = -1;
     int patchDeviceTo = -1; // -1: one device
+    // Messages the parse actions have logged so far: a refused line that logged one
+    // has said why already.
+    int messagesLogged = 0;
 
     // --- What execution reads, checked against the real limits ---
 
@@ -144,6 +147,7 @@ private:
     CommandContext& context;
 
     void prompt(const char* text);
+    void report(const char* message, const juce::String& value);
     void objectKeyword(const char* promptText);
     void startObjectStatement(CmdType type, const char* promptText);
     void startRawStatement(CmdType type, const char* promptText);

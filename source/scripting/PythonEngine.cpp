@@ -218,8 +218,13 @@ void PythonEngine::runScript(int value, const juce::StringArray& paramValues, in
     state.groupId = group;
     buildDeviceList();
     state.deviceFilter = filter;
+    // Texts come typed on the command line, from the effect panel or from a show file:
+    // each value is kept inside the range its script declared.
     for (int i = 0; i < paramValues.size() && i < (int)state.params.size(); ++i)
+    {
         state.params[(size_t)i]->setValue(paramValues[i]);
+        state.params[(size_t)i]->keepWithinRange();
+    }
     scriptQueue.add(state.scriptPath);
     wakeForQueuedScript();
     pythonCritSect.exit();

@@ -51,6 +51,12 @@ void PythonParamFloat::setValue(const juce::String& text)
         value = parsed;
 }
 
+void PythonParamFloat::keepWithinRange()
+{
+    if (minimum <= maximum)
+        value = juce::jlimit(minimum, maximum, value);
+}
+
 PythonParamInt::PythonParamInt(const juce::String& n, const juce::String& l, int mn, int mx, int def)
     : PythonParam(n), minimum(mn), maximum(mx), defaultValue(def), value(def), label(l)
 {
@@ -64,6 +70,12 @@ juce::String PythonParamInt::getValue() const
 void PythonParamInt::setValue(const juce::String& text)
 {
     value = leadingInt(text.toRawUTF8());
+}
+
+void PythonParamInt::keepWithinRange()
+{
+    if (minimum <= maximum)
+        value = juce::jlimit(minimum, maximum, value);
 }
 
 PythonParamRgb::PythonParamRgb(const juce::String& n, int r, int g, int b)

@@ -13,6 +13,9 @@ public:
 
     virtual juce::String getValue() const = 0;
     virtual void setValue(const juce::String& text) = 0;
+    // Brings a value set from a text into the declared range, where the kind declares
+    // one (minimum not above maximum). Declared defaults are left as declared.
+    virtual void keepWithinRange() {}
 
     const juce::String name;
 };
@@ -37,6 +40,7 @@ public:
     // The number at the start of the text; 0 when there is none. A non-finite or
     // out-of-range number is refused and the value kept.
     void setValue(const juce::String& text) override;
+    void keepWithinRange() override;
 
     float minimum, maximum, defaultValue;
     juce::uint8 flag;
@@ -52,6 +56,7 @@ public:
 
     juce::String getValue() const override;
     void setValue(const juce::String& text) override;
+    void keepWithinRange() override;
 
     int minimum, maximum, defaultValue;
     int value;

@@ -65,8 +65,8 @@ TEST(ConsoleKeys, ClipboardKeysInTheInputLineComeBeforeTheShowsMappings)
     ASSERT_TRUE(line.keyPressed(command('c')));
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "g1 @ 50");
 
-    // Paste replaces the selection with the first character, as typing it would: the
-    // character goes round the event handler, which hands keys to the line while it
+    // Paste replaces the selection with the whole text, character by character as
+    // typing would: the text goes round the event handler, which hands keys to the line while it
     // has the keyboard. Should another program's window on the shared display hold the
     // X focus just then, the key is handed on here as the line would take it.
     struct HandOn : TalvoEventObserver
@@ -83,7 +83,7 @@ TEST(ConsoleKeys, ClipboardKeysInTheInputLineComeBeforeTheShowsMappings)
     } handOn(line);
     talvoEventHandler->addObs(&handOn);
     ASSERT_TRUE(line.keyPressed(command('v')));
-    const bool pasted = program.runUntil([&] { return line.getText() == "g"; });
+    const bool pasted = program.runUntil([&] { return line.getText() == "g1 @ 50"; });
     talvoEventHandler->deleteObs(&handOn);
     ASSERT_TRUE(pasted) << line.getText();
 

@@ -216,3 +216,93 @@ TEST_F(CommandExecutionTest, AnEffectLineKeepsTheDeviceBrowsersSelection)
     ASSERT_FALSE(context.deviceSelections.empty());
     EXPECT_EQ(context.deviceSelections.back(), std::vector<uint32_t>{1});
 }
+
+// Every line that runs nothing says so in the console: refused by the grammar, left
+// without a name or number by its parse actions, or refused when carried out. Only
+// an empty line and a selection that waits for its command stay silent.
+TEST_F(CommandExecutionTest, EveryLineThatRunsNothingSaysWhy)
+{
+    context.cueNumbers.insert(5);
+    context.libraryGroupsByNumber[2] = 20;
+    const auto notRecognised = [](const juce::String& line)
+    { return "Error: command '" + line + "' not recognised"; };
+    const auto notCarriedOut = [](const juce::String& line)
+    { return "Error: command '" + line + "' not carried out"; };
+
+    struct Case
+    {
+        juce::String line;
+        bool browser, programmer, editor, answer;
+        juce::String logged; // empty: nothing at all
+        juce::String box;    // the box shown instead, if any
+    };
+    const juce::String fx = "3/4 fx \"Chase\" 0.4 255 0 0";
+    const Case cases[] = {
+        // The grammar refuses: a selection with something after it, or no statement.
+        {fx, true, true, false, true, notRecognised(fx), {}},
+        {"3/4 fx \"Chase\"", true, true, false, true, notRecognised("3/4 fx \"Chase\""), {}},
+        {"1/2 xyz", true, true, false, true, notRecognised("1/2 xyz"), {}},
+        {"g 2 fx", true, true, false, true, notRecognised("g 2 fx"), {}},
+        {"3/4 @@ 7", true, true, false, true, notRecognised("3/4 @@ 7"), {}},
+        {"   ", true, true, false, true, notRecognised("   "), {}},
+        // A parse action dropped the name or number and said why.
+        {"rec g 2", true, true, false, true, "Error: group number 2 already exists.", {}},
+        {"a c 9", true, true, true, true, "Error: cue number 9 not recognised.", {}},
+        // Refused when carried out, in every state that used to be silent.
+        {"rec g 7", false, true, false, true, notCarriedOut("rec g 7"), {}},
+        {"rec c 7", true, false, false, true, notCarriedOut("rec c 7"), {}},
+        {"rec p \"Warm\"", true, false, false, true, notCarriedOut("rec p \"Warm\""), {}},
+        {"rec cl 3", true, true, false, true, notCarriedOut("rec cl 3"), {}},
+        {"rec cl 3", true, true, true, false, notCarriedOut("rec cl 3"), {}},
+        {"a c 5", true, true, false, true, notCarriedOut("a c 5"), {}},
+        {"a c 5", true, true, true, false, notCarriedOut("a c 5"), {}},
+        {"fx \"Chase\" 1", true, true, false, false, notCarriedOut("fx \"Chase\" 1"), {}},
+        {"fx \"Strobe\"", true, true, false, true, {}, "Effect 'Strobe' not found"},
+        // Nothing to say.
+        {"", true, true, false, true, {}, {}},
+        {"1/2 + 4", true, true, false, true, {}, {}},
+        {"g 2", true, true, false, true, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line.toStdString());
+        context.browserOpen = c.browser;
+        context.browserSelection = {1};
+        context.programmerOpen = c.programmer;
+        context.cuelistEditorOpen = c.editor;
+        context.answer = c.answer;
+        prompts.clear();
+        takePendingConsoleText();
+        EXPECT_FALSE(run(c.line));
+        const auto log = takePendingConsoleText();
+        if (c.logged.isEmpty())
+            EXPECT_FALSE(log.contains("Error")) << log;
+        else
+            EXPECT_TRUE(log.contains(c.logged + "\n")) << log;
+        if (c.box.isEmpty())
+            EXPECT_EQ(prompts.count(), 0u);
+        else
+        {
+            ASSERT_EQ(prompts.count(), 1u);
+            EXPECT_EQ(prompts.requests()[0].text, c.box);
+        }
+    }
+}
+
+// The console help's effect examples name scripts that ship with the program.
+TEST(ConsoleHelp, EffectExamplesNameShippedScripts)
+{
+    const juce::File data(OMBRA_DATA_DIR);
+    const auto page = data.getChildFile("Help/CliHelp.html").loadFileAsString();
+    int examples = 0;
+    for (int at = page.indexOf("<code>fx \""); at >= 0; at = page.indexOf(at + 1, "<code>fx \""))
+    {
+        const auto name = page.substring(at + 10).upToFirstOccurrenceOf("\"", false, false);
+        SCOPED_TRACE(name.toStdString());
+        juce::String error;
+        EXPECT_TRUE(
+            CommandExecution::findEffectScript(data.getChildFile("Macros"), name, error).existsAsFile());
+        ++examples;
+    }
+    EXPECT_GT(examples, 0);
+}

@@ -281,13 +281,59 @@ TEST_F(CommandLineShowTest, RemoteTypingAppendsAndSelectsButNeverExecutes)
     EXPECT_EQ(output(0), 127);
 }
 
-TEST_F(CommandLineShowTest, PasteInsertsTheFirstCharacterAndUnknownCharactersAreDropped)
+// Text reaches the line whole by every way it can: Ctrl+V, the line's own menu and the
+// platform's text input. Of several lines the first that holds anything is taken,
+// tabs count as spaces, and characters the line does not accept are dropped.
+TEST_F(CommandLineShowTest, PastedTextArrivesWhole)
 {
-    panel->cmdText.insertTextAtCaret("12");
-    EXPECT_EQ(panel->cmdText.getText(), "1");
-    type("%");
-    type(juce::String::charToString(0x00e9));
-    EXPECT_EQ(panel->cmdText.getText(), "1");
+    using Insert = std::function<void(CmdText&, const juce::String&)>;
+    const std::pair<const char*, Insert> ways[] = {
+        {"Ctrl+V",
+         [](CmdText& line, const juce::String& text)
+         {
+             juce::SystemClipboard::copyTextToClipboard(text);
+             line.keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0));
+         }},
+        {"menu Paste",
+         [](CmdText& line, const juce::String& text)
+         {
+             juce::SystemClipboard::copyTextToClipboard(text);
+             line.performPopupMenuAction(juce::StandardApplicationCommandIDs::paste);
+         }},
+        {"text input", [](CmdText& line, const juce::String& text) { line.insertTextAtCaret(text); }},
+    };
+    struct Case
+    {
+        const char* typedFirst;
+        juce::String pasted;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "1/4 @ 50", "1/4 @ 50"},
+        {"", "fx \"Dimmer and Colour\" 0 0.7", "fx \"Dimmer and Colour\" 0 0.7"},
+        {"", "1 @ 50\n2 @ 60\n", "1 @ 50"},
+        {"", "\r\n  \r\n3\t@\t20\r\n4 @ 1", "3 @ 20"},
+        {"2 @ ", "75", "2 @ 75"},
+        {"", "12%" + juce::String::charToString(0x00e9) + "/3", "12/3"},
+        {"1", "\n\n", "1"},
+    };
+    for (const auto& [way, insert] : ways)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(way) + ": " + c.pasted);
+            panel->cmdText.clear();
+            type(c.typedFirst);
+            insert(panel->cmdText, c.pasted);
+            EXPECT_EQ(panel->cmdText.getText(), c.line);
+            EXPECT_EQ(panel->cmdText.getCaretPosition(), panel->cmdText.getTotalNumChars());
+        }
+
+    // The pasted line is parsed as typed: its devices are selected, and Return runs it.
+    panel->cmdText.clear();
+    panel->cmdText.insertTextAtCaret("1/4 @ 50");
+    EXPECT_EQ(selection(), (Numbers{1, 2, 3, 4}));
+    key(juce::KeyPress::returnKey);
+    EXPECT_EQ(output(3), 127);
 }
 
 TEST_F(CommandLineShowTest, HistoryWalksBackAndForthAndStopsAtItsEnds)
@@ -350,4 +396,52 @@ TEST(EffectScriptName, IsAPlainFileNameInsideTheMacrosFolder)
         }
     }
     root.deleteRecursively();
+}
+
+// An effect line runs the shipped script on the Device Browser's selection. Typed
+// numbers go to the declared parameters in order, the heading first; a number out of
+// a parameter's range is kept to it: Level is declared 0..1, so 255 stores 1.
+TEST_F(CommandLineShowTest, TypedEffectValuesStayInsideTheScriptsRanges)
+{
+    const auto macros = PythonEngine::defaultMacrosFolder();
+    ASSERT_TRUE(macros.getChildFile("Colour").createDirectory());
+    ASSERT_TRUE(juce::File(OMBRA_DATA_DIR)
+                    .getChildFile("Macros/Colour/Dimmer and Colour.py")
+                    .copyFileTo(macros.getChildFile("Colour/Dimmer and Colour.py")));
+    devices->selectDevicesByNumber({1, 2}, false);
+
+    struct Case
+    {
+        const char* line;
+        const char* storedLevel;
+        int output; // by hand: trunc(level × 255)
+    };
+    const Case cases[] = {
+        {"fx \"Dimmer and Colour\" 0 255", "1", 255},
+        {"fx \"Dimmer and Colour\" 0 0.7", "0.7", 178},
+        {"fx \"Dimmer and Colour\" 0 -3", "0", 0},
+    };
+    int effects = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(enter(c.line));
+        ++effects;
+        EXPECT_EQ(count("SELECT count(*) FROM Effects"), effects);
+        EXPECT_EQ(count("SELECT count(*) FROM EffectParameters p JOIN Effects e ON p.EffectID=e.EffectID "
+                        "WHERE e.EffectID=(SELECT max(EffectID) FROM Effects) AND p.ParamName='Level' "
+                        "AND p.ParamValue=?",
+                        {c.storedLevel}),
+                  1);
+        EXPECT_EQ(output(0), c.output);
+        EXPECT_EQ(output(1), c.output);
+        EXPECT_EQ(output(2), 0);
+    }
+
+    // With the selection on the same line the grammar refuses it, and says so.
+    const juce::String line = "3/4 fx \"Dimmer and Colour\" 0.4 255 0 0";
+    EXPECT_FALSE(enter(line));
+    EXPECT_TRUE(logText().contains("Error: command '" + line + "' not recognised")) << logText();
+    EXPECT_EQ(count("SELECT count(*) FROM Effects"), effects);
+    EXPECT_EQ(selection(), (Numbers{3, 4}));
 }

@@ -77,6 +77,51 @@ TEST_F(PythonEngineTest, DeclaresParametersThenRunsWithTheirValues)
     EXPECT_EQ(folder.params()[3]->getValue(), "4:5:6");
 }
 
+// However a text reaches a parameter (typed on the command line, from the effect
+// panel, from a show file), the value the script sees and the text stored after it
+// lie inside the range the script declared. A reversed range holds nothing to keep to.
+TEST_F(PythonEngineTest, ValuesFromTextsStayInsideTheDeclaredRange)
+{
+    folder.start();
+    folder.declare(R"PY(
+import _DmxApi as d
+if d.QueryParams():
+    d.AddParam("Level", "%", 0.0, 1.0, 1.0, False)
+    d.AddIntParam("Count", "", -5, 10, 3)
+    d.AddParam("Odd", "", 4.0, 2.0, 3.0, False)
+    d.QueryParamsComplete()
+else:
+    d.TalvoWrite("run %r %d %r" % (d.GetParamVal("Level"), d.GetIntParamVal("Count"), d.GetParamVal("Odd")))
+)PY");
+    ASSERT_EQ(folder.params().size(), 3u);
+
+    struct Case
+    {
+        juce::StringArray values;
+        const char* seen;
+        juce::StringArray stored;
+    };
+    const Case cases[] = {
+        {{"255.000000", "11.000000", "9"}, "run 1.0 10 9.0", {"1", "10", "9"}},
+        {{"-0.5", "-6", "-1"}, "run 0.0 -5 -1.0", {"0", "-5", "-1"}},
+        {{"0.4", "-5", "3.5"}, "run 0.4000000059604645 -5 3.5", {"0.4", "-5", "3.5"}},
+        {{"1", "10"}, "run 1.0 10 3.5", {"1", "10", "3.5"}},
+        {{"0", "0", "1e30"}, "run 0.0 0 1.0000000150474662e+30", {"0", "0", "1e+30"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seen);
+        takePendingConsoleText();
+        folder.context->runScript(0, c.values, 0, {});
+        const auto log = takePendingConsoleText();
+        EXPECT_TRUE(log.contains(c.seen)) << log;
+        juce::StringArray stored;
+        for (const auto& p : folder.context->getParamTexts())
+            stored.add(p.value);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST_F(PythonEngineTest, FailedDeclarationLeavesQueryFlagSetAndLogsTraceback)
 {
     auto& engine = folder.start();

@@ -1,0 +1,165 @@
+#include "support/OwnDisplay.h"
+#include "support/PatchedShow.h"
+#include "support/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// Art-Net from the program on 127.0.0.1, read on a thread of its own while the test
+// waits for the program's display script: once channel 1 of universe 0 shows the
+// level, the marker file appears and tells the script.
+class WireWatch : private juce::Thread
+{
+public:
+    WireWatch(int level, juce::File markerFile) : juce::Thread("wire watch"), level(level), marker(markerFile)
+    {
+        socket.bindToPort(0, "127.0.0.1");
+        startThread();
+    }
+    ~WireWatch() override { stopThread(2000); }
+    int port() const { return socket.getBoundPort(); }
+
+private:
+    void run() override
+    {
+        std::array<uint8_t, 1024> packet{};
+        while (!threadShouldExit())
+        {
+            if (socket.waitUntilReady(true, 50) != 1)
+                continue;
+            const int n = socket.read(packet.data(), (int)packet.size(), false);
+            // ArtDmx (opcode 0x5000) of universe 0 with 512 channels.
+            if (n >= 18 + 512 && std::memcmp(packet.data(), "Art-Net", 8) == 0 && packet[9] == 0x50 &&
+                packet[14] == 0 && packet[15] == 0 && packet[18] == level)
+                marker.create();
+        }
+    }
+
+    const int level;
+    const juce::File marker;
+    juce::DatagramSocket socket{false};
+};
+
+struct EscapeCase
+{
+    const char* window;
+    // Shell that brings the window up and clicks inside it, so that it has the focus.
+    const char* openAndClick;
+    bool held; // Escape held down for 300 ms, else tapped
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.window << (c.held ? ", Escape held" : ", Escape tapped");
+}
+
+// The main window is made 1000 × 400 at the top left; its window buttons then lie in
+// one row: Library, Device Browser, Programmer, Cuelist, Show Control, DMX Output,
+// Patch Fixtures. The Library and the Device Browser come up with the show (their
+// buttons would close them). The Device Browser is reached as the operator first
+// met the fault: Programmer button, then a click in the Device Browser.
+const char* const mainWindow = "";
+const char* const library = R"sh(
+        w=$(shown "^Library$"))sh";
+const char* const browser = R"sh(
+        xdotool mousemove --window "$main" 350 73 click 1
+        shown "Programmer" >/dev/null
+        w=$(shown "^Device Browser$"))sh";
+const char* const programmer = R"sh(
+        xdotool mousemove --window "$main" 350 73 click 1
+        w=$(shown "Programmer"))sh";
+const char* const patch = R"sh(
+        xdotool mousemove --window "$main" 930 73 click 1
+        w=$(shown "^Patch Window$"))sh";
+const char* const showControl = R"sh(
+        xdotool mousemove --window "$main" 600 73 click 1
+        w=$(shown "^Show Control$"))sh";
+
+class CommandLineFocusTest : public ::testing::TestWithParam<EscapeCase>
+{
+};
+} // namespace
+
+// Escape pressed in any window of the program gives the command line the keyboard
+// for good: the line typed next runs and its level reaches the wire. The windows
+// are driven by real X events on a display of their own, from a fresh start each.
+TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
+{
+    const auto& c = GetParam();
+    TempShellHome home;
+    const auto show = home.root.getChildFile("Focus.omb");
+    const auto marker = home.root.getChildFile("wire-127");
+    WireWatch wire(127, marker);
+    ASSERT_TRUE(makePatchedShow(show, 4,
+                                {"UPDATE Things SET Value='ARTNET|1|" + juce::String(wire.port()) +
+                                 "|127.0.0.1|0|0' WHERE Name='DmxOutput'"}));
+
+    const juce::String script = R"sh(
+        "$0" "$1" & pid=$!
+        main=$(shown "^Ombra \| ")
+        echo "main:${main:+shown}"
+        xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1000 400
+        browser=$(shown "^Device Browser$")
+        echo "browser:${browser:+shown}"
+        )sh" + juce::String(c.openAndClick) +
+                                R"sh(
+        [ -z "$w" ] && w="$main"
+        echo "window:${w:+shown}"
+        # Raised and clicked in its middle: the window now has the keyboard.
+        xdotool windowraise "$w"
+        geometry=$(xdotool getwindowgeometry "$w")
+        width=$(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        height=$(echo "$geometry" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+        xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) click 1
+        for i in $(seq 100); do
+            [ "$(xdotool getwindowfocus)" = "$w" ] && break
+            sleep 0.1
+        done
+        echo "focus:$( [ "$(xdotool getwindowfocus)" = "$w" ] && echo window)"
+        if [ "$2" = held ]; then
+            xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+        else
+            xdotool key Escape
+        fi
+        # The main window takes the X focus; then the operator types.
+        for i in $(seq 100); do
+            [ "$(xdotool getwindowfocus)" = "$main" ] && break
+            sleep 0.1
+        done
+        xdotool type --delay 60 "1 @ 50"
+        xdotool key Return
+        for i in $(seq 150); do
+            [ -e "$3" ] && break
+            sleep 0.1
+        done
+        [ -e "$3" ] && echo "wire:127"
+        kill -9 $pid
+        wait $pid 2>/dev/null
+        )sh";
+    const auto output = runOnOwnDisplay(
+        script, OMBRA_PROGRAM, {show.getFullPathName(), c.held ? "held" : "tap", marker.getFullPathName()});
+    EXPECT_TRUE(output.contains("main:shown")) << output;
+    EXPECT_TRUE(output.contains("browser:shown")) << output;
+    EXPECT_TRUE(output.contains("window:shown")) << output;
+    EXPECT_TRUE(output.contains("focus:window")) << output;
+    EXPECT_TRUE(output.contains("wire:127")) << output;
+}
+
+namespace
+{
+const EscapeCase escapeCases[] = {
+    {"Main", mainWindow, false},      {"Main", mainWindow, true},          {"DeviceBrowser", browser, false},
+    {"DeviceBrowser", browser, true}, {"Programmer", programmer, false},   {"Programmer", programmer, true},
+    {"Library", library, false},      {"Library", library, true},          {"Patch", patch, false},
+    {"Patch", patch, true},           {"ShowControl", showControl, false}, {"ShowControl", showControl, true},
+};
+std::string caseName(const ::testing::TestParamInfo<EscapeCase>& info)
+{
+    return std::string(info.param.window) + (info.param.held ? "Held" : "Tapped");
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Windows, CommandLineFocusTest, ::testing::ValuesIn(escapeCases), caseName);
