@@ -113,10 +113,15 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         geometry=$(xdotool getwindowgeometry "$w")
         width=$(echo "$geometry" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
         height=$(echo "$geometry" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-        xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) click 1
-        for i in $(seq 100); do
-            [ "$(xdotool getwindowfocus)" = "$w" ] && break
-            sleep 0.1
+        # A loaded display may drop the first click's focus: clicked again until the
+        # window holds the keyboard.
+        for attempt in $(seq 6); do
+            xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) click 1
+            for i in $(seq 50); do
+                [ "$(xdotool getwindowfocus)" = "$w" ] && break 2
+                sleep 0.1
+            done
+            xdotool windowraise "$w" windowfocus "$w"
         done
         echo "focus:$( [ "$(xdotool getwindowfocus)" = "$w" ] && echo window)"
         if [ "$2" = held ]; then
