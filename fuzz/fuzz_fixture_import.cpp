@@ -6,7 +6,7 @@
 // level's reply. The client reads them as it reads the server's, the fetch checks the
 // records, the import writes them into a fixture library, and nothing the library
 // cannot hold may land there.
-#include "FuzzSupport.h"
+#include "ImportShow.h"
 
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
@@ -97,25 +97,7 @@ void checkLibrary()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzSupport::quietLoopbackOnly();
-    FuzzSupport::answerPrompts(
-        [](const PromptRequest& r)
-        {
-            FuzzSupport::fail("unexpected box", r.title + ": " + r.text);
-            return 0;
-        });
-    const auto library = FuzzSupport::tempFolder().getChildFile("Fixtures.omb");
-    if (!createStarterFixtureLibrary(library) ||
-        !ShowSchema::createNewShow(FuzzSupport::tempFolder().getChildFile("Import.omb")))
-        FuzzSupport::fail("no show", "the show or its fixture library could not be created");
-    auto* db = TalvoDatabase::getInstance();
-    db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
-    // The imports start from an empty library; nothing needs to survive a crash.
-    db->execDML(
-        "PRAGMA synchronous=OFF; PRAGMA Fixtures.synchronous=OFF; PRAGMA Fixtures.journal_mode=MEMORY;"
-        "DELETE FROM FdChannelRange; DELETE FROM FdChannelModes; DELETE FROM FdChannels;"
-        "DELETE FROM FdFixtureModes; DELETE FROM FdFixtures; DELETE FROM FdManufacturers;");
-
+    FuzzSupport::openImportShow("Import.omb");
     OnlineFixtureDb::setReplySource(&source);
     return 0;
 }
@@ -129,9 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         import.runHere();
     }
     checkLibrary();
-    TalvoDatabase::getInstance()->execDML(
-        "DELETE FROM FdChannelRange; DELETE FROM FdChannelModes; DELETE FROM FdChannels;"
-        "DELETE FROM FdFixtureModes; DELETE FROM FdFixtures; DELETE FROM FdManufacturers;");
+    TalvoDatabase::getInstance()->execDML(FuzzSupport::emptyFixtureLibrary);
     takePendingConsoleText();
     return 0;
 }

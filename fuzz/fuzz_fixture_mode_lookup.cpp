@@ -4,7 +4,7 @@
 // the first line, and that fixture is imported under the names the reply gave (the
 // levels below answer with one small mode) into a fixture library, which must then
 // hold exactly those names.
-#include "FuzzSupport.h"
+#include "ImportShow.h"
 
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
@@ -47,10 +47,6 @@ public:
 };
 Replies source;
 
-const char* const emptyLibrary =
-    "DELETE FROM FdChannelRange; DELETE FROM FdChannelModes; DELETE FROM FdChannels;"
-    "DELETE FROM FdFixtureModes; DELETE FROM FdFixtures; DELETE FROM FdManufacturers;";
-
 int count(const char* sql, const juce::String& name)
 {
     return TalvoDatabase::getInstance()->execQuery(sql, {name}).getIntField(0);
@@ -59,22 +55,7 @@ int count(const char* sql, const juce::String& name)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzSupport::quietLoopbackOnly();
-    FuzzSupport::answerPrompts(
-        [](const PromptRequest& r)
-        {
-            FuzzSupport::fail("unexpected box", r.title + ": " + r.text);
-            return 0;
-        });
-    const auto library = FuzzSupport::tempFolder().getChildFile("Fixtures.omb");
-    if (!createStarterFixtureLibrary(library) ||
-        !ShowSchema::createNewShow(FuzzSupport::tempFolder().getChildFile("Lookup.omb")))
-        FuzzSupport::fail("no show", "the show or its fixture library could not be created");
-    auto* db = TalvoDatabase::getInstance();
-    db->execQuery("ATTACH DATABASE ? AS Fixtures", {library.getFullPathName()});
-    db->execDML(
-        "PRAGMA synchronous=OFF; PRAGMA Fixtures.synchronous=OFF; PRAGMA Fixtures.journal_mode=MEMORY;");
-    db->execDML(emptyLibrary);
+    FuzzSupport::openImportShow("Lookup.omb");
     OnlineFixtureDb::setReplySource(&source);
     return 0;
 }
@@ -102,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         count("SELECT count(*) FROM FdFixtures WHERE Name=?", found->fixture) != 1)
         FuzzSupport::fail("the library lost the names the lookup gave",
                           found->manufacturer + " / " + found->fixture);
-    TalvoDatabase::getInstance()->execDML(emptyLibrary);
+    TalvoDatabase::getInstance()->execDML(FuzzSupport::emptyFixtureLibrary);
     takePendingConsoleText();
     return 0;
 }
