@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -260,6 +261,22 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
         const auto path = c.path();
         const int fromSlot = slotOf(&from);
         const int toSlot = slotOf(path.back().component);
+        // The drag's points are taken from the layout when it starts: the panel must have
+        // finished laying itself out (a loaded machine runs its updates late).
+        auto placesNow = [&]
+        {
+            std::vector<juce::Rectangle<int>> places{from.getScreenBounds()};
+            for (const auto& at : path)
+                places.push_back(at.component->getScreenBounds());
+            return places;
+        };
+        auto places = placesNow();
+        for (int look = 0; look < 50; ++look)
+        {
+            program.runUntil([] { return false; }, 100);
+            if (std::exchange(places, placesNow()) == places)
+                break;
+        }
         mouse.drag(from, path);
         EXPECT_TRUE(program.runUntil([&] { return !panel.isDragAndDropActive(); }, 2000));
         EXPECT_FALSE(source.isDragging());
