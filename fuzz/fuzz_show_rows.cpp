@@ -7,7 +7,6 @@
 #include "ShowRows.h"
 
 #include "app/EventHandlerMidiInputs.h"
-#include "app/ShowControlMidiEcho.h"
 #include "app/ShowLoader.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
@@ -130,9 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static juce::AudioDeviceManager devices;
     const auto saved = AudioComponent::storedState();
     AudioComponent::restoreState(devices, saved);
-    const auto echo = ShowControlMidiEcho::chooseOutput(saved, midiDevices());
-    if (echo.isNotEmpty() && echo != "hw:1,0,0" && echo != "hw:2,0,0")
-        FuzzSupport::fail("a MIDI output chosen that is no device", echo);
+    // The MIDI echo sends to the manager's default output: none, or one that is there.
+    if (const auto* output = devices.getDefaultMidiOutput())
+        if (!juce::MidiOutput::getAvailableDevices().contains(output->getDeviceInfo()))
+            FuzzSupport::fail("a MIDI output chosen that is no device", output->getIdentifier());
     EventHandlerMidiInputs inputs;
     inputs.attach(midiDevices(), saved,
                   [](const juce::MidiDeviceInfo&, juce::MidiInputCallback*) { return nullptr; });

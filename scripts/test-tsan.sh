@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds the headless tests (the engine, script, event handler, wing, USB and import
-# threads) with clang under ThreadSanitizer into build-tsan/ (or
+# Builds the tests with clang under ThreadSanitizer into build-tsan/ (or
 # $OMBRA_TSAN_BUILD_DIR) and runs them: test-tsan.sh [ctest arguments].
-# OMBRA_TSAN_TESTS="ombra_tests ombra_gui_tests" takes the window tests in too.
+# OMBRA_TSAN_TESTS=ombra_tests runs the headless suite alone (the engine, script,
+# event handler, wing, USB and import threads).
 # A race, a lock-order inversion or a lock misuse fails the test that shows it, in
 # the test's own process or in one it starts (the help window's web view child, whose
 # exit status nobody reads: its report on the shared output fails the test).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 TSAN_BUILD="${OMBRA_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
-read -r -a TESTS <<<"${OMBRA_TSAN_TESTS:-ombra_tests}"
+read -r -a TESTS <<<"${OMBRA_TSAN_TESTS:-ombra_tests ombra_gui_tests}"
 "$ROOT/scripts/install-deps.sh" --sanitizers
 # ThreadSanitizer cannot be combined with AddressSanitizer: a build folder of its own.
 CC=clang-14 CXX=clang++-14 OMBRA_BUILD_DIR="$TSAN_BUILD" OMBRA_CMAKE_ARGS="-DOMBRA_SANITIZE=thread" \

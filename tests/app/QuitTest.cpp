@@ -72,7 +72,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         choose "$main" "^Really close OMBRA\?$"
         box=$(shown "^Really close OMBRA\?$")
         echo "box:${box:+shown}"
-        xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         )sh"},
         {"ombra, close button, Yes", OMBRA_PROGRAM, "ombra",
@@ -87,7 +87,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         xdotool mousemove --window "$main" $((width - 10)) 10 click 1
         box=$(shown "^Really close OMBRA\?$")
         echo "box:${box:+shown}"
-        xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         )sh"},
         {"ombra-player, File > Exit, Yes", OMBRA_PLAYER_PROGRAM, "ombra-player",
@@ -100,7 +100,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         choose "$player" "^About to exit Ombra!$"
         box=$(shown "^About to exit Ombra!$")
         echo "box:${box:+shown}"
-        xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         )sh"},
     };

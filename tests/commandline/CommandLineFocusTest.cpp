@@ -129,14 +129,17 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         else
             xdotool key Escape
         fi
-        # The main window takes the X focus; then the operator types.
-        for i in $(seq 100); do
+        # The main window takes the X focus; then the operator types. A loaded
+        # machine may take many seconds to handle the key.
+        for i in $(seq 600); do
             [ "$(xdotool getwindowfocus)" = "$main" ] && break
             sleep 0.1
         done
+        echo "typing-in:$(xdotool getwindowfocus getwindowname)"
         xdotool type --delay 60 "1 @ 50"
         xdotool key Return
-        for i in $(seq 150); do
+        echo "typed-in:$(xdotool getwindowfocus getwindowname)"
+        for i in $(seq 600); do
             [ -e "$3" ] && break
             sleep 0.1
         done

@@ -55,7 +55,7 @@ TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsOnlyAPlayerWithoutAShow)
         const auto output = runOnOwnDisplay(c.script + R"sh(
         box=$(shown "^Error$")
         echo "box:${box:+shown}"
-        xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         )sh" + ending,
                                             OMBRA_PLAYER_PROGRAM, {notAShow.getFullPathName()});
@@ -98,7 +98,7 @@ TEST(PlayerKeepsWindow, TheShowControlKeyAsksAndYesEndsThePlayer)
         # Only once: the keys the keyboard lacks used to swallow the first four.
         box=
         for try in 1 2; do
-            timeout 30 xdotool windowfocus --sync "$player"
+            timeout 60 xdotool windowfocus --sync "$player"
             xdotool key F9
             for i in $(seq 300); do
                 box=$(xdotool search --onlyvisible --name "^About to exit Ombra!$" | head -n 1)
@@ -109,7 +109,7 @@ TEST(PlayerKeepsWindow, TheShowControlKeyAsksAndYesEndsThePlayer)
         echo "box:${box:+shown}"
         kill -0 $pid 2>/dev/null && echo "asked:running"
         [ -n "$box" ] || kill $pid
-        timeout 30 xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         ended $pid
         )sh",

@@ -25,7 +25,7 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
         sleep 3
         echo "main:$(left '^Ombra$')"
         [ -S "$XDG_RUNTIME_DIR/ombra-player.socket" ] && echo "socket:held"
-        xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         wait $pid
         echo "exit:$?"
@@ -85,11 +85,11 @@ TEST(PlayerStart, CancellingTheSearchForAMovedShowEndsThePlayer)
         "$0" & pid=$!
         box=$(shown "^Show file not found$")
         echo "box:${box:+shown}"
-        xdotool windowfocus --sync "$box"
+        timeout 60 xdotool windowfocus --sync "$box"
         xdotool key --window "$box" Return
         chooser=$(shown "^Choose a show")
         echo "chooser:${chooser:+shown}"
-        xdotool windowfocus --sync "$chooser"
+        timeout 60 xdotool windowfocus --sync "$chooser"
         xdotool key --window "$chooser" Escape
         ended $pid
     )sh",

@@ -6,24 +6,26 @@
 // the shared one) and gives back what it printed. The script's $0 is `program`, $1 and
 // on are `arguments`; it may use these functions:
 //   shown NAME       prints the first visible window whose name matches, waiting up
-//                    to 30 s for it (nothing when none came);
-//   left NAME [BUT]  waits up to 30 s for the visible windows whose name matches, but
+//                    to 120 s for it (nothing when none came);
+//   left NAME [BUT]  waits up to 120 s for the visible windows whose name matches, but
 //                    the window BUT, to be gone and prints how many are left;
-//   ended PID        waits up to 30 s for the process to end and prints "exit:STATUS";
+//   ended PID        waits up to 120 s for the process to end and prints "exit:STATUS";
 //                    one still running then prints "still:running" and is killed.
+// The waits end as soon as what they wait for is there; they are long for the
+// sanitizers' builds on a loaded machine, where a program starts in tens of seconds.
 inline juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program,
                                     const juce::StringArray& arguments = {})
 {
     const juce::String functions = R"sh(
         shown() {
-            for i in $(seq 300); do
+            for i in $(seq 1200); do
                 w=$(xdotool search --onlyvisible --name "$1" | head -n 1)
                 [ -n "$w" ] && { echo "$w"; return; }
                 sleep 0.1
             done
         }
         left() {
-            for i in $(seq 300); do
+            for i in $(seq 1200); do
                 n=$(xdotool search --onlyvisible --name "$1" | grep -vc "^${2:-}$")
                 [ "$n" = 0 ] && break
                 sleep 0.1
@@ -31,7 +33,7 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
             echo "$n"
         }
         ended() {
-            for i in $(seq 300); do
+            for i in $(seq 1200); do
                 kill -0 "$1" 2>/dev/null || break
                 sleep 0.1
             done

@@ -228,7 +228,7 @@ void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quiet
             answerBoxesUntilQuiet(key, quietMs);
             return true;
         },
-        quietMs + 20000);
+        quietMs + 60000);
 }
 
 bool ProgramScenario::pressKey(const juce::KeyPress& key)

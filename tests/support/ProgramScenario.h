@@ -66,13 +66,15 @@ public:
     bool secondLaunch(const juce::File& show) { return secondLaunch(show.getFullPathName().quoted()); }
 
     // Runs the message loop until the condition holds; false when the time ran out.
-    bool runUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+    // The waits are long for the sanitizers' builds on a loaded machine; each ends as
+    // soon as what it waits for is there.
+    bool runUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
 
     // Queues a step (see above). A step may itself open a modal loop (a click that
     // opens a dialog): the steps after it run inside that loop. A step still false
     // after its time fails the test and is dropped, so a dialog the test waits on is
     // not left open for ever; steps left over when the scenario ends fail it too.
-    void step(std::function<bool()> action, int timeoutMs = 20000);
+    void step(std::function<bool()> action, int timeoutMs = 60000);
     bool stepsDone() const { return steps.empty(); }
     // A step: waits for the next alert box on top of the modal stack, notes it in
     // boxes(), then presses the key on it.
@@ -109,7 +111,7 @@ public:
         int port() const;
         // The next ArtDmx frame of universe 0 whose channel (1-based) holds `value`;
         // false when none came in time.
-        bool waitForChannel(int channel, int value, int timeoutMs = 10000);
+        bool waitForChannel(int channel, int value, int timeoutMs = 30000);
         // The latest frame of universe 0 read by waitForChannel.
         std::array<uint8_t, 512> last{};
 
