@@ -35,10 +35,10 @@ juce::StringArray cutTexts(juce::Component& window)
 }
 } // namespace
 
-// A new show on a 1600 × 1000 and a 1280 × 800 screen: every window that opens with
-// it (the main window, the library, the device browser and the patch window), at its
-// default place as it opened and again after Help › Reset window layout, shows every
-// text whole, the console's two prompts included.
+// A new show on a 1600 × 1000 and a 1280 × 800 screen: every window (those that open
+// with it, the main window, the library, the device browser and the patch window, and
+// those its buttons open), at its default place as it opened and again after Help ›
+// Reset window layout, shows every text whole, the console's two prompts included.
 TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
 {
     for (const auto screen : {juce::Rectangle<int>(0, 0, 1600, 1000), juce::Rectangle<int>(0, 0, 1280, 800)})
@@ -57,24 +57,43 @@ TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
         ASSERT_NE(patchWindow, nullptr);
         ASSERT_NE(libraryWindow, nullptr);
         ASSERT_NE(devicesWindow, nullptr);
-        const auto windows = snapWindows;
-        ASSERT_EQ(windows.size(), 4);
+        ASSERT_EQ(snapWindows.size(), 4);
 
-        for (const auto* when : {"as opened", "after the layout was reset"})
+        // The patch window shares the screen with none of the programmer, the cuelist
+        // editor and show control: they are seen once it is closed, each opened from
+        // its button in the main window, with the DMX output monitor.
+        const std::pair<const char*, std::vector<MainWindow::Slot>> stages[] = {
+            {"with the show", {}},
+            {"from the buttons",
+             {MainWindow::patchSlot, MainWindow::programmerSlot, MainWindow::cuelistSlot,
+              MainWindow::showControlSlot, MainWindow::monitorSlot}},
+        };
+        for (const auto& [stage, buttons] : stages)
         {
-            SCOPED_TRACE(when);
-            if (juce::String(when) != "as opened")
-                MainWindow::doResetWindows();
-            for (auto* window : windows)
+            SCOPED_TRACE(stage);
+            for (const auto slot : buttons)
             {
-                SCOPED_TRACE(window->getName() + " at " + window->getBounds().toString());
-                if (window == mainWindow) // 480 × 300 and 384 × 240
-                    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, screen.getWidth() * 3 / 10,
-                                                                        screen.getHeight() * 3 / 10));
-                for (const auto* prompt : {"Press ESC to start command", "Waiting for input..."})
+                auto& button = mainWindow->getButton(slot);
+                button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
+            }
+            const auto windows = snapWindows;
+            ASSERT_EQ(windows.size(), buttons.empty() ? 4 : 7);
+            for (const auto* when : {"as opened", "after the layout was reset"})
+            {
+                SCOPED_TRACE(when);
+                if (juce::String(when) != "as opened")
+                    MainWindow::doResetWindows();
+                for (auto* window : windows)
                 {
-                    cliPanelPtr->setPrompt(prompt);
-                    EXPECT_EQ(cutTexts(*window), juce::StringArray());
+                    SCOPED_TRACE(window->getName() + " at " + window->getBounds().toString());
+                    if (window == mainWindow) // 480 × 300 and 384 × 240
+                        EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(0, 0, screen.getWidth() * 3 / 10,
+                                                                            screen.getHeight() * 3 / 10));
+                    for (const auto* prompt : {"Press ESC to start command", "Waiting for input..."})
+                    {
+                        cliPanelPtr->setPrompt(prompt);
+                        EXPECT_EQ(cutTexts(*window), juce::StringArray());
+                    }
                 }
             }
         }
