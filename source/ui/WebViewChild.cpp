@@ -44,6 +44,16 @@ void exitNormallyOnTerminate()
     pthread_sigmask(SIG_UNBLOCK, &terminate, nullptr);
 }
 
+// The web view's libraries leave threads of their own running (GLib's pools, WebKit's
+// workers) when the view's loop ends, and their exit-time teardown frees what those
+// threads still use. The child has nothing to save at its end: once exit() runs (the
+// view returned, or JUCE ended it on a broken pipe), it ends at once with its status,
+// before the libraries' destructors.
+void endWithoutTeardown(int status, void*)
+{
+    _exit(status);
+}
+
 // The whole buffer through read or write, across interrupted calls.
 template <typename Byte, typename Call> bool transferAll(Call call, int fd, Byte* at, size_t size)
 {
@@ -160,6 +170,7 @@ int WebViewChild::run(int argc, char* argv[])
     // with the program. The program may already have gone before that took
     // effect: its end of the pipe is closed then.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    on_exit(endWithoutTeardown, nullptr);
     if (argc < 4)
         return juce::juce_gtkWebkitMain(argc, const_cast<const char**>(argv));
     pollfd commands{std::atoi(argv[2]), POLLIN, 0};

@@ -11,15 +11,7 @@ namespace
 const juce::String openProgrammer = R"sh(
         xdotool windowsize --sync "$main" 1000 400
         sleep 0.5
-        xdotool mousemove --window "$main" 350 73 click 1
-        # Not clicked again: a second click would close it. A sanitized build on a busy
-        # machine may take well over the usual wait to build the programmer.
-        programmer=
-        for i in $(seq 1200); do
-            programmer=$(xdotool search --onlyvisible --name "Programmer\]" | head -n 1)
-            [ -n "$programmer" ] && break
-            sleep 0.1
-        done
+        programmer=$(clicked "$main" 350 73 "Programmer\]")
         echo "programmer:${programmer:+shown}"
 )sh";
 
@@ -30,7 +22,7 @@ const juce::String openProgrammer = R"sh(
 const juce::String chooseExit = R"sh(
         menu=
         for try in 1 2 3 4 5; do
-            xdotool mousemove --window "$1" 20 36 click 1
+            clickAt "$1" 20 36
             for i in $(seq 60); do
                 menu=$(xdotool search --onlyvisible --name "^menu$" | head -n 1)
                 [ -n "$menu" ] && break
@@ -42,7 +34,7 @@ const juce::String chooseExit = R"sh(
             menuHeight=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Geometry: [0-9]*x//p')
             xdotool mousemove --window "$menu" 30 $((menuHeight - 12))
             sleep 0.3
-            xdotool click 1
+            xdotool mousedown 1 sleep 0.05 mouseup 1
             for i in $(seq 100); do
                 [ -n "$(xdotool search --onlyvisible --name "$2" | head -n 1)" ] && break 2
                 sleep 0.1
@@ -72,8 +64,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         choose "$main" "^Really close OMBRA\?$"
         box=$(shown "^Really close OMBRA\?$")
         echo "box:${box:+shown}"
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         )sh"},
         {"ombra, close button, Yes", OMBRA_PROGRAM, "ombra",
          R"sh(
@@ -84,11 +75,10 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         # The programmer may lie over the title bar's buttons.
         xdotool windowraise "$main"
         sleep 0.5
-        xdotool mousemove --window "$main" $((width - 10)) 10 click 1
+        clickAt "$main" $((width - 10)) 10
         box=$(shown "^Really close OMBRA\?$")
         echo "box:${box:+shown}"
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         )sh"},
         {"ombra-player, File > Exit, Yes", OMBRA_PLAYER_PROGRAM, "ombra-player",
          R"sh(
@@ -100,8 +90,7 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         choose "$player" "^About to exit Ombra!$"
         box=$(shown "^About to exit Ombra!$")
         echo "box:${box:+shown}"
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         )sh"},
     };
     for (const auto& c : cases)

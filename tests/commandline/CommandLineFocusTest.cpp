@@ -46,7 +46,7 @@ private:
 struct EscapeCase
 {
     const char* window;
-    // Shell that brings the window up and clicks inside it, so that it has the focus.
+    // Shell that brings the window up and names it in w; the test then clicks inside it.
     const char* openAndClick;
     bool held; // Escape held down for 300 ms, else tapped
 };
@@ -61,22 +61,19 @@ void PrintTo(const EscapeCase& c, std::ostream* os)
 // Patch Fixtures. The Library and the Device Browser come up with the show (their
 // buttons would close them). The Device Browser is reached as the operator first
 // met the fault: Programmer button, then a click in the Device Browser.
-const char* const mainWindow = "";
+const char* const mainWindow = R"sh(
+        w="$main")sh";
 const char* const library = R"sh(
         w=$(shown "^Library$"))sh";
 const char* const browser = R"sh(
-        xdotool mousemove --window "$main" 350 73 click 1
-        shown "Programmer" >/dev/null
+        clicked "$main" 350 73 "Programmer" >/dev/null
         w=$(shown "^Device Browser$"))sh";
 const char* const programmer = R"sh(
-        xdotool mousemove --window "$main" 350 73 click 1
-        w=$(shown "Programmer"))sh";
+        w=$(clicked "$main" 350 73 "Programmer"))sh";
 const char* const patch = R"sh(
-        xdotool mousemove --window "$main" 930 73 click 1
-        w=$(shown "^Patch Window$"))sh";
+        w=$(clicked "$main" 930 73 "^Patch Window$"))sh";
 const char* const showControl = R"sh(
-        xdotool mousemove --window "$main" 600 73 click 1
-        w=$(shown "^Show Control$"))sh";
+        w=$(clicked "$main" 600 73 "^Show Control$"))sh";
 
 class CommandLineFocusTest : public ::testing::TestWithParam<EscapeCase>
 {
@@ -106,7 +103,6 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         echo "browser:${browser:+shown}"
         )sh" + juce::String(c.openAndClick) +
                                 R"sh(
-        [ -z "$w" ] && w="$main"
         echo "window:${w:+shown}"
         # Raised and clicked in its middle: the window now has the keyboard.
         xdotool windowraise "$w"
@@ -116,7 +112,7 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         # A loaded display may drop the first click's focus: clicked again until the
         # window holds the keyboard.
         for attempt in $(seq 6); do
-            xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) click 1
+            clickAt "$w" $((width / 2)) $((height / 2))
             for i in $(seq 50); do
                 [ "$(xdotool getwindowfocus)" = "$w" ] && break 2
                 sleep 0.1

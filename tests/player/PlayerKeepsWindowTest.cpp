@@ -55,8 +55,7 @@ TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsOnlyAPlayerWithoutAShow)
         const auto output = runOnOwnDisplay(c.script + R"sh(
         box=$(shown "^Error$")
         echo "box:${box:+shown}"
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         )sh" + ending,
                                             OMBRA_PLAYER_PROGRAM, {notAShow.getFullPathName()});
         EXPECT_TRUE(output.contains("player:shown")) << output;
@@ -109,8 +108,7 @@ TEST(PlayerKeepsWindow, TheShowControlKeyAsksAndYesEndsThePlayer)
         echo "box:${box:+shown}"
         kill -0 $pid 2>/dev/null && echo "asked:running"
         [ -n "$box" ] || kill $pid
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         ended $pid
         )sh",
                                         OMBRA_PLAYER_PROGRAM);

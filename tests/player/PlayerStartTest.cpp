@@ -25,8 +25,7 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
         sleep 3
         echo "main:$(left '^Ombra$')"
         [ -S "$XDG_RUNTIME_DIR/ombra-player.socket" ] && echo "socket:held"
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         wait $pid
         echo "exit:$?"
     )sh",
@@ -85,12 +84,10 @@ TEST(PlayerStart, CancellingTheSearchForAMovedShowEndsThePlayer)
         "$0" & pid=$!
         box=$(shown "^Show file not found$")
         echo "box:${box:+shown}"
-        timeout 60 xdotool windowfocus --sync "$box"
-        xdotool key --window "$box" Return
+        answered "$box" Return
         chooser=$(shown "^Choose a show")
         echo "chooser:${chooser:+shown}"
-        timeout 60 xdotool windowfocus --sync "$chooser"
-        xdotool key --window "$chooser" Escape
+        answered "$chooser" Escape
         ended $pid
     )sh",
                                         OMBRA_PLAYER_PROGRAM);

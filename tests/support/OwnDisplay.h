@@ -10,7 +10,21 @@
 //   left NAME [BUT]  waits up to 120 s for the visible windows whose name matches, but
 //                    the window BUT, to be gone and prints how many are left;
 //   ended PID        waits up to 120 s for the process to end and prints "exit:STATUS";
-//                    one still running then prints "still:running" and is killed.
+//                    one still running then prints "still:running" and is killed;
+//   clickAt WINDOW X Y
+//                    a left click at X,Y in WINDOW as a hand gives it, the button held
+//                    for 50 ms (a press and release in the same instant, as xdotool's
+//                    own click gives them, the program at times takes for no click);
+//   answered WINDOW KEY
+//                    gives WINDOW (a box, a dialog) the focus and presses KEY in it
+//                    until it is gone, 30 s a try and four tries at most: a box
+//                    still settling may miss the first press;
+//   clicked WINDOW X Y NAME
+//                    clicks at X,Y in WINDOW until a window whose name matches NAME
+//                    shows, and prints it: a program still busy opening its show may
+//                    let a click go, as an operator then clicks again. Each click has
+//                    30 s, so that a slow window is not closed again by the next
+//                    click on its button; four clicks at most.
 // The waits end as soon as what they wait for is there; they are long for the
 // sanitizers' builds on a loaded machine, where a program starts in tens of seconds.
 inline juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program,
@@ -31,6 +45,30 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
                 sleep 0.1
             done
             echo "$n"
+        }
+        clickAt() {
+            xdotool mousemove --window "$1" "$2" "$3" mousedown 1 sleep 0.05 mouseup 1
+        }
+        answered() {
+            for attempt in $(seq 4); do
+                timeout 30 xdotool windowfocus --sync "$1"
+                xdotool key --window "$1" "$2"
+                for i in $(seq 300); do
+                    xdotool search --onlyvisible --name "." | grep -qx "$1" || return
+                    sleep 0.1
+                done
+            done
+        }
+        clicked() {
+            local found
+            for attempt in $(seq 4); do
+                clickAt "$1" "$2" "$3"
+                for i in $(seq 300); do
+                    found=$(xdotool search --onlyvisible --name "$4" | head -n 1)
+                    [ -n "$found" ] && { echo "$found"; return; }
+                    sleep 0.1
+                done
+            done
         }
         ended() {
             for i in $(seq 1200); do

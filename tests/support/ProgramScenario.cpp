@@ -222,7 +222,9 @@ void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quiet
             const auto now = juce::Time::getMillisecondCounter();
             if (since == 0)
                 since = now;
-            if (modalComponent() == nullptr)
+            // The box just answered stays modal until its loop has ended, which a
+            // loaded machine may take a while to get to: it is no new box.
+            if (auto* modal = modalComponent(); modal == nullptr || modal == lastBox.getComponent())
                 return now - since > (juce::uint32)quietMs;
             pressOnNextBox(key);
             answerBoxesUntilQuiet(key, quietMs);
