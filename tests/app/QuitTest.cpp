@@ -49,13 +49,12 @@ struct QuitCase
     const char* socketName;
     juce::String script;
 };
-} // namespace
 
-// However the user quits, once the question is answered the process ends: it gives
-// up its single-instance socket, so that the next launch starts afresh.
-TEST(Quit, EveryWayOfQuittingEndsTheProcess)
+// Each way a test of its own: a sanitizer's build on a loaded machine takes a good
+// part of a test's time limit for one of them.
+const std::vector<QuitCase>& quitCases()
 {
-    const QuitCase cases[] = {
+    static const std::vector<QuitCase> cases = {
         {"ombra, File > Exit, Yes", OMBRA_PROGRAM, "ombra",
          R"sh(
         main=$(shown "^Ombra \| ")
@@ -93,24 +92,45 @@ TEST(Quit, EveryWayOfQuittingEndsTheProcess)
         answered "$box" Return
         )sh"},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.how);
-        TempShellHome home;
-        const auto show = home.root.getChildFile("Quit.omb");
-        ASSERT_TRUE(makePatchedShow(show, 4));
-        ASSERT_TRUE(home.setLastShow(show));
-
-        const auto output = runOnOwnDisplay("\"$0\" & pid=$!\n" + c.script + R"sh(
-        ended $pid
-        [ -S "$XDG_RUNTIME_DIR/$1.socket" ] && echo "socket:left"
-        )sh",
-                                            c.program, {c.socketName});
-        EXPECT_TRUE(output.contains("window:shown")) << output;
-        EXPECT_TRUE(output.contains("programmer:shown")) << output;
-        EXPECT_TRUE(output.contains("box:shown")) << output;
-        EXPECT_FALSE(output.contains("still:running")) << output;
-        EXPECT_TRUE(output.contains("exit:0")) << output;
-        EXPECT_FALSE(output.contains("socket:left")) << output;
-    }
+    return cases;
 }
+
+class Quit : public ::testing::TestWithParam<size_t>
+{
+};
+} // namespace
+
+// However the user quits, once the question is answered the process ends: it gives
+// up its single-instance socket, so that the next launch starts afresh.
+TEST_P(Quit, EveryWayOfQuittingEndsTheProcess)
+{
+    const auto& c = quitCases()[GetParam()];
+    SCOPED_TRACE(c.how);
+    TempShellHome home;
+    const auto show = home.root.getChildFile("Quit.omb");
+    ASSERT_TRUE(makePatchedShow(show, 4));
+    ASSERT_TRUE(home.setLastShow(show));
+
+    const auto output = runOnOwnDisplay("\"$0\" & pid=$!\n" + c.script + R"sh(
+    ended $pid
+    [ -S "$XDG_RUNTIME_DIR/$1.socket" ] && echo "socket:left"
+    )sh",
+                                        c.program, {c.socketName});
+    EXPECT_TRUE(output.contains("window:shown")) << output;
+    EXPECT_TRUE(output.contains("programmer:shown")) << output;
+    EXPECT_TRUE(output.contains("box:shown")) << output;
+    EXPECT_FALSE(output.contains("still:running")) << output;
+    EXPECT_TRUE(output.contains("exit:0")) << output;
+    EXPECT_FALSE(output.contains("socket:left")) << output;
+}
+
+namespace
+{
+std::string wayName(const ::testing::TestParamInfo<size_t>& info)
+{
+    const char* const names[] = {"OmbraFileExit", "OmbraCloseButton", "PlayerFileExit"};
+    return names[info.param];
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Ways, Quit, ::testing::Range<size_t>(0, 3), wayName);
