@@ -111,9 +111,9 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         height=$(echo "$geometry" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
         # A loaded display may drop the first click's focus: clicked again until the
         # window holds the keyboard.
-        for attempt in $(seq 6); do
+        for attempt in $(seq 12); do
             clickAt "$w" $((width / 2)) $((height / 2))
-            for i in $(seq 50); do
+            for i in $(seq 100); do
                 [ "$(xdotool getwindowfocus)" = "$w" ] && break 2
                 sleep 0.1
             done
