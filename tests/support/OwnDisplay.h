@@ -17,8 +17,9 @@
 //                    own click gives them, the program at times takes for no click);
 //   answered WINDOW KEY
 //                    gives WINDOW (a box, a dialog) the focus and presses KEY in it
-//                    until it is gone, 30 s a try and four tries at most: a box
-//                    still settling may miss the first press;
+//                    until it is gone, 15 s a try and eight tries at most: a box
+//                    that comes up while its program's other window is still
+//                    taking the focus may miss the first press;
 //   clicked WINDOW X Y NAME
 //                    clicks at X,Y in WINDOW until a window whose name matches NAME
 //                    shows, and prints it: a program still busy opening its show may
@@ -50,10 +51,10 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
             xdotool mousemove --window "$1" "$2" "$3" mousedown 1 sleep 0.05 mouseup 1
         }
         answered() {
-            for attempt in $(seq 4); do
-                timeout 30 xdotool windowfocus --sync "$1"
+            for attempt in $(seq 8); do
+                timeout 5 xdotool windowfocus --sync "$1"
                 xdotool key --window "$1" "$2"
-                for i in $(seq 300); do
+                for i in $(seq 100); do
                     xdotool search --onlyvisible --name "." | grep -qx "$1" || return
                     sleep 0.1
                 done
