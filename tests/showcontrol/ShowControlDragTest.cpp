@@ -303,7 +303,7 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
         auto* under = source.getComponentUnderMouse();
         EXPECT_TRUE(under == &prefs.nameEditor || prefs.nameEditor.isParentOf(under));
         if (prefs.nameEditor.isEnabled())
-            EXPECT_TRUE(program.runUntil([&] { return prefs.nameEditor.hasKeyboardFocus(true); }, 2000));
+            EXPECT_TRUE(program.runUntil([&] { return prefs.nameEditor.hasKeyboardFocus(true); }));
         EXPECT_EQ(fader(true).getValue(), 128.0) << "the fader was set to OFF";
         EXPECT_FALSE(program.dmx.waitForChannel(1, 0, 500)) << "the fader's look was cut";
         if (fader(true).getValue() != 128.0)
