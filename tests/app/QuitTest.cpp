@@ -128,8 +128,9 @@ namespace
 {
 std::string wayName(const ::testing::TestParamInfo<size_t>& info)
 {
-    const char* const names[] = {"OmbraFileExit", "OmbraCloseButton", "PlayerFileExit"};
-    return names[info.param];
+    return juce::String(quitCases()[info.param].how)
+        .retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
+        .toStdString();
 }
 } // namespace
 

@@ -5,8 +5,8 @@
 // Runs a shell script on an X display of its own (other tests draw their windows on
 // the shared one) and gives back what it printed. The script's $0 is `program`, $1 and
 // on are `arguments`; it may use these functions:
-//   shown NAME       prints the first visible window whose name matches, waiting up
-//                    to 120 s for it (nothing when none came);
+//   shown NAME [S]   prints the first visible window whose name matches, waiting up
+//                    to S seconds (120) for it (nothing when none came);
 //   left NAME [BUT]  waits up to 120 s for the visible windows whose name matches, but
 //                    the window BUT, to be gone and prints how many are left;
 //   ended PID        waits up to 120 s for the process to end and prints "exit:STATUS";
@@ -33,7 +33,7 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
 {
     const juce::String functions = R"sh(
         shown() {
-            for i in $(seq 1200); do
+            for i in $(seq $((${2:-120} * 10))); do
                 w=$(xdotool search --onlyvisible --name "$1" | head -n 1)
                 [ -n "$w" ] && { echo "$w"; return; }
                 sleep 0.1
@@ -64,11 +64,8 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
             local found
             for attempt in $(seq 4); do
                 clickAt "$1" "$2" "$3"
-                for i in $(seq 300); do
-                    found=$(xdotool search --onlyvisible --name "$4" | head -n 1)
-                    [ -n "$found" ] && { echo "$found"; return; }
-                    sleep 0.1
-                done
+                found=$(shown "$4" 30)
+                [ -n "$found" ] && { echo "$found"; return; }
             done
         }
         ended() {
