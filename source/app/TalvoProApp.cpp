@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
+#include "app/XEventQueueWatch.h"
 #include "base/AppPaths.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
@@ -116,6 +117,7 @@ private:
     int fds[2] = {-1, -1};
 };
 std::unique_ptr<LoopWake> loopWake;
+std::unique_ptr<XEventQueueWatch> eventQueueWatch;
 } // namespace
 
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems,
@@ -123,6 +125,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
 {
     shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
     shellMenuModel = menuModel; // before the main window opens the last show
+    eventQueueWatch = std::make_unique<XEventQueueWatch>();
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -231,6 +234,7 @@ juce::MenuBarModel* AppShell::menuModel()
 void AppShell::shutdown()
 {
     loopWake.reset();
+    eventQueueWatch.reset();
     shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {
