@@ -42,7 +42,16 @@ function(ombra_test_executable name)
     if(OMBRA_SANITIZE MATCHES "thread")
         set(fail_on_report FAIL_REGULAR_EXPRESSION "WARNING:.ThreadSanitizer:")
     endif()
+    # A sanitized program starts and runs several times slower: the tests that drive
+    # the real program through its windows get the time that takes.
+    set(timeout 300)
+    if(OMBRA_SANITIZE)
+        set(timeout 600)
+    endif()
+    # A test that drives a program through a script ends the script before its own
+    # time is up, so that what the script saw is printed.
+    target_compile_definitions(${name} PRIVATE OMBRA_TEST_TIMEOUT_S=${timeout})
     # Labelled with the executable, so that one can be run alone (ctest -L).
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT 300 LABELS ${name} ${fail_on_report})
+        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT ${timeout} LABELS ${name} ${fail_on_report})
 endfunction()

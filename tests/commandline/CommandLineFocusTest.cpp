@@ -97,13 +97,13 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
     const juce::String script = R"sh(
         "$0" "$1" & pid=$!
         main=$(shown "^Ombra \| ")
-        echo "main:${main:+shown}"
+        echo "main:${main:+shown} (${SECONDS} s)"
         xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1000 400
         browser=$(shown "^Device Browser$")
-        echo "browser:${browser:+shown}"
+        echo "browser:${browser:+shown} (${SECONDS} s)"
         )sh" + juce::String(c.openAndClick) +
                                 R"sh(
-        echo "window:${w:+shown}"
+        echo "window:${w:+shown} (${SECONDS} s)"
         # Raised and clicked in its middle: the window now has the keyboard.
         xdotool windowraise "$w"
         geometry=$(xdotool getwindowgeometry "$w")
@@ -119,7 +119,7 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
             done
             xdotool windowraise "$w" windowfocus "$w"
         done
-        echo "focus:$( [ "$(xdotool getwindowfocus)" = "$w" ] && echo window)"
+        echo "focus:$( [ "$(xdotool getwindowfocus)" = "$w" ] && echo window) (${SECONDS} s, click ${attempt})"
         if [ "$2" = held ]; then
             xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
         else
@@ -131,15 +131,15 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
             [ "$(xdotool getwindowfocus)" = "$main" ] && break
             sleep 0.1
         done
-        echo "typing-in:$(xdotool getwindowfocus getwindowname)"
+        echo "typing-in:$(xdotool getwindowfocus getwindowname) (${SECONDS} s)"
         xdotool type --delay 60 "1 @ 50"
         xdotool key Return
-        echo "typed-in:$(xdotool getwindowfocus getwindowname)"
+        echo "typed-in:$(xdotool getwindowfocus getwindowname) (${SECONDS} s)"
         for i in $(seq 600); do
             [ -e "$3" ] && break
             sleep 0.1
         done
-        [ -e "$3" ] && echo "wire:127"
+        [ -e "$3" ] && echo "wire:127 (${SECONDS} s)"
         kill -9 $pid
         wait $pid 2>/dev/null
         )sh";

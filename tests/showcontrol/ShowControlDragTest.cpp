@@ -298,7 +298,10 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
             EXPECT_FALSE(s->isDown());
         }
 
-        // The next click goes where it is made, and the fader plays on.
+        // The next click goes where it is made, and the fader plays on. It comes once a
+        // refused cell's picture has flown back (on a loaded machine it flies late): an
+        // operator's click lands on what the picture no longer covers.
+        program.runUntil([&] { return !animator.isAnimating(); }, 10000);
         ProgramScenario::click(prefs.nameEditor);
         auto* under = source.getComponentUnderMouse();
         EXPECT_TRUE(under == &prefs.nameEditor || prefs.nameEditor.isParentOf(under));

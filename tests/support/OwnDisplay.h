@@ -28,6 +28,8 @@
 //                    click on its button; four clicks at most.
 // The waits end as soon as what they wait for is there; they are long for the
 // sanitizers' builds on a loaded machine, where a program starts in tens of seconds.
+// The whole script, with the display and the programs it started, is ended 40 s
+// before the test's own time is up: the test then fails on what it printed so far.
 inline juce::String runOnOwnDisplay(const juce::String& script, const juce::String& program,
                                     const juce::StringArray& arguments = {})
 {
@@ -81,8 +83,21 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
             echo "exit:$?"
         }
     )sh";
-    juce::StringArray command{"xvfb-run",         "-a",   "-s", "-screen 0 1280x1024x24", "bash", "-c",
-                              functions + script, program};
+#ifndef OMBRA_TEST_TIMEOUT_S
+#define OMBRA_TEST_TIMEOUT_S 300
+#endif
+    juce::StringArray command{"timeout",
+                              "-k",
+                              "10",
+                              juce::String(OMBRA_TEST_TIMEOUT_S - 40),
+                              "xvfb-run",
+                              "-a",
+                              "-s",
+                              "-screen 0 1280x1024x24",
+                              "bash",
+                              "-c",
+                              functions + script,
+                              program};
     command.addArray(arguments);
     juce::ChildProcess process;
     if (!process.start(command, juce::ChildProcess::wantStdOut))
