@@ -19,4 +19,4 @@ cd "$BUILD"
 # Every test process connects to the display. Without -noreset the server resets
 # whenever its last client leaves, and a process connecting just then has its
 # connection closed under it (SIGPIPE).
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"${OMBRA_JOBS:-$(nproc)}" "$@"
+"$ROOT/scripts/with-xvfb.sh" "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"${OMBRA_JOBS:-$(nproc)}" "$@"
