@@ -5,7 +5,7 @@
 # settle, then reports the CPU time of each of its threads over the measuring time
 # as a percentage of one core, from /proc/<pid>/task/*/stat.
 #   idle-cpu.sh [seconds]    measuring time, 20 s by default
-# Needs xvfb-run and sqlite3; builds ombra when it is missing.
+# Needs Xvfb and sqlite3; builds ombra when it is missing.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${OMBRA_BUILD_DIR:-$ROOT/build}"
@@ -53,7 +53,7 @@ end=$(date +%s.%N)
 kill "$pid"; wait "$pid" 2>/dev/null || true
 echo "$start $end" > "$4/span"
 '
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "$MEASURE" "$BUILD/ombra" "$SHOW" "$SETTLE" "$SECONDS_MEASURED" \
+"$ROOT/scripts/with-xvfb.sh" "-screen 0 1600x1000x24" bash -c "$MEASURE" "$BUILD/ombra" "$SHOW" "$SETTLE" "$SECONDS_MEASURED" \
   "$TMP_HOME" >/dev/null 2>&1
 
 HZ="$(getconf CLK_TCK)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts ombra on a virtual X display with a fresh user folder and saves a picture
-# of the screen once the splash has gone. Needs xvfb-run, ImageMagick's import,
+# of the screen once the splash has gone. Needs Xvfb, ImageMagick's import,
 # xdotool and sqlite3.
 #   screenshot.sh [out]                  the main window (build/screenshots/main-window.png)
 #   screenshot.sh library [out]          a show of cuelists, looks, palettes and groups in
@@ -50,7 +50,7 @@ trap 'rm -rf "$TMP_HOME"' EXIT
 if [[ "$CASE" == import ]]; then
   "$ROOT/scripts/build.sh" --target ombra_gui_tests >/dev/null
   HOME="$TMP_HOME" OMBRA_LOOPBACK_ONLY=1 OMBRA_IMPORT_WINDOW_PICTURE="$OUT" \
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$BUILD/ombra_gui_tests" \
+    "$ROOT/scripts/with-xvfb.sh" "-screen 0 1600x1000x24" "$BUILD/ombra_gui_tests" \
     --gtest_filter='ImportWindowTest.AsksForTheLogin*' >/dev/null
   echo "$OUT"
   exit 0
@@ -138,7 +138,7 @@ mousemove 101 38 click 1 sleep 1"
     ;;
 esac
 
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+"$ROOT/scripts/with-xvfb.sh" "-screen 0 1600x1000x24" bash -c '
   "$0" ${2:+"$2"} & pid=$!
   sleep "${OMBRA_SCREENSHOT_DELAY:-5}"
   while IFS= read -r line; do
