@@ -30,9 +30,9 @@ XEventQueueWatch::~XEventQueueWatch()
 void XEventQueueWatch::timerCallback()
 {
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (windowing == nullptr || windowing->getDisplay() == nullptr || juce::juce_messageWindowHandle == 0)
+    auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
+    if (display == nullptr || juce::juce_messageWindowHandle == 0)
         return;
-    auto* display = windowing->getDisplay();
     auto* x = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
     // Only what is already read: this neither blocks nor reads the socket.
