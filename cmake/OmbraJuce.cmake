@@ -9,8 +9,12 @@ set(OMBRA_JUCE_GUI_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_aud
 
 # Settings shared by every translation unit that includes a JUCE header.
 add_library(ombra_juce_config INTERFACE)
+# No X shared-memory images: JUCE marks a segment for removal only when its window's
+# image is destroyed, so a program ended by a signal (a logout, a kill) leaves one
+# System V segment per window until the next boot; once the system's table is full,
+# JUCE's fallback leaks an image header for every window it paints.
 target_compile_definitions(ombra_juce_config INTERFACE
-    JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_USE_CURL=1 JUCE_WEB_BROWSER=1 JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_XSHM=0 JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_USE_CURL=1 JUCE_WEB_BROWSER=1 JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_STANDALONE_APPLICATION=1 JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LADSPA=0 JUCE_PLUGINHOST_LV2=0
     JUCE_APPLICATION_NAME_STRING="Ombra" JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
