@@ -20,6 +20,11 @@
 //                    until it is gone, 15 s a try and eight tries at most: a box
 //                    that comes up while its program's other window is still
 //                    taking the focus may miss the first press;
+//   pressed WINDOW KEY
+//                    as `answered`, the key typed on the keyboard into WINDOW, made the
+//                    focused window: a key sent to a window that closes on its press
+//                    loses its release, and the program takes the key for held down
+//                    until it next reads the keyboard, which can answer the next box;
 //   clicked WINDOW X Y NAME
 //                    clicks at X,Y in WINDOW until a window whose name matches NAME
 //                    shows, and prints it: a program still busy opening its show may
@@ -56,6 +61,16 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
             for attempt in $(seq 8); do
                 timeout 5 xdotool windowfocus --sync "$1"
                 xdotool key --window "$1" "$2"
+                for i in $(seq 100); do
+                    xdotool search --onlyvisible --name "." | grep -qx "$1" || return
+                    sleep 0.1
+                done
+            done
+        }
+        pressed() {
+            for attempt in $(seq 8); do
+                timeout 5 xdotool windowfocus --sync "$1"
+                xdotool key "$2"
                 for i in $(seq 100); do
                     xdotool search --onlyvisible --name "." | grep -qx "$1" || return
                     sleep 0.1
