@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets (fuzz/fuzz_*.cpp), each for a while from its seed corpus:
+# Runs the fuzz targets (fuzz/fuzz_*.cpp), each for a while from its seed corpus,
+# as many at once as there are cores:
 #   fuzz.sh [seconds per target, default 20] [target ...]
 # The seeds are copied into build-san/fuzz/<target>/corpus, so the corpus in the
 # repository stays as it is and what runs find there is kept for the next run. An
@@ -25,14 +26,27 @@ export HOME="$FUZZ_HOME" XDG_DATA_HOME="$FUZZ_HOME/.local/share" XDG_CONFIG_HOME
 export OMBRA_SUPPORT_DIR="$FUZZ_HOME/support" XDG_RUNTIME_DIR="$FUZZ_HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+# Each target runs alone on its core: as many at once as there are cores.
+run_target() {
+  local t="$1" out="$SAN_BUILD/fuzz/$1"
+  mkdir -p "$out/corpus"
+  cp -r "$ROOT/fuzz/corpus/$t/." "$out/corpus/"
+  rm -f "$out/failed"
+  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
+    -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" >"$out/log.txt" 2>&1 || touch "$out/failed"
+}
+jobs_at_once="$(nproc)"
+for t in "${TARGETS[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+  run_target "$t" &
+done
+wait
+
 failed=()
 for t in "${TARGETS[@]}"; do
   out="$SAN_BUILD/fuzz/$t"
-  mkdir -p "$out/corpus"
-  cp -r "$ROOT/fuzz/corpus/$t/." "$out/corpus/"
   echo "== $t: ${SECONDS_EACH}s"
-  if ! "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
-        -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" >"$out/log.txt" 2>&1; then
+  if [ -e "$out/failed" ]; then
     failed+=("$t")
     echo "== $t FAILED; the input is in $out/, the report follows:"
     grep -v '^#[0-9]' "$out/log.txt" | tail -60
