@@ -23,18 +23,6 @@ void PrintTo(const FileKindCase& c, std::ostream* os)
 const char* const ombraWithPlayed = "^Ombra \\| .*\\| Played$";
 const char* const showPlayer = "^Ombra Show Player$";
 
-bool notAShow(juce::File f)
-{
-    return f.replaceWithText("not a show\n");
-}
-bool newerSchema(juce::File f)
-{
-    return makePatchedShow(f, 1, {"UPDATE Things SET Value='99' WHERE Name='SchemaVersion'"});
-}
-bool noSchemaVersion(juce::File f)
-{
-    return makePatchedShow(f, 1, {"DELETE FROM Things WHERE Name='SchemaVersion'"});
-}
 bool validShow(juce::File f)
 {
     return makePatchedShow(f, 1);
@@ -92,13 +80,13 @@ TEST_P(SecondLaunchFileKinds, ARefusedFileLeavesTheOpenShow)
 namespace
 {
 const FileKindCase fileKindCases[] = {
-    {"ombraNotAShow", false, notAShow, "Error", ombraWithPlayed},
-    {"ombraNewerSchema", false, newerSchema, "Incompatible show file", ombraWithPlayed},
-    {"ombraNoSchemaVersion", false, noSchemaVersion, "Invalid show file", ombraWithPlayed},
+    {"ombraNotAShow", false, makeNotAShow, "Error", ombraWithPlayed},
+    {"ombraNewerSchema", false, makeNewerSchemaShow, "Incompatible show file", ombraWithPlayed},
+    {"ombraNoSchemaVersion", false, makeShowWithoutSchemaVersion, "Invalid show file", ombraWithPlayed},
     {"ombraValidShow", false, validShow, "-", "^Ombra \\| .*\\| Other$"},
-    {"playerNotAShow", true, notAShow, "Error", showPlayer},
-    {"playerNewerSchema", true, newerSchema, "Incompatible show file", showPlayer},
-    {"playerNoSchemaVersion", true, noSchemaVersion, "Invalid show file", showPlayer},
+    {"playerNotAShow", true, makeNotAShow, "Error", showPlayer},
+    {"playerNewerSchema", true, makeNewerSchemaShow, "Incompatible show file", showPlayer},
+    {"playerNoSchemaVersion", true, makeShowWithoutSchemaVersion, "Invalid show file", showPlayer},
 };
 std::string fileKindName(const ::testing::TestParamInfo<FileKindCase>& info)
 {

@@ -37,11 +37,9 @@ const FileKind validShow{"Other.omb", "-", false};
 // The files every case may name; Missing.omb is never written.
 bool writeFiles(const juce::File& home)
 {
-    return home.getChildFile(notAShow.file).replaceWithText("not a show\n") &&
-           makePatchedShow(home.getChildFile(newerSchema.file), 1,
-                           {"UPDATE Things SET Value='99' WHERE Name='SchemaVersion'"}) &&
-           makePatchedShow(home.getChildFile(noSchemaVersion.file), 1,
-                           {"DELETE FROM Things WHERE Name='SchemaVersion'"}) &&
+    return makeNotAShow(home.getChildFile(notAShow.file)) &&
+           makeNewerSchemaShow(home.getChildFile(newerSchema.file)) &&
+           makeShowWithoutSchemaVersion(home.getChildFile(noSchemaVersion.file)) &&
            home.getChildFile(folder.file).createDirectory().wasOk() &&
            makePatchedShow(home.getChildFile(validShow.file), 1);
 }
@@ -51,21 +49,12 @@ bool writeFiles(const juce::File& home)
 // be written.
 bool writeSettings(const TempShellHome& home, const juce::File& played)
 {
-    juce::XmlElement properties("PROPERTIES");
-    auto* last = properties.createNewChildElement("VALUE");
-    last->setAttribute("name", "lastShow");
-    last->setAttribute("val", played.getFullPathName());
     juce::StringArray recent;
     for (const auto* kind : {&notAShow, &newerSchema, &noSchemaVersion, &validShow})
         recent.add(home.root.getChildFile(kind->file).getFullPathName());
-    auto* folder = properties.createNewChildElement("VALUE");
-    folder->setAttribute("name", "fileChooserDir");
-    folder->setAttribute("val", home.root.getFullPathName());
-    auto* shows = properties.createNewChildElement("VALUE");
-    shows->setAttribute("name", "recentShows");
-    shows->setAttribute("val", recent.joinIntoString("\n"));
-    home.settingsFile().getParentDirectory().createDirectory();
-    return properties.writeTo(home.settingsFile());
+    return home.writeSettings({{"lastShow", played.getFullPathName()},
+                               {"fileChooserDir", home.root.getFullPathName()},
+                               {"recentShows", recent.joinIntoString("\n")}});
 }
 
 class ShowOpenPaths : public ::testing::TestWithParam<OpenPathCase>

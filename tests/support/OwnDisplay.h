@@ -57,26 +57,21 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
         clickAt() {
             xdotool mousemove --window "$1" "$2" "$3" mousedown 1 sleep 0.05 mouseup 1
         }
-        answered() {
+        # keyedUntilGone WINDOW XDOTOOL-KEY-ARGUMENTS...: what answered and pressed share.
+        keyedUntilGone() {
+            local window=$1
+            shift
             for attempt in $(seq 8); do
-                timeout 5 xdotool windowfocus --sync "$1"
-                xdotool key --window "$1" "$2"
+                timeout 5 xdotool windowfocus --sync "$window"
+                xdotool key "$@"
                 for i in $(seq 100); do
-                    xdotool search --onlyvisible --name "." | grep -qx "$1" || return
+                    xdotool search --onlyvisible --name "." | grep -qx "$window" || return
                     sleep 0.1
                 done
             done
         }
-        pressed() {
-            for attempt in $(seq 8); do
-                timeout 5 xdotool windowfocus --sync "$1"
-                xdotool key "$2"
-                for i in $(seq 100); do
-                    xdotool search --onlyvisible --name "." | grep -qx "$1" || return
-                    sleep 0.1
-                done
-            done
-        }
+        answered() { keyedUntilGone "$1" --window "$1" "$2"; }
+        pressed() { keyedUntilGone "$1" "$2"; }
         clicked() {
             local found
             for attempt in $(seq 4); do

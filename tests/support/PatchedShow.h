@@ -30,3 +30,18 @@ inline bool makePatchedShow(const juce::File& show, int dimmers, const juce::Str
     TalvoDatabase::deleteInstance();
     return ok;
 }
+
+// Files the open sequence refuses, as a mistyped path or an old copy names them; each
+// false when it could not be written.
+inline bool makeNotAShow(const juce::File& file)
+{
+    return file.replaceWithText("not a show\n");
+}
+inline bool makeNewerSchemaShow(const juce::File& show)
+{
+    return makePatchedShow(show, 1, {"UPDATE Things SET Value='99' WHERE Name='SchemaVersion'"});
+}
+inline bool makeShowWithoutSchemaVersion(const juce::File& show)
+{
+    return makePatchedShow(show, 1, {"DELETE FROM Things WHERE Name='SchemaVersion'"});
+}

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 // Points HOME, the XDG folders and the support folder at a fresh temporary folder
 // for one test.
@@ -47,16 +49,26 @@ public:
     juce::File settingsFile() const { return root.getChildFile(".config/Ombra/Ombra.settings"); }
     juce::File supportFolder() const { return root.getChildFile("support"); }
 
+    // A settings file holding these keys and values, as the program writes it; false
+    // when it could not be written.
+    bool writeSettings(std::initializer_list<std::pair<juce::String, juce::String>> settings) const
+    {
+        juce::XmlElement properties("PROPERTIES");
+        for (const auto& [name, text] : settings)
+        {
+            auto* value = properties.createNewChildElement("VALUE");
+            value->setAttribute("name", name);
+            value->setAttribute("val", text);
+        }
+        settingsFile().getParentDirectory().createDirectory();
+        return properties.writeTo(settingsFile());
+    }
+
     // A settings file naming `show` as the show opened last, where the player looks
     // for it; false when it could not be written.
     bool setLastShow(const juce::File& show) const
     {
-        juce::XmlElement properties("PROPERTIES");
-        auto* value = properties.createNewChildElement("VALUE");
-        value->setAttribute("name", "lastShow");
-        value->setAttribute("val", show.getFullPathName());
-        settingsFile().getParentDirectory().createDirectory();
-        return properties.writeTo(settingsFile());
+        return writeSettings({{"lastShow", show.getFullPathName()}});
     }
 
     juce::File root;
