@@ -34,7 +34,7 @@ endfunction()
 # libraries.
 function(ombra_juce_library name)
     add_library(${name} STATIC)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
     target_link_libraries(${name} PUBLIC ombra_juce_config)
     foreach(module IN LISTS ARGN)
         get_target_property(sources juce::${module} INTERFACE_JUCE_MODULE_SOURCES)

@@ -1,6 +1,19 @@
 # Project code builds with warnings as errors; tests and benchmarks warn too.
 set(OMBRA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# A file that asks for the framework's X declarations has to include the framework
+# before anything else does: it is compiled on its own, never in a unity batch.
+function(ombra_compile_alone_where_needed)
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.cpp$")
+            file(STRINGS ${source} wants_x REGEX "^#define JUCE_GUI_BASICS_INCLUDE_XHEADERS")
+            if(wants_x)
+                set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # ombra_library(<subsystem> [JUCE <juce library>] [DEPS <subsystems>...] [LIBS <libraries>...])
 # One static library ombra_<subsystem> of every source in source/<subsystem>/.
 function(ombra_library subsystem)
@@ -9,6 +22,7 @@ function(ombra_library subsystem)
         ${CMAKE_SOURCE_DIR}/source/${subsystem}/*.h)
     list(FILTER sources EXCLUDE REGEX "/source/(app/Main|player/PlayerMain)\\.cpp$")
     add_library(ombra_${subsystem} STATIC ${sources})
+    ombra_compile_alone_where_needed(${sources})
     target_include_directories(ombra_${subsystem} PUBLIC ${CMAKE_SOURCE_DIR}/source)
     target_compile_options(ombra_${subsystem} PRIVATE ${OMBRA_WARNINGS} -Werror)
     if(OMBRA_FUZZ)
@@ -30,11 +44,17 @@ function(ombra_test_executable name)
         list(APPEND sources ${found})
     endforeach()
     add_executable(${name} ${sources})
+    ombra_compile_alone_where_needed(${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
     # GoogleTest's EXPECT macros are if/else statements of their own: a check under a
     # plain `if` is the idiom, not an ambiguity.
     target_compile_options(${name} PRIVATE ${OMBRA_WARNINGS} -Wno-dangling-else)
+    # In a unity batch GCC takes every test file for a header, and a fixture in an
+    # unnamed namespace as a base of the test classes for a linkage fault.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     # Under ThreadSanitizer a report fails the test whichever of its processes prints
     # it: a child's exit status (the web view's) is read by nobody.

@@ -11,10 +11,6 @@
 
 namespace
 {
-TalvoDatabase& db()
-{
-    return *TalvoDatabase::getInstance();
-}
 
 // A form of one text field holding `text`; the typed text, or nothing on Cancel.
 std::optional<juce::String> askText(const juce::String& title, const juce::String& message,
@@ -48,13 +44,13 @@ CueCellDialogs::CueCellDialogs(int cuelist, std::vector<int> cues)
 
 void CueCellDialogs::writeEach(const std::function<void(CueModel&, size_t)>& write) const
 {
-    db().startTransaction();
+    TalvoDatabase::getInstance()->startTransaction();
     for (size_t i = 0; i < cueIds.size(); ++i)
     {
         CueModel cue(cueIds[i]);
         write(cue, i);
     }
-    db().endTransaction();
+    TalvoDatabase::getInstance()->endTransaction();
 }
 
 void CueCellDialogs::showError(const juce::String& text)
@@ -76,11 +72,11 @@ bool CueCellDialogs::editNumber(const juce::String& current)
     bool changed = false;
     for (int cueId : cueIds)
     {
-        const auto taken =
-            db().readRows<int>("SELECT CueID FROM Cues WHERE CuelistID=? AND NumberMajor=? AND NumberMinor=?",
-                               {cuelistId, number->first, number->second},
-                               [](const CppSQLite3Query& q) { return q.getIntField(0); });
-        if (!db().lastStatementSucceeded())
+        const auto taken = TalvoDatabase::getInstance()->readRows<int>(
+            "SELECT CueID FROM Cues WHERE CuelistID=? AND NumberMajor=? AND NumberMinor=?",
+            {cuelistId, number->first, number->second},
+            [](const CppSQLite3Query& q) { return q.getIntField(0); });
+        if (!TalvoDatabase::getInstance()->lastStatementSucceeded())
             return changed;
         if (!taken.empty())
         {
@@ -97,7 +93,7 @@ bool CueCellDialogs::editNumber(const juce::String& current)
 
 bool CueCellDialogs::editLook()
 {
-    const auto looks = db().getLooks();
+    const auto looks = TalvoDatabase::getInstance()->getLooks();
     if (looks.empty())
         return false;
     const auto typed =

@@ -19,19 +19,11 @@
 
 #include <algorithm>
 
-namespace
-{
-TalvoDatabase& db()
-{
-    return *TalvoDatabase::getInstance();
-}
-} // namespace
-
 CuelistComponent::CuelistComponent(DmxEngineLayer* l, Timeline* t, CuelistEditorLinks* editorLinks)
     : ColouredBox(lighterColour), layer(l), timeline(t), links(editorLinks)
 {
     playImmediate = ThingModel().getIntThing("CuelistPlayImmediate", 0) == 1;
-    db().addObs(this);
+    TalvoDatabase::getInstance()->addObs(this);
     if (layer != nullptr)
         layer->addEngineObs(this);
     if (timeline != nullptr)
@@ -65,7 +57,7 @@ CuelistComponent::~CuelistComponent()
 {
     stopTimer();
     leaveAllObservables();
-    db().removeObs(this);
+    TalvoDatabase::getInstance()->removeObs(this);
     if (timeline != nullptr)
         timeline->removeTimelineObs(this);
     if (editCuelistId > 0)
@@ -109,8 +101,11 @@ void CuelistComponent::loadCuelist(int cuelistId)
     numRows = 0;
     storedCuelistId = cuelistId;
 
-    db().execQuery("INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
-    const int copyId = db().lastStatementSucceeded() ? db().lastInsertId() : 0;
+    TalvoDatabase::getInstance()->execQuery(
+        "INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
+    const int copyId = TalvoDatabase::getInstance()->lastStatementSucceeded()
+                           ? TalvoDatabase::getInstance()->lastInsertId()
+                           : 0;
     if (copyId > 0)
     {
         CuelistModel copy(copyId);

@@ -3,7 +3,7 @@
 #include "programmer/RecorderComponent.h"
 #include "ui/ColourScheme.h"
 
-RightPanel::RightPanel(ProgrammerPanel& panel) : ColouredBox(mainColour), panel(panel)
+RightPanel::RightPanel(ProgrammerPanel& panel) : ColouredBox(mainColour)
 {
     recorder = new RecorderComponent(panel);
     addAndMakeVisible(recorder);

@@ -17,6 +17,5 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    ProgrammerPanel& panel;
     RecorderComponent* recorder; // a child: deleted with the box
 };

@@ -11,11 +11,11 @@
 
 namespace
 {
-constexpr int wingType = 7;
+constexpr int encoderWingType = 7;
 
 // Byte 6: key 33, key 59, page down, page up, push 0, push 1, push 2, -; then bytes
 // 7 to 14, bit 7 first (-1 where no key is).
-constexpr int keyMap[8][8] = {
+constexpr int encoderKeyMap[8][8] = {
     {51, 52, 53, 41, 42, 43, 31, 32}, {58, 54, 55, 44, 45, 34, 35, 57}, {39, 40, 46, 47, 48, 49, 50, 56},
     {26, 27, 28, 29, 30, 36, 37, 38}, {18, 19, 20, 21, 22, 23, 24, 25}, {15, -1, -1, -1, -1, -1, 16, 17},
     {7, 8, 9, 10, 11, 12, 13, 14},    {0, 1, 2, 3, 4, -1, 5, 6},
@@ -99,14 +99,14 @@ void EncoderWingModel::applyStatePacket(const uint8_t* packet)
     setKeyState(59, WingPackets::isPressed(packet, 6, 6));
     for (int byte = 7; byte <= 14; ++byte)
         for (int i = 0; i < 8; ++i)
-            if (keyMap[byte - 7][i] >= 0)
-                setKeyState(keyMap[byte - 7][i], WingPackets::isPressed(packet, byte, 7 - i));
+            if (encoderKeyMap[byte - 7][i] >= 0)
+                setKeyState(encoderKeyMap[byte - 7][i], WingPackets::isPressed(packet, byte, 7 - i));
 }
 
 void EncoderWingModel::setKeyState(int key, bool pressed)
 {
     if (key >= 0 && key < numKeys)
-        applyKey(keys[(size_t)key], pressed, wingType, 0, key);
+        applyKey(keys[(size_t)key], pressed, encoderWingType, 0, key);
 }
 
 EncoderWingModel::SlotAt EncoderWingModel::findSlot(const FixtureProxy& fixture, int slot)

@@ -6,12 +6,12 @@
 
 namespace
 {
-constexpr int wingType = 8;
+constexpr int faderWingType = 8;
 constexpr int none = -1;
 constexpr int flashBase = 100; // flashBase + n is flash key n
 
 // Bytes 7 to 11, bit 7 first.
-constexpr int keyMap[5][8] = {
+constexpr int faderKeyMap[5][8] = {
     {flashBase + 2, flashBase + 3, flashBase + 4, flashBase + 5, flashBase + 6, flashBase + 7, flashBase + 8,
      flashBase + 9},
     {29, 22, 23, 24, 25, 26, flashBase + 0, flashBase + 1},
@@ -26,7 +26,7 @@ void findFlash(int flash, int& byte, int& bit)
 {
     for (int b = 0; b < 5; ++b)
         for (int i = 0; i < 8; ++i)
-            if (keyMap[b][i] == flashBase + flash)
+            if (faderKeyMap[b][i] == flashBase + flash)
             {
                 byte = 7 + b;
                 bit = 7 - i;
@@ -48,7 +48,7 @@ FaderWingModel::FaderWingModel(const WingEndpoint& endpoint, WingEventSink& sink
 
 void FaderWingModel::applyStatePacket(const uint8_t* packet)
 {
-    if (turnPage(packet, 7, 6, wingType))
+    if (turnPage(packet, 7, 6, faderWingType))
     {
         // A page change is all this packet does; its faders count from the next one on.
         pickedUp.fill(false);
@@ -67,7 +67,7 @@ void FaderWingModel::applyStatePacket(const uint8_t* packet)
     for (int byte : {8, 9, 10, 11, 6})
         for (int i = 0; i < 8; ++i)
         {
-            const int key = byte == 6 ? byte6Keys[i] : keyMap[byte - 7][i];
+            const int key = byte == 6 ? byte6Keys[i] : faderKeyMap[byte - 7][i];
             if (key >= 0 && key < flashBase)
                 setKeyState(key, WingPackets::isPressed(packet, byte, 7 - i));
         }
@@ -90,7 +90,7 @@ void FaderWingModel::setFaderVal(int fader, uint8_t level)
     pickedUp[(size_t)fader] = true;
     stored = level;
     WingEvent event;
-    event.wingType = wingType;
+    event.wingType = faderWingType;
     event.kind = 2;
     event.sliders.push_back({page, fader, level});
     post(event);
@@ -106,7 +106,7 @@ void FaderWingModel::setFlashState(int flash, bool pressed)
         return;
     state = pressed;
     WingEvent event;
-    event.wingType = wingType;
+    event.wingType = faderWingType;
     if (pressed)
     {
         event.kind = 3;
@@ -124,5 +124,5 @@ void FaderWingModel::setFlashState(int flash, bool pressed)
 void FaderWingModel::setKeyState(int key, bool pressed)
 {
     if (key >= 0 && key < numKeys)
-        applyKey(keys[(size_t)key], pressed, wingType, page, key, page);
+        applyKey(keys[(size_t)key], pressed, faderWingType, page, key, page);
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int wingType = 9;
+constexpr int keyWingType = 9;
 } // namespace
 
 KeyWingModel::KeyWingModel(const WingEndpoint& endpoint, WingEventSink& sink, WingDisplayRequests& display)
@@ -14,7 +14,7 @@ KeyWingModel::KeyWingModel(const WingEndpoint& endpoint, WingEventSink& sink, Wi
 
 void KeyWingModel::applyStatePacket(const uint8_t* packet)
 {
-    if (turnPage(packet, 3, 2, wingType))
+    if (turnPage(packet, 3, 2, keyWingType))
         return;
 
     // Byte 6 holds keys 56..59 in bits 7..4; bytes 7..13 hold keys 48..55 down to 0..7.
@@ -29,5 +29,5 @@ void KeyWingModel::applyStatePacket(const uint8_t* packet)
 void KeyWingModel::setKeyState(int key, bool pressed)
 {
     if (key >= 0 && key < numKeys)
-        applyKey(keys[(size_t)page][(size_t)key], pressed, wingType, page, key);
+        applyKey(keys[(size_t)page][(size_t)key], pressed, keyWingType, page, key);
 }

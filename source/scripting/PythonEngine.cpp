@@ -14,14 +14,6 @@
 juce::CriticalSection pythonCritSect;
 PythonEngine* pythonEngine = nullptr;
 
-namespace
-{
-juce::int64 nowMs()
-{
-    return juce::Time::currentTimeMillis();
-}
-} // namespace
-
 void TalvoWrite(const char* text)
 {
     const juce::ScopedLock sl(pythonCritSect);
@@ -106,7 +98,7 @@ bool PythonEngine::lockWithinDeadline(juce::int64 deadlineMs)
 {
     while (!pythonCritSect.tryEnter())
     {
-        if (nowMs() >= deadlineMs)
+        if (juce::Time::currentTimeMillis() >= deadlineMs)
             return false;
         juce::Thread::sleep(1);
     }
@@ -115,7 +107,7 @@ bool PythonEngine::lockWithinDeadline(juce::int64 deadlineMs)
 
 bool PythonEngine::waitForQueue()
 {
-    const juce::int64 deadline = nowMs() + scriptTimeLimitMs + callerGraceMs;
+    const juce::int64 deadline = juce::Time::currentTimeMillis() + scriptTimeLimitMs + callerGraceMs;
     for (;;)
     {
         if (lockWithinDeadline(deadline))
@@ -125,7 +117,7 @@ bool PythonEngine::waitForQueue()
             if (empty)
                 return true;
         }
-        if (nowMs() >= deadline)
+        if (juce::Time::currentTimeMillis() >= deadline)
         {
             TermMsg("[Python engine] " +
                         TRANS("Error: gave up waiting for the script $1").replace("$1", state.scriptPath),
@@ -164,7 +156,8 @@ bool PythonEngine::canRunScript(const juce::String& name) const
 
 bool PythonEngine::loadScript(int value, const juce::String& name, int group)
 {
-    if (!waitForQueue() || !lockWithinDeadline(nowMs() + scriptTimeLimitMs + callerGraceMs))
+    if (!waitForQueue() ||
+        !lockWithinDeadline(juce::Time::currentTimeMillis() + scriptTimeLimitMs + callerGraceMs))
     {
         // Nothing ran, so the declaration did not complete.
         const juce::ScopedTryLock sl(pythonCritSect);
@@ -212,7 +205,7 @@ void PythonEngine::runScript(int value, const juce::StringArray& paramValues, in
 {
     if (!waitForQueue())
         return;
-    if (!lockWithinDeadline(nowMs() + scriptTimeLimitMs + callerGraceMs))
+    if (!lockWithinDeadline(juce::Time::currentTimeMillis() + scriptTimeLimitMs + callerGraceMs))
         return;
     state.scriptValue = value;
     state.groupId = group;
@@ -304,7 +297,7 @@ void PythonEngine::run()
         bool sleep = false;
         {
             const juce::ScopedLock sl(pythonCritSect);
-            const auto now = nowMs();
+            const auto now = juce::Time::currentTimeMillis();
             if (runner != nullptr && (!runner->isIdle() || !scriptQueue.isEmpty()))
                 lastWorkMs = now;
             sleep = now - lastWorkMs >= watchLingerMs;
@@ -363,12 +356,12 @@ void PythonEngine::shutDownRunner()
     if (last == nullptr)
         return;
     last->requestExit();
-    const juce::int64 deadline = nowMs() + shutdownWaitMs;
+    const juce::int64 deadline = juce::Time::currentTimeMillis() + shutdownWaitMs;
     while (!last->waitUntilFinished(10))
     {
         if (last->busyForMs() >= shutdownWorkGraceMs)
             last->interrupt(false);
-        if (nowMs() >= deadline)
+        if (juce::Time::currentTimeMillis() >= deadline)
         {
             const juce::ScopedLock sl(pythonCritSect);
             last->abandon();

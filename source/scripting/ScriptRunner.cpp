@@ -34,11 +34,6 @@ Interpreter& interpreter()
     return *shared;
 }
 
-juce::int64 nowMs()
-{
-    return juce::Time::currentTimeMillis();
-}
-
 int stopHook(PyObject*, PyFrameObject* frame, int, PyObject*)
 {
     if (callingStopFlag == nullptr || !callingStopFlag->load(std::memory_order_relaxed))
@@ -179,7 +174,6 @@ bool onlyThreadInInterpreter(PyThreadState* state)
             return false;
     return true;
 }
-
 } // namespace
 
 std::shared_ptr<ScriptRunner> ScriptRunner::launch(PythonEngine& engine, bool prepare)
@@ -208,7 +202,7 @@ void ScriptRunner::wake()
 juce::int64 ScriptRunner::busyForMs() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return work == Work::none ? -1 : nowMs() - workStartMs;
+    return work == Work::none ? -1 : juce::Time::currentTimeMillis() - workStartMs;
 }
 
 void ScriptRunner::interrupt(bool overrun)
@@ -276,7 +270,7 @@ void ScriptRunner::beginWork(Work kind)
         PyEval_SetTrace(stopHook, nullptr);
     std::lock_guard<std::mutex> lock(mutex);
     work = kind;
-    workStartMs = nowMs();
+    workStartMs = juce::Time::currentTimeMillis();
     overran = false;
     stopRequested = leftBehind;
 }
@@ -286,7 +280,7 @@ bool ScriptRunner::endScriptPart()
 {
     std::lock_guard<std::mutex> lock(mutex);
     stopRequested = leftBehind;
-    workStartMs = nowMs();
+    workStartMs = juce::Time::currentTimeMillis();
     return overran;
 }
 

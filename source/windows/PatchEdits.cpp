@@ -6,18 +6,10 @@
 #include "fixtures/FdModels.h"
 #include "windows/PatchPlacement.h"
 
-namespace
-{
-TalvoDatabase& db()
-{
-    return *TalvoDatabase::getInstance();
-}
-} // namespace
-
 std::vector<PatchedRow> PatchEdits::readRows(const char* orderColumn)
 {
     const juce::String order = juce::String(orderColumn) == "DmxChannel" ? "DmxChannel" : "DeviceNumber";
-    return db().readRows<PatchedRow>(
+    return TalvoDatabase::getInstance()->readRows<PatchedRow>(
         "SELECT "
         "PatchedFixtureID,FixtureModeID,DmxUniverse,DmxChannel,DeviceNumber,PanMode,TiltMode,CustomName "
         "FROM PatchedFixtures ORDER BY " +
@@ -36,8 +28,8 @@ int PatchEdits::modeChannelCount(int modeId)
 {
     if (modeId == -1)
         return 0;
-    return db()
-        .execQuery("SELECT count(*) FROM FdChannels WHERE FixtureModeID=?", {modeId})
+    return TalvoDatabase::getInstance()
+        ->execQuery("SELECT count(*) FROM FdChannels WHERE FixtureModeID=?", {modeId})
         .getIntField(0, 0);
 }
 
@@ -50,7 +42,7 @@ int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPer
     {
         // A failed insert would roll the whole drop back, so numbers in use are
         // refused before their insert and the other copies still land.
-        db().startTransaction();
+        TalvoDatabase::getInstance()->startTransaction();
         const HeldNotifications hold;
         for (int i = 0; i < copies; ++i)
         {
@@ -68,7 +60,7 @@ int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPer
             if (row.id > 0)
                 ++created;
         }
-        if (!db().endTransaction())
+        if (!TalvoDatabase::getInstance()->endTransaction())
             created = 0;
     }
     if (!refused.isEmpty())
@@ -113,11 +105,11 @@ void PatchEdits::setInversion(const std::vector<int>& ids, const char* column, i
 bool PatchEdits::deleteFixtures(const std::vector<int>& ids)
 {
     const HeldNotifications hold;
-    db().startTransaction();
+    TalvoDatabase::getInstance()->startTransaction();
     for (int id : ids)
     {
-        db().execQuery("DELETE FROM PatchedFixtures WHERE PatchedFixtureID=?", {id});
-        db().notifyObs("PatchedFixtures", id, dbChangeComplete);
+        TalvoDatabase::getInstance()->execQuery("DELETE FROM PatchedFixtures WHERE PatchedFixtureID=?", {id});
+        TalvoDatabase::getInstance()->notifyObs("PatchedFixtures", id, dbChangeComplete);
     }
-    return db().endTransaction();
+    return TalvoDatabase::getInstance()->endTransaction();
 }

@@ -23,7 +23,7 @@ void PrintTo(const FileKindCase& c, std::ostream* os)
 const char* const ombraWithPlayed = "^Ombra \\| .*\\| Played$";
 const char* const showPlayer = "^Ombra Show Player$";
 
-bool validShow(juce::File f)
+bool makeValidShow(juce::File f)
 {
     return makePatchedShow(f, 1);
 }
@@ -83,7 +83,7 @@ const FileKindCase fileKindCases[] = {
     {"ombraNotAShow", false, makeNotAShow, "Error", ombraWithPlayed},
     {"ombraNewerSchema", false, makeNewerSchemaShow, "Incompatible show file", ombraWithPlayed},
     {"ombraNoSchemaVersion", false, makeShowWithoutSchemaVersion, "Invalid show file", ombraWithPlayed},
-    {"ombraValidShow", false, validShow, "-", "^Ombra \\| .*\\| Other$"},
+    {"ombraValidShow", false, makeValidShow, "-", "^Ombra \\| .*\\| Other$"},
     {"playerNotAShow", true, makeNotAShow, "Error", showPlayer},
     {"playerNewerSchema", true, makeNewerSchemaShow, "Incompatible show file", showPlayer},
     {"playerNoSchemaVersion", true, makeShowWithoutSchemaVersion, "Invalid show file", showPlayer},

@@ -1,5 +1,6 @@
 #include "commandline/CommandState.h"
 #include "base/TermMsg.h"
+#include "commandline/CountingBeeper.h"
 #include "commandline/FakeCommandContext.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 
 namespace
 {
-struct CountingBeeper : ConsoleBeeper
-{
-    void playAlertSound() override { ++beeps; }
-    int beeps = 0;
-};
-
 std::vector<uint32_t> numbers(uint32_t first, uint32_t last)
 {
     std::vector<uint32_t> all(last - first + 1);

@@ -1,5 +1,6 @@
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
+#include "commandline/CountingBeeper.h"
 #include "ui/TalvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,6 @@
 
 namespace
 {
-struct CountingBeeper : ConsoleBeeper
-{
-    void playAlertSound() override { ++beeps; }
-    int beeps = 0;
-};
-
 struct NoLayoutReset : CliPanel::Listener
 {
     void resetWindowLayoutRequested() override { ++resets; }

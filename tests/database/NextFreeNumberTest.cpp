@@ -16,7 +16,7 @@ constexpr juce::int64 intMax = std::numeric_limits<int>::max();
 // Every kind that numbers itself: how a stored row of it is written, and the
 // create call that asks for the next free number. A row of a neighbouring kind
 // at the very top shows that kinds are numbered apart.
-struct Kind
+struct NumberKind
 {
     const char* what;
     const char* insertSql; // one `?` for the number
@@ -29,7 +29,7 @@ struct Kind
 
 TEST_F(NextFreeNumberTest, OneAboveTheHighestAndNeverAWrap)
 {
-    const Kind kinds[] = {
+    const NumberKind kinds[] = {
         {"cuelist", "INSERT INTO Cuelists(Name, Number) VALUES('c', ?)",
          "INSERT INTO Looks(Name, Number) VALUES('look', 2147483647)",
          "SELECT Number FROM Cuelists WHERE CuelistID=?",

@@ -1,6 +1,7 @@
 #include "DbTestSupport.h"
 
 #include "base/TriggerSourceNames.h"
+#include "database/MidiBytes.h"
 #include "database/TriggerModel.h"
 
 namespace
@@ -40,11 +41,6 @@ protected:
         return out;
     }
 };
-
-std::vector<int> bytesOf(const juce::MidiMessage& m)
-{
-    return {m.getRawData(), m.getRawData() + m.getRawDataSize()};
-}
 } // namespace
 
 TEST_F(TriggerModelTest, DecodersReadTheRowWhenCalled)

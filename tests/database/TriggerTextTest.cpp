@@ -1,6 +1,7 @@
 #include "base/TriggerText.h"
 #include "base/KeyPressText.h"
 #include "base/TriggerSourceNames.h"
+#include "database/MidiBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@ protected:
         loadTriggerSourceNames();
     }
 };
-
-std::vector<int> bytesOf(const juce::MidiMessage& m)
-{
-    return {m.getRawData(), m.getRawData() + m.getRawDataSize()};
-}
 
 constexpr int ext = 0x10000000; // the framework's bit for keys without a character
 } // namespace

@@ -47,6 +47,16 @@ inline ChannelTables tablesWith(std::initializer_list<std::pair<int, int>> categ
 }
 
 // An engine whose tables are installed and ready, with no thread running.
+// Every state a layer reports, in order.
+struct LayerStateRecorder : EngineObserver
+{
+    void engineChanged(EngineObservable*, CuelistState state, CuelistReason, unsigned int) override
+    {
+        states.push_back(state);
+    }
+    std::vector<int> states;
+};
+
 struct ReadyEngine
 {
     explicit ReadyEngine(const ChannelTables& tables = ChannelTables())

@@ -6,16 +6,7 @@
 
 namespace
 {
-constexpr int dimmer = 7, colour = 2, position = 1;
-
-struct RecordingObserver : EngineObserver
-{
-    void engineChanged(EngineObservable*, CuelistState state, CuelistReason, unsigned int) override
-    {
-        states.push_back(state);
-    }
-    std::vector<int> states;
-};
+constexpr int dimmerCategory = 7, colourCategory = 2, positionCategory = 1;
 } // namespace
 
 TEST(LayerChannels, SetChannelValAddressesTheWholeRange)
@@ -51,7 +42,7 @@ TEST(LayerChannels, NewLayerState)
 
 TEST(LayerChannels, LevelScalingOfTheGetters)
 {
-    ReadyEngine e(tablesWith({{10, dimmer}, {11, colour}, {12, position}}));
+    ReadyEngine e(tablesWith({{10, dimmerCategory}, {11, colourCategory}, {12, positionCategory}}));
     struct Case
     {
         const char* what;
@@ -107,7 +98,7 @@ TEST(LayerChannels, SetActiveChannelsToDefaultValues)
     ChannelTables t;
     t.defaultValue[20] = 128;
     ReadyEngine e(t);
-    RecordingObserver obs; // outlives the layer
+    LayerStateRecorder obs; // outlives the layer
     DmxEngineLayer layer(&e.engine);
     layer.addEngineObs(&obs);
     layer.setChannelVal(0, 10, 77);
@@ -132,7 +123,7 @@ TEST(LayerChannels, DefaultsReachTheHeldValuesBeforeTheLayerGoes)
     // A window closing returns its channels to their defaults and removes its layer:
     // the recompute must leave the defaults as the held output.
     ChannelTables t;
-    t.category[40] = position;
+    t.category[40] = positionCategory;
     t.defaultValue[40] = 128;
     ReadyEngine e(t);
     DmxEngineLayer layer(&e.engine);
@@ -151,7 +142,7 @@ TEST(LayerChannels, DefaultsReachTheHeldValuesBeforeTheLayerGoes)
 TEST(LayerChannels, DestructionPostsStateSevenOnce)
 {
     ReadyEngine e;
-    RecordingObserver a, b;
+    LayerStateRecorder a, b;
     {
         DmxEngineLayer layer(&e.engine);
         layer.addEngineObs(&a);
@@ -164,8 +155,8 @@ TEST(LayerChannels, DestructionPostsStateSevenOnce)
 TEST(LiveOutputLayer, ReadsHeldValuesUnderTheGrandMaster)
 {
     ChannelTables t;
-    t.category[1] = dimmer;
-    t.category[2] = position;
+    t.category[1] = dimmerCategory;
+    t.category[2] = positionCategory;
     t.heldValue[1] = 200;
     t.heldValue[2] = 200;
     ReadyEngine e(t);

@@ -1,4 +1,4 @@
-#include "EngineTestSupport.h"
+#include "PlaybackTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 
 namespace
 {
-constexpr int dimmerCh = 10, colourCh = 11, panCh = 20;
+using playback::colourCh;
+using playback::dimmerCh;
+using playback::panCh;
 
 ChannelTables mergeTables()
 {
@@ -33,15 +35,6 @@ struct MergeCase
     int grandMaster = 255;
     bool invert = false;
     int overrideValue = -1;
-};
-
-struct RecordingObserver : EngineObserver
-{
-    void engineChanged(EngineObservable*, CuelistState state, CuelistReason, unsigned int) override
-    {
-        states.push_back(state);
-    }
-    std::vector<int> states;
 };
 } // namespace
 
@@ -202,7 +195,7 @@ TEST(FrameRecompute, NestedRecomputeTicksOnceAndInvertsOnce)
     ReadyEngine e(t);
     e.engine.setGrandMaster(128);
 
-    RecordingObserver obs; // outlives the layers, which post state 7 when they go
+    LayerStateRecorder obs; // outlives the layers, which post state 7 when they go
     DmxEngineLayer moving(&e.engine), stopping(&e.engine);
     moving.inactive = stopping.inactive = false;
     moving.oscChannel(0, 40, oscSine, 1000, 0, 100, 5000);

@@ -12,7 +12,7 @@ struct AsPlayer
     ~AsPlayer() { ProgramKind::setPlayer(false); }
 };
 
-juce::MouseEvent mouseAt(juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at)
+juce::MouseEvent pressWith(juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     return juce::MouseEvent(source, at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
@@ -26,7 +26,7 @@ protected:
     void rightClick(juce::Component& c)
     {
         const auto centre = c.getLocalBounds().getCentre().toFloat();
-        c.mouseDown(mouseAt(
+        c.mouseDown(pressWith(
             c, juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier, centre));
     }
 };

@@ -8,7 +8,7 @@
 namespace
 {
 // Counts the changes a value reports.
-struct ChangeCounter : juce::Value::Listener
+struct ValueChangeCounter : juce::Value::Listener
 {
     void valueChanged(juce::Value&) override { ++changes; }
     int changes = 0;
@@ -50,7 +50,7 @@ TEST(PropertyRows, ATextRowTakesAtMostItsLimitAndKeepsAnEditWhenTheFocusGoes)
     EXPECT_EQ(longEditor->getText().length(), 300);
 
     // Leaving the text keeps the edit and commits it into the row's value.
-    ChangeCounter counter;
+    ValueChangeCounter counter;
     short_.addListener(&counter);
     EXPECT_FALSE(limited.getLabel().doesLossOfFocusDiscardChanges());
     limited.getLabel().hideEditor(false);
@@ -67,7 +67,7 @@ TEST(PropertyRows, AToggleRowReadsTheSameOnAndOffAndEachClickFlipsItsValueOnce)
     juce::Value on(false);
     MyBooleanPropertyComponent row(on, "Magnetic windows", "Enable");
     row.setSize(400, 25);
-    ChangeCounter counter;
+    ValueChangeCounter counter;
     on.addListener(&counter);
     EXPECT_EQ(row.getButton().getButtonText(), "Enable");
     row.getButton().triggerClick();

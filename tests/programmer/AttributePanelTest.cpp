@@ -7,24 +7,15 @@
 #include "programmer/EnumEditor.h"
 #include "programmer/PanTiltEditor.h"
 #include "programmer/SimpleEditor.h"
+#include "support/MouseEvents.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
 #include "windows/PatchEdits.h"
 
 namespace
 {
-constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgbw4 = 9000301, spot8 = 9000601, spot16 = 9000602;
 using Numbers = std::vector<unsigned>;
-using Values = std::vector<std::pair<int, int>>;
-
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(),
-                            mods.withFlags(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &c, &c, now, p.toFloat(),
-                            now, 1, false);
-}
+using Pairs = std::vector<std::pair<int, int>>;
 
 // A show on the starter library: a dimmer on channel 1 (device 1), RGB pars on
 // channels 11-13 and 14-16 (devices 2, 3), moving heads with 16-bit pan and tilt on
@@ -99,9 +90,9 @@ protected:
         return engine->getOutFrame()[(size_t)channel];
     }
     // The temporary look's stored values as (channel, value), in channel order.
-    Values stored()
+    Pairs stored()
     {
-        Values values;
+        Pairs values;
         auto q = db->execQuery("SELECT Channel, Value FROM AttributeValues JOIN Tweaks USING(TweakID) "
                                "WHERE LookID=? ORDER BY Channel",
                                {programmer->tempLookId});
@@ -247,14 +238,14 @@ TEST_F(AttributePanelTest, ASliderWritesLiveAndStoresOncePerGesture)
     EXPECT_EQ(programmer->recorderRefreshes, 1);
     EXPECT_EQ(programmer->renders, 1);
     // A one-dimmer fixture's dimmer is stored under -1.
-    EXPECT_EQ(stored(), (Values{{-1, 200}}));
+    EXPECT_EQ(stored(), (Pairs{{-1, 200}}));
     EXPECT_EQ(slider.getTextFromValue(slider.getValue()), "78%");
 
     // A typed value (no drag) stores at once; the same tweak takes the new value.
     slider.setValue(255, juce::sendNotificationSync);
     EXPECT_EQ(programmer->attributeChanges, 4);
     EXPECT_EQ(tweakCount(), 1);
-    EXPECT_EQ(stored(), (Values{{-1, 255}}));
+    EXPECT_EQ(stored(), (Pairs{{-1, 255}}));
     EXPECT_EQ(output(46), 255);
 }
 
@@ -304,7 +295,7 @@ TEST_F(AttributePanelTest, AComboChoiceWritesTheRangesMiddleAndStoresAtOnce)
     EXPECT_EQ(output(34), 74);
     EXPECT_EQ(programmer->attributeChanges, 2);
     EXPECT_EQ(programmer->renders, 1);
-    EXPECT_EQ(stored(), (Values{{14, 74}}));
+    EXPECT_EQ(stored(), (Pairs{{14, 74}}));
     EXPECT_TRUE(control.getReleaseButton().getToggleState());
 
     // The gobo wheel's slider names the range under its value.
@@ -312,7 +303,7 @@ TEST_F(AttributePanelTest, AComboChoiceWritesTheRangesMiddleAndStoresAtOnce)
     gobo.getSlider()->setValue(12, juce::sendNotificationSync);
     EXPECT_EQ(gobo.getSlider()->getTextFromValue(12), "Gobo 1");
     EXPECT_EQ(gobo.getSlider()->getTextFromValue(96), "Gobo shake - 50%");
-    EXPECT_EQ(stored(), (Values{{9, 12}, {14, 74}}));
+    EXPECT_EQ(stored(), (Pairs{{9, 12}, {14, 74}}));
 }
 
 TEST_F(AttributePanelTest, ThePadWritesWhileDraggedAndStoresOnRelease)
@@ -340,7 +331,7 @@ TEST_F(AttributePanelTest, ThePadWritesWhileDraggedAndStoresOnRelease)
     pad.mouseUp(mouseAt(pad, {w - 1, 0}));
     EXPECT_EQ(programmer->attributeChanges, 2);
     EXPECT_EQ(programmer->renders, 1);
-    EXPECT_EQ(stored(), (Values{{0, 255}, {1, 255}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(stored(), (Pairs{{0, 255}, {1, 255}, {2, 0}, {3, 0}}));
     EXPECT_TRUE(position.isRecorded());
 
     // Shift: twelve pixels left and down move pan by -2 and tilt by +2 steps.
@@ -367,7 +358,7 @@ TEST_F(AttributePanelTest, ThePadWritesWhileDraggedAndStoresOnRelease)
     EXPECT_EQ(programmer->attributeChanges, 4); // slider moves alone store nothing
     position.sliderDragEnded(position.getPanFineSlider());
     EXPECT_EQ(programmer->attributeChanges, 6);
-    EXPECT_EQ(stored(), (Values{{0, 18}, {1, 0}, {2, 0}, {3, 2}}));
+    EXPECT_EQ(stored(), (Pairs{{0, 18}, {1, 0}, {2, 0}, {3, 2}}));
 }
 
 TEST_F(AttributePanelTest, ATinyPadClickGivesTheMaximumInsteadOfDividingByZero)
@@ -395,7 +386,7 @@ TEST_F(AttributePanelTest, ColourPickerChangesWriteEveryParAndStore)
     EXPECT_EQ(layerValue(15), 50);
     EXPECT_EQ(output(13), 200);
     EXPECT_EQ(programmer->attributeChanges, 2);
-    EXPECT_EQ(stored(), (Values{{0, 200}, {1, 100}, {2, 50}}));
+    EXPECT_EQ(stored(), (Pairs{{0, 200}, {1, 100}, {2, 50}}));
     EXPECT_TRUE(colour.getReleaseButton().getToggleState());
 
     // A drag in the colour space writes on every move and stores once, at the release.
@@ -543,7 +534,7 @@ TEST_F(AttributePanelTest, ReleaseDeletesTheAttributesValuesThenTheEmptyTweak)
     control.getComboBox()->setSelectedId(2, juce::sendNotificationSync);
     position.getPad().mouseDown(mouseAt(position.getPad(), {0, 0}));
     position.getPad().mouseUp(mouseAt(position.getPad(), {0, 0}));
-    ASSERT_EQ(stored(), (Values{{-1, 200}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {14, 74}}));
+    ASSERT_EQ(stored(), (Pairs{{-1, 200}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {14, 74}}));
 
     // An editor whose attribute is not in the look only flickers its button.
     auto& focus = *panel->getEditor(9);
@@ -556,14 +547,14 @@ TEST_F(AttributePanelTest, ReleaseDeletesTheAttributesValuesThenTheEmptyTweak)
     clickRelease(position);
     EXPECT_FALSE(position.isRecorded());
     EXPECT_FALSE(position.getReleaseButton().getToggleState());
-    EXPECT_EQ(stored(), (Values{{-1, 200}, {14, 74}}));
+    EXPECT_EQ(stored(), (Pairs{{-1, 200}, {14, 74}}));
     EXPECT_EQ(tweakCount(), 1);
     EXPECT_EQ(programmer->renders, 4);
     EXPECT_EQ(programmer->recorderRefreshes, 4);
 
     // The dimmer: its -1 key goes; the layer is back to the look without it.
     clickRelease(dimmer);
-    EXPECT_EQ(stored(), (Values{{14, 74}}));
+    EXPECT_EQ(stored(), (Pairs{{14, 74}}));
     EXPECT_EQ(output(26), 0);
     EXPECT_EQ(output(34), 74);
 
@@ -585,7 +576,7 @@ TEST_F(AttributePanelTest, ACurrentGroupTakesTheValuesAndLightsItsEditors)
     EXPECT_EQ(
         count("SELECT count(*) FROM Tweaks WHERE LookID=? AND GroupID=?", {programmer->tempLookId, group}),
         1);
-    EXPECT_EQ(stored(), (Values{{13, 64}}));
+    EXPECT_EQ(stored(), (Pairs{{13, 64}}));
 
     // Another panel on the same look probes the group's tweak.
     AttributePanel other(*programmer);
@@ -626,7 +617,7 @@ TEST_F(AttributePanelTest, AnEightBitPadWritesCoarseChannelsAndDrawsItsMarker)
     EXPECT_EQ(pad.getTilt(), 77);
     EXPECT_EQ(layerValue(101), 77);
     position.sliderDragEnded(&position.getTiltSlider());
-    EXPECT_EQ(stored(), (Values{{0, 255}, {1, 77}}));
+    EXPECT_EQ(stored(), (Pairs{{0, 255}, {1, 77}}));
     EXPECT_EQ(output(101), 77);
 
     // The marker is drawn where the position is: at pan 255, tilt 0 its 12-pixel dot

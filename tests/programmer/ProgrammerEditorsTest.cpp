@@ -11,23 +11,14 @@
 #include "programmer/SimpleEditor.h"
 #include "rendering/RenderTestSupport.h"
 #include "support/Eventually.h"
+#include "support/MouseEvents.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
 
 namespace
 {
-constexpr int spot8 = 9000601, spot16 = 9000602;
 using Numbers = std::vector<unsigned>;
 using Pairs = std::vector<std::pair<int, int>>;
-
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> p)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(),
-                            juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &c, &c, now, p.toFloat(),
-                            now, 1, false);
-}
 
 // The real programmer window over a show on the starter library: an 8-bit Spot on
 // channels 1-12 (device 1; pan, tilt, speed, shutter, dimmer, colour wheel, gobo,

@@ -9,8 +9,6 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 // Keeps what the export reports; cancels when asked to, and in any case after
 // 20 seconds so that a stalled render fails the test instead of hanging it.
 struct ProgressLog : Mk2Export::Progress
@@ -42,14 +40,6 @@ const juce::String converting = "Convert cuelist, 100% quality...";
 const juce::String renderingFull = "Rendering cuelist @ full quality";
 const juce::String resetting = "Resetting Mk2 memory...";
 const juce::String downloading = "Downloading...";
-
-Bytes hex(const char* text)
-{
-    juce::MemoryBlock block;
-    block.loadFromHexString(text);
-    const auto* p = static_cast<const uint8_t*>(block.getData());
-    return {p, p + block.getSize()};
-}
 } // namespace
 
 class Mk2ExportTest : public Mk2Test

@@ -5,8 +5,6 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 // Ends the rendering when the layer resets, as the export does.
 struct EndOnReset : EngineObserver
 {
@@ -24,21 +22,6 @@ Bytes defaultHeader()
 {
     const Link2ShowHeader header;
     return {header.bytes.begin(), header.bytes.end()};
-}
-
-Bytes bytesOf(const juce::MemoryBlock& block)
-{
-    const auto* p = static_cast<const uint8_t*>(block.getData());
-    return {p, p + block.getSize()};
-}
-
-// A record as hex: time (little-endian), channel values, CRC-16/XMODEM (worked out
-// apart from the program).
-Bytes hex(const char* text)
-{
-    juce::MemoryBlock block;
-    block.loadFromHexString(text);
-    return bytesOf(block);
 }
 } // namespace
 

@@ -7,6 +7,24 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes bytesOf(const juce::MemoryBlock& block)
+{
+    const auto* p = static_cast<const uint8_t*>(block.getData());
+    return {p, p + block.getSize()};
+}
+
+// Bytes written as hex, such as a record worked out apart from the program: time
+// (little-endian), channel values, CRC-16/XMODEM.
+inline Bytes hex(const char* text)
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString(text);
+    return bytesOf(block);
+}
 
 // A show for standalone rendering: dimmers patched where a test wants them, and
 // cuelists of dimmer cues with their times in seconds.

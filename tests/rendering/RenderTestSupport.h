@@ -10,10 +10,6 @@
 
 #include <map>
 
-// Starter library modes: a one-channel dimmer, an RGB par without dimmer, an RGB
-// par of seven channels (dimmer first) and a wash of eleven (dimmer fifth).
-constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgb7 = 9000203, cmyWash = 9000501;
-
 using Values = std::map<int, int>; // engine channel -> value
 
 // A show on the starter fixture library with helpers to patch devices and build

@@ -73,7 +73,7 @@ private:
     static constexpr int steps = 6;
 };
 
-ShowControlPanel& showControl()
+ShowControlPanel& showControlPanel()
 {
     if (showControlWindow == nullptr)
         mainWindow->toggleWindow(9);
@@ -124,7 +124,7 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
     cellRow(1, lookOfDevice1(30), true);
     TalvoDatabase::getInstance()->execQuery(
         "INSERT INTO Snapshots (Name, PositionInGrid) VALUES ('Opening', 0), ('Encore', 10)");
-    auto& panel = showControl();
+    auto& panel = showControlPanel();
     // Away from the display's own pointer: windows that come and go under it (a drag's
     // image, other tests' windows) send it crossing events without a button, which the
     // window would take for the release of the drag it is given.

@@ -22,7 +22,7 @@ public:
     int count = 0;
 };
 
-juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p)
+juce::MouseEvent pointerAt(juce::Component& c, juce::Point<float> p)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     return juce::MouseEvent(source, p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(),
@@ -300,12 +300,12 @@ TEST(OmbraColourSelector, HueStripAndColourSpaceMouse)
     picker.addChangeListener(&counter);
 
     auto& hue = *picker.getHueSelector();
-    hue.mouseDown(mouseAt(hue, {5.0f, -40.0f}));
+    hue.mouseDown(pointerAt(hue, {5.0f, -40.0f}));
     EXPECT_TRUE(picker.isDragging());
     EXPECT_EQ(picker.model.h, 0.0f);
-    hue.mouseDrag(mouseAt(hue, {5.0f, (float)hue.getHeight() + 40.0f}));
+    hue.mouseDrag(pointerAt(hue, {5.0f, (float)hue.getHeight() + 40.0f}));
     EXPECT_EQ(picker.model.h, 1.0f);
-    hue.mouseUp(mouseAt(hue, {5.0f, (float)hue.getHeight() + 40.0f}));
+    hue.mouseUp(pointerAt(hue, {5.0f, (float)hue.getHeight() + 40.0f}));
     EXPECT_FALSE(picker.isDragging());
     pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
@@ -313,14 +313,14 @@ TEST(OmbraColourSelector, HueStripAndColourSpaceMouse)
     // Colour space: the release clears the flag and sends nothing more.
     counter.count = 0;
     auto& space = *picker.getColourSpace();
-    space.mouseDown(mouseAt(space, {7.0f, 7.0f}));
+    space.mouseDown(pointerAt(space, {7.0f, 7.0f}));
     EXPECT_EQ(picker.model.s, 0.0f);
     EXPECT_EQ(picker.model.v, 1.0f);
     EXPECT_EQ(picker.getCurrentColour().getARGB(), 0xffffffffu);
     EXPECT_EQ(picker.getCyan(), 0);
     pumpMessages(60);
     EXPECT_EQ(counter.count, 1);
-    space.mouseUp(mouseAt(space, {100.0f, 100.0f}));
+    space.mouseUp(pointerAt(space, {100.0f, 100.0f}));
     EXPECT_FALSE(picker.isDragging());
     pumpMessages(60);
     EXPECT_EQ(counter.count, 1);

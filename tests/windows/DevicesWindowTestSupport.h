@@ -6,6 +6,7 @@
 #include "engine/DmxEngineLayer.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "support/MouseEvents.h"
 #include "support/ShellTestSupport.h"
 #include "ui/ColourScheme.h"
 #include "windows/BackgroundImage.h"
@@ -32,23 +33,7 @@
 
 #include <gtest/gtest.h>
 
-constexpr int dimmer8 = 9000101, rgb3 = 9000201, rgb7 = 9000203;
 using Numbers = std::vector<unsigned>;
-
-inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(),
-                            mods.withFlags(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &c, &c, now, p.toFloat(),
-                            now, 1, false);
-}
-
-inline void clickAt(juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {})
-{
-    c.mouseDown(mouseAt(c, p, mods));
-    c.mouseUp(mouseAt(c, p, mods));
-}
 
 // Stands in for the programmer window.
 class RecordingProgrammer : public DeviceSelectionListener

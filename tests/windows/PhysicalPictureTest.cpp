@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr int cmyWash = 9000501;
-
 // Three devices in a row whose beams cross each other's bodies: an RGB par with a
 // beam to the right (device 1, channels 1-3), a wash with pan and tilt (device 2,
 // pan 11, tilt 12, dimmer 15) and a dimmer with a beam to the left (device 3,
