@@ -11,7 +11,6 @@
 
 namespace
 {
-
 // A form of one text field holding `text`; the typed text, or nothing on Cancel.
 std::optional<juce::String> askText(const juce::String& title, const juce::String& message,
                                     const juce::String& field, const juce::String& text,
@@ -44,13 +43,14 @@ CueCellDialogs::CueCellDialogs(int cuelist, std::vector<int> cues)
 
 void CueCellDialogs::writeEach(const std::function<void(CueModel&, size_t)>& write) const
 {
-    TalvoDatabase::getInstance()->startTransaction();
+    auto& db = *TalvoDatabase::getInstance();
+    db.startTransaction();
     for (size_t i = 0; i < cueIds.size(); ++i)
     {
         CueModel cue(cueIds[i]);
         write(cue, i);
     }
-    TalvoDatabase::getInstance()->endTransaction();
+    db.endTransaction();
 }
 
 void CueCellDialogs::showError(const juce::String& text)
@@ -72,11 +72,13 @@ bool CueCellDialogs::editNumber(const juce::String& current)
     bool changed = false;
     for (int cueId : cueIds)
     {
-        const auto taken = TalvoDatabase::getInstance()->readRows<int>(
-            "SELECT CueID FROM Cues WHERE CuelistID=? AND NumberMajor=? AND NumberMinor=?",
-            {cuelistId, number->first, number->second},
-            [](const CppSQLite3Query& q) { return q.getIntField(0); });
-        if (!TalvoDatabase::getInstance()->lastStatementSucceeded())
+        // Read afresh each time: the error box between two cues runs the message loop.
+        auto& db = *TalvoDatabase::getInstance();
+        const auto taken =
+            db.readRows<int>("SELECT CueID FROM Cues WHERE CuelistID=? AND NumberMajor=? AND NumberMinor=?",
+                             {cuelistId, number->first, number->second},
+                             [](const CppSQLite3Query& q) { return q.getIntField(0); });
+        if (!db.lastStatementSucceeded())
             return changed;
         if (!taken.empty())
         {

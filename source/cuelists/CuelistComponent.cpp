@@ -93,6 +93,7 @@ juce::String CuelistComponent::getCellText(int row, int columnId) const
 
 void CuelistComponent::loadCuelist(int cuelistId)
 {
+    auto& db = *TalvoDatabase::getInstance();
     loading = true;
     if (editCuelistId > 0)
         CuelistModel(editCuelistId).deleteCuelist();
@@ -101,11 +102,8 @@ void CuelistComponent::loadCuelist(int cuelistId)
     numRows = 0;
     storedCuelistId = cuelistId;
 
-    TalvoDatabase::getInstance()->execQuery(
-        "INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
-    const int copyId = TalvoDatabase::getInstance()->lastStatementSucceeded()
-                           ? TalvoDatabase::getInstance()->lastInsertId()
-                           : 0;
+    db.execQuery("INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
+    const int copyId = db.lastStatementSucceeded() ? db.lastInsertId() : 0;
     if (copyId > 0)
     {
         CuelistModel copy(copyId);

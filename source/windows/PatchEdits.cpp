@@ -36,13 +36,14 @@ int PatchEdits::modeChannelCount(int modeId)
 int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPerFixture, int copies,
                             int firstDevice)
 {
+    auto& db = *TalvoDatabase::getInstance();
     const auto fullName = FdFixtureModeModel(modeId).getFullName();
     int created = 0;
     juce::StringArray refused;
     {
         // A failed insert would roll the whole drop back, so numbers in use are
         // refused before their insert and the other copies still land.
-        TalvoDatabase::getInstance()->startTransaction();
+        db.startTransaction();
         const HeldNotifications hold;
         for (int i = 0; i < copies; ++i)
         {
@@ -60,7 +61,7 @@ int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPer
             if (row.id > 0)
                 ++created;
         }
-        if (!TalvoDatabase::getInstance()->endTransaction())
+        if (!db.endTransaction())
             created = 0;
     }
     if (!refused.isEmpty())
@@ -104,12 +105,13 @@ void PatchEdits::setInversion(const std::vector<int>& ids, const char* column, i
 
 bool PatchEdits::deleteFixtures(const std::vector<int>& ids)
 {
+    auto& db = *TalvoDatabase::getInstance();
     const HeldNotifications hold;
-    TalvoDatabase::getInstance()->startTransaction();
+    db.startTransaction();
     for (int id : ids)
     {
-        TalvoDatabase::getInstance()->execQuery("DELETE FROM PatchedFixtures WHERE PatchedFixtureID=?", {id});
-        TalvoDatabase::getInstance()->notifyObs("PatchedFixtures", id, dbChangeComplete);
+        db.execQuery("DELETE FROM PatchedFixtures WHERE PatchedFixtureID=?", {id});
+        db.notifyObs("PatchedFixtures", id, dbChangeComplete);
     }
-    return TalvoDatabase::getInstance()->endTransaction();
+    return db.endTransaction();
 }

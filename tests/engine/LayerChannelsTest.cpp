@@ -1,12 +1,14 @@
 #include "engine/LiveOutputLayer.h"
 
-#include "EngineTestSupport.h"
+#include "PlaybackTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr int dimmerCategory = 7, colourCategory = 2, positionCategory = 1;
+using playback::colourCat;
+using playback::dimmerCat;
+using playback::positionCat;
 } // namespace
 
 TEST(LayerChannels, SetChannelValAddressesTheWholeRange)
@@ -42,7 +44,7 @@ TEST(LayerChannels, NewLayerState)
 
 TEST(LayerChannels, LevelScalingOfTheGetters)
 {
-    ReadyEngine e(tablesWith({{10, dimmerCategory}, {11, colourCategory}, {12, positionCategory}}));
+    ReadyEngine e(tablesWith({{10, dimmerCat}, {11, colourCat}, {12, positionCat}}));
     struct Case
     {
         const char* what;
@@ -123,7 +125,7 @@ TEST(LayerChannels, DefaultsReachTheHeldValuesBeforeTheLayerGoes)
     // A window closing returns its channels to their defaults and removes its layer:
     // the recompute must leave the defaults as the held output.
     ChannelTables t;
-    t.category[40] = positionCategory;
+    t.category[40] = positionCat;
     t.defaultValue[40] = 128;
     ReadyEngine e(t);
     DmxEngineLayer layer(&e.engine);
@@ -155,8 +157,8 @@ TEST(LayerChannels, DestructionPostsStateSevenOnce)
 TEST(LiveOutputLayer, ReadsHeldValuesUnderTheGrandMaster)
 {
     ChannelTables t;
-    t.category[1] = dimmerCategory;
-    t.category[2] = positionCategory;
+    t.category[1] = dimmerCat;
+    t.category[2] = positionCat;
     t.heldValue[1] = 200;
     t.heldValue[2] = 200;
     ReadyEngine e(t);

@@ -61,9 +61,8 @@ public:
 class PatchWindowTest : public StarterLibraryTest
 {
 protected:
-    // Starter library mode ids and channel counts.
-    static constexpr int spotStandard = 9000601, spotStandardChannels = 12;
-    static constexpr int rgbw6 = 9000302;
+    // The starter library's 8-bit spot, and its channel count.
+    static constexpr int spotStandard = spot8, spotStandardChannels = 12;
 
     void SetUp() override
     {
