@@ -246,6 +246,24 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
                 return (int)i;
         return -1;
     };
+    // The display is shared with other tests' windows, which may take its keyboard at
+    // any moment, also just after a click gave it to the name field. A click that loses
+    // the keyboard so is made again; one the window kept the keyboard through must have
+    // given it to the field.
+    auto clickTakesTheKeyboard = [&]
+    {
+        auto* peer = prefs.nameEditor.getPeer();
+        for (int attempt = 0; peer != nullptr && attempt < 5; ++attempt)
+        {
+            if (attempt > 0)
+                ProgramScenario::click(prefs.nameEditor);
+            if (program.runUntil([&] { return prefs.nameEditor.hasKeyboardFocus(true); }, 5000))
+                return true;
+            if (peer->isFocused())
+                return false;
+        }
+        return false;
+    };
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     for (const auto& c : cases)
     {
@@ -306,7 +324,7 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
         auto* under = source.getComponentUnderMouse();
         EXPECT_TRUE(under == &prefs.nameEditor || prefs.nameEditor.isParentOf(under));
         if (prefs.nameEditor.isEnabled())
-            EXPECT_TRUE(program.runUntil([&] { return prefs.nameEditor.hasKeyboardFocus(true); }));
+            EXPECT_TRUE(clickTakesTheKeyboard());
         EXPECT_EQ(fader(true).getValue(), 128.0) << "the fader was set to OFF";
         EXPECT_FALSE(program.dmx.waitForChannel(1, 0, 500)) << "the fader's look was cut";
         if (fader(true).getValue() != 128.0)
