@@ -46,7 +46,6 @@ inline ChannelTables tablesWith(std::initializer_list<std::pair<int, int>> categ
     return t;
 }
 
-// An engine whose tables are installed and ready, with no thread running.
 // Every state a layer reports, in order.
 struct LayerStateRecorder : EngineObserver
 {
@@ -57,6 +56,7 @@ struct LayerStateRecorder : EngineObserver
     std::vector<int> states;
 };
 
+// An engine whose tables are installed and ready, with no thread running.
 struct ReadyEngine
 {
     explicit ReadyEngine(const ChannelTables& tables = ChannelTables())
