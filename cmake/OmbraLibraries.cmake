@@ -60,7 +60,7 @@ function(ombra_test_executable name)
     # it: a child's exit status (the web view's) is read by nobody.
     set(fail_on_report)
     if(OMBRA_SANITIZE MATCHES "thread")
-        set(fail_on_report FAIL_REGULAR_EXPRESSION "WARNING:.ThreadSanitizer:")
+        set(fail_on_report "WARNING:.ThreadSanitizer:")
     endif()
     # A sanitized program starts and runs several times slower: the tests that drive
     # the real program through its windows get the time that takes.
@@ -72,6 +72,22 @@ function(ombra_test_executable name)
     # time is up, so that what the script saw is printed.
     target_compile_definitions(${name} PRIVATE OMBRA_TEST_TIMEOUT_S=${timeout})
     # Labelled with the executable, so that one can be run alone (ctest -L).
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT ${timeout} LABELS ${name} ${fail_on_report})
+    if(OMBRA_SANITIZE)
+        # A sanitized process spends a second or more before its test starts (the
+        # runtime's shadow memory, the libraries' relocations): there each suite runs
+        # in one process, listed when ctest starts (cmake/SuiteTests.cmake).
+        set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+        file(GENERATE OUTPUT ${include_file} CONTENT
+            "set(SUITE_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+set(SUITE_LABEL ${name})
+set(SUITE_TEST_TIMEOUT ${timeout})
+set(SUITE_MAX_TIMEOUT 1800)
+set(SUITE_FAIL_EXPRESSION [==[${fail_on_report}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "OMBRA_LOOPBACK_ONLY=1" TIMEOUT ${timeout} LABELS ${name})
+    endif()
 endfunction()

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+
 // Parameter texts as "name=value", for comparing.
 inline juce::StringArray asTexts(const std::vector<EffectParamText>& params)
 {
@@ -49,16 +51,21 @@ public:
         context.reset();
         engine = std::make_unique<PythonEngine>(macros);
         context = std::make_unique<ScriptContext>(*engine, nullptr);
+        startTextPending = true;
         return *engine;
     }
 
-    // Runs phase one of a script written from the text; returns what it logged.
+    // Runs phase one of a script written from the text; returns what it logged. The
+    // first script after start() also returns what the engine said as it started,
+    // which its thread may say before this script is queued or after.
     juce::String declare(const juce::String& text, const juce::String& name = "/Test.py")
     {
         write(name, text);
-        takePendingConsoleText();
+        juce::String log = takePendingConsoleText();
+        if (!std::exchange(startTextPending, false))
+            log.clear();
         context->loadScript(0, name, 0);
-        return takePendingConsoleText();
+        return log + takePendingConsoleText();
     }
 
     std::vector<PythonParam*> params() const { return context->getParams(); }
@@ -67,4 +74,7 @@ public:
     juce::File macros;
     std::unique_ptr<PythonEngine> engine;
     std::unique_ptr<ScriptContext> context;
+
+private:
+    bool startTextPending = false;
 };
