@@ -9,8 +9,7 @@ namespace
 // Steps the scripts below share: $main is the main window of `ombra` with its show
 // open. Its Programmer button opens the programmer, whose layer makes quitting ask.
 const juce::String openProgrammer = R"sh(
-        xdotool windowsize --sync "$main" 1000 400
-        sleep 0.5
+        sized "$main" 1000 400
         programmer=$(clicked "$main" 350 73 "Programmer\]")
         echo "programmer:${programmer:+shown}"
 )sh";

@@ -89,8 +89,7 @@ TEST_P(ShowOpenPaths, ARefusedFileLeavesTheOpenShow)
         "$0" "$played" & pid=$!
         main=$(shown "\| Played$")
         echo "main:${main:+shown} (${SECONDS} s)"
-        xdotool windowsize --sync "$main" 1000 500
-        sleep 0.5
+        sized "$main" 1000 500
 
         # The File menu opened from the menu bar, tried again when a click went by.
         fileMenu() {

@@ -98,9 +98,9 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         "$0" "$1" & pid=$!
         main=$(shown "^Ombra \| ")
         echo "main:${main:+shown} (${SECONDS} s)"
-        xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1000 400
         browser=$(shown "^Device Browser$")
         echo "browser:${browser:+shown} (${SECONDS} s)"
+        sized "$main" 1000 400 0 0
         )sh" + juce::String(c.openAndClick) +
                                 R"sh(
         echo "window:${w:+shown} (${SECONDS} s)"

@@ -7,6 +7,7 @@
 #include "engine/UdpSender.h"
 #include "remote/RemoteTestSupport.h"
 #include "remote/TalvoEventHandler.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +60,6 @@ struct WingEmulator
     int port = 0;
 };
 
-template <typename Condition> bool eventually(Condition condition, int timeoutMs = 2000)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end)
-    {
-        {
-            const juce::ScopedLock lock(wingMutex);
-            if (condition())
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 std::vector<uint8_t> numberPacket(uint8_t number)
 {
     std::vector<uint8_t> packet(42, 0);
@@ -110,11 +96,21 @@ TEST(WingPortsDriver, PollRepliesDisplaysAndStatePacketsOverLoopback)
     EXPECT_EQ(faderWing.receive(), numberPacket(1));
     keyWing.reply(8);
     EXPECT_EQ(keyWing.receive(), numberPacket(1));
-    ASSERT_TRUE(eventually([&] { return comms.numWings() == 2; }));
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            const juce::ScopedLock lock(wingMutex);
+            return comms.numWings() == 2;
+        }));
 
     faderWing.state(WingState().press(11, 7)); // key 0
     keyWing.state(WingState().press(13, 6));   // key 1
-    ASSERT_TRUE(eventually([&] { return sink.events.size() == 2; }));
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            const juce::ScopedLock lock(wingMutex);
+            return sink.events.size() == 2;
+        }));
     const juce::ScopedLock lock(wingMutex);
     for (const auto& event : sink.events)
     {

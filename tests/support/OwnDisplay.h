@@ -11,6 +11,10 @@
 //                    the window BUT, to be gone and prints how many are left;
 //   ended PID        waits up to 120 s for the process to end and prints "exit:STATUS";
 //                    one still running then prints "still:running" and is killed;
+//   sized WINDOW W H [X Y]
+//                    makes WINDOW W × H (at X,Y) and sets it again until it has kept
+//                    that size for half a second, 30 s at most: a program that is
+//                    still opening its show lays its windows out after they show;
 //   clickAt WINDOW X Y
 //                    a left click at X,Y in WINDOW as a hand gives it, the button held
 //                    for 50 ms (a press and release in the same instant, as xdotool's
@@ -53,6 +57,15 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
                 sleep 0.1
             done
             echo "$n"
+        }
+        sized() {
+            local geometry="$2x$3"
+            for i in $(seq 60); do
+                [ -n "${4:-}" ] && xdotool windowmove --sync "$1" "$4" "$5"
+                xdotool windowsize --sync "$1" "$2" "$3"
+                sleep 0.5
+                xdotool getwindowgeometry "$1" | grep -q "Geometry: $geometry$" && return
+            done
         }
         clickAt() {
             xdotool mousemove --window "$1" "$2" "$3" mousedown 1 sleep 0.05 mouseup 1
