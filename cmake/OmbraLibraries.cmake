@@ -74,8 +74,9 @@ function(ombra_test_executable name)
     # Labelled with the executable, so that one can be run alone (ctest -L).
     if(OMBRA_SANITIZE)
         # A sanitized process spends a second or more before its test starts (the
-        # runtime's shadow memory, the libraries' relocations): there each suite runs
-        # in one process, listed when ctest starts (cmake/SuiteTests.cmake).
+        # runtime's shadow memory, the libraries' relocations): there the tests of a
+        # suite run up to four to a process, listed when ctest starts
+        # (cmake/SuiteTests.cmake).
         set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
         file(GENERATE OUTPUT ${include_file} CONTENT
             "set(SUITE_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])

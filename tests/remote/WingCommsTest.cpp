@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace
 {
