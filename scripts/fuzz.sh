@@ -12,9 +12,7 @@ source "$ROOT/scripts/sanitizer-env.sh"
 SECONDS_EACH="${1:-20}"
 shift || true
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then
-  for f in "$ROOT"/fuzz/fuzz_*.cpp; do TARGETS+=("$(basename "$f" .cpp)"); done
-fi
+if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=("${FUZZ_TARGETS[@]}"); fi
 
 "$ROOT/scripts/install-deps.sh" --sanitizers
 build_sanitized "${TARGETS[@]}"

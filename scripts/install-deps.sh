@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config ccache juce-modules-source lld
+  build-essential cmake ninja-build pkg-config ccache juce-modules-source lld
   libsqlite3-dev sqlite3 libboost-dev libboost-system-dev libpython3-dev
   libusb-1.0-0-dev libftdi1-dev libasound2-dev libcurl4-openssl-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev

@@ -6,6 +6,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:print_summary=1:suppres
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:print_suppressions=0"
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
+# Every fuzz target: fuzz/fuzz_<name>.cpp.
+FUZZ_TARGETS=()
+for f in "$ROOT"/fuzz/fuzz_*.cpp; do FUZZ_TARGETS+=("$(basename "$f" .cpp)"); done
+
 # Configures and builds the given targets with clang, AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzz targets.
 build_sanitized() {
