@@ -23,6 +23,7 @@ trap 'rm -rf "$FUZZ_HOME"' EXIT
 export HOME="$FUZZ_HOME" XDG_DATA_HOME="$FUZZ_HOME/.local/share" XDG_CONFIG_HOME="$FUZZ_HOME/.config"
 export OMBRA_SUPPORT_DIR="$FUZZ_HOME/support" XDG_RUNTIME_DIR="$FUZZ_HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export ALSA_CONFIG_PATH="$ROOT/scripts/test-alsa.conf"
 
 # Each target runs alone on its core: as many at once as there are cores.
 run_target() {

@@ -15,6 +15,7 @@ export OMBRA_SUPPORT_DIR="$TEST_HOME/support"
 # runtime folder: a throw-away one, so no test writes into the user's.
 export XDG_RUNTIME_DIR="$TEST_HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export ALSA_CONFIG_PATH="$ROOT/scripts/test-alsa.conf"
 cd "$BUILD"
 # Every test process connects to the display. Without -noreset the server resets
 # whenever its last client leaves, and a process connecting just then has its
