@@ -17,13 +17,7 @@ if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=("${FUZZ_TARGETS[@]}"); fi
 "$ROOT/scripts/install-deps.sh" --sanitizers
 build_sanitized "${TARGETS[@]}"
 
-export OMBRA_LOOPBACK_ONLY=1
-FUZZ_HOME="$(mktemp -d)"
-trap 'rm -rf "$FUZZ_HOME"' EXIT
-export HOME="$FUZZ_HOME" XDG_DATA_HOME="$FUZZ_HOME/.local/share" XDG_CONFIG_HOME="$FUZZ_HOME/.config"
-export OMBRA_SUPPORT_DIR="$FUZZ_HOME/support" XDG_RUNTIME_DIR="$FUZZ_HOME/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export ALSA_CONFIG_PATH="$ROOT/scripts/test-alsa.conf"
+source "$ROOT/scripts/test-env.sh"
 
 # Each target runs alone on its core: as many at once as there are cores.
 run_target() {
