@@ -15,11 +15,18 @@
 namespace
 {
 // A text of six significant digits holds the value to within half a unit of its
-// sixth digit; a value below the smallest normal float holds less.
+// sixth digit, at most 5e-6 of the value; reading that text back into a float rounds
+// once more, by up to half the float's step there (a whole step allowed, for a value
+// read back across a power of two). A value below the smallest normal float holds
+// less: that step is then the smallest subnormal.
 bool withinSixDigits(float original, float readBack)
 {
     const double a = original, b = readBack;
-    return std::fabs(a - b) <= 5.0e-6 * std::fabs(a) + (double)std::numeric_limits<float>::denorm_min();
+    const float larger =
+        std::fabs(original) > std::fabs(readBack) ? std::fabs(original) : std::fabs(readBack);
+    const double step =
+        (double)std::nextafter(larger, std::numeric_limits<float>::infinity()) - (double)larger;
+    return std::fabs(a - b) <= 5.0e-6 * std::fabs(a) + step;
 }
 } // namespace
 

@@ -23,6 +23,8 @@ PACKAGES=(
   liblo-tools
   # Tests: the show player's boxes are answered with simulated keys.
   xdotool
+  # The README's check of a USB interface's access lists the bus with lsusb.
+  usbutils
 )
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 

@@ -31,7 +31,8 @@ public:
     static juce::File findEffectScript(const juce::File& macrosFolder, const juce::String& name,
                                        juce::String& error);
 
-    // A device list or a group and nothing else: a selection waiting for a command.
+    // A device list or a group and nothing else (its last device may still be
+    // coming): a selection waiting for a command.
     static bool isSelectionOnly(const juce::String& line);
 
 private:

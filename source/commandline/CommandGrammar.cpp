@@ -120,7 +120,8 @@ struct CommandGrammar
                       *fxParameter;
         addCue = addKeyword >> cueSelect;
 
-        selectionOnly = groupSelect | deviceList;
+        // A sign or range stroke at the end is the next device still being typed.
+        selectionOnly = groupSelect | (deviceList >> -qi::char_("+/-"));
         command = selectionStatement | recordGroup | recordCue | recordPalette | recordCuelist | parkRange |
                   parkChannel | unparkRange | unparkChannel | parkClear | patchSingle | patchRange |
                   fxStatement | addCue;

@@ -10,7 +10,8 @@ namespace parser
 // actions as it goes. True when the statement and the whitespace behind it take the
 // whole line, and for a line of zero length; false otherwise. Keeps no state.
 bool parse_the_cmd(CommandActions& actions, const char* first, const char* last);
-// True when the whole line is a device list or a group and nothing else: a selection
-// still waiting for what to do with it. Calls no action.
+// True when the whole line is a device list or a group and nothing else, the list
+// possibly with a "+", "-" or "/" at its end whose device is still to come: a selection
+// still being typed or waiting for what to do with it. Calls no action.
 bool is_selection_only(const char* first, const char* last);
 } // namespace parser

@@ -27,10 +27,11 @@ TalvoDatabase::~TalvoDatabase()
 void TalvoDatabase::showError(const CppSQLite3Exception& error)
 {
     // A show that can't be written refuses every edit: one worded notice, not a box
-    // per statement.
+    // per statement. An error of the same kind with another cause (a failing disk
+    // while the file is writable) still has its box.
     const int code = error.errorCode() & 0xff;
     if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_IOERR) &&
-        (notWritableAnnounced || announceIfNotWritable()))
+        announceIfNotWritable())
         return;
     PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()), error.errorText());
 }
@@ -64,12 +65,12 @@ juce::String TalvoDatabase::whyShowIsNotWritable() const
 
 bool TalvoDatabase::announceIfNotWritable()
 {
-    if (notWritableAnnounced)
-        return true;
     const auto why = whyShowIsNotWritable();
     if (why.isEmpty())
         return false;
-    notWritableAnnounced = true;
+    if (why == announcedNotWritable)
+        return true;
+    announcedNotWritable = why;
     PromptService::showMessage(
         juce::translate("Show can't be saved"),
         juce::translate("Changes to this show can't be saved:") + " " + why + ". " +

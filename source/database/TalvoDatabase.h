@@ -93,12 +93,12 @@ public:
     // Why the open show's file can't be written (deleted while open, read-only, in
     // a read-only folder), in words; empty when it can or no show is open.
     juce::String whyShowIsNotWritable() const;
-    // Says once per opened show, in words, that its file can't be written and how
-    // to keep the work; the writes refused after that are not shown again. True
-    // when the file can't be written.
+    // Says once per opened show and cause, in words, that its file can't be written
+    // and how to keep the work; the writes refused after that for the same cause are
+    // not shown again. True when the file can't be written.
     bool announceIfNotWritable();
     // A new show is on the connection: it may be told about again.
-    void showOpened() { notWritableAnnounced = false; }
+    void showOpened() { announcedNotWritable.clear(); }
 
     CppSQLite3DB db;
     bool isOpen = false;
@@ -116,7 +116,8 @@ private:
     bool transactionFailed = false;
     bool transactionBegun = false;
     bool lastStatementFailed = false;
-    bool notWritableAnnounced = false;
+    // Why the open show can't be written, as last told; empty before that.
+    juce::String announcedNotWritable;
 };
 
 // Holds the open show's change reports for a scope (a multi-row edit, a dialog's

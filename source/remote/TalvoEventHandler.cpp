@@ -198,6 +198,12 @@ bool sameFader(const WingEvent& a, const WingEvent& b)
 
 void TalvoEventHandler::queueWingEvent(const WingEvent& event)
 {
+    queueWingEventAt(event, std::chrono::steady_clock::now());
+}
+
+void TalvoEventHandler::queueWingEventAt(const WingEvent& event,
+                                         std::chrono::steady_clock::time_point arrived)
+{
     const juce::ScopedLock sl(ehCritSect);
     // A fader's newest level replaces its level still waiting, unless its flash key
     // moved in between (the order of press and release counts).
@@ -211,17 +217,16 @@ void TalvoEventHandler::queueWingEvent(const WingEvent& event)
         }
     // More than a person can do between two dispatches is a flood: it is dropped, so
     // that the message thread keeps up with keys, MIDI and OSC.
-    // One console line per flood, however many dispatches it lasts.
+    // One console line per flood, however many dispatches it lasts and however often
+    // the queue drains below its bound in between.
     if (wingQueue.size() >= maxWaitingWingEvents)
     {
-        if (!wingFloodReported)
+        if (!lastWingDrop || arrived - *lastWingDrop >= wingFloodQuiet)
             TermMsg(juce::translate("[Wing] Too many wing events at once: some were dropped."), false);
-        wingFloodReported = true;
-        wingQueueReachedBound = true;
+        lastWingDrop = arrived;
         return;
     }
     wingQueue.emplace_back(event);
-    wingQueueReachedBound = wingQueueReachedBound || wingQueue.size() >= maxWaitingWingEvents;
     dispatchSoon();
 }
 
@@ -295,17 +300,10 @@ void TalvoEventHandler::timerCallback()
     {
         const juce::ScopedLock sl(ehCritSect);
         wings.swap(wingQueue);
-        // A flood is over once the queue, drained here, stayed below its bound for a
-        // whole dispatch period.
-        if (!wingQueueReachedBound)
-            wingFloodReported = false;
-        wingQueueReachedBound = false;
         keys.swap(keyQueue);
         midis.swap(midiQueue);
-        // Nothing is polled while nothing comes in: the next event starts the timer
-        // again. A flood still reported is seen out by one more period.
-        if (!wingFloodReported)
-            stopTimer();
+        // Nothing is polled while nothing comes in: the next event starts the timer again.
+        stopTimer();
     }
     auto dispatch = [this](auto& events)
     {

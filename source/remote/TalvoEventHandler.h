@@ -10,8 +10,10 @@
 #include <juce_events/juce_events.h>
 #include <juce_osc/juce_osc.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DmxEngine;
@@ -66,6 +68,8 @@ public:
     // A fader level waiting for dispatch takes the new level in its place; beyond a
     // bound the queue drops what comes.
     void queueWingEvent(const WingEvent& event) override;
+    // The same with the time the event arrived.
+    void queueWingEventAt(const WingEvent& event, std::chrono::steady_clock::time_point arrived);
 
     // The USB interfaces' input (engine thread): footswitch presses join the key
     // queue, MIDI messages the MIDI queue; partial system-exclusive data is not used.
@@ -105,10 +109,10 @@ private:
     std::vector<TalvoEventWing> wingQueue;
     // Far more than the controls of the wings can change between two dispatches.
     static constexpr size_t maxWaitingWingEvents = 256;
-    // The flood now dropping events has had its console line.
-    bool wingFloodReported = false;
-    // The queue reached its bound since the last dispatch.
-    bool wingQueueReachedBound = false;
+    // A flood lasts while events are dropped with less than this between two drops,
+    // at whatever rate they come: it has one console line.
+    static constexpr std::chrono::seconds wingFloodQuiet{1};
+    std::optional<std::chrono::steady_clock::time_point> lastWingDrop;
     std::vector<TalvoEventKbd> keyQueue;
     std::vector<TalvoEventMidi> midiQueue;
 

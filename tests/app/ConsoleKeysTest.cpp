@@ -108,10 +108,11 @@ TEST(ConsoleKeys, WithoutAShowEscapeStartsACommandAndReturnIsRefused)
     // Escape reaches the event handler as the windows' key listener hands it over.
     talvoEventHandler->queueKeyEvent(TalvoEventKbd({juce::KeyPress::escapeKey, 0, 0}, true));
     talvoEventHandler->queueKeyEvent(TalvoEventKbd({juce::KeyPress::escapeKey, 0, 0}, false));
-    // The line asks for the keyboard and says so (whether the X focus follows is up
-    // to the shared display, where other test programs' windows come and go).
-    ASSERT_TRUE(
-        program.runUntil([&] { return cliPanelPtr->promptLabel.getText() == "Waiting for input..."; }));
+    // The line asks for the keyboard and says so. Read at once, as the handler has
+    // dispatched the keys: whether the X focus follows, and stays, is up to the shared
+    // display, where other test programs' windows come and go and take it.
+    talvoEventHandler->timerCallback();
+    EXPECT_EQ(cliPanelPtr->promptLabel.getText(), "Waiting for input...");
     ASSERT_TRUE(program.runUntil(handlerIdle));
 
     // The line Return carries out (typed keys need the focus, which another window

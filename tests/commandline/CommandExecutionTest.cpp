@@ -262,6 +262,14 @@ TEST_F(CommandExecutionTest, EveryLineThatRunsNothingSaysWhy)
         {"", true, true, false, true, {}, {}},
         {"1/2 + 4", true, true, false, true, {}, {}},
         {"g 2", true, true, false, true, {}, {}},
+        // A selection still being typed: its next device is still to come.
+        {"1 +", true, true, false, true, {}, {}},
+        {"1/20 +", true, true, false, true, {}, {}},
+        {"1/20 -", true, true, false, true, {}, {}},
+        {"3/", true, true, false, true, {}, {}},
+        // But not a sign with nothing to add it to, nor two of them.
+        {"+", true, true, false, true, notRecognised("+"), {}},
+        {"1 + +", true, true, false, true, notRecognised("1 + +"), {}},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,8 @@
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
 #include "commandline/CountingBeeper.h"
+#include "ui/ColourScheme.h"
+#include "ui/StoredSettings.h"
 #include "ui/TalvoLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,11 @@ TEST_F(ConsoleLogTest, TheViewIsToldWhenTextArrivesInsteadOfPolling)
 TEST_F(ConsoleLogTest, TheSelectionInTheLogShowsAsClearlyAsInAFocusedEditor)
 {
     setConsoleAttached(true);
+    // The colours above are the default scheme's, whatever a test before this one in
+    // the same process chose.
+    settingsProps().removeValue("guiColour");
+    settingsProps().removeValue("guiContrast");
+    resetColourScheme();
     TalvoLookAndFeel look;
     CliPanel panel(panelOwner);
     panel.setLookAndFeel(&look);

@@ -207,6 +207,35 @@ TEST_F(ShowFileTest, AShowDeletedWhileOpenIsReportedOnceAndCanBeCopiedOut)
     EXPECT_EQ(prompts.requests()[1].title, "SQLITE_ERROR");
 }
 
+// The notice is once per cause: a show whose folder was locked and that was then
+// deleted is told about twice, and each cause's later refusals stay silent.
+TEST_F(ShowFileTest, EachCauseOfAShowThatCantBeWrittenIsToldOnce)
+{
+    makeShow();
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    auto edit = [](int times)
+    {
+        for (int i = 0; i < times; ++i)
+            ThingModel().setStringThing("Edit", juce::String(i));
+    };
+    {
+        const UnwritablePath locked(folder);
+        if (!locked.works())
+            GTEST_SKIP() << "this file system lets a locked folder be written";
+        edit(3);
+        EXPECT_FALSE(db->lastStatementSucceeded());
+    }
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_TRUE(prompts.requests()[0].text.contains("the folder that holds the show file is read-only"));
+
+    ASSERT_TRUE(show.deleteFile());
+    edit(3);
+    EXPECT_FALSE(db->lastStatementSucceeded());
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests()[1].title, "Show can't be saved");
+    EXPECT_TRUE(prompts.requests()[1].text.contains("the show file was deleted or moved while it was open"));
+}
+
 // A show file that can't be written, or that lies in a folder that can't be written
 // (SQLite writes its journal beside the file), opens and refuses every edit: one box
 // says why, in words; the edits after it raise none.

@@ -44,6 +44,7 @@ TEST_F(PreferencesWindowTest, OneWindowOfFourTabsThatKeepsItsPlace)
     GeneralComponent::colourChanged(juce::Colour(0xff305070));
     for (int i = 0; i < panel.getNumTabs(); ++i)
         EXPECT_EQ(panel.getTabBackgroundColour(i), lighterColour) << i;
+    settingsProps().removeValue("guiColour");
     resetColourScheme();
 
     window->setBounds(120, 130, 640, 610);

@@ -192,45 +192,64 @@ TEST_F(EventHandlerTest, WaitingFaderLevelsMergeAndAWingFloodIsBounded)
     handler->deleteObs(&observer);
 }
 
-// A flood lasts from the first dropped event until the queue, drained by a dispatch,
-// has stayed below its bound (256) for a whole dispatch period: one console line per
-// flood, however many dispatches it spans.
+// A flood lasts from the first dropped event until a second has passed without a
+// drop: one console line per flood, however many dispatches it spans and however
+// often the queue (bound 256) drains below its bound in between.
 TEST_F(EventHandlerTest, AWingFloodIsReportedOncePerFlood)
 {
+    struct Burst
+    {
+        int atMs;  // when the events arrive
+        int count; // wing key events arriving then, before the next dispatch
+    };
+    // A steady stream that overflows every other dispatch for 15 s, as a wing does
+    // when the message thread is slower than the packets.
+    std::vector<Burst> steady;
+    for (int ms = 0; ms < 15000; ms += 10)
+        steady.push_back({ms, ms % 20 == 0 ? 300 : 10});
     struct Case
     {
         const char* what;
-        std::vector<int> periods; // wing key events arriving in each dispatch period
+        std::vector<Burst> bursts;
         int lines;
     };
     const Case cases[] = {
-        {"never at the bound", {200, 255, 0, 100}, 0},
-        {"one flood over three dispatches", {1000, 1000, 1000}, 1},
-        {"a flood of a hundred dispatches", std::vector<int>(100, 400), 1},
-        {"two floods parted by a quiet period", {1000, 1000, 10, 1000}, 2},
-        {"two floods parted by a period without events", {1000, 0, 1000}, 2},
-        {"exactly at the bound between two floods", {1000, 256, 1000}, 1},
-        {"three floods", {300, 0, 300, 0, 300}, 3},
+        {"never at the bound", {{0, 200}, {10, 255}, {20, 0}, {30, 100}}, 0},
+        {"one flood over three dispatches", {{0, 1000}, {10, 1000}, {20, 1000}}, 1},
+        {"a flood of a hundred dispatches",
+         []
+         {
+             std::vector<Burst> b;
+             for (int i = 0; i < 100; ++i)
+                 b.push_back({i * 10, 400});
+             return b;
+         }(),
+         1},
+        {"a steady overflow, under the bound every other dispatch", steady, 1},
+        {"drops parted by less than a quiet second", {{0, 1000}, {500, 10}, {990, 1000}}, 1},
+        {"two floods parted by a quiet second", {{0, 1000}, {10, 1000}, {1010, 1000}}, 2},
+        {"exactly at the bound between two floods", {{0, 1000}, {1500, 256}, {3000, 1000}}, 2},
+        {"three floods", {{0, 300}, {1500, 300}, {3000, 300}}, 3},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         TalvoEventHandler fresh(targets, &engine);
         takePendingConsoleText();
+        const auto start = std::chrono::steady_clock::now();
         int sent = 0;
-        for (const int count : c.periods)
+        for (const auto& burst : c.bursts)
         {
-            for (int i = 0; i < count; ++i, ++sent)
+            for (int i = 0; i < burst.count; ++i, ++sent)
             {
                 WingEvent key;
                 key.wingType = 9;
                 key.kind = 1;
                 key.keys.push_back({sent % 99 + 1, sent % 40, true});
-                fresh.queueWingEvent(key);
+                fresh.queueWingEventAt(key, start + std::chrono::milliseconds(burst.atMs));
             }
             fresh.timerCallback();
         }
-        fresh.timerCallback(); // the period after the last one, without events
         const auto lines = juce::StringArray::fromLines(takePendingConsoleText().trim());
         int floods = 0;
         for (const auto& line : lines)
