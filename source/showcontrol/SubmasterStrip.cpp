@@ -163,13 +163,8 @@ void SubmasterStrip::reloadFader(int faderIndex)
     auto& engine = context.getEngine();
     engine.getShowData().updateShowDataCuelist(
         fader->showDataId, CuelistRenderer(&engine).renderCuelist(CuelistModel(fader->cuelistId)));
-    auto* layer = layerOf(fader);
-    context.reloadLane(fader, fader->cuelistId, layer);
-    if (layer != nullptr)
-    {
-        const juce::ScopedLock lock(engineCritSect);
-        layer->pauseCuelist();
-    }
+    // The layer takes the new cues where it stands, in whatever state it plays.
+    context.reloadLane(fader, fader->cuelistId, layerOf(fader));
 }
 
 void SubmasterStrip::lookSaved(int lookId)
