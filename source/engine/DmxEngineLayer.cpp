@@ -279,14 +279,15 @@ void DmxEngineLayer::channelEnvelope16b(unsigned int channel, unsigned int fineC
 
     const juce::ScopedLock sl(engineCritSect);
     const int16_t fine = hasFine ? (int16_t)fineChannel : (int16_t)-1;
-    envelopes.setFadeOutOn(channel, fine, fadeInMs, startUs);
+    const bool frozen = cuelistState == cuelistPaused;
+    envelopes.giveWay(channel, fine, fadeInMs, startUs, frozen);
 
     DmxEnvelope e;
     e.channel = (int16_t)channel;
     e.fineChannel = fine;
     e.startValue =
         engine->getDefaultValue(channel) * 256 + (hasFine ? engine->getDefaultValue(fineChannel) : 0);
-    e.frozen = cuelistState == cuelistPaused;
+    e.frozen = frozen;
 
     e.targetValue = coarseValue * 256 + (hasFine ? fineValue : 0);
     e.fadeInMs = fadeInMs;

@@ -86,12 +86,13 @@ public:
 
     // Envelopes.
     // A new envelope makes the envelopes already on the same channel and fine channel
-    // fade out in step with its fade-in. fineChannel (unsigned)-1: an 8-bit envelope.
+    // fade out from where they stand, in step with its fade-in. fineChannel
+    // (unsigned)-1: an 8-bit envelope.
     void channelEnvelope16b(unsigned int channel, unsigned int fineChannel, unsigned char coarseValue,
                             unsigned char fineValue, int fadeInMs, int holdMs, int fadeOutMs,
                             unsigned long long startUs);
     // The cue loader's 8-bit envelope; the channel's 8-bit envelopes (fine channel -1)
-    // fade out in step with this one's fade-in.
+    // fade out from where they stand, in step with this one's fade-in.
     void channelEnvelope8b(unsigned int channel, unsigned char value, int fadeInMs, int holdMs, int fadeOutMs,
                            unsigned long long startUs);
     void retargetEnvelopes();

@@ -29,6 +29,13 @@ struct DmxEnvelope
     bool isOver() const { return isOverAt(elapsedMs()); }
     bool isOverAt(int64_t t) const { return t >= (int64_t)fadeInMs + holdMs + fadeOutMs; }
 
+    // Where it stands at t ms: its value, except that the last instant of its hold
+    // still counts as held (with a fade-out of 0 the value leaves only after it).
+    int32_t standingAt(int64_t t) const
+    {
+        return (t >= fadeInMs && t <= (int64_t)fadeInMs + holdMs) ? targetValue : valueAt(t);
+    }
+
     // Fades from where it stands back to its start over its own fade-out; an
     // envelope already fading out is left alone.
     void retarget();

@@ -141,11 +141,16 @@ void EnvelopeList::rebuildIndex()
     }
 }
 
-bool EnvelopeList::setFadeOutOn(unsigned int ch, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs)
+bool EnvelopeList::giveWay(unsigned int ch, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs,
+                           bool frozen)
 {
     gather();
     if (!indexValid)
         rebuildIndex();
+    // Every share of the channel leaves from where it stands, so the channel's value
+    // moves only along the new fade: a share cut to a shorter fade-out at its old
+    // elapsed time would jump, and a held one would stay under the new envelope.
+    const Timing handedOver{0, 0, std::max(0, fadeOutMs), startUs, frozen, false};
     bool found = false;
     for (int32_t i = newestOnChannel[ch % numChannels]; i >= 0; i = previousOnChannel[(size_t)i])
     {
@@ -153,22 +158,17 @@ bool EnvelopeList::setFadeOutOn(unsigned int ch, int16_t fineChannel, int32_t fa
         if ((unsigned)(uint16_t)e.channel != ch || e.fine != fineChannel)
             continue;
         found = true;
-        Timing t = groupTimings[e.group];
-        if (t.holdTarget)
-        {
-            // A held level would stay under the new envelope and the two would add up:
-            // it gives way from where it stands, in step with the new fade-in.
-            const auto was = record(t, e.channel, e.fine, start[(size_t)i], target[(size_t)i]);
-            target[(size_t)i] = was.presentValue();
-            onScale = onScale && isOnScale(target[(size_t)i]);
-            t = {0, 0, fadeOutMs, startUs, t.frozen, false};
-        }
-        else if (t.fadeOutMs == fadeOutMs)
-            continue;
-        else
-            t.fadeOutMs = fadeOutMs;
+        const Timing& was = groupTimings[e.group];
+        const auto old = record(was, e.channel, e.fine, start[(size_t)i], target[(size_t)i]);
+        // Where it stood when the new envelope began: startUs ago, unless its time stands.
+        const uint64_t back = was.frozen ? 0 : std::min(startUs, was.elapsedUs);
+        const auto t = (int64_t)((was.elapsedUs - back) / 1000);
+        if (!was.holdTarget && old.isOverAt(t) && t > (int64_t)was.fadeInMs + was.holdMs)
+            continue; // already gone: it is removed at the next step
+        target[(size_t)i] = old.standingAt(t);
+        onScale = onScale && isOnScale(target[(size_t)i]);
         --groupSize[e.group];
-        e.group = groupFor(t);
+        e.group = groupFor(handedOver);
         ++groupSize[e.group];
         ++layoutVersion;
     }
@@ -237,10 +237,31 @@ void EnvelopeList::unfreezeAll()
 
 void EnvelopeList::removeGroups(const std::vector<char>& over)
 {
+    // A held level stays part of its channel's sum while another envelope there runs
+    // on: removed, it would vanish from the channel, which that envelope then writes
+    // alone. Once the others are over too, the channel keeps the last sum written.
+    bool heldOver = false;
+    for (size_t g = 0; g < over.size(); ++g)
+        heldOver = heldOver || (over[g] != 0 && groupTimings[g].holdTarget);
+    if (heldOver)
+    {
+        runningOn.assign(numChannels, 0);
+        for (const auto& e : slots)
+            if (over[e.group] == 0)
+                runningOn[(size_t)(uint16_t)e.channel % numChannels] = 1;
+    }
+    const auto stays = [&](const Slot& e)
+    {
+        return over[e.group] == 0 || (heldOver && groupTimings[e.group].holdTarget &&
+                                      runningOn[(size_t)(uint16_t)e.channel % numChannels] != 0);
+    };
+    if (std::all_of(slots.begin(), slots.end(), stays))
+        return;
+
     size_t kept = 0;
     for (size_t i = 0; i < slots.size(); ++i)
     {
-        if (over[slots[i].group] != 0)
+        if (!stays(slots[i]))
             continue;
         slots[kept] = slots[i];
         start[kept] = start[i];

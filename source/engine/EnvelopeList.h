@@ -52,11 +52,13 @@ public:
     // The engine's side. Each operation first gathers records written from outside.
     // Adds an envelope after the others.
     void add(const DmxEnvelope& e);
-    // Gives the envelopes on this channel with this fine channel (-1: 8-bit ones) the
-    // fade-out time fadeOutMs. One that holds its target instead fades out from its
-    // present value over fadeOutMs, starting startUs in, as a new envelope added with
-    // that elapsed time fades in. Tells whether there was any such envelope.
-    bool setFadeOutOn(unsigned int channel, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs);
+    // Hands the channel over to a new envelope that starts startUs in: every envelope
+    // on this channel with this fine channel (-1: 8-bit ones), wherever it is in its
+    // fade-in, hold or fade-out and whether or not it holds its target, fades from
+    // where it stood when the new one began back to its start over fadeOutMs, in step
+    // with the new fade-in (frozen as the new one is). Tells whether there was any
+    // such envelope.
+    bool giveWay(unsigned int channel, int16_t fineChannel, int32_t fadeOutMs, uint64_t startUs, bool frozen);
     // Whether any envelope has this coarse channel.
     bool onChannel(unsigned int channel);
     // DmxEnvelope::retarget for every envelope.
@@ -92,7 +94,8 @@ public:
     const std::vector<Timing>& timings() const { return groupTimings; }
     // Every start and target value is on the 16-bit scale (0..0xffff).
     bool valuesOnScale() const { return onScale; }
-    // Drops the envelopes whose group is marked in over (one entry per group).
+    // Drops the envelopes whose group is marked in over (one entry per group), except
+    // a held one while an envelope not over shares its channel.
     void removeGroups(const std::vector<char>& over);
     // Merges groups of equal timing and drops unused ones, when they have piled up.
     void tidyGroups();
@@ -120,6 +123,7 @@ private:
     size_t tidyAt = 16;
     bool onScale = true;
     bool channelsAdded = false;
+    std::vector<char> runningOn; // per channel, for removeGroups
 
     // The envelopes of each channel, newest first: newestOnChannel[channel] and then
     // previousOnChannel[index] lead through them. A new envelope finds the ones on

@@ -45,16 +45,20 @@ TEST(EnvelopeStep, WholeQuotientsLandExactlyInBothDirections)
 }
 
 // Envelopes of several timings in one list, interleaved, two of them on one
-// channel, and two put into the list from outside mid-fade: one with a timing of
-// its own, one frozen with the same timing and time as its neighbours.
+// channel (the second put in beside the first, so that it adds to it rather than
+// taking the channel over), and two put into the list from outside mid-fade: one
+// with a timing of its own, one frozen with the same timing and time as its
+// neighbours.
 TEST(EnvelopeStep, MixedTimingsAndEnvelopesAddedFromOutside)
 {
     PlayingLayer p;
     auto& layer = p.layer;
     layer.channelEnvelope8b(1, 200, 1000, 0, 0, 0); // A: 0 -> 51200 over 1000 ms
     layer.channelEnvelope8b(2, 100, 300, 0, 0, 0);  // B: 0 -> 25600 over 300 ms
-    layer.channelEnvelope8b(1, 50, 1000, 0, 0, 0);  // C: 0 -> 12800, adds to A
-    layer.tick(false);                              // t = 0 for all
+    DmxEnvelope c = layer.envelopes.at(0);          // C: 0 -> 12800 with A's timing, adds to A
+    c.targetValue = 50 * 256;
+    layer.envelopes.push_back(c);
+    layer.tick(false); // t = 0 for all
 
     DmxEnvelope d; // 16-bit, 0 -> 65535 over 3000 ms, 1000 ms in
     d.channel = 3;
