@@ -97,6 +97,43 @@ void ShowDataBlock::stopShowDataCue(int id, bool additive, bool blend, bool imme
     layer->autoFadeLayer(0, t);
 }
 
+void ShowDataBlock::updateShowDataCue(int id, const SnapshotLayer& look)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    looks[id] = look;
+    auto* layer = getCueLayer(id);
+    if (layer == nullptr)
+        return;
+    ChannelSet set;
+    for (const auto entry : look.channels)
+    {
+        const auto ch = (unsigned)SnapshotLayer::channelOf(entry);
+        if (ch >= DmxEngineLayer::numChannels)
+            continue;
+        layer->values[ch] = (uint8_t)SnapshotLayer::valueOf(entry);
+        layer->markAsActive(ch);
+        set.insert(ch);
+    }
+    layer->activeChannels.forEach(
+        [&](unsigned ch)
+        {
+            if (!set.contains(ch))
+                layer->values[ch] = engine.getDefaultValue(ch);
+        });
+    layer->oscs.clear(); // a look brings its own
+    for (const auto& osc : look.oscillators)
+        layer->addSnapshotOsc(osc);
+}
+
+void ShowDataBlock::setShowDataCueFades(int id, unsigned int fadeInMs, unsigned int fadeOutMs)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (!looks.contains(id))
+        return;
+    fadeInTimes[id] = fadeInMs;
+    fadeOutTimes[id] = fadeOutMs;
+}
+
 DmxEngineLayer* ShowDataBlock::addShowDataCuelist(int id, const SnapshotCuelist& list)
 {
     const juce::ScopedLock sl(engineCritSect);

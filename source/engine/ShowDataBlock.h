@@ -34,6 +34,14 @@ public:
     void runShowDataCue(int id, bool additive, bool blend, unsigned int level);
     // Fades the cue's level to 0 over its fade-out time, or at once.
     void stopShowDataCue(int id, bool additive, bool blend, bool immediate);
+    // Stores the edited look and exchanges its values in the id's layer as they stand:
+    // the layer's level, and a fade of it under way, go on, so the new values show from
+    // where the light stands. A channel the look no longer sets goes to its default, as
+    // after a stop.
+    void updateShowDataCue(int id, const SnapshotLayer& look);
+    // New fade times for the id's look, taken by its next run or stop; what plays now
+    // goes on as it is.
+    void setShowDataCueFades(int id, unsigned int fadeInMs, unsigned int fadeOutMs);
 
     // Registers a cuelist (again) on a new, inactive layer; it is loaded when run.
     DmxEngineLayer* addShowDataCuelist(int id, const SnapshotCuelist& list);
@@ -52,8 +60,7 @@ public:
     DmxEngineLayer* getCueLayer(int id) const;
     DmxEngineLayer* getCuelistLayer(int id) const;
 
-    // The stored copies. The window exchanges a look here when it is edited and
-    // reloads the cue's layer with it.
+    // The stored copies, as the ids were last registered or updated.
     std::map<int32_t, SnapshotLayer> looks;
     std::map<int32_t, SnapshotCuelist> cuelists;
     std::map<int32_t, uint32_t> fadeInTimes;

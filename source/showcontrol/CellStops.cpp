@@ -18,4 +18,20 @@ void cutLook(DmxEngine& engine, DmxEngineLayer* layer)
     }
     engine.calculateFrame(); // merges the level of 0, then retires the layer
 }
+
+void cutCuelist(DmxEngineLayer* layer)
+{
+    if (layer == nullptr)
+        return;
+    const juce::ScopedLock lock(engineCritSect);
+    if (layer->cuelistState == cuelistReset && layer->envelopes.empty())
+    {
+        layer->inactive = true;
+        return;
+    }
+    // Its defaults reach the output in the frame recomputed with the layer still in it.
+    layer->inactive = false;
+    layer->setActiveChannelsToDefaultValues();
+    layer->inactive = true;
+}
 } // namespace CellStops

@@ -3,11 +3,16 @@
 class DmxEngine;
 class DmxEngineLayer;
 
-// Stopping a cell's look at once so that its channels leave the output: the layer's
-// level goes to 0 and the frame is recomputed, so the channels it drove are held at
-// 0 before the layer retires (a layer that is only made inactive leaves its last
-// values held in the output).
+// Taking what a cell plays off the output at once, before its binding changes or goes.
+// The layer must still take part in one more frame: a layer that is only made inactive
+// leaves its last values held in the output.
 namespace CellStops
 {
+// A look: its level goes to 0 and the frame is recomputed, so the channels it drove are
+// held at 0 before the layer retires.
 void cutLook(DmxEngine& engine, DmxEngineLayer* layer);
-}
+// A cuelist, in whatever state it is (running, paused, waiting for a trigger, holding
+// its last cue, fading out): its channels return to their defaults, the layer reports
+// its reset and stops taking part.
+void cutCuelist(DmxEngineLayer* layer);
+} // namespace CellStops

@@ -140,16 +140,14 @@ void EventButtonPanel::initialiseBtn(const ShowControlModel& row, int showDataId
 
 void EventButtonPanel::stopAtOnce(ShowControlButton* cell)
 {
-    if (!cell->isBound() || cell->layer == nullptr || !cell->getToggleState())
+    // A dark cell may still be fading its look out: that light is the cell's too.
+    if (!cell->isBound() || cell->layer == nullptr)
         return;
     if (cell->lookId != -1)
         CellStops::cutLook(context.getEngine(), cell->layer);
-    else
-    {
-        // The second stop returns the cuelist's channels to their defaults.
-        doStop(cell, false, true, cell->overrideMode != 0);
-        doStop(cell, false, true, cell->overrideMode != 0);
-    }
+    else if (cell->cuelistId != -1)
+        CellStops::cutCuelist(cell->layer);
+    cell->layerReset = false; // the reset just reported is this stop's
     cell->setToggleState(false, juce::dontSendNotification);
     context.closeLane(cell);
 }
@@ -333,13 +331,7 @@ void EventButtonPanel::updateBtn(int index)
     }
     else if (look != -1)
     {
-        const auto rendered = LookRenderer(&engine).renderLook(LookModel(look));
-        showData.looks[cell->showDataId] = rendered;
-        if (auto* layer = showData.getCueLayer(cell->showDataId))
-        {
-            const juce::ScopedLock lock(engineCritSect);
-            layer->loadSnapshot(rendered, false, {}, showData.fadeInTimes[cell->showDataId], 0);
-        }
+        showData.updateShowDataCue(cell->showDataId, LookRenderer(&engine).renderLook(LookModel(look)));
     }
 }
 
@@ -361,12 +353,8 @@ void EventButtonPanel::checkCells()
             (container == nullptr || !container->isDragAndDropActive()))
         {
             const auto downMs = (juce::int64)cell->getMillisecondsSinceButtonDown();
-            if (downMs >= 1001)
-            {
-                doStop(cell, false, true, cell->overrideMode != 0);
-                doStop(cell, false, true, cell->overrideMode != 0);
+            if (downMs >= 1001) // bound again, which first stops it at once
                 initialiseBtn(ShowControlModel(cell->getModel()->id), cell->showDataId, true);
-            }
         }
     }
 }

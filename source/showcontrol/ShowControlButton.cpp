@@ -3,6 +3,7 @@
 #include "base/PromptService.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
+#include "engine/DmxEngine.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/EventButtonPanel.h"
 #include "showcontrol/FeedbackSink.h"
@@ -212,4 +213,10 @@ void ShowControlButton::colourChanged()
 {
     keptColours.reset();
     juce::TextButton::colourChanged();
+}
+
+void ShowControlButton::takeFadeTimes()
+{
+    if (model != nullptr && lookId != -1)
+        registerFadeTimes(panel.getContext().getEngine().getShowData(), *model, showDataId);
 }

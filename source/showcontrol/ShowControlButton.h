@@ -30,6 +30,9 @@ public:
     void reloadButton();
     // Takes the row's name, triggers, flags and radio group; what it plays goes on.
     void refreshButton();
+    // Takes the row's fade times for the next start and stop of its look; what it
+    // plays goes on.
+    void takeFadeTimes();
 
     bool hasTrigger(const TalvoEvent* event) const { return triggers.matches(event); }
 

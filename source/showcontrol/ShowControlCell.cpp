@@ -1,5 +1,7 @@
 #include "showcontrol/ShowControlCell.h"
 
+#include "engine/ShowDataBlock.h"
+
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/ShowControlContext.h"
 #include "windows/LibraryWindow.h"
@@ -47,6 +49,13 @@ void ShowControlCell::showInLibrary(int lookId, int cuelistId)
         else if (cuelistId > 0)
             library->selectCuelist(cuelistId);
     }
+}
+
+void ShowControlCell::registerFadeTimes(ShowDataBlock& showData, const ShowControlModel& row, int showDataId)
+{
+    showData.setShowDataCueFades(showDataId,
+                                 (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeIn") * 1000.0f),
+                                 (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeOut") * 1000.0f));
 }
 
 void ShowControlCell::echoState(FeedbackSink& feedback, CellFeedback::Kind kind, CellPosition position,

@@ -10,6 +10,7 @@
 #include <memory>
 
 class FeedbackSink;
+class ShowDataBlock;
 class ShowControlContext;
 
 // What every show-control cell (event button, fader, snapshot) shares besides its
@@ -37,6 +38,8 @@ protected:
                         bool deleteOld, int& lookId, int& cuelistId, int& overrideMode);
     // The library shows what the cell plays.
     static void showInLibrary(int lookId, int cuelistId);
+    // The row's fade times become those of the look registered under the id.
+    static void registerFadeTimes(ShowDataBlock& showData, const ShowControlModel& row, int showDataId);
     // The MIDI echo through the cell's MIDI triggers, then the run state.
     void echoState(FeedbackSink& feedback, CellFeedback::Kind kind, CellPosition position, int midiValue,
                    float run) const;

@@ -2,6 +2,7 @@
 
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
+#include "engine/DmxEngine.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/FaderLevels.h"
 #include "showcontrol/FeedbackSink.h"
@@ -176,4 +177,10 @@ void ShowControlSlider::sliderValueChanged(juce::Slider* slider)
 {
     if (slider == &companion)
         setValue(companion.getValue(), juce::sendNotificationSync);
+}
+
+void ShowControlSlider::takeFadeTimes()
+{
+    if (model != nullptr && lookId != -1)
+        registerFadeTimes(strip.getContext().getEngine().getShowData(), *model, showDataId);
 }

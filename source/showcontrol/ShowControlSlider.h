@@ -32,6 +32,8 @@ public:
     void reloadSlider();
     // Takes the row's name, triggers and override; what it plays goes on.
     void refreshSlider();
+    // Takes the row's fade times for the next move of its look; what it plays goes on.
+    void takeFadeTimes();
 
     void updateAppearance();
     void updateMidiOutput();

@@ -257,28 +257,31 @@ void ShowPrefsWindow::buttonClicked(juce::Button* button)
 
 void ShowPrefsWindow::sliderValueChanged(juce::Slider* slider)
 {
+    if (slider == &radioSlider)
+    {
+        writeToRows("RadioGroup", radioSlider.getValue(), true, false);
+        if (!slider->isMouseButtonDown())
+            sliderDragEnded(slider); // a typed value ends the edit at once
+        return;
+    }
     if (slider == &fadeInSlider)
         writeToRows("FadeIn", fadeInSlider.getValue(), false, false);
     else if (slider == &fadeOutSlider)
         writeToRows("FadeOut", fadeOutSlider.getValue(), false, false);
-    else if (slider == &radioSlider)
-        writeToRows("RadioGroup", radioSlider.getValue(), true, false);
-    if (!slider->isMouseButtonDown())
-        sliderDragEnded(slider); // a typed value ends the edit at once
+    else
+        return;
+    // Only a changed time comes here (a click that moves nothing writes nothing). The
+    // cells keep playing: the new time is that of their next start or stop.
+    for (auto* b : selectedButtons)
+        b->takeFadeTimes();
+    for (auto* f : selectedFaders)
+        f->takeFadeTimes();
 }
 
 void ShowPrefsWindow::sliderDragEnded(juce::Slider* slider)
 {
     if (slider == &radioSlider)
-    {
         refreshSelection();
-        return;
-    }
-    // The fade times are the engine layer's own: the cells are bound again with them.
-    for (auto* b : selectedButtons)
-        b->reloadButton();
-    for (auto* f : selectedFaders)
-        f->reloadSlider();
 }
 
 void ShowPrefsWindow::textEditorReturnKeyPressed(juce::TextEditor&)

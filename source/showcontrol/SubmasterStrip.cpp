@@ -81,16 +81,14 @@ void SubmasterStrip::initialise()
 
 void SubmasterStrip::stopAtOnce(ShowControlSlider* fader)
 {
-    if (!fader->isBound() || fader->getValue() <= 0.0)
+    // A fader at 0 may still be fading its look out: that light is the fader's too.
+    if (!fader->isBound())
         return;
-    auto& showData = context.getEngine().getShowData();
     if (fader->lookId != -1)
         CellStops::cutLook(context.getEngine(), layerOf(fader));
     else if (fader->cuelistId != -1)
-    {
-        showData.stopShowDataCuelist(fader->showDataId, false, false);
-        showData.stopShowDataCuelist(fader->showDataId, false, false);
-    }
+        CellStops::cutCuelist(layerOf(fader));
+    fader->finished = false; // the reset just reported is this stop's
     fader->setValue(0.0, juce::dontSendNotification);
     fader->getCompanion().setValue(0.0, juce::dontSendNotification);
     killTimeline(fader);
@@ -163,20 +161,21 @@ void SubmasterStrip::reloadFader(int faderIndex)
     auto& engine = context.getEngine();
     engine.getShowData().updateShowDataCuelist(
         fader->showDataId, CuelistRenderer(&engine).renderCuelist(CuelistModel(fader->cuelistId)));
-    // The layer takes the new cues where it stands, in whatever state it plays.
+    // The layer takes the new cues where it stands, in whatever state it plays: the
+    // save changes only the cues to come.
     context.reloadLane(fader, fader->cuelistId, layerOf(fader));
 }
 
 void SubmasterStrip::lookSaved(int lookId)
 {
+    auto& engine = context.getEngine();
     for (auto& fader : faders)
         if (fader->isBound() && fader->lookId == lookId)
         {
-            const double value = fader->getValue();
-            fader->setValue(0.0, juce::sendNotificationSync);
-            initialiseFader(ShowControlModel(fader->getModel()->id), fader->showDataId);
-            if (value > 0.0)
-                fader->setValue(value, juce::sendNotificationSync);
+            // The fader stays where it is and its light takes the new values from there.
+            engine.getShowData().updateShowDataCue(fader->showDataId,
+                                                   LookRenderer(&engine).renderLook(LookModel(lookId)));
+            fader->updateAppearance();
         }
 }
 

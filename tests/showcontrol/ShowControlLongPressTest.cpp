@@ -1,53 +1,10 @@
 #include "showcontrol/ShowControlTestSupport.h"
 
-#include "engine/EngineTestSupport.h"
-
 namespace
 {
-// The show-control window on an engine whose thread sends every frame as Art-Net to a
-// listener on 127.0.0.1; the engine's clock lets one frame through at a time. Dimmer 1
-// is engine channel 0.
-class ShowControlLongPressTest : public ShowControlShowTest
+class ShowControlLongPressTest : public ShowControlWireTest
 {
 protected:
-    void SetUp() override
-    {
-        ShowControlShowTest::SetUp();
-        ASSERT_TRUE(listener.isBound());
-        wire.setChannelTables(FixtureProxyFactory::getInstance()->computeTables());
-        wire.setFixturesReady(true);
-        wire.openOutputs({"1|ARTNET|1|" + juce::String(listener.port()) + "|127.0.0.1|0|0"}, {});
-        wire.startThread();
-        ASSERT_FALSE(listener.receive().empty()); // the first frame leaves at once
-    }
-    void TearDown() override
-    {
-        delete window;
-        window = nullptr;
-        wire.stopThread(5000);
-        ShowControlShowTest::TearDown();
-    }
-
-    ShowControlWindow& openOnWire()
-    {
-        window = new ShowControlWindow(&wire, &feedback);
-        window->setSize(1400, 900);
-        return *window;
-    }
-
-    // Lets the engine send one more frame; channel 0 as the wire carries it.
-    int nextDimmer()
-    {
-        clock->allow(1);
-        const auto packet = listener.receive();
-        if (packet.size() != 530)
-        {
-            ADD_FAILURE() << "no Art-Net packet";
-            return -1;
-        }
-        return packet[18];
-    }
-
     static juce::MouseEvent leftButton(juce::Component& c, bool down)
     {
         const auto centre = c.getLocalBounds().getCentre().toFloat();
@@ -71,28 +28,29 @@ protected:
         }
         return !cell.getToggleState();
     }
-
-    LoopbackListener listener;
-    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
-    DmxEngine wire{clock};
 };
 } // namespace
 
-// A long press in edit mode on a lit look cell takes its light off the wire on the
-// very next frame, whatever fade-out the cell has and whether it overrides or not,
-// and the release that follows puts nothing back.
-TEST_F(ShowControlLongPressTest, ALongPressOnAPlayingLookCutsItsOutputAtOnce)
+// A long press in edit mode on a lit cell, a look (whatever its fade-out, overriding
+// or not) or a running cuelist, takes its light off the wire on the very next frame;
+// the release that follows puts nothing back.
+TEST_F(ShowControlLongPressTest, ALongPressOnAPlayingCellCutsItsOutputAtOnce)
 {
     struct Case
     {
         const char* what;
         int overrideMode;
         float fadeOut;
+        int cues = 0; // of a cuelist of 191, each holding a minute; 0: a look
     };
-    for (const Case& c : {Case{"plain", 0, 0.0f}, Case{"override", 1, 0.0f}, Case{"with fade-out", 0, 3.0f}})
+    for (const Case& c : {Case{"plain", 0, 0.0f}, Case{"override", 1, 0.0f}, Case{"with fade-out", 0, 3.0f},
+                          Case{"cuelist", 0, 0.0f, 2}})
     {
         SCOPED_TRACE(c.what);
-        ShowControlModel row(cell(0, lookOf(1, 191), -1));
+        const int look = lookOf(1, 191);
+        ShowControlModel row(c.cues == 0
+                                 ? cell(0, look, -1)
+                                 : cell(0, -1, cuelistOf(std::vector<int>((size_t)c.cues, look), 60.0f)));
         row.setIntField("Override", c.overrideMode);
         row.setFloatField("FadeOut", c.fadeOut);
         openOnWire();

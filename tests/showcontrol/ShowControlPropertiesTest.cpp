@@ -68,8 +68,9 @@ struct Write
 } // namespace
 
 // A write that binds nothing anew (a name, the trigger dialog, override, momentary,
-// the radio group) leaves a playing cell playing: the output holds its level. A new
-// fade time binds the cell again and clearing it unbinds it: what it played stops.
+// the radio group, a fade time, which the next start or stop takes) leaves a playing
+// cell playing: the output holds its level. Clearing it unbinds it: what it played
+// stops.
 TEST_F(ShowControlPropertiesTest, OnlyRebindingOrClearingStopsAPlayingCell)
 {
     const Write name{"name", [this]
@@ -110,10 +111,10 @@ TEST_F(ShowControlPropertiesTest, OnlyRebindingOrClearingStopsAPlayingCell)
     const Case cases[] = {
         {Kind::button, name, 200, 95},     {Kind::button, trigger, 200, 95},
         {Kind::button, override, 200, 95}, {Kind::button, momentary, 200, 95},
-        {Kind::button, radio, 200, 95},    {Kind::button, fadeIn, 0, 95},
+        {Kind::button, radio, 200, 95},    {Kind::button, fadeIn, 200, 95},
         {Kind::button, clear, 0, 95},      {Kind::fader, name, 200, 95},
         {Kind::fader, trigger, 200, 95},   {Kind::fader, override, 200, 95},
-        {Kind::fader, fadeIn, 200, 0},     {Kind::fader, clear, 200, 0},
+        {Kind::fader, fadeIn, 200, 95},    {Kind::fader, clear, 200, 0},
         {Kind::snapshot, name, 200, 95},   {Kind::snapshot, trigger, 200, 95},
         {Kind::snapshot, clear, 200, 95},
     };

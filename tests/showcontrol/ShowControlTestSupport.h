@@ -4,6 +4,7 @@
 #include "database/CuelistModel.h"
 #include "database/ShowControlModel.h"
 #include "engine/DmxEngine.h"
+#include "engine/EngineTestSupport.h"
 #include "rendering/RenderTestSupport.h"
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/ShowControlWindow.h"
@@ -133,4 +134,56 @@ protected:
     RecordingFeedback feedback;
     ShowControlWindow* window = nullptr;
     int dimmers = 0;
+};
+
+// The show-control window on an engine whose thread sends every frame as Art-Net to a
+// listener on 127.0.0.1; the engine's clock lets one frame through at a time. Dimmers
+// 1 and 2 are engine channels 0 and 1.
+class ShowControlWireTest : public ShowControlShowTest
+{
+protected:
+    void SetUp() override
+    {
+        ShowControlShowTest::SetUp();
+        ASSERT_TRUE(listener.isBound());
+        wire.setChannelTables(FixtureProxyFactory::getInstance()->computeTables());
+        wire.setFixturesReady(true);
+        wire.openOutputs({"1|ARTNET|1|" + juce::String(listener.port()) + "|127.0.0.1|0|0"}, {});
+        wire.startThread();
+        ASSERT_FALSE(listener.receive().empty()); // the first frame leaves at once
+    }
+    void TearDown() override
+    {
+        delete window;
+        window = nullptr;
+        wire.stopThread(5000);
+        ShowControlShowTest::TearDown();
+    }
+
+    ShowControlWindow& openOnWire()
+    {
+        window = new ShowControlWindow(&wire, &feedback);
+        window->setSize(1400, 900);
+        return *window;
+    }
+
+    // Lets the engine send one more frame and reads it off the wire: the first
+    // channels, from engine channel 0.
+    std::vector<int> nextFrame(int channels = 2)
+    {
+        clock->allow(1);
+        const auto packet = listener.receive();
+        if (packet.size() != 530)
+        {
+            ADD_FAILURE() << "no Art-Net packet";
+            return std::vector<int>((size_t)channels, -1);
+        }
+        return std::vector<int>(packet.begin() + 18, packet.begin() + 18 + channels);
+    }
+    // Engine channel 0 of the next frame.
+    int nextDimmer() { return nextFrame(1)[0]; }
+
+    LoopbackListener listener;
+    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+    DmxEngine wire{clock};
 };
