@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "base/AppPaths.h"
+#include "base/XmlChecks.h"
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
 
@@ -44,13 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A value that reads as XML is stored as an element and read back in its
         // one-line form (as the key mappings are).
         const auto& value = before.getAllValues()[i];
-        const auto xml = juce::parseXML(value);
+        const auto xml = parseCheckedXml(value);
         const auto expected = xml != nullptr
                                   ? xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                   : value;
         if (after[key] != expected)
             FuzzSupport::fail("a setting changed on its way through the file", key);
     }
+    // A file set aside is not kept from one input to the next.
+    for (const auto& aside :
+         file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.unreadable*"))
+        aside.deleteFile();
     takePendingConsoleText();
     return 0;
 }

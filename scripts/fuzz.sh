@@ -25,7 +25,12 @@ run_target() {
   mkdir -p "$out/corpus"
   cp -r "$ROOT/fuzz/corpus/$t/." "$out/corpus/"
   rm -f "$out/failed"
-  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
+  # Inputs may grow as large as the largest seed (at least 4 KB): the seeds of
+  # realistic size are what meets a reader's cost over its whole input.
+  local max_len
+  max_len="$(find "$ROOT/fuzz/corpus/$t" -type f -printf '%s\n' | sort -n | tail -1)"
+  max_len=$(( ${max_len:-0} > 4096 ? ${max_len:-0} : 4096 ))
+  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
     -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" >"$out/log.txt" 2>&1 || touch "$out/failed"
 }
 jobs_at_once="$(nproc)"

@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "base/TermMsg.h"
+#include "base/XmlChecks.h"
 #include "preferences/AudioComponent.h"
 #include "remote/TalvoEventHandler.h"
 
@@ -50,7 +51,7 @@ void EventHandlerMidiInputs::attach(const juce::Array<juce::MidiDeviceInfo>& dev
         return;
     }
 
-    const auto state = juce::parseXML(savedState);
+    const auto state = parseCheckedXml(savedState);
     bool anyEnabled = false;
     for (const auto& device : devices)
     {

@@ -23,6 +23,7 @@
 #include "ui/TalvoLookAndFeel.h"
 #include "ui/UsbConnectProgress.h"
 
+#include <fcntl.h>
 #include <iostream>
 
 #include <unistd.h>
@@ -97,7 +98,7 @@ class LoopWake
 public:
     LoopWake()
     {
-        if (::pipe(fds) != 0)
+        if (::pipe2(fds, O_CLOEXEC) != 0)
             return;
         juce::LinuxEventLoop::registerFdCallback(fds[0], [](int) {});
         [[maybe_unused]] const auto written = ::write(fds[1], "w", 1);

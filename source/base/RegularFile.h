@@ -8,4 +8,8 @@
 namespace RegularFile
 {
 bool isReadable(const juce::File& file, juce::int64 maxBytes);
+
+// The file with every link resolved, when that lies below the folder (itself
+// resolved); else a default File. A link inside the folder may not lead out of it.
+juce::File resolvedInside(const juce::File& folder, const juce::File& file);
 } // namespace RegularFile

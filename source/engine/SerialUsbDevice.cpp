@@ -23,7 +23,7 @@ void printFailure(const char* format, const std::string& path)
 
 std::unique_ptr<SerialUsbDevice> SerialUsbDevice::open(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd == -1)
     {
         const int error = errno;

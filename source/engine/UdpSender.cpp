@@ -1,5 +1,7 @@
 #include "engine/UdpSender.h"
 
+#include "base/CloseOnExec.h"
+
 #include "base/TermMsg.h"
 
 #include <arpa/inet.h>
@@ -41,6 +43,7 @@ juce::String dotted(uint32_t address)
 
 UdpSender::UdpSender(bool enableBroadcast) : socket(std::make_unique<juce::DatagramSocket>(enableBroadcast))
 {
+    CloseOnExec::mark(*socket);
 }
 
 UdpSender::~UdpSender() = default;

@@ -42,7 +42,7 @@ void AudioComponent::restoreState(juce::AudioDeviceManager& manager, const juce:
     // The manager keeps its MIDI output when a saved one is missing, and its chosen
     // settings and MIDI inputs when it starts from nothing: those of the last show.
     manager.setDefaultMidiOutputDevice({});
-    const auto state = juce::parseXML(text);
+    const auto state = parseCheckedXml(text);
     if (state != nullptr && state->hasTagName("DEVICESETUP"))
     {
         manager.initialise(2, 2, state.get(), true);

@@ -1,5 +1,6 @@
 #include "remote/OscSend.h"
 
+#include "base/CloseOnExec.h"
 #include "base/TermMsg.h"
 #include "database/ThingModel.h"
 #include "engine/UdpSender.h"
@@ -36,29 +37,36 @@ void OscSend::initialise()
     ThingModel things;
     const bool on = things.getIntThing("OscOn", 0) != 0;
     const int port = things.getIntThing("OscOut", 8001);
-    const juce::String host = things.getStringThing("OscOutAdd", "127.0.0.1");
+    // The show's text, held to what Preferences accepts.
+    const auto host = things.getStringThing("OscOutAdd", "127.0.0.1").substring(0, maxAddressLength);
     configure(on, host, port);
 }
 
 void OscSend::configure(bool on, const juce::String& host, int port)
 {
     connected = false;
+    sender.disconnect();
+    socket.reset();
     if (!on || host.isEmpty())
-    {
-        sender.disconnect();
         return;
-    }
-    const auto target = host + ":" + juce::String(port);
+    const auto target = host.substring(0, maxAddressLength) + ":" + juce::String(port);
     const bool allowed =
         UdpSender::decide(host, port, UdpSender::loopbackOnly()) == UdpSender::Decision::send;
-    if (allowed && sender.connect(host, port))
+    if (allowed)
     {
-        TermMsg("[OSC] Transmitting to " + target);
-        connected = true;
-        return;
+        // Our own socket, so that it is closed on exec (JUCE's sender makes one that is not).
+        socket = std::make_unique<juce::DatagramSocket>(true);
+        CloseOnExec::mark(*socket);
+        if (socket->bindToPort(0) && sender.connectToSocket(*socket, host, port))
+        {
+            TermMsg("[OSC] Transmitting to " + target);
+            connected = true;
+            return;
+        }
     }
     TermMsg("[OSC] Failed to connect to " + target);
     sender.disconnect();
+    socket.reset();
 }
 
 void OscSend::sendMessage(const juce::String& address, const juce::OSCArgument& argument,

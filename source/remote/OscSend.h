@@ -18,6 +18,9 @@ public:
 
     OscSend() = default;
 
+    // The longest address Preferences accepts; a longer stored one is cut to it.
+    static constexpr int maxAddressLength = 256;
+
     // Reads the settings and connects (OSC on and a host given) or disconnects.
     void initialise();
     // What initialise does with the settings it read. A host off 127.0.0.0/8 is
@@ -36,5 +39,6 @@ private:
                      const juce::String& reportedAddress);
 
     bool connected = false;
+    std::unique_ptr<juce::DatagramSocket> socket; // outlives the sender's use of it
     juce::OSCSender sender;
 };

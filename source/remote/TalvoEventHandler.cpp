@@ -1,5 +1,6 @@
 #include "remote/TalvoEventHandler.h"
 
+#include "base/CloseOnExec.h"
 #include "base/KeyPressText.h"
 #include "base/TermMsg.h"
 #include "base/TriggerText.h"
@@ -115,6 +116,7 @@ void TalvoEventHandler::startOscInput(int port)
     // Port 0 takes any free port. On machines kept to the loopback the port is not
     // opened to the network.
     auto socket = std::make_unique<juce::DatagramSocket>(false);
+    CloseOnExec::mark(*socket);
     const bool bound =
         port >= 0 && port <= 65535 &&
         (UdpSender::loopbackOnly() ? socket->bindToPort(port, "127.0.0.1") : socket->bindToPort(port));

@@ -1,5 +1,6 @@
 #include "remote/WingComms.h"
 
+#include "base/CloseOnExec.h"
 #include "base/TermMsg.h"
 #include "engine/UdpSender.h"
 #include "remote/EncoderWingModel.h"
@@ -195,6 +196,7 @@ void WingComms::run()
     // the state port and passes the loopback-only check.
     UdpSender sender(true);
     juce::DatagramSocket replySocket(true);
+    CloseOnExec::mark(replySocket);
     if (!replySocket.bindToPort(settings.replyPort) || !sender.getSocket().bindToPort(settings.statePort))
     {
         TermMsg(failed, false);

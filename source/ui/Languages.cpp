@@ -6,6 +6,11 @@
 #include "base/Utf8Text.h"
 #include "ui/CommandManager.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
 juce::StringArray TalvoActionNames;
 
 JUCE_IMPLEMENT_SINGLETON(Languages)
@@ -50,27 +55,68 @@ int closingQuote(const juce::String& line, int start)
     }
 }
 
-// JUCE's reader of translation files looks for the quotes of a line's second text
-// past the end of the line when the line stops before them ("Text, or "Text" alone)
-// and reads beyond its memory. Such a line translates nothing: it is left out.
-juce::String withoutCutOffLines(const juce::String& text)
+juce::String unescaped(const juce::String& text)
+{
+    return text.replace("\\\"", "\"")
+        .replace("\\\'", "\'")
+        .replace("\\t", "\t")
+        .replace("\\r", "\r")
+        .replace("\\n", "\n");
+}
+
+juce::File languagesFolder()
+{
+    return AppPaths::supportFolder().getChildFile("Languages");
+}
+
+// The translation in JUCE's format, read line by line as JUCE reads it. JUCE's own
+// reader searches its table once for each line (minutes for a few hundred thousand
+// lines); here each line is looked up in a map and the table filled in one pass.
+// A line cut off before its translation's quotes ("Text, or "Text" alone), which
+// JUCE's reader follows past the end of the line, translates nothing.
+std::unique_ptr<juce::LocalisedStrings> translationFromText(const juce::String& text)
 {
     juce::StringArray lines;
     lines.addLines(text);
-    juce::StringArray kept;
+    const auto holding =
+        std::count_if(lines.begin(), lines.end(),
+                      [](const juce::String& line) { return line.containsNonWhitespaceChars(); });
+    if (holding > Languages::maxLines)
+    {
+        TermMsg("The translation file holds more than " + juce::String(Languages::maxLines) +
+                " lines; it was not loaded");
+        lines.clear();
+    }
+    std::unordered_map<juce::String, juce::String> entries;
+    juce::StringArray header;
     for (const auto& line : lines)
     {
         const auto trimmed = line.trim();
-        if (trimmed.startsWithChar('"'))
+        if (!trimmed.startsWithChar('"'))
         {
-            const int close = closingQuote(trimmed, 1);
-            const bool original = close != 1; // an empty original text is never read further
-            if (original && (close < 0 || closingQuote(trimmed, close + 1) < 0))
-                continue;
+            if (trimmed.startsWithIgnoreCase("language:") || trimmed.startsWithIgnoreCase("countries:"))
+                header.add(trimmed);
+            continue;
         }
-        kept.add(line);
+        const int close = closingQuote(trimmed, 1);
+        if (close < 0)
+            continue;
+        const auto original = unescaped(trimmed.substring(1, close));
+        if (original.isEmpty())
+            continue;
+        const int opening = closingQuote(trimmed, close + 1);
+        if (opening < 0)
+            continue;
+        // A translation whose closing quote is missing runs to the line's end.
+        const int end = closingQuote(trimmed, opening + 1);
+        const auto translated = unescaped(trimmed.substring(opening + 1, end < 0 ? trimmed.length() : end));
+        if (translated.isNotEmpty())
+            entries[original] = translated; // the last line for a text wins, as in JUCE's reader
     }
-    return kept.joinIntoString("\n");
+    auto strings = std::make_unique<juce::LocalisedStrings>(header.joinIntoString("\n"), false);
+    // The object's own table, which JUCE hands out as const only; it is not const.
+    const_cast<juce::StringPairArray&>(strings->getMappings()).addUnorderedMap(entries);
+    return strings;
 }
 } // namespace
 
@@ -81,9 +127,20 @@ Languages::~Languages()
 
 juce::Array<juce::File> Languages::getLanguageFiles()
 {
-    return AppPaths::supportFolder()
-        .getChildFile("Languages")
-        .findChildFiles(juce::File::findFiles, true, "*.language");
+    // A link is listed only when it leads to a regular file inside the folder, and no
+    // linked folder is entered.
+    const auto folder = languagesFolder();
+    juce::Array<juce::File> files;
+    for (const auto& file :
+         folder.findChildFiles(juce::File::findFiles, true, "*.language", juce::File::FollowSymlinks::no))
+    {
+        std::error_code error;
+        const auto resolved = RegularFile::resolvedInside(folder, file);
+        if (resolved != juce::File() &&
+            std::filesystem::is_regular_file(resolved.getFullPathName().toStdString(), error))
+            files.add(file);
+    }
+    return files;
 }
 
 void Languages::loadTranslation(const juce::String& name)
@@ -93,18 +150,24 @@ void Languages::loadTranslation(const juce::String& name)
         juce::LocalisedStrings::setCurrentMappings(nullptr);
         return;
     }
-    loadTranslationFile(AppPaths::supportFolder().getChildFile("Languages").getChildFile(name + ".language"));
+    // The file the Language menu offers under this name: start-up and the menu list
+    // the same files.
+    for (const auto& file : getLanguageFiles())
+        if (file.getFileNameWithoutExtension() == name)
+            return loadTranslationFile(file);
+    loadTranslationFile({});
 }
 
 void Languages::loadTranslationFile(const juce::File& file)
 {
     // The name comes from the settings file and the file from the user's folder: it
-    // must not lead out of the folder, nor be a fifo or a device that would hold the
-    // reader.
-    const auto folder = AppPaths::supportFolder().getChildFile("Languages");
-    const bool fit = file.isAChildOf(folder) && RegularFile::isReadable(file, maxFileBytes);
+    // must not lead out of the folder (nor through a link), nor be a fifo or a device
+    // that would hold the reader.
+    const auto resolved =
+        file == juce::File() ? juce::File() : RegularFile::resolvedInside(languagesFolder(), file);
+    const bool fit = resolved != juce::File() && RegularFile::isReadable(resolved, maxFileBytes);
     juce::LocalisedStrings::setCurrentMappings(
-        new juce::LocalisedStrings(fit ? withoutCutOffLines(textFromFile(file)) : juce::String(), false));
+        translationFromText(fit ? textFromFile(resolved) : juce::String()).release());
 }
 
 void Languages::initGUI()

@@ -15,20 +15,25 @@ public:
     Languages() = default;
     ~Languages();
 
-    // Every "*.language" file below the support folder's "Languages" folder.
+    // Every "*.language" file below the support folder's "Languages" folder, in its
+    // sub-folders too: regular files, and links that lead to one inside the folder.
     static juce::Array<juce::File> getLanguageFiles();
 
     // A translation file holds a few hundred lines; anything larger is not one.
     static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+    // Lines that hold anything (a blank line is no line here).
+    static constexpr int maxLines = 10000;
 
-    // Loads the translation named `name` (file name without extension, in the
-    // folder itself) as the current translation; an empty name drops the translation.
+    // Loads the translation named `name` (file name without extension) as the current
+    // translation: the first file getLanguageFiles lists under that name, as the
+    // Language menu offers it. An empty name drops the translation.
     static void loadTranslation(const juce::String& name);
 
     // Makes the file the current translation: the one reader of translation files.
-    // A file outside the Languages folder, missing, unreadable, oversized or not a
-    // regular file gives an empty translation (every text stays as it is); lines cut
-    // off before their translation are left out.
+    // A file outside the Languages folder (also through a link), missing, unreadable,
+    // oversized, of more than maxLines lines or not a regular file gives an empty
+    // translation (every text stays as it is); lines cut off before their translation
+    // are left out. The cost grows linearly with the file.
     static void loadTranslationFile(const juce::File& file);
 
     // Refills the source and action name tables, tells the command manager and logs the language.

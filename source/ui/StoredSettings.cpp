@@ -1,6 +1,7 @@
 #include "ui/StoredSettings.h"
 
 #include "base/AppPaths.h"
+#include "base/TermMsg.h"
 #include "base/Utf8Text.h"
 #include "base/XmlChecks.h"
 #include "ui/CommandManager.h"
@@ -22,19 +23,40 @@ bool dropUnreadableValues(juce::XmlElement& document)
     return !unreadable.isEmpty();
 }
 
+// A file JUCE's reader must not be given (see XmlChecks.h) keeps nothing readable:
+// it is moved aside, never deleted, and the program starts from no settings.
+void setAside(const juce::File& file)
+{
+    const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable").getNonexistentSibling();
+    if (file.moveFileTo(aside))
+        TermMsg("The settings file could not be read; it was set aside as " + aside.getFullPathName());
+    else
+        TermMsg("The settings file " + file.getFullPathName() + " could not be read nor set aside");
+}
+
 // JUCE's XML reader trusts the settings file's bytes and reads past its buffer on
 // broken UTF-8 (a crash mid-write, another program): such a file, or one with the
 // markup above, is first written back as checked text, which keeps every setting
-// that was whole.
+// that was whole. A file too large, too deeply nested or of too many settings for
+// the reader is set aside.
 void cleanSettingsFile(const juce::File& file)
 {
+    if (!file.existsAsFile())
+        return;
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+    if (file.getSize() > static_cast<juce::int64>(maxXmlBytes))
+        return setAside(file);
+    if (!file.loadFileAsData(bytes))
         return;
     const auto text = documentFromUtf8(bytes);
     const auto clean = withoutUnsafeMarkup(text.toStdString());
-    if (auto document = juce::parseXML(textFromUtf8(clean));
-        document != nullptr && document->hasTagName("PROPERTIES") && dropUnreadableValues(*document))
+    if (!isReadableXml(clean))
+        return setAside(file);
+    auto document = parseCheckedXml(textFromUtf8(clean));
+    // JUCE reads the settings in with a search of those read so far for each one.
+    if (document != nullptr && document->getNumChildElements() > StoredSettings::maxEntries)
+        return setAside(file);
+    if (document != nullptr && document->hasTagName("PROPERTIES") && dropUnreadableValues(*document))
     {
         document->writeTo(file);
         return;
@@ -95,13 +117,20 @@ void StoredSettings::flush()
     cleanSettingsFile(file);
     props = std::make_unique<juce::PropertiesFile>(file, fileOptions());
     // A value that reads as XML is parsed again when the file is written: escaped
-    // markup in it must not reach JUCE's reader either.
+    // markup in it must not reach JUCE's reader either, nor a value too deep for it.
     const auto loaded = props->getAllProperties();
     for (int i = 0; i < loaded.size(); ++i)
     {
         const auto value = loaded.getAllValues()[i].toStdString();
         const auto safe = withoutUnsafeMarkup(value);
-        if (const auto xml = juce::parseXML(textFromUtf8(safe)); xml != nullptr && !writableOnOneLine(*xml))
+        if (!isReadableXml(safe))
+        {
+            TermMsg("A setting that could not be read was left out: " +
+                    loaded.getAllKeys()[i].substring(0, 100));
+            props->removeValue(loaded.getAllKeys()[i]);
+        }
+        else if (const auto xml = parseCheckedXml(textFromUtf8(safe));
+                 xml != nullptr && !writableOnOneLine(*xml))
             props->removeValue(loaded.getAllKeys()[i]);
         else if (safe != value)
             props->setValue(loaded.getAllKeys()[i], textFromUtf8(safe));

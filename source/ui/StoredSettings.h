@@ -9,6 +9,8 @@ class StoredSettings
 {
 public:
     static constexpr int numSwatches = 24;
+    // The program keeps a few dozen settings; a file of more is not its own.
+    static constexpr int maxEntries = 2000;
 
     StoredSettings();
     ~StoredSettings();

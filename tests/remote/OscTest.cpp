@@ -1,3 +1,4 @@
+#include "base/TermMsg.h"
 #include "database/DbTestSupport.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngineLayer.h"
@@ -285,4 +286,33 @@ TEST_F(OscInputTest, LibloToolsSendToTheInputAndReceiveTheOutput)
     ASSERT_TRUE(dump.waitUntilListening());
     oscsend("/sc/btn/run/1/1/1", "1");
     EXPECT_TRUE(dump.waitForText("/sc/btn/run/1/1/1")) << dump.printed();
+}
+
+// A stored address longer than Preferences accepts (a show written by hand or by
+// another program) is cut to that length when read: the console line naming it stays
+// short, and the sender is simply not connected.
+TEST_F(OscInputTest, AStoredAddressIsHeldToWhatPreferencesAccept)
+{
+    const struct
+    {
+        const char* name;
+        juce::String address;
+        bool connects;
+    } cases[] = {
+        {"1 MB", juce::String::repeatedString("a", 1 << 20), false},
+        {"just past the limit", juce::String::repeatedString("b", OscSend::maxAddressLength + 1), false},
+        {"the loopback", "127.0.0.1", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThingModel().setStringThing("OscOutAdd", c.address);
+        OscSend::deleteInstance();
+        takePendingConsoleText();
+        EXPECT_EQ(OscSend::instance()->isConnected(), c.connects);
+        const auto console = takePendingConsoleText();
+        EXPECT_TRUE(console.startsWith(c.connects ? "[OSC] Transmitting to " : "[OSC] Failed to connect to "))
+            << console.substring(0, 100);
+        EXPECT_LE(console.length(), OscSend::maxAddressLength + 40);
+    }
 }

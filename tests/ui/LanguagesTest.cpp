@@ -148,3 +148,100 @@ TEST_F(LanguagesTest, OnlyBoundedRegularFilesInsideTheFolderAreRead)
         EXPECT_EQ(juce::translate("Keyboard"), c.keyboard) << c.name;
     }
 }
+
+// Start-up (by the name in the settings) and the Language menu (by the listed file)
+// find the same files: nested ones too, and through a link only a regular file that
+// lies inside the folder.
+TEST_F(LanguagesTest, StartUpAndTheMenuFollowOneListingRule)
+{
+    const juce::String text = "language: Testish\n\"Keyboard\" = \"Tastiera\"\n";
+    languages.getChildFile("sub/Nested.language").create();
+    languages.getChildFile("sub/Nested.language").replaceWithText(text);
+    const auto outside = home.root.getChildFile("elsewhere");
+    outside.getChildFile("Outside.language").create();
+    outside.getChildFile("Outside.language").replaceWithText(text);
+    outside.getChildFile("Hidden.language").replaceWithText(text);
+    const auto link = [&](const juce::File& target, const juce::String& name)
+    { ASSERT_TRUE(target.createSymbolicLink(languages.getChildFile(name), true)); };
+    link(outside.getChildFile("Outside.language"), "Linked.language");
+    link(outside, "LinkedFolder");
+    link(languages.getChildFile("sub/Nested.language"), "Inside.language");
+    link(languages.getChildFile("sub"), "Folder.language"); // a folder is no language file
+
+    juce::StringArray listed;
+    for (const auto& f : Languages::getLanguageFiles())
+        listed.add(f.getFileNameWithoutExtension());
+    listed.sort(false);
+    EXPECT_EQ(listed, juce::StringArray({"Inside", "Nested"}));
+
+    const struct
+    {
+        const char* name;
+        const char* path; // below the folder
+        const char* keyboard;
+    } cases[] = {
+        {"Nested", "sub/Nested.language", "Tastiera"}, {"Inside", "Inside.language", "Tastiera"},
+        {"Linked", "Linked.language", "Keyboard"},     {"Hidden", "LinkedFolder/Hidden.language", "Keyboard"},
+        {"Folder", "Folder.language", "Keyboard"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // As start-up loads the setting, and as the menu loads the file.
+        Languages::loadTranslation(c.name);
+        EXPECT_EQ(juce::translate("Keyboard"), c.keyboard);
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+        Languages::loadTranslationFile(languages.getChildFile(c.path));
+        EXPECT_EQ(juce::translate("Keyboard"), c.keyboard);
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+    }
+}
+
+// Many lines: a file of up to maxLines lines loads whole (JUCE's own reader took
+// minutes for a few hundred thousand), one of more is refused with a console line;
+// a text given twice takes its last translation, and bytes that are not UTF-8 spoil
+// only their own line.
+TEST_F(LanguagesTest, ManyLinesLoadWholeAndTooManyAreRefused)
+{
+    const auto lines = [](int count)
+    {
+        juce::MemoryOutputStream text;
+        text << "language: Many\n";
+        for (int i = 1; i < count; ++i)
+            text << "\"k" << juce::String(i).paddedLeft('0', 7) << "\" = \"v" << i << "\"\n";
+        return text.toString();
+    };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* key;
+        const char* translation; // null: the file is refused
+    };
+    const auto block = [](const juce::String& text)
+    { return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    Case cases[] = {
+        {"as many lines as the bound", block(lines(Languages::maxLines)), "k0009999", "v9999"},
+        {"one line more", block(lines(Languages::maxLines + 1)), "k0000001", nullptr},
+        {"60,000 lines", block(lines(60000)), "k0000001", nullptr},
+        {"a text given twice", block("\"Keyboard\" = \"Erste\"\n\"Keyboard\" = \"Zweite\"\n"), "Keyboard",
+         "Zweite"},
+        {"not UTF-8", {}, "MIDI", "Midi!"},
+    };
+    const char broken[] = "\"Keyboard\" = \"Tast\xfc\xa0iera\"\n\"MIDI\" = \"Midi!\"\n\"\xc3\" = \"x\"\n";
+    cases[4].bytes = juce::MemoryBlock(broken, sizeof(broken) - 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = languages.getChildFile("Many.language");
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        takePendingConsoleText();
+        Languages::loadTranslationFile(file);
+        const auto console = takePendingConsoleText();
+        EXPECT_EQ(juce::translate(c.key), c.translation != nullptr ? c.translation : c.key);
+        EXPECT_EQ(console.contains("holds more than 10000 lines; it was not loaded"),
+                  c.translation == nullptr)
+            << console;
+        juce::LocalisedStrings::setCurrentMappings(nullptr);
+    }
+}

@@ -1,0 +1,134 @@
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "base/XmlChecks.h"
+#include "support/ProgramScenario.h"
+#include "ui/StoredSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string repeated(const std::string& piece, int times)
+{
+    std::string text;
+    text.reserve(piece.size() * (size_t)times);
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+std::string settingsFileWith(const std::string& values)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+           "  <VALUE name=\"bgImageDir\" val=\"/shows/plans\"/>\n" +
+           values + "</PROPERTIES>\n";
+}
+
+// A value holding this XML as text, escaped as JUCE writes it.
+std::string escapedValue(const std::string& key, const std::string& xml)
+{
+    std::string escaped;
+    for (const char c : xml)
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return "  <VALUE name=\"" + key + "\" val=\"" + escaped + "\"/>\n";
+}
+} // namespace
+
+// The settings file both programs read at start: whatever it holds, the program comes
+// up. A value too deep for JUCE's reader (which recursed until the stack ran out, at
+// every start) is left out with a console line; a file too large, too deep or of too
+// many settings is set aside with a console line and the program starts without it.
+TEST(HostileStoredXml, TheProgramStartsWhateverTheSettingsFileHolds)
+{
+    enum class Outcome
+    {
+        kept,
+        valueLeftOut,
+        setAside,
+    };
+    const struct
+    {
+        const char* name;
+        std::string file;
+        Outcome outcome;
+    } cases[] = {
+        {"a value nested 100,000 deep", settingsFileWith(escapedValue("someKey", repeated("<a>", 100000))),
+         Outcome::valueLeftOut},
+        {"a value nested just past the bound",
+         settingsFileWith(escapedValue("someKey", repeated("<a>", maxXmlDepth + 1))), Outcome::valueLeftOut},
+        {"a value nested at the bound",
+         settingsFileWith(
+             escapedValue("someKey", repeated("<a>", maxXmlDepth) + repeated("</a>", maxXmlDepth))),
+         Outcome::kept},
+        {"the file nested 100,000 deep",
+         settingsFileWith("  <VALUE name=\"someKey\">" + repeated("<a>", 100000) + "\n"), Outcome::setAside},
+        {"the file past the size bound",
+         settingsFileWith(escapedValue("someKey", std::string(maxXmlBytes, 'x'))), Outcome::setAside},
+        {"as many settings as the bound",
+         settingsFileWith(repeated("  <VALUE name=\"k\" val=\"v\"/>\n", 1998)), Outcome::kept},
+        {"more settings than the bound",
+         settingsFileWith(repeated("  <VALUE name=\"k\" val=\"v\"/>\n", 30000)), Outcome::setAside},
+        {"not UTF-8", settingsFileWith("  <VALUE name=\"someKey\" val=\"B\xfc\xa0hne\"/>\n"), Outcome::kept},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgramScenario program;
+        const auto file = program.home.settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(file.replaceWithData(c.file.data(), c.file.size()));
+        program.start();
+        ASSERT_NE(mainWindow, nullptr);
+        const auto console = ProgramScenario::consoleText();
+        const auto aside = file.getSiblingFile("Ombra.settings.unreadable");
+        EXPECT_EQ(settingsProps().getValue("bgImageDir"),
+                  c.outcome == Outcome::setAside ? "" : "/shows/plans");
+        EXPECT_EQ(aside.existsAsFile(), c.outcome == Outcome::setAside);
+        EXPECT_EQ(console.contains("The settings file could not be read; it was set aside as " +
+                                   aside.getFullPathName()),
+                  c.outcome == Outcome::setAside)
+            << console;
+        EXPECT_EQ(console.contains("A setting that could not be read was left out: someKey"),
+                  c.outcome == Outcome::valueLeftOut)
+            << console;
+        if (c.outcome == Outcome::valueLeftOut)
+            EXPECT_FALSE(settingsProps().containsKey("someKey"));
+    }
+}
+
+// A show's stored audio and MIDI set-up (Things row "AudioMidiSettings") is read at
+// every open, by both programs: a row nested 30,000 deep ended them by signal 11.
+// Every row opens the show; the set-up is used only when JUCE may read it.
+TEST(HostileStoredXml, EveryShowOpensWhateverItsAudioSetUpHolds)
+{
+    const struct
+    {
+        const char* name;
+        std::string sqlValue; // an SQL expression
+        bool player;
+    } cases[] = {
+        {"nested 30,000 deep", "'" + repeated("<a>", 30000) + "'", false},
+        {"nested 30,000 deep, in the player", "'" + repeated("<a>", 30000) + "'", true},
+        {"nested just past the bound", "'" + repeated("<a>", maxXmlDepth + 1) + "'", false},
+        {"nested at the bound", "'" + repeated("<a>", maxXmlDepth) + repeated("</a>", maxXmlDepth) + "'",
+         false},
+        {"many entries", "'<DEVICESETUP>" + repeated("<MIDIINPUT name=\"x\"/>", 5000) + "</DEVICESETUP>'",
+         false},
+        {"past the size bound", "'<DEVICESETUP x=\"" + std::string(maxXmlBytes, 'x') + "\"/>'", false},
+        {"not UTF-8", "CAST(X'3C4445564943455345545550BCFF2F3E' AS TEXT)", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgramScenario program;
+        const auto show = program.makeShow("Show.omb");
+        ProgramScenario::execOn(show, "INSERT INTO Things(Name, Value) VALUES('AudioMidiSettings', " +
+                                          c.sqlValue + ")");
+        if (c.player)
+            program.startPlayerOn(show);
+        else
+            program.start(show);
+        EXPECT_EQ(program.openShowPath(), show.getFullPathName()) << ProgramScenario::consoleText();
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 0));
+    }
+}
