@@ -1,7 +1,6 @@
 #include "showcontrol/ShowControlCell.h"
 
 #include "engine/ShowDataBlock.h"
-
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/ShowControlContext.h"
 #include "windows/LibraryWindow.h"
