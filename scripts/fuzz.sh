@@ -19,18 +19,21 @@ build_sanitized "${TARGETS[@]}"
 
 source "$ROOT/scripts/test-env.sh"
 
+# Inputs may grow to twice the largest seed (at least 4 KiB), so that a target given
+# seeds of realistic size also tries inputs of that size.
+max_len() {
+  local largest
+  largest="$(find "$ROOT/fuzz/corpus/$1" -type f -printf '%s\n' | sort -n | tail -1)"
+  echo $(( ${largest:-0} * 2 > 4096 ? ${largest:-0} * 2 : 4096 ))
+}
+
 # Each target runs alone on its core: as many at once as there are cores.
 run_target() {
   local t="$1" out="$SAN_BUILD/fuzz/$1"
   mkdir -p "$out/corpus"
   cp -r "$ROOT/fuzz/corpus/$t/." "$out/corpus/"
   rm -f "$out/failed"
-  # Inputs may grow as large as the largest seed (at least 4 KB): the seeds of
-  # realistic size are what meets a reader's cost over its whole input.
-  local max_len
-  max_len="$(find "$ROOT/fuzz/corpus/$t" -type f -printf '%s\n' | sort -n | tail -1)"
-  max_len=$(( ${max_len:-0} > 4096 ? ${max_len:-0} : 4096 ))
-  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 -max_len="$(max_len "$t")" \
     -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" >"$out/log.txt" 2>&1 || touch "$out/failed"
 }
 jobs_at_once="$(nproc)"

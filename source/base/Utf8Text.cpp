@@ -91,6 +91,16 @@ juce::String textFromUtf8(const char* bytes, size_t length)
     return fromCheckedBytes(out.data(), out.size());
 }
 
+bool isStrictUtf8(const char* bytes, size_t length)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    size_t consumed = 0;
+    for (size_t i = 0, n; i < length; i += n)
+        if ((n = sequenceLength(in + i, length - i, consumed)) == 0)
+            return false;
+    return true;
+}
+
 juce::String textFromUtf8(const std::string& bytes)
 {
     return textFromUtf8(bytes.data(), bytes.size());

@@ -14,6 +14,10 @@
 juce::String textFromUtf8(const char* bytes, size_t length);
 juce::String textFromUtf8(const std::string& bytes);
 
+// Whether the bytes are strict UTF-8 as above, with no NUL: text a library will
+// take as it stands.
+bool isStrictUtf8(const char* bytes, size_t length);
+
 // A whole document (a file's or a server reply's bytes): as above, without a
 // leading UTF-8 byte-order mark.
 juce::String documentFromUtf8(const juce::MemoryBlock& bytes);

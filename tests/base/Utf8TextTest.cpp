@@ -56,6 +56,8 @@ TEST(Utf8Text, InvalidSequencesBecomeOneReplacementEach)
         EXPECT_EQ(bytesOf(text), c.out);
         EXPECT_EQ(text.length(), c.characters);
         EXPECT_EQ(textFromUtf8(c.in), text);
+        // Strict UTF-8 is exactly the text that comes through unchanged.
+        EXPECT_EQ(isStrictUtf8(c.in.data(), c.in.size()), c.in == c.out);
     }
 }
 

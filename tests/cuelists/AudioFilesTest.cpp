@@ -1,5 +1,7 @@
 #include "cuelists/AudioFiles.h"
 
+#include "cuelists/AudioFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -80,16 +82,7 @@ TEST(AudioFiles, UncompressedFilesOfSampleSizesJuceCannotReadAreRefused)
 
 namespace
 {
-juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body, juce::int64 declaredSize = -1)
-{
-    juce::MemoryOutputStream out;
-    out.write(id, 4);
-    out.writeInt((int)(juce::uint32)(declaredSize < 0 ? (juce::int64)body.getSize() : declaredSize));
-    out << body;
-    if (body.getSize() % 2 == 1)
-        out.writeByte(0);
-    return out.getMemoryBlock();
-}
+using AudioFileBytes::chunk;
 
 // A plain "fmt " body (16 bytes) or an extensible one (40 bytes, PCM, no speakers).
 juce::MemoryBlock fmt(int channels, int rate, int bits, int bytesPerSecond, bool extensible = false)
@@ -314,5 +307,230 @@ TEST(AudioFiles, WavCueTextEntriesMustHoldTheirFixedPartAndFitTheirList)
         EXPECT_EQ(reader != nullptr, c.loads) << c.name;
         if (reader != nullptr && c.key != nullptr)
             EXPECT_EQ(reader->metadataValues[c.key], c.value) << c.name;
+    }
+}
+
+namespace
+{
+using namespace AudioFileBytes;
+
+// The reader of a file's bytes, opened as a stream and as a file of its format on
+// disk; the two opens must agree.
+std::unique_ptr<juce::AudioFormatReader> openBoth(const juce::MemoryBlock& bytes)
+{
+    const bool isAiff = bytes.getSize() >= 4 && std::memcmp(bytes.getData(), "FORM", 4) == 0;
+    juce::TemporaryFile temp(isAiff ? ".aiff" : ".wav");
+    EXPECT_TRUE(temp.getFile().replaceWithData(bytes.getData(), bytes.getSize()));
+    const auto fromFile = AudioFiles::open(temp.getFile());
+    auto fromStream = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(bytes, true));
+    EXPECT_EQ(fromFile != nullptr, fromStream != nullptr);
+    if (fromFile != nullptr && fromStream != nullptr)
+        EXPECT_EQ(fromFile->metadataValues, fromStream->metadataValues);
+    return fromStream;
+}
+
+// A broadcast description ("bext"): a 256-byte description, 346 more bytes of fixed
+// fields, then the coding history.
+juce::MemoryBlock bext(const char* description, const char* history)
+{
+    juce::MemoryBlock body(602, true);
+    body.copyFrom(description, 0, std::strlen(description));
+    body.append(history, std::strlen(history));
+    return chunk("bext", body);
+}
+
+// A "LIST"/"INFO" chunk of one text entry.
+juce::MemoryBlock info(const char* id, const char* value)
+{
+    juce::MemoryOutputStream out;
+    out.write("INFO", 4);
+    out << chunk(id, text(value));
+    return chunk("LIST", out.getMemoryBlock());
+}
+
+// An "adtl" list of one entry: a cue id, `fields` more bytes of fields, then text.
+juce::MemoryBlock adtlText(const char* type, int fields, const char* value)
+{
+    juce::MemoryOutputStream entry;
+    entry.writeInt(1);
+    entry.writeRepeatedByte(0, (size_t)fields);
+    entry.write(value, std::strlen(value));
+    juce::MemoryOutputStream out;
+    out.write("adtl", 4);
+    out << chunk(type, entry.getMemoryBlock());
+    return chunk("LIST", out.getMemoryBlock());
+}
+
+// An Apple category chunk ("cate"): 4 bytes, then tags of 50 bytes.
+juce::MemoryBlock category(const char* tag)
+{
+    juce::MemoryBlock body(54, true);
+    body.copyFrom(tag, 4, std::strlen(tag));
+    return aiffChunk("cate", body);
+}
+} // namespace
+
+// JUCE makes strings of the texts it reads from a file's metadata as their bytes
+// stand, and walks them as UTF-8: an "iXML" text of "<BWFXML><A>" and the bytes BC 8B
+// F4 made its XML reader read past the end of the string. A metadata chunk with any
+// text that is not UTF-8 is hidden from JUCE (the file plays, that metadata is not
+// read); one whose texts are UTF-8 still reads. XML texts ("iXML", "axml") and Apple
+// categories ("cate"), which JUCE parses further, are never read.
+TEST(AudioFiles, MetadataTextsReachJuceOnlyAsUtf8)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* key;
+        const char* value; // "": not read
+    };
+    const char* const latin1 = "Caf\xE9";
+    const Case cases[] = {
+        {"iXML, not UTF-8", xmlNotUtf8(), "project", ""},
+        {"iXML", wav({chunk("iXML", text("<BWFXML><ASWG><project>Show</project></ASWG></BWFXML>"))}),
+         "project", ""},
+        {"axml",
+         wav({chunk("axml",
+                    text("<ebucore:ebuCoreMain><ebucore:coreMetadata><ebucore:identifier><dc:identifier>"
+                         "ISRC:GB1234</dc:identifier></ebucore:identifier></ebucore:coreMetadata>"
+                         "</ebucore:ebuCoreMain>"))}),
+         "international standard recording code", ""},
+        {"description", wav({bext("Caf\xC3\xA9", "A=PCM")}), "bwav description", "Caf\xC3\xA9"},
+        {"description, Latin-1", wav({bext(latin1, "A=PCM")}), "bwav description", ""},
+        {"coding history, Latin-1", wav({bext("Take 1", latin1)}), "bwav description", ""},
+        {"title", wav({info("INAM", "Wash")}), "INAM", "Wash"},
+        {"title, Latin-1", wav({info("INAM", latin1)}), "INAM", ""},
+        {"title, cut short", wav({info("inam", "ab\xE2\x82")}), "INAM", ""},
+        {"cue label", wav({adtlText("labl", 0, "go")}), "CueLabel0Text", "go"},
+        {"cue label, Latin-1", wav({adtlText("labl", 0, latin1)}), "CueLabel0Text", ""},
+        {"cue note, a lone continuation byte", wav({adtlText("note", 0, "a\x80z")}), "CueNote0Text", ""},
+        {"region text, overlong", wav({adtlText("ltxt", 16, "\xC0\xAF")}), "CueRegion0Text", ""},
+        {"loop info, Latin-1", wav({chunk("Trkn", text(latin1))}), "tracktion loop info", ""},
+        {"AIFF marker", aiff({markers({"Verse", "Chorus"})}), "CueLabel1Text", "Chorus"},
+        {"AIFF marker, Latin-1", aiff({markers({"Verse", latin1})}), "CueLabel0Text", ""},
+        {"AIFF comment", aiff({comments({"cue 3"})}), "CueNote0Text", "cue 3"},
+        {"AIFF comment, surrogate", aiff({comments({"\xED\xA0\x80"})}), "CueNote0Text", ""},
+        {"AIFF category", aiff({category("Bass")}), "apple tag", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const auto reader = openBoth(c.bytes);
+        ASSERT_NE(reader, nullptr) << c.name;
+        EXPECT_EQ(reader->numChannels, 1u) << c.name;
+        EXPECT_EQ(reader->metadataValues[c.key], juce::String::fromUTF8(c.value)) << c.name;
+    }
+}
+
+// JUCE's AIFF reader reads marker and comment chunks entry by entry up to the count
+// they claim, past their end: a 264-byte file whose markers claim 65,535 entries in
+// 2 bytes took 1.7 s to open, 100 such chunks 53 s, on every drag over a timeline.
+// A chunk must hold the entries it claims, and an instrument chunk must fit the file
+// (JUCE reads it into memory of its declared size).
+TEST(AudioFiles, AiffMarkersAndCommentsMustHoldTheEntriesTheyClaim)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"markers claiming 65,535 in 2 bytes", markersClaimingMore(1), false},
+        {"100 such chunks", markersClaimingMore(100), false},
+        {"markers claiming 3, holding 2", aiff({markers({"a", "bb"}, 3)}), false},
+        {"markers of no bytes", aiff({aiffChunk("MARK", {})}), false},
+        {"markers of a name running past the chunk",
+         aiff({aiffChunk("MARK", juce::MemoryBlock("\0\1\0\1\0\0\0\0\x09"
+                                                   "ab",
+                                                   11))}),
+         false},
+        {"comments claiming 65,535 in 2 bytes", aiff({comments({}, 0xFFFF)}, 100), false},
+        {"comments claiming 2, holding 1", aiff({comments({"x"}, 2)}), false},
+        {"instrument chunk declaring a gigabyte",
+         aiff({aiffChunk("INST", juce::MemoryBlock(20, true), 1 << 30)}), false},
+        {"no markers", aiff({markers({})}), true},
+        {"two markers and two comments", aiff({markers({"a", "bb"}), comments({"c", "dd"})}), true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(openBoth(c.bytes) != nullptr, c.loads) << c.name;
+    }
+}
+
+// A few MB of well-formed cue metadata (4 MB of region texts, of cue labels, or of
+// cue points) held the editor for seconds on every open and kept hundreds of MB: JUCE
+// keeps several strings per entry. The program reads none of it; JUCE is shown a
+// file's metadata up to a small number of entries and bytes, the rest is hidden, and
+// the file plays. A realistic marker list still reads; a file of thousands of chunks
+// (every one walked on each open) is refused.
+TEST(AudioFiles, CueMetadataReachesJuceOnlyUpToASmallCount)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool loads;
+        const char* key = nullptr; // read, or not ("")
+        const char* value = "";
+    };
+    juce::MemoryOutputStream manyChunks;
+    for (int i = 0; i < 5000; ++i)
+        manyChunks << chunk("JUNK", juce::MemoryBlock(2, true));
+    const Case cases[] = {
+        {"149,796 region texts (4 MB)", wav({cueTexts({}, 149796)}, 44100), true, "NumCueRegions"},
+        {"262,144 cue labels (4 MB)", wav({cueTexts({"go"}, 0, 262144)}, 44100), true, "NumCueLabels"},
+        {"174,762 cue points (4 MB)", wav({cuePoints(174762)}, 44100), true, "NumCuePoints"},
+        {"5,000 cue labels (80 KB)", wav({cueTexts({"go"}, 0, 5000)}), true, "NumCueLabels"},
+        {"60 cue points, 40 labels and 20 regions",
+         wav({cuePoints(60), cueTexts({"intro", "verse", "chorus", "bridge"}, 20, 10)}), true,
+         "CueLabel39Text", "bridge"},
+        {"the same list twice", wav({cueTexts({"a"}, 0, 100), cueTexts({"b"}, 0, 100)}), true,
+         "CueLabel199Text", "b"},
+        {"5,000 chunks", wav({manyChunks.getMemoryBlock()}), false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto reader = openBoth(c.bytes);
+        ASSERT_EQ(reader != nullptr, c.loads) << c.name;
+        if (reader != nullptr && c.key != nullptr)
+            EXPECT_EQ(reader->metadataValues[c.key], c.value) << c.name;
+    }
+}
+
+// FLAC and Ogg Vorbis files written by JUCE's own writers open, with metadata blocks
+// of a few MB (libFLAC skips them in linear time, and JUCE's FLAC reader takes no
+// text from them). libvorbisfile opens a chain of Ogg streams by calling itself once
+// per stream: a file of hundreds of small chained streams is refused, a short chain
+// plays whole.
+TEST(AudioFiles, FlacAndOggFilesOpenAndLongOggChainsAreRefused)
+{
+    const auto flac = encoded(juce::FlacAudioFormat(), 1.0);
+    const auto ogg = encoded(juce::OggVorbisAudioFormat(), 1.0);
+    const auto tinyOgg = encoded(juce::OggVorbisAudioFormat(), 0.01); // 441 frames
+    ASSERT_GT(flac.getSize(), 0u);
+    ASSERT_GT(ogg.getSize(), 0u);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::int64 frames; // -1: refused
+    };
+    const Case cases[] = {
+        {"FLAC", flac, 44100},
+        {"FLAC with 4 MB of seek points and padding",
+         withFlacBlocks(flac,
+                        {{3, juce::MemoryBlock(18 * 200000, true)}, {1, juce::MemoryBlock(1 << 20, true)}}),
+         44100},
+        {"Ogg Vorbis", ogg, 44100},
+        {"two chained Ogg streams", oggChain(tinyOgg, 2), 2 * 441},
+        {"1,000 chained Ogg streams", oggChain(tinyOgg, 1000), -1},
+    };
+    for (const auto& c : cases)
+    {
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        EXPECT_EQ(reader == nullptr ? -1 : reader->lengthInSamples, c.frames) << c.name;
+        if (reader != nullptr)
+            EXPECT_EQ(reader->numChannels, 2u) << c.name;
     }
 }

@@ -1,5 +1,6 @@
 #include "cuelists/Timeline.h"
 
+#include "cuelists/AudioFileBytes.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "support/Eventually.h"
 #include "ui/ColourScheme.h"
@@ -618,5 +619,77 @@ TEST_F(TimelineTest, EveryReaderOfAnAudioFileGoesThroughTheCheckedOpen)
     ASSERT_EQ(events.size(), std::size(cases));
     for (size_t i = 0; i < events.size(); ++i)
         EXPECT_EQ(events[i]->thumbnail.getNumChannels(), cases[i].readable ? 1 : 0)
+            << "waveform: " << cases[i].name;
+}
+
+// Hostile metadata met on each of the timeline's paths: a drag over it, a drop on it,
+// a stored event's waveform and the player. A WAV whose "iXML" text is not UTF-8
+// (JUCE read past the end of the string) and one with 4 MB of region texts (seconds
+// and hundreds of MB on each open) play, without that metadata; an AIFF whose
+// markers claim 65,535 entries in 2 bytes (1.7 s on each open) is refused. At 50
+// px/s 882 frames at 44.1 kHz are 1 px wide, a second 50 px; a refused file keeps the
+// 2 s width before it.
+TEST_F(TimelineTest, HostileAudioMetadataIsCheckedOnEveryPath)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto drops = folder.getChildFile("drops");
+    ASSERT_TRUE(drops.createDirectory());
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto twoSeconds = drops.getChildFile("two-seconds.wav");
+    writeRawWav(twoSeconds, 44100, 1, 88200);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int width; // -1: refused
+    };
+    const Case cases[] = {
+        {"xml-not-utf8.wav", AudioFileBytes::xmlNotUtf8(), 1},
+        {"region-texts-4mb.wav", AudioFileBytes::wav({AudioFileBytes::cueTexts({}, 149796)}, 44100), 50},
+        {"markers-claiming-more.aiff", AudioFileBytes::markersClaimingMore(1), -1},
+    };
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    t.showAudioLane = true;
+    t.resized();
+    TimelineAudioPlayer player(false, 0);
+    int rows = 0;
+    for (const auto& c : cases)
+    {
+        const auto file = drops.getChildFile(c.name);
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+
+        ASSERT_TRUE(t.isInterestedInFileDrag({twoSeconds.getFullPathName()}));
+        ASSERT_TRUE(t.isInterestedInFileDrag({file.getFullPathName()}));
+        EXPECT_EQ(t.getDropWidth(), c.width < 0 ? 100 : c.width) << "drag: " << c.name;
+
+        prompts.clear();
+        t.fileDragMove({file.getFullPathName()}, 900, 260);
+        t.filesDropped({file.getFullPathName()}, 900, 260);
+        rows += c.width < 0 ? 0 : 1;
+        EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), rows) << "drop: " << c.name;
+        EXPECT_EQ(prompts.count(), c.width < 0 ? 1u : 0u) << "drop: " << c.name;
+
+        EXPECT_EQ(player.load(file), c.width >= 0) << "player: " << c.name;
+    }
+
+    const auto storedList = makeCuelist("Stored", {{200, 3.0f, 0.0f, 0.0f}});
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto name = juce::String("stored-") + cases[i].name;
+        ASSERT_TRUE(drops.getChildFile(cases[i].name).copyFileTo(mediaFolder().getChildFile(name)));
+        AudioEventModel().createAudioEvent(storedList.id, name, 1.0f, 0, 0, 1000 * (int)(i + 1), 100);
+    }
+    loadLayer(storedList);
+    Timeline stored(false);
+    stored.setBounds(0, 0, 1000, 300);
+    stored.loadFromEngineLayer(storedList.id, layer.get());
+    const auto& events = stored.getAudioEvents();
+    ASSERT_EQ(events.size(), std::size(cases));
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i]->thumbnail.getNumChannels(), cases[i].width < 0 ? 0 : 1)
             << "waveform: " << cases[i].name;
 }
