@@ -8,4 +8,7 @@
 namespace RegularFile
 {
 bool isReadable(const juce::File& file, juce::int64 maxBytes);
+// A regular file (behind any links) of any size, empty included; looked at without
+// opening it, so a fifo never blocks the caller.
+bool isRegular(const juce::File& file);
 } // namespace RegularFile
