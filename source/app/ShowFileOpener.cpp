@@ -108,8 +108,10 @@ VersionVerdict checkVersion(const ShowFileOpener::Probe& p, const juce::File& fi
                                                                    : VersionVerdict::upgrade;
 }
 
-// Asks, keeps a backup copy and upgrades; false (after its box) when any of it fails.
-bool upgradeAfterBackup(const juce::File& file, int fromVersion)
+// Asks whether an old show may be upgraded; false (after its box) when the user
+// declines or the upgrade cannot be made: a beta show, or one the upgrade, tried on a
+// copy, fails on.
+bool agreeToUpgrade(const juce::File& file, const ShowFileOpener::Probe& p)
 {
     const auto path = file.getFullPathName();
     PromptRequest ask;
@@ -122,14 +124,27 @@ bool upgradeAfterBackup(const juce::File& file, int fromVersion)
     ask.buttons = {TRANS("Upgrade Show"), TRANS("Cancel")};
     if (PromptService::show(ask) != 0)
         return false;
-    if (fromVersion < ShowFileOpener::oldestUpgradableVersion)
+    if (p.schemaVersion < ShowFileOpener::oldestUpgradableVersion)
     {
         PromptService::showMessage(
             TRANS("Cannot upgrade beta show"),
             TRANS("This show was created with a beta version of Ombra, and cannot be upgraded."));
         return false;
     }
+    if (!p.upgradeTrial.ok)
+    {
+        showDatabaseError(p.upgradeTrial);
+        TermMsg(
+            TRANS("Error: Upgrading show file '$1' failed; the file was left as it was").replace("$1", path));
+        return false;
+    }
+    return true;
+}
 
+// Keeps a backup copy and upgrades; false (after its box) when either fails.
+bool upgradeAfterBackup(const juce::File& file, int fromVersion)
+{
+    const auto path = file.getFullPathName();
     const auto backup = ShowFileOpener::backupFileFor(file);
     TermMsg(TRANS("Backing up original show file to '$1'").replace("$1", backup.getFullPathName()));
     if (!file.copyFileTo(backup))
@@ -179,8 +194,9 @@ juce::File ShowFileOpener::chooserFolder(const juce::String& preferred)
 
 bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
 {
-    // Everything that can refuse the file is checked before the open show is asked
-    // about or touched: a mistyped path or a file that is no show costs nothing.
+    // Everything that can refuse the file, and every question but the last, comes
+    // before the open show is asked about or touched: a mistyped path, a file that is
+    // no show or a damaged one, or a declined upgrade costs nothing.
     if (!locateShowFile(file, host))
         return false;
     const auto library = host.fixtureLibraryFile();
@@ -188,24 +204,35 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
         return false;
     auto p = probe(file);
     auto verdict = checkVersion(p, file);
-    if (verdict == VersionVerdict::refused || !agreeToClosePlayingShow(host))
+    if (verdict == VersionVerdict::refused)
+        return false;
+    if (verdict == VersionVerdict::upgrade && !agreeToUpgrade(file, p))
+        return false;
+    if (!agreeToClosePlayingShow(host))
         return false;
 
     // From here on the previous show is gone.
     host.closeAllDocuments();
     host.setCurrentShowPath(file.getFullPathName());
 
-    // An old show is upgraded (read without writing to it until then) and checked again.
-    while (verdict == VersionVerdict::upgrade)
+    if (p.interruptedWrite)
     {
-        if (!upgradeAfterBackup(file, p.schemaVersion))
+        const auto rolledBack = finishInterruptedWrite(file);
+        if (!rolledBack.ok)
         {
+            showDatabaseError(rolledBack);
             refuse(host);
             return false;
         }
-        p = probe(file);
-        verdict = checkVersion(p, file);
-        if (verdict == VersionVerdict::refused)
+        TermMsg(TRANS("Show file '$1' had a write cut off; it was rolled back to its last saved state")
+                    .replace("$1", file.getFullPathName()));
+    }
+
+    // An old show is upgraded (nothing was written to it until now) and checked again.
+    if (verdict == VersionVerdict::upgrade)
+    {
+        if (!upgradeAfterBackup(file, p.schemaVersion) ||
+            checkVersion(probe(file), file) != VersionVerdict::current)
         {
             refuse(host);
             return false;

@@ -32,3 +32,11 @@ juce::File RegularFile::resolvedInside(const juce::File& folder, const juce::Fil
         return {};
     return juce::File(textFromUtf8(resolved.string()));
 }
+
+bool RegularFile::isRegular(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}

@@ -12,4 +12,8 @@ bool isReadable(const juce::File& file, juce::int64 maxBytes);
 // The file with every link resolved, when that lies below the folder (itself
 // resolved); else a default File. A link inside the folder may not lead out of it.
 juce::File resolvedInside(const juce::File& folder, const juce::File& file);
+
+// A regular file (behind any links) of any size, empty included; looked at without
+// opening it, so a fifo never blocks the caller.
+bool isRegular(const juce::File& file);
 } // namespace RegularFile

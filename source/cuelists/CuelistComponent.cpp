@@ -10,6 +10,7 @@
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
+#include "database/TempRows.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
 #include "rendering/CuelistRenderer.h"
@@ -93,7 +94,6 @@ juce::String CuelistComponent::getCellText(int row, int columnId) const
 
 void CuelistComponent::loadCuelist(int cuelistId)
 {
-    auto& db = *TalvoDatabase::getInstance();
     loading = true;
     if (editCuelistId > 0)
         CuelistModel(editCuelistId).deleteCuelist();
@@ -102,8 +102,8 @@ void CuelistComponent::loadCuelist(int cuelistId)
     numRows = 0;
     storedCuelistId = cuelistId;
 
-    db.execQuery("INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
-    const int copyId = db.lastStatementSucceeded() ? db.lastInsertId() : 0;
+    const int copyId = TempRows::insertOwned(
+        TempRows::Table::cuelists, "INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
     if (copyId > 0)
     {
         CuelistModel copy(copyId);

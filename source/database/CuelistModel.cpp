@@ -2,6 +2,7 @@
 
 #include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
+#include "database/TempRows.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,6 +67,7 @@ bool CuelistModel::deleteCuelist()
     deleteAllCues();
     deleteAllAudioEvents();
     database->execQuery("DELETE FROM Cuelists WHERE CuelistID=?", {id});
+    TempRows::forget(TempRows::Table::cuelists, id);
     return database->endTransaction();
 }
 

@@ -4,6 +4,7 @@
 #include "database/TalvoDatabase.h"
 
 #include <cmath>
+#include <limits>
 
 DbModel::DbModel(int rowId, juce::String tableName, juce::String keyColumnName)
     : id(rowId), table(std::move(tableName)), keyColumn(std::move(keyColumnName))
@@ -22,8 +23,13 @@ int DbModel::getIntField(const juce::String& column) const
 
 float DbModel::getFloatField(const juce::String& column) const
 {
-    return static_cast<float>(
-        TalvoDatabase::getInstance()->execQuery(selectColumnSql(column), {id}).getFloatField(0));
+    const double v = TalvoDatabase::getInstance()->execQuery(selectColumnSql(column), {id}).getFloatField(0);
+    // Beyond a float's range the conversion is undefined: a finite value is held to
+    // the largest float of its sign (an infinity or NaN converts as it is).
+    if (std::isfinite(v))
+        return static_cast<float>(juce::jlimit(-(double)std::numeric_limits<float>::max(),
+                                               (double)std::numeric_limits<float>::max(), v));
+    return static_cast<float>(v);
 }
 
 juce::String DbModel::getStringField(const juce::String& column) const

@@ -2,6 +2,7 @@
 
 #include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
+#include "database/TempRows.h"
 
 LookModel::LookModel(int rowId) : DbModel(rowId, "Looks", "LookID") {}
 
@@ -101,6 +102,8 @@ bool LookModel::deleteLook()
     deleteAllPalettes();
     const int isTemp = getIntField("IsTemp");
     database->execQuery("DELETE FROM Looks WHERE LookID=?", {id});
+    if (isTemp != 0)
+        TempRows::forget(TempRows::Table::looks, id);
     const bool committed = database->endTransaction();
     if (committed && isTemp == 0)
         reportChange(dbChangeComplete);

@@ -2,6 +2,8 @@
 
 #include "database/TalvoDatabase.h"
 
+#include <cmath>
+
 ShowControlModel::ShowControlModel(int rowId)
     : TriggeredModel(rowId, "ShowControls", "ShowControlID", TriggerOwner::showControl)
 {
@@ -23,4 +25,11 @@ bool ShowControlModel::deleteShowControl()
     auto* database = TalvoDatabase::getInstance();
     database->execQuery("DELETE FROM ShowControls WHERE ShowControlID=?", {id});
     return database->lastStatementSucceeded();
+}
+
+unsigned int ShowControlModel::fadeMilliseconds(double storedSeconds)
+{
+    if (!std::isfinite(storedSeconds))
+        return 0;
+    return (unsigned int)std::lround(juce::jlimit(0.0, maxFadeSeconds, storedSeconds) * 1000.0);
 }

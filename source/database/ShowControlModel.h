@@ -18,4 +18,10 @@ public:
     // cell itself (unreported; its snapshot elements go with it). False when the
     // cell could not be deleted.
     bool deleteShowControl();
+
+    // The most a cell's FadeIn or FadeOut may be, in seconds.
+    static constexpr double maxFadeSeconds = 600.0;
+    // A stored FadeIn or FadeOut (seconds) as the engine's milliseconds: held to
+    // 0..maxFadeSeconds; a value that is not a finite number counts as no fade.
+    static unsigned int fadeMilliseconds(double storedSeconds);
 };

@@ -1,9 +1,11 @@
 #include "database/ShowFile.h"
 
 #include "base/PromptService.h"
+#include "base/RegularFile.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
+#include "database/TempRows.h"
 #include "database/ThingModel.h"
 
 #include <atomic>
@@ -11,14 +13,6 @@
 namespace
 {
 std::atomic<int> showGeneration{0};
-
-std::vector<int> readIds(CppSQLite3DB& db, const char* sql)
-{
-    std::vector<int> ids;
-    for (auto q = db.execQuery(sql); !q.eof(); q.nextRow())
-        ids.push_back(q.getIntField(0));
-    return ids;
-}
 } // namespace
 
 ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File& fixtureLibrary)
@@ -34,6 +28,9 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
     ++showGeneration;
     database->db.close();
     database->isOpen = false;
+    // SQLite would wait on a fifo for a writer that never comes.
+    if (!RegularFile::isRegular(show))
+        return result;
     try
     {
         database->db.open(show.getFullPathName().toRawUTF8());
@@ -47,10 +44,10 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
         // Every list is read whole before the first deletion. The cuelists go first:
         // a temporary cuelist's cues may play a temporary look, which the foreign
         // keys would not let go while they exist.
-        for (int cuelistId :
-             readIds(database->db, "SELECT CuelistID FROM Cuelists WHERE IsTemp=1 ORDER BY Number"))
+        // Copies another running program edits with are its own.
+        for (int cuelistId : TempRows::leftovers(database->db, TempRows::Table::cuelists))
             CuelistModel(cuelistId).deleteCuelist();
-        for (int lookId : readIds(database->db, "SELECT LookID FROM Looks WHERE IsTemp=1 ORDER BY Number"))
+        for (int lookId : TempRows::leftovers(database->db, TempRows::Table::looks))
             LookModel(lookId).deleteLook();
         database->isOpen = true;
     }

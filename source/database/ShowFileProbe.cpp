@@ -1,5 +1,6 @@
 #include "database/ShowFileProbe.h"
 
+#include "base/RegularFile.h"
 #include "base/Utf8Text.h"
 #include "database/CppSQLite3.h"
 #include "database/ShowSchema.h"
@@ -26,6 +27,9 @@ Connection openConnection(const juce::File& file, int flags, int& rc)
 {
     sqlite3* raw = nullptr;
     rc = sqlite3_open_v2(file.getFullPathName().toRawUTF8(), &raw, flags, nullptr);
+    // Another program on the same show may be in the middle of a write.
+    if (raw != nullptr)
+        sqlite3_busy_timeout(raw, 2000);
     return Connection(raw);
 }
 
@@ -63,50 +67,253 @@ juce::String newShowTableDeclaration(const juce::String& table)
 }
 } // namespace
 
-ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
+namespace
 {
-    Probe out;
-    int rc = SQLITE_OK;
-    auto db = openConnection(file, SQLITE_OPEN_READONLY, rc);
-    auto fail = [&](int code)
-    {
-        const auto o = failure(db.get(), code);
-        out.kind = Probe::Kind::sqliteError;
-        out.errorCode = o.errorCode;
-        out.errorName = o.errorName;
-        out.errorMessage = o.errorMessage;
-        return out;
-    };
-    if (rc != SQLITE_OK)
-        return fail(rc);
+// Named and worded as the show database's own error boxes; SQLite's words for the
+// code when the connection holds none for it.
+ShowFileProbe::Outcome failureOf(sqlite3* db, int rc)
+{
+    const bool own = db != nullptr && (sqlite3_errcode(db) & 0xff) == (rc & 0xff);
+    return failure(own ? db : nullptr, rc);
+}
 
+void setFailure(ShowFileProbe::Probe& out, const ShowFileProbe::Outcome& o)
+{
+    out.kind = ShowFileProbe::Probe::Kind::sqliteError;
+    out.errorCode = o.errorCode;
+    out.errorName = o.errorName;
+    out.errorMessage = o.errorMessage;
+}
+
+// The tables of a new show, each of which the open and the program read.
+const juce::StringArray& showTables()
+{
+    static const juce::StringArray tables = []
+    {
+        juce::StringArray names;
+        sqlite3* raw = nullptr;
+        sqlite3_open(":memory:", &raw);
+        Connection db(raw);
+        if (sqlite3_exec(db.get(), ShowSchema::NewShowScript, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return names;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db.get(),
+                           "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                           "ORDER BY name",
+                           -1, &s, nullptr);
+        Statement query(s);
+        while (sqlite3_step(query.get()) == SQLITE_ROW)
+            names.add(sqliteColumnText(query.get(), 0));
+        return names;
+    }();
+    return tables;
+}
+
+// The first table of a show that the database lacks, empty when it has them all.
+int firstMissingTable(sqlite3* db, juce::String& missing)
+{
     sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "select count(*) from sqlite_master where type='table' and name=?", -1,
-                            &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?", -1,
+                                &raw, nullptr);
     Statement count(raw);
     if (rc != SQLITE_OK)
-        return fail(rc);
+        return rc;
+    for (const auto& table : showTables())
+    {
+        sqlite3_reset(count.get());
+        sqlite3_bind_text(count.get(), 1, table.toRawUTF8(), -1, SQLITE_TRANSIENT);
+        if ((rc = sqlite3_step(count.get())) != SQLITE_ROW)
+            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+        if (sqlite3_column_int(count.get(), 0) == 0)
+        {
+            missing = table;
+            break;
+        }
+    }
+    return SQLITE_OK;
+}
+
+// SQLite's own check of every page and record (without the indexes' contents).
+int checkPages(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    Statement check(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    if ((rc = sqlite3_step(check.get())) != SQLITE_ROW)
+    {
+        // A value that fails to compute (a crafted column) is no damage: the program
+        // reads past it.
+        const int code = rc & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_IOERR || code == SQLITE_DONE)
+            return code == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+        return SQLITE_OK;
+    }
+    return sqliteColumnText(check.get(), 0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+ShowFileProbe::Outcome runUpgrade(sqlite3* db, int fromVersion);
+
+// The upgrade of a show, run on a copy of it in memory; `image` keeps the copy.
+ShowFileProbe::Outcome tryUpgrade(sqlite3* db, int fromVersion, Connection& image)
+{
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open(":memory:", &raw);
+    image.reset(raw);
+    if (rc != SQLITE_OK)
+        return failureOf(image.get(), rc);
+    auto* copy = sqlite3_backup_init(image.get(), "main", db, "main");
+    if (copy == nullptr)
+        return failureOf(image.get(), sqlite3_errcode(image.get()));
+    rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE)
+        return failureOf(image.get(), rc);
+    return runUpgrade(image.get(), fromVersion);
+}
+
+// Everything the probe learns from an open connection; a database error on the way
+// is returned (and the probe's fields are left as far as they got).
+int inspect(sqlite3* db, ShowFileProbe::Probe& out)
+{
+    using Probe = ShowFileProbe::Probe;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "select count(*) from sqlite_master where type='table' and name=?", -1,
+                                &raw, nullptr);
+    Statement count(raw);
+    if (rc != SQLITE_OK)
+        return rc;
     sqlite3_bind_text(count.get(), 1, "PatchedFixtures", -1, SQLITE_STATIC);
     rc = sqlite3_step(count.get());
     if (rc != SQLITE_ROW)
-        return fail(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+        return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
     if (sqlite3_column_int(count.get(), 0) == 0)
     {
         out.kind = Probe::Kind::notAShow;
-        return out;
+        return SQLITE_OK;
     }
 
     out.kind = Probe::Kind::show;
     raw = nullptr;
     // Without a Things table there is no version: the file is an invalid show.
-    if (sqlite3_prepare_v2(db.get(), "SELECT Value FROM Things WHERE Name=? ORDER BY ThingID LIMIT 1", -1,
-                           &raw, nullptr) != SQLITE_OK)
-        return out;
+    if (sqlite3_prepare_v2(db, "SELECT Value FROM Things WHERE Name=? ORDER BY ThingID LIMIT 1", -1, &raw,
+                           nullptr) != SQLITE_OK)
+        return SQLITE_OK;
     Statement version(raw);
     sqlite3_bind_text(version.get(), 1, "SchemaVersion", -1, SQLITE_STATIC);
-    if (sqlite3_step(version.get()) == SQLITE_ROW)
+    if ((rc = sqlite3_step(version.get())) == SQLITE_ROW)
         out.schemaVersion = sqliteColumnText(version.get(), 0).trim().getIntValue();
+    else if (rc != SQLITE_DONE)
+        return rc;
+
+    // A version the open refuses needs no closer look.
+    if (out.schemaVersion < ShowFileProbe::oldestUpgradableVersion ||
+        out.schemaVersion > ShowFileProbe::currentSchemaVersion)
+        return SQLITE_OK;
+    if ((rc = checkPages(db)) != SQLITE_OK)
+        return rc;
+
+    Connection upgraded;
+    sqlite3* tables = db;
+    if (out.schemaVersion < ShowFileProbe::currentSchemaVersion)
+    {
+        out.upgradeTrial = tryUpgrade(db, out.schemaVersion, upgraded);
+        if (!out.upgradeTrial.ok)
+            return SQLITE_OK; // reported when the upgrade is asked for
+        tables = upgraded.get();
+    }
+    juce::String missing;
+    if ((rc = firstMissingTable(tables, missing)) != SQLITE_OK)
+        return rc;
+    if (missing.isNotEmpty())
+    {
+        ShowFileProbe::Outcome o;
+        o.errorCode = SQLITE_ERROR;
+        o.errorName = CppSQLite3Exception::errorCodeAsString(SQLITE_ERROR);
+        o.errorMessage =
+            CppSQLite3Exception(SQLITE_ERROR, ("no such table: " + missing).toRawUTF8()).errorText();
+        setFailure(out, o);
+    }
+    return SQLITE_OK;
+}
+
+juce::File journalOf(const juce::File& file)
+{
+    return juce::File(file.getFullPathName() + "-journal");
+}
+
+// A show and its journal copied into a folder of their own, removed with it.
+struct CopiedPair
+{
+    explicit CopiedPair(const juce::File& show)
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("ombra-probe", "", false))
+    {
+        copied = folder.createDirectory().wasOk() && show.copyFileTo(file()) &&
+                 journalOf(show).copyFileTo(journalOf(file()));
+    }
+    ~CopiedPair() { folder.deleteRecursively(); }
+    juce::File file() const { return folder.getChildFile("show.omb"); }
+
+    juce::File folder;
+    bool copied = false;
+};
+} // namespace
+
+ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
+{
+    Probe out;
+    // Opening a fifo or a device would wait for a writer that never comes.
+    if (!RegularFile::isRegular(file))
+        return out;
+
+    int rc = SQLITE_OK;
+    {
+        auto db = openConnection(file, SQLITE_OPEN_READONLY, rc);
+        if (rc == SQLITE_OK)
+            rc = inspect(db.get(), out);
+        if (rc == SQLITE_OK)
+            return out;
+        const bool hotJournal = (rc & 0xff) == SQLITE_READONLY && RegularFile::isRegular(journalOf(file));
+        if (!hotJournal)
+        {
+            setFailure(out, failureOf(db.get(), rc));
+            return out;
+        }
+    }
+
+    // A write cut off in the middle: SQLite rolls its journal back on the first open
+    // that may write. That is done to a copy of the pair, so that the file itself is
+    // written only once it is accepted.
+    out = {};
+    out.interruptedWrite = true;
+    CopiedPair copy(file);
+    if (!copy.copied)
+    {
+        setFailure(out, failureOf(nullptr, SQLITE_CANTOPEN));
+        return out;
+    }
+    auto db = openConnection(copy.file(), SQLITE_OPEN_READWRITE, rc);
+    if (rc == SQLITE_OK)
+        rc = inspect(db.get(), out);
+    if (rc != SQLITE_OK)
+        setFailure(out, failureOf(db.get(), rc));
+    // The rollback writes the file and deletes the journal beside it.
+    else if (!file.hasWriteAccess() || !file.getParentDirectory().hasWriteAccess())
+        setFailure(out, failureOf(nullptr, SQLITE_READONLY));
     return out;
+}
+
+ShowFileProbe::Outcome ShowFileProbe::finishInterruptedWrite(const juce::File& file)
+{
+    if (!RegularFile::isRegular(file))
+        return failureOf(nullptr, SQLITE_CANTOPEN);
+    int rc = SQLITE_OK;
+    auto db = openConnection(file, SQLITE_OPEN_READWRITE, rc);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Outcome() : failureOf(db.get(), rc);
 }
 
 juce::StringArray ShowFileProbe::upgradeStatements(int fromVersion)
@@ -154,32 +361,42 @@ ShowFileProbe::Outcome ShowFileProbe::upgrade(const juce::File& show, int fromVe
     auto db = openConnection(show, SQLITE_OPEN_READWRITE, rc);
     if (rc != SQLITE_OK)
         return failure(db.get(), rc);
-    if (fromVersion < oldestUpgradableVersion || fromVersion >= currentSchemaVersion)
-        return failure(db.get(), SQLITE_MISUSE);
+    return runUpgrade(db.get(), fromVersion);
+}
 
-    if ((rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failure(db.get(), rc);
+namespace
+{
+ShowFileProbe::Outcome runUpgrade(sqlite3* db, int fromVersion)
+{
+    int rc = SQLITE_OK;
+    if (fromVersion < ShowFileProbe::oldestUpgradableVersion ||
+        fromVersion >= ShowFileProbe::currentSchemaVersion)
+        return failure(db, SQLITE_MISUSE);
 
-    auto statements = upgradeStatements(fromVersion);
-    statements.add("UPDATE Things SET Value=" + juce::String(currentSchemaVersion) +
+    if ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failure(db, rc);
+
+    auto statements = ShowFileProbe::upgradeStatements(fromVersion);
+    statements.add("UPDATE Things SET Value=" + juce::String(ShowFileProbe::currentSchemaVersion) +
                    " WHERE Name='SchemaVersion'");
     for (const auto& sql : statements)
     {
-        if ((rc = sqlite3_exec(db.get(), sql.toRawUTF8(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_exec(db, sql.toRawUTF8(), nullptr, nullptr, nullptr)) != SQLITE_OK)
         {
-            const auto out = failure(db.get(), rc);
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            const auto out = failure(db, rc);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return out;
         }
     }
-    if ((rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
     {
-        const auto out = failure(db.get(), rc);
-        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        const auto out = failure(db, rc);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return out;
     }
     return {};
 }
+} // namespace
 
 juce::File ShowFileProbe::backupFileFor(const juce::File& show)
 {

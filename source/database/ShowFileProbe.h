@@ -13,32 +13,45 @@ public:
     static constexpr int currentSchemaVersion = 11;
     static constexpr int oldestUpgradableVersion = 6;
 
-    // A read-only look at a file.
-    struct Probe
-    {
-        enum class Kind
-        {
-            sqliteError, // not readable as SQLite
-            notAShow,    // no "PatchedFixtures" table
-            show
-        };
-        Kind kind = Kind::notAShow;
-        int schemaVersion = -1; // -1: no "SchemaVersion" row
-        int errorCode = 0;
-        juce::String errorName, errorMessage;
-    };
-    static Probe probe(const juce::File& file);
-
-    // The statements that bring a show of fromVersion (6..10) to the current
-    // version, without their own transaction brackets.
-    static juce::StringArray upgradeStatements(int fromVersion);
-
     struct Outcome
     {
         bool ok = true;
         int errorCode = 0;
         juce::String errorName, errorMessage;
     };
+
+    // A look at a file that writes nothing to it. A show of a version we open is
+    // checked whole (its pages, and every table a show has, after the upgrade it
+    // needs), so that a file the open would fail on is refused before anything else
+    // is touched.
+    struct Probe
+    {
+        enum class Kind
+        {
+            sqliteError, // not readable as SQLite, damaged, or missing a table
+            notAShow,    // not a regular file, or no "PatchedFixtures" table
+            show
+        };
+        Kind kind = Kind::notAShow;
+        int schemaVersion = -1; // -1: no "SchemaVersion" row
+        int errorCode = 0;
+        juce::String errorName, errorMessage;
+        // A write to the file was cut off (its journal is left beside it): what was
+        // read is the file as SQLite rolls it back on the first open that may write.
+        bool interruptedWrite = false;
+        // A show of an upgradable version: the upgrade as tried on a copy in memory.
+        Outcome upgradeTrial;
+    };
+    static Probe probe(const juce::File& file);
+
+    // Rolls back the cut-off write of a file whose probe said so, as SQLite does on an
+    // open that may write.
+    static Outcome finishInterruptedWrite(const juce::File& file);
+
+    // The statements that bring a show of fromVersion (6..10) to the current
+    // version, without their own transaction brackets.
+    static juce::StringArray upgradeStatements(int fromVersion);
+
     // Runs the upgrade and stamps the current version in one transaction; on any
     // failure everything is rolled back and the file is as it was.
     static Outcome upgrade(const juce::File& show, int fromVersion);

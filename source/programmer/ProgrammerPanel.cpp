@@ -3,6 +3,7 @@
 #include "base/PromptService.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
+#include "database/TempRows.h"
 #include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
@@ -118,7 +119,6 @@ void ProgrammerPanel::loadRendering()
 
 void ProgrammerPanel::loadLook(int newLookId)
 {
-    auto* db = TalvoDatabase::getInstance();
     LookModel(tempLookId).deleteLook();
     modified = false;
     getRecorder().setSaveEnabled(false);
@@ -130,9 +130,9 @@ void ProgrammerPanel::loadLook(int newLookId)
 
     lookId = newLookId;
     const bool isPalette = editedLookIsPalette();
-    db->execQuery("INSERT INTO Looks(Name, IsPalette, IsTemp) VALUES('TEMP FOR EDITING', ?, 1)",
-                  {isPalette ? 1 : 0});
-    const int copyId = db->lastInsertId();
+    const int copyId = TempRows::insertOwned(
+        TempRows::Table::looks, "INSERT INTO Looks(Name, IsPalette, IsTemp) VALUES('TEMP FOR EDITING', ?, 1)",
+        {isPalette ? 1 : 0});
     const bool copied = copyId > 0 && LookModel(copyId).pasteLook(LookModel(lookId));
     tempLookId = copyId;
     if (!copied && newLookId != -1)

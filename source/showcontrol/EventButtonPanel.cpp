@@ -124,10 +124,10 @@ void EventButtonPanel::initialiseBtn(const ShowControlModel& row, int showDataId
                 cell->layer = showData.addShowDataCuelist(
                     showDataId, CuelistRenderer(&engine).renderCuelist(CuelistModel(cuelist)));
             else
-                cell->layer = showData.addShowDataCue(
-                    showDataId, LookRenderer(&engine).renderLook(LookModel(look)),
-                    (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeIn") * 1000.0f),
-                    (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeOut") * 1000.0f));
+                cell->layer =
+                    showData.addShowDataCue(showDataId, LookRenderer(&engine).renderLook(LookModel(look)),
+                                            ShowControlModel::fadeMilliseconds(row.getFloatField("FadeIn")),
+                                            ShowControlModel::fadeMilliseconds(row.getFloatField("FadeOut")));
             cell->layerReset = false;
             cell->layer->addEngineObs(cell);
             markInactive(cell->layer);

@@ -127,10 +127,9 @@ void SubmasterStrip::initialiseFader(const ShowControlModel& row, int showDataId
         fader->setModel(std::make_unique<ShowControlModel>(row.id), false);
         fader->showDataId = showDataId;
         if (look != -1)
-            layer = showData.addShowDataCue(
-                showDataId, LookRenderer(&engine).renderLook(LookModel(look)),
-                (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeIn") * 1000.0f),
-                (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeOut") * 1000.0f));
+            layer = showData.addShowDataCue(showDataId, LookRenderer(&engine).renderLook(LookModel(look)),
+                                            ShowControlModel::fadeMilliseconds(row.getFloatField("FadeIn")),
+                                            ShowControlModel::fadeMilliseconds(row.getFloatField("FadeOut")));
         else
             layer = showData.addShowDataCuelist(
                 showDataId, CuelistRenderer(&engine).renderCuelist(CuelistModel(cuelist)));

@@ -158,9 +158,11 @@ void calculateColourScheme()
     if (contrastText.isNotEmpty())
     {
         float c = screenContrast;
-        // A contrast that is not a positive finite number would divide by zero.
+        // A contrast that is not a positive finite number would divide by zero. Beyond
+        // 1000 (or below 1/1000) every shade is already black or white, and the
+        // contrast's square would overflow to an infinity (and 0 times it to NaN).
         if (parseLeadingFloat(contrastText, c) && std::isfinite(c) && c > 0.0f)
-            screenContrast = c;
+            screenContrast = juce::jlimit(minimumContrast, maximumContrast, c);
     }
 
     const auto colourText = props.getValue("guiColour");

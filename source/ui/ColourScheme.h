@@ -35,6 +35,9 @@ DerivedColours deriveColours(juce::uint32 mainArgb, float contrast);
 // The starting palette, kept while the setting "guiColour" is absent.
 void resetColourScheme();
 
+// The contrast read from the settings is held to this range.
+constexpr float minimumContrast = 0.001f, maximumContrast = 1000.0f;
+
 // Reads "guiContrast" and "guiColour" from the settings file and recomputes the
 // scheme colours.
 void calculateColourScheme();

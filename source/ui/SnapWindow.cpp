@@ -120,7 +120,8 @@ SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int titleB
         addedKeyListener = keyListener;
         addKeyListener(addedKeyListener);
     }
-    positionSettingName = name.removeCharacters(" ") + "Pos";
+    positionSettingName = storedName(type, name).removeCharacters(" ") + "Pos";
+    translatedSettingName = name.removeCharacters(" ") + "Pos";
     loadWindowBounds(false);
     watchPosition();
 }
@@ -179,8 +180,13 @@ void SnapWindow::loadWindowBounds(bool useDefault)
 
     // Show settings; with no show open ThingModel reads nothing.
     ThingModel things;
-    const auto saved = things.getStringThing(positionSettingName, {});
-    if (useDefault || saved.isEmpty() || (hasDefaultPlace() && savedForAnotherScreen(area)) ||
+    auto name = positionSettingName;
+    auto saved = things.getStringThing(name, {});
+    // A show saved while another language was chosen kept the places under the
+    // translated titles.
+    if (saved.isEmpty() && translatedSettingName != positionSettingName)
+        saved = things.getStringThing(name = translatedSettingName, {});
+    if (useDefault || saved.isEmpty() || (hasDefaultPlace() && savedForAnotherScreen(name, area)) ||
         !restoreWindowState(saved))
         setBounds(defaultWindowBounds(windowType, area, getBounds()));
     constrainer->setBoundsForComponent(this, getBounds(), false, false, false, false);
@@ -207,17 +213,50 @@ bool SnapWindow::hasDefaultPlace() const
     return windowType <= snapPatchWindow;
 }
 
-juce::String SnapWindow::screenSettingName() const
+juce::String SnapWindow::screenSettingName(const juce::String& positionName)
 {
-    return positionSettingName + "Screen";
+    return positionName + "Screen";
 }
 
-bool SnapWindow::savedForAnotherScreen(juce::Rectangle<int> area) const
+juce::String SnapWindow::storedName(int type, const juce::String& title)
 {
-    // Positions saved before screens were noted count as this screen's.
-    const auto screen = ThingModel().getStringThing(screenSettingName(), {});
+    // The window's own name, whatever language its title is shown in: a change of
+    // language keeps the layout.
+    switch (type)
+    {
+    case snapMainWindow:
+        return "Ombra";
+    case snapLibraryWindow:
+        return "Library";
+    case snapDeviceBrowser:
+        return "Device Browser";
+    case snapProgrammerWindow:
+        return "Programmer";
+    case snapCuelistEditor:
+        return "Cue List";
+    case snapShowControlWindow:
+        return ProgramKind::isPlayer() ? "Ombra Show Player" : "Show Control";
+    case snapDmxOutputWindow:
+        return "DMX Output";
+    case snapPatchWindow:
+        return "Patch Window";
+    case snapConnectionDialog:
+        return "Connection Properties";
+    case snapPreferencesWindow:
+        return "Preferences";
+    case snapStandaloneExportWindow:
+        return "LINK Mk2 Standalone Playback";
+    default:
+        return title; // a help page's own title
+    }
+}
+
+bool SnapWindow::savedForAnotherScreen(const juce::String& positionName, juce::Rectangle<int> area) const
+{
+    // Positions saved without their screen come from a screen we know nothing of.
+    const auto screen = ThingModel().getStringThing(screenSettingName(positionName), {});
     if (screen.isEmpty())
-        return false;
+        return true;
     const auto saved = juce::Rectangle<int>::fromString(screen);
     return saved.getWidth() != area.getWidth() || saved.getHeight() != area.getHeight();
 }
@@ -234,7 +273,7 @@ void SnapWindow::savePositionIfChanged()
     things.setStringThing(positionSettingName, getWindowStateAsString());
     // The screen the layout was made on: on one of another size the windows take the
     // default layout for it, rather than being pulled on top of each other.
-    things.setStringThing(screenSettingName(), userArea({}).toString());
+    things.setStringThing(screenSettingName(positionSettingName), userArea({}).toString());
 }
 
 void SnapWindow::timerCallback()

@@ -127,9 +127,11 @@ private:
     void timerCallback() override;
     void watchPosition();
     bool hasDefaultPlace() const;
-    // The show setting beside the position that names the work area it was saved on.
-    juce::String screenSettingName() const;
-    bool savedForAnotherScreen(juce::Rectangle<int> area) const;
+    // The name a window's place is stored under for its type and shown title.
+    static juce::String storedName(int type, const juce::String& title);
+    // The show setting beside a position that names the work area it was saved on.
+    static juce::String screenSettingName(const juce::String& positionName);
+    bool savedForAnotherScreen(const juce::String& positionName, juce::Rectangle<int> area) const;
     // The user area for a window at `window` (the main display's when empty).
     static juce::Rectangle<int> userArea(juce::Rectangle<int> window);
 
@@ -138,6 +140,7 @@ private:
     juce::KeyListener* addedKeyListener = nullptr;
     SnapWindowType windowType;
     juce::String positionSettingName;
+    juce::String translatedSettingName; // read when the show has no place under the other
     bool positionChanged = false;
     std::unique_ptr<SnapConstrainer> constrainer;
 };

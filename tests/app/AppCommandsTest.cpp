@@ -67,12 +67,7 @@ public:
     {
         created.add(file.getFullPathName());
         closesBeforeCreating = show.closes;
-        execOn(
-            file,
-            "CREATE TABLE PatchedFixtures (PatchedFixtureID integer PRIMARY KEY);"
-            "CREATE TABLE Things (ThingID integer PRIMARY KEY AUTOINCREMENT NOT NULL, Name varchar(50) NOT "
-            "NULL, Identifier integer NOT NULL DEFAULT -1, Value varchar(500));"
-            "INSERT INTO Things VALUES (13025,'SchemaVersion',-1,'11');");
+        execOn(file, ShowSchema::NewShowScript);
     }
     void showStandaloneWindow() override { calls.add("standalone"); }
     void doPreferences() override { calls.add("preferences"); }

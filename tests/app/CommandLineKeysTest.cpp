@@ -1,6 +1,5 @@
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
-#include "base/TalvoEvent.h"
 #include "commandline/CliPanel.h"
 #include "programmer/LeftTabbedArea.h"
 #include "programmer/ProgrammerPanel.h"
@@ -18,16 +17,9 @@ namespace
 // the programmer must not have taken it, else the next line's keys go elsewhere.
 ::testing::AssertionResult typeLine(ProgramScenario& program, const juce::String& line)
 {
-    auto& input = cliPanelPtr->cmdText;
-    for (const auto c : line + "\n")
-    {
-        TalvoEventKbd key({c == '\n' ? juce::KeyPress::returnKey : (int)c, 0, c == '\n' ? 0 : (int32_t)c},
-                          true);
-        input.handleEvent(&key);
-    }
-    pumpMessages(200);
-    if (!ProgramScenario::consoleText().contains(line))
+    if (!program.typeLine(line))
         return ::testing::AssertionFailure() << "\"" << line << "\" was not carried out";
+    pumpMessages(200);
     // A tab switch of the programmer must not take the keyboard into its window. (How
     // the windows pass the X focus between them is the window manager's business.)
     auto* focused = juce::Component::getCurrentlyFocusedComponent();

@@ -1,3 +1,8 @@
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
+#include "support/FifoWatch.h"
 #include "support/ProgramScenario.h"
 
 #include <gtest/gtest.h>
@@ -18,4 +23,125 @@ TEST(SecondLaunch, HandsItsShowToTheRunningProgram)
     EXPECT_TRUE(program.runUntil([&] { return program.openShowPath() == second.getFullPathName(); }))
         << program.consoleText();
     EXPECT_TRUE(program.boxes().empty());
+}
+
+namespace
+{
+// The pages at the roots of the named tables overwritten, the master table intact.
+void overwriteRootPages(const juce::File& show, const juce::StringArray& tables)
+{
+    const int pageSize = ProgramScenario::valueOf(show, "PRAGMA page_size").getIntValue();
+    juce::Array<int> pages;
+    for (const auto& table : tables)
+        pages.add(
+            ProgramScenario::valueOf(show, "SELECT rootpage FROM sqlite_master WHERE name='" + table + "'")
+                .getIntValue());
+    juce::FileOutputStream out(show);
+    juce::MemoryBlock garbage((size_t)pageSize);
+    garbage.fillWith(0x55);
+    for (int page : pages)
+        if (page > 1 && out.setPosition((juce::int64)(page - 1) * pageSize))
+            out.write(garbage.getData(), garbage.getSize());
+}
+
+// A file handed over by a second launch, and how its boxes are answered.
+struct BrokenFile
+{
+    const char* what;
+    std::function<void(ProgramScenario&, const juce::File&)> make;
+    juce::StringArray boxes; // their titles, in order
+    int key;                 // pressed on each
+};
+} // namespace
+
+// A second launch names a file that would fail to open, or whose upgrade the user
+// declines, while the program plays: every such file is refused before the playing
+// show is asked about, so the show stays open, its title stays and the wire keeps its
+// level. The real program, the file handed over through its real socket.
+TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
+{
+    ProgramScenario program;
+    const auto played = program.makeShow("Played.omb");
+    const BrokenFile files[] = {
+        {"only the patch and a version",
+         [](ProgramScenario&, const juce::File& f)
+         {
+             ProgramScenario::execOn(f, "CREATE TABLE PatchedFixtures (PatchedFixtureID integer);"
+                                        "CREATE TABLE Things (ThingID integer PRIMARY KEY, Name text, "
+                                        "Identifier integer, Value text);"
+                                        "INSERT INTO Things (Name, Value) VALUES ('SchemaVersion', '11');");
+         },
+         {"SQLITE_ERROR", "Error"},
+         juce::KeyPress::returnKey},
+        {"a show with damaged pages",
+         [](ProgramScenario& p, const juce::File& f)
+         {
+             p.makeShow(f.getFileName());
+             overwriteRootPages(f, {"Cuelists", "Looks"});
+         },
+         {"SQLITE_CORRUPT", "Error"},
+         juce::KeyPress::returnKey},
+        {"a beta show, upgrade chosen",
+         [](ProgramScenario& p, const juce::File& f)
+         {
+             p.makeShow(f.getFileName());
+             ProgramScenario::execOn(f, "UPDATE Things SET Value='5' WHERE Name='SchemaVersion'");
+         },
+         {"Upgrade show", "Cannot upgrade beta show"},
+         juce::KeyPress::returnKey},
+        {"an old show, upgrade declined",
+         [](ProgramScenario& p, const juce::File& f)
+         {
+             p.makeShow(f.getFileName());
+             ProgramScenario::execOn(f, "ALTER TABLE ShowControls DROP COLUMN Momentary;"
+                                        "ALTER TABLE ShowControls DROP COLUMN Override;"
+                                        "UPDATE Things SET Value='10' WHERE Name='SchemaVersion'");
+         },
+         {"Upgrade show"},
+         juce::KeyPress::escapeKey},
+        {"a fifo", [](ProgramScenario&, const juce::File&) {}, {"Error"}, juce::KeyPress::returnKey},
+    };
+
+    program.start(played);
+    ASSERT_EQ(program.openShowPath(), played.getFullPathName());
+    // Nothing left to ask about when the program ends, however the test ends.
+    struct DropContents
+    {
+        ~DropContents()
+        {
+            if (auto* window = ProgrammerWindow::current())
+                window->getPanel().reset();
+        }
+    } dropContents;
+    mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
+    ASSERT_TRUE(program.typeLine("1 @ 80"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 204)); // 80 % of 255
+    const auto title = mainWindow->getName();
+    ASSERT_TRUE(title.endsWith("| Played")) << title;
+
+    int n = 0;
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.what);
+        const auto file = program.home.root.getChildFile("Broken" + juce::String(++n) + ".omb");
+        // A fifo opened by mistake would hold the program for good; the watcher lets
+        // it go, and says so.
+        FifoWatch fifo(program.home.root.getChildFile("Pipe" + juce::String(n) + ".omb"));
+        const bool isFifo = juce::String(f.what) == "a fifo";
+        f.make(program, file);
+
+        const auto before = program.boxes().size();
+        program.answerBoxesUntilQuiet(juce::KeyPress(f.key));
+        ASSERT_TRUE(program.secondLaunch(isFifo ? fifo.fifo : file));
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        juce::StringArray titles;
+        for (size_t i = before; i < program.boxes().size(); ++i)
+            titles.add(program.boxes()[i].title);
+        EXPECT_EQ(titles, f.boxes);
+        EXPECT_FALSE(fifo.openedForReading);
+
+        EXPECT_EQ(program.openShowPath(), played.getFullPathName());
+        EXPECT_EQ(mainWindow->getName(), title);
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 204)) << "the wire lost the show's level";
+    }
 }

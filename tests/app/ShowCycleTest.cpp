@@ -115,3 +115,27 @@ TEST_F(ShowCycleTest, RefusedFileKeepsTheOpenShow)
     EXPECT_EQ(text.loadFileAsString(), "not a show");
     EXPECT_EQ(RecentShows::parse(settings.getValue("recentShows")).size(), 1);
 }
+
+// A show left by a writer that was killed in the middle of a write (its journal beside
+// it) opens as SQLite promises: rolled back to its last committed state.
+TEST_F(ShowCycleTest, AShowWithACutWriteOpensRolledBack)
+{
+    ScriptedPrompts prompts;
+    owner.saveAnswers = {showFile("Saved.omb")};
+    ASSERT_TRUE(manager.invokeDirectly(AppCommands::newShow, false));
+    db().execQuery("INSERT INTO Groups (Name, IsLibraryGroup) VALUES (?, 1)", {"Front wash"});
+    ASSERT_TRUE(manager.invokeDirectly(AppCommands::closeShow, false));
+
+    const auto cut = showFile("Cut.omb");
+    copyWithCutWrite(showFile("Saved.omb"), cut, "UPDATE Groups SET Name='half written'");
+    EXPECT_TRUE(session.doFileOpen(cut));
+    for (const auto& box : prompts.requests())
+        ADD_FAILURE() << box.title << ": " << box.text;
+    ASSERT_TRUE(db().isOpen);
+    auto q = db().execQuery("SELECT Name FROM Groups WHERE IsLibraryGroup=1");
+    ASSERT_FALSE(q.eof());
+    EXPECT_STREQ(q.getStringField(0), "Front wash");
+    EXPECT_TRUE(db().execQuery("SELECT name FROM sqlite_master WHERE name='Filler'").eof());
+    EXPECT_FALSE(juce::File(cut.getFullPathName() + "-journal").exists());
+    EXPECT_EQ(session.getCurrentShowPath(), cut.getFullPathName());
+}

@@ -10,6 +10,7 @@
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
 #include "support/FakeSessionOwner.h"
+#include "support/FifoWatch.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,33 @@ void execWithRawText(const juce::File& file, const char* sql, const std::string&
     sqlite3_close(db);
 }
 
-// A show of the given schema version, with only the tables the open sequence reads
-// before it.
+// A new show stamped with the given schema version.
 void makeShowOfVersion(const juce::File& file, const char* version)
 {
-    execOn(file, juce::String(minimalShowTables) +
-                     "INSERT INTO Things (ThingID,Name,Identifier,Value) VALUES (13025,'SchemaVersion',-1,'" +
-                     version + "');");
+    execOn(file, ShowSchema::NewShowScript);
+    execOn(file, juce::String("UPDATE Things SET Value='") + version + "' WHERE Name='SchemaVersion';");
+}
+
+// The pages of the named tables' roots overwritten: what a disk or a copy cut short
+// leaves, behind a master table that still reads.
+void overwriteRootPages(const juce::File& file, const juce::StringArray& tables)
+{
+    const auto pageSize = queryColumn(file, "PRAGMA page_size")[0].getIntValue();
+    juce::Array<int> pages;
+    for (const auto& table : tables)
+        pages.add(queryColumn(file, "SELECT rootpage FROM sqlite_master WHERE name='" + table + "'")[0]
+                      .getIntValue());
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    const juce::MemoryBlock garbage((size_t)pageSize, false);
+    juce::MemoryBlock filled(garbage);
+    filled.fillWith(0x55);
+    for (int page : pages)
+    {
+        ASSERT_GT(page, 1);
+        ASSERT_TRUE(out.setPosition((juce::int64)(page - 1) * pageSize));
+        out.write(filled.getData(), filled.getSize());
+    }
 }
 
 class ShowFileOpenerTest : public ::testing::Test
@@ -117,6 +138,47 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
          {"Upgrade show", "Cannot upgrade beta show"},
          "",
          0},
+        {"tablesonly.omb",
+         [](const juce::File& f)
+         {
+             execOn(f, juce::String(minimalShowTables) +
+                           "INSERT INTO Things (Name,Value) VALUES ('SchemaVersion','11');");
+         },
+         {"SQLITE_ERROR", "Error"},
+         "tablesonly.omb is not a valid Ombra show file.",
+         0,
+         "SQLITE_ERROR[1]: no such table: AttributeValues"},
+        {"damaged.omb",
+         [](const juce::File& f)
+         {
+             makeShowOfVersion(f, "11");
+             overwriteRootPages(f, {"Cuelists", "Looks"});
+         },
+         {"SQLITE_CORRUPT", "Error"},
+         "damaged.omb is not a valid Ombra show file.",
+         0,
+         "SQLITE_CORRUPT[11]: database disk image is malformed"},
+        {"damagedv8.omb",
+         [](const juce::File& f)
+         {
+             makeShowOfVersion(f, "8");
+             overwriteRootPages(f, {"Cues"});
+         },
+         {"SQLITE_CORRUPT", "Error"},
+         "damagedv8.omb is not a valid Ombra show file.",
+         0,
+         "SQLITE_CORRUPT[11]: database disk image is malformed"},
+        {"v10missing.omb", // found on the upgraded copy, before the upgrade is asked about
+         [](const juce::File& f)
+         {
+             makeShowOfVersion(f, "10");
+             execOn(f, "ALTER TABLE ShowControls DROP COLUMN Momentary;"
+                       "ALTER TABLE ShowControls DROP COLUMN Override; DROP TABLE EventMappings;");
+         },
+         {"SQLITE_ERROR", "Error"},
+         "v10missing.omb is not a valid Ombra show file.",
+         0,
+         "SQLITE_ERROR[1]: no such table: EventMappings"},
         {"badutf8schema.omb",
          [&](const juce::File& f)
          {
@@ -155,11 +217,9 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
         EXPECT_TRUE(before == after);
         EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
         EXPECT_TRUE(host.opened.isEmpty());
-        // Only an old show, upgraded once the open one has gone, gets as far as closing
-        // it; every other refusal comes first and leaves the open show as it was.
-        const bool closedFirst = c.boxTitles[0] == "Upgrade show";
-        EXPECT_EQ(host.title, closedFirst ? "No show loaded" : "previous");
-        EXPECT_EQ(host.closes > 0, closedFirst);
+        // Every refusal, and a declined upgrade, comes before the open show is closed.
+        EXPECT_EQ(host.title, "previous");
+        EXPECT_EQ(host.closes, 0);
         EXPECT_TRUE(host.settings["recentShows"].isEmpty());
     }
 }
@@ -331,6 +391,55 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
             titles.add(box.title);
         EXPECT_EQ(titles, c.titles);
     }
+}
+
+// A fifo named like a show is refused without being opened: opening it would wait
+// for a writer for ever.
+TEST_F(ShowFileOpenerTest, AFifoIsRefusedWithoutBeingOpened)
+{
+    FifoWatch watch(file("pipe.omb"));
+    ASSERT_TRUE(watch.made);
+    ScriptedPrompts prompts(1);
+    FakeShowHost host(folder.getFile());
+    host.playing = true;
+    EXPECT_FALSE(ShowFileOpener::open(watch.fifo, host));
+    EXPECT_FALSE(watch.openedForReading);
+    const auto boxes = prompts.requests();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "pipe.omb is not a valid Ombra show file.");
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_EQ(host.title, "previous");
+}
+
+// A show whose last write was cut off is looked at as SQLite would roll it back,
+// without writing to it: a "No" to closing the playing show leaves the file and its
+// journal as they were.
+TEST_F(ShowFileOpenerTest, AShowWithACutWriteIsCheckedWithoutWritingToIt)
+{
+    const auto original = file("original.omb");
+    makeShowOfVersion(original, "11");
+    const auto show = file("cut.omb");
+    copyWithCutWrite(original, show, "UPDATE Things SET Value='99' WHERE Name='SchemaVersion'");
+    const juce::File journal(show.getFullPathName() + "-journal");
+    juce::MemoryBlock fileBefore, journalBefore;
+    ASSERT_TRUE(show.loadFileAsData(fileBefore));
+    ASSERT_TRUE(journal.loadFileAsData(journalBefore));
+
+    ScriptedPrompts prompts(1); // "No" to closing the playing show
+    FakeShowHost host(folder.getFile());
+    host.playing = true;
+    EXPECT_FALSE(ShowFileOpener::open(show, host));
+    const auto boxes = prompts.requests();
+    ASSERT_EQ(boxes.size(), 1u) << boxes[0].title << ": " << boxes[0].text;
+    // Version 11 as rolled back, not the 99 the cut write had put in.
+    EXPECT_EQ(boxes[0].title, "Close current OMBRA show?");
+    juce::MemoryBlock fileAfter, journalAfter;
+    ASSERT_TRUE(show.loadFileAsData(fileAfter));
+    ASSERT_TRUE(journal.loadFileAsData(journalAfter));
+    EXPECT_TRUE(fileAfter == fileBefore);
+    EXPECT_TRUE(journalAfter == journalBefore);
+    EXPECT_EQ(host.closes, 0);
 }
 
 TEST_F(ShowFileOpenerTest, BackupNeverReplacesAnExistingOne)

@@ -87,3 +87,33 @@ inline juce::StringArray queryColumn(const juce::File& file, const juce::String&
     sqlite3_close(db);
     return out;
 }
+
+// Copies `show` to `target` as a writer killed in the middle of a transaction leaves
+// it: the file with some of the transaction's pages already written (a change too
+// large for the page cache spills them) and, beside it, the journal that undoes them.
+// The transaction runs `sql` and then fills a table larger than the cache.
+inline void copyWithCutWrite(const juce::File& show, const juce::File& target, const juce::String& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(show.getFullPathName().toRawUTF8(), &db), SQLITE_OK);
+    const juce::String write =
+        "PRAGMA cache_size=10; BEGIN; " + sql +
+        "; CREATE TABLE Filler (x); INSERT INTO Filler SELECT randomblob(2000) FROM (WITH RECURSIVE c(n) AS "
+        "(SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<500) SELECT n FROM c);";
+    ASSERT_EQ(sqlite3_exec(db, write.toRawUTF8(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    const juce::File journal(show.getFullPathName() + "-journal");
+    EXPECT_TRUE(show.copyFileTo(target));
+    EXPECT_TRUE(journal.copyFileTo(juce::File(target.getFullPathName() + "-journal")));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    // The pair is what a crash leaves: SQLite will not read it without rolling back.
+    ASSERT_EQ(sqlite3_open_v2(target.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ASSERT_EQ(rc & 0xff, SQLITE_READONLY);
+}

@@ -106,6 +106,7 @@ TEST_F(ShowLoaderTest, OpeningStartsTheScriptEngineAndPlacesTheWindowsFromTheSho
     SnapWindow window(snapDmxOutputWindow, "DMX Output");
     window.setVisible(true);
     ThingModel().setStringThing(window.getPositionSettingName(), "640 480 500 300");
+    ThingModel().setStringThing(window.getPositionSettingName() + "Screen", "0 25 1920 1055");
     ASSERT_EQ(pythonEngine, nullptr);
 
     ShowLoader::bringSystemOntoShow();

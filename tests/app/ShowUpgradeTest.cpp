@@ -180,7 +180,9 @@ TEST_F(ShowUpgradeTest, CurrentVersionOpensWithoutQuestionOrBackup)
     EXPECT_EQ(host.settings["lastShow"], show.getFullPathName());
 }
 
-TEST_F(ShowUpgradeTest, FailedStepRollsBackAndRefusesTheFile)
+// An upgrade that would fail is found on a copy, after "Upgrade Show" and before the
+// playing show is asked about: the file, its backups and the playing show stay.
+TEST_F(ShowUpgradeTest, AnUpgradeThatWouldFailRefusesTheFileBeforeTheShowIsClosed)
 {
     const auto show = file("Broken.omb");
     // Version 9 whose Triggers already has the column step 9 adds.
@@ -192,10 +194,12 @@ TEST_F(ShowUpgradeTest, FailedStepRollsBackAndRefusesTheFile)
 
     ScriptedPrompts prompts(0);
     FakeShowHost host(folder.getFile());
+    host.playing = true;
     EXPECT_FALSE(ShowFileOpener::open(show, host));
 
     const auto boxes = prompts.requests();
     ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Upgrade show");
     EXPECT_EQ(boxes[1].title, "SQLITE_ERROR");
     EXPECT_TRUE(boxes[1].text.contains("duplicate column")) << boxes[1].text;
 
@@ -203,11 +207,10 @@ TEST_F(ShowUpgradeTest, FailedStepRollsBackAndRefusesTheFile)
     ASSERT_TRUE(show.loadFileAsData(after));
     EXPECT_TRUE(before == after);
     EXPECT_EQ(oldBackup.loadFileAsString(), "an older backup");
-    juce::MemoryBlock backup;
-    ASSERT_TRUE(juce::File(show.getFullPathName() + ".backup-2").loadFileAsData(backup));
-    EXPECT_TRUE(backup == before);
+    EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup-2").exists());
     EXPECT_TRUE(host.opened.isEmpty());
-    EXPECT_EQ(host.title, "No show loaded");
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_EQ(host.title, "previous");
     EXPECT_TRUE(takePendingConsoleText().contains("Error: Upgrading show file"));
 }
 

@@ -62,9 +62,9 @@ TEST(StoredWindowState, HostileShowRowsOpenOnTheScreen)
         Screen screen;
         ProgramScenario program;
         const auto show = program.makeShow("Show.omb");
-        for (const auto* name : {"OmbraPos", "LibraryPos", "DeviceBrowserPos"})
-            ProgramScenario::execOn(show, juce::String("INSERT INTO Things(Name, Value) VALUES('") + name +
-                                              "', '" + state + "')");
+        for (const juce::String name : {"OmbraPos", "LibraryPos", "DeviceBrowserPos"})
+            ProgramScenario::execOn(show, "INSERT INTO Things(Name, Value) VALUES('" + name + "', '" + state +
+                                              "'), ('" + name + "Screen', '" + screen.area.toString() + "')");
         program.start(show);
         ASSERT_EQ(program.openShowPath(), show.getFullPathName()) << program.consoleText();
         ASSERT_NE(libraryWindow, nullptr);

@@ -143,3 +143,28 @@ TEST_F(ShowControlModelTest, ACellThatCannotBeDeletedSaysSo)
     EXPECT_FALSE(cell.deleteShowControl());
     EXPECT_EQ(count("SELECT count(*) FROM ShowControls WHERE ShowControlID=?", {cell.id}), 1);
 }
+
+// A cell's stored fade times reach the engine held to what the cell's properties
+// store, 0 to 600 s; a value that is no finite number is no fade.
+TEST_F(ShowControlModelTest, StoredFadeTimesAreHeldToWhatPropertiesStore)
+{
+    ShowControlModel cell;
+    ASSERT_TRUE(cell.createShowControl(-1, -1));
+    struct Case
+    {
+        const char* stored; // SQL literal
+        unsigned int ms;
+    };
+    const Case cases[] = {
+        {"2.5", 2500},    {"0", 0},          {"600", 600000}, {"600.5", 600000}, {"5e6", 600000},
+        {"1e30", 600000}, {"1e300", 600000}, {"-4", 0},       {"9e999", 0},      {"-9e999", 0},
+        {"'fast'", 0},    {"0.0004", 0},     {"0.0006", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        db->execQuery(juce::String("UPDATE ShowControls SET FadeIn=") + c.stored + " WHERE ShowControlID=?",
+                      {cell.id});
+        EXPECT_EQ(ShowControlModel::fadeMilliseconds(cell.getFloatField("FadeIn")), c.ms);
+    }
+}

@@ -8,8 +8,10 @@
 #include "base/AppDescription.h"
 #include "base/AppPaths.h"
 #include "base/SingleInstance.h"
+#include "base/TalvoEvent.h"
 #include "base/TermMsg.h"
 #include "base/Utf8Text.h"
+#include "commandline/CliPanel.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
@@ -124,6 +126,20 @@ bool ProgramScenario::secondLaunch(const juce::String& commandLine)
     if (second.acquire([](const juce::String&) {}))
         return false;
     return second.sendToRunningInstance(AppShell::commandLineForRunningInstance(commandLine));
+}
+
+bool ProgramScenario::typeLine(const juce::String& line)
+{
+    if (cliPanelPtr == nullptr)
+        return false;
+    auto& input = cliPanelPtr->cmdText;
+    for (const auto c : line + "\n")
+    {
+        TalvoEventKbd key({c == '\n' ? juce::KeyPress::returnKey : (int)c, 0, c == '\n' ? 0 : (int32_t)c},
+                          true);
+        input.handleEvent(&key);
+    }
+    return runUntil([&] { return consoleText().contains(line); });
 }
 
 bool ProgramScenario::runUntil(const std::function<bool()>& condition, int timeoutMs)

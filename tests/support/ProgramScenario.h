@@ -65,6 +65,11 @@ public:
     bool secondLaunch(const juce::String& commandLine);
     bool secondLaunch(const juce::File& show) { return secondLaunch(show.getFullPathName().quoted()); }
 
+    // Types the line into the console's command line as the event handler hands keys
+    // over, then Return, and runs the messages that follow; false when the console
+    // never echoed it (the line was not carried out).
+    bool typeLine(const juce::String& line);
+
     // Runs the message loop until the condition holds; false when the time ran out.
     // The waits are long for the sanitizers' builds on a loaded machine; each ends as
     // soon as what it waits for is there.

@@ -120,6 +120,38 @@ TEST_F(ColourSchemeSettings, UnreadableContrastKeepsPreviousValue)
     }
 }
 
+// A contrast far out of range is held where every shade is already black or white,
+// before its square overflows: the shades come out as the unbounded arithmetic gives
+// them, never from a NaN.
+TEST_F(ColourSchemeSettings, ExtremeContrastIsHeld)
+{
+    struct Case
+    {
+        const char* stored;
+        float held;
+        juce::uint32 darker, darkest, lighter, lightest;
+    };
+    // Red 0x80 and no green or blue: divided by a huge contrast it truncates to 0, times
+    // it clamps to 255; 0 stays 0 either way.
+    const Case cases[] = {
+        {"1e30", 1000.0f, 0xff000000, 0xff000000, 0xffff0000, 0xffff0000},
+        {"1e-30", 0.001f, 0xffff0000, 0xffff0000, 0xff000000, 0xff000000},
+        {"1000000", 1000.0f, 0xff000000, 0xff000000, 0xffff0000, 0xffff0000},
+    };
+    setSetting("guiColour", juce::String(static_cast<juce::int32>(0xff800000u)));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        setSetting("guiContrast", c.stored);
+        calculateColourScheme();
+        EXPECT_FLOAT_EQ(screenContrast, c.held);
+        EXPECT_EQ(darkerColour.getARGB(), c.darker);
+        EXPECT_EQ(darkestColour.getARGB(), c.darkest);
+        EXPECT_EQ(lighterColour.getARGB(), c.lighter);
+        EXPECT_EQ(lightestColour.getARGB(), c.lightest);
+    }
+}
+
 TEST_F(ColourSchemeSettings, LookAndFeelTakesItsColourTableFromTheScheme)
 {
     // Worked by hand from the derivation for 0xffc08040 (192, 128, 64) at contrast

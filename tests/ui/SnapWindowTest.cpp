@@ -164,6 +164,12 @@ protected:
         folder.deleteRecursively();
     }
     static juce::String stored(const juce::String& name) { return ThingModel().getStringThing(name, {}); }
+    // A place as a window saves it: with the screen it was saved on, this one.
+    static void storePlace(const juce::String& name, const juce::String& state)
+    {
+        ThingModel().setStringThing(name, state);
+        ThingModel().setStringThing(name + "Screen", SnapWindow::userAreaProvider().toString());
+    }
 
     juce::File folder;
     ScriptedPrompts prompts;
@@ -208,7 +214,7 @@ TEST_F(SnapWindowWindows, RegistryDefaultPlaceAndPositionSaving)
 
 TEST_F(SnapWindowWindows, SmallSavedStateRestoresAtMinimumSize)
 {
-    ThingModel().setStringThing("CueListPos", "900 200 100 50");
+    storePlace("CueListPos", "900 200 100 50");
     SnapWindow window(snapCuelistEditor, "Cue List");
     EXPECT_EQ(window.getBounds(), R(900, 200, 300, 200));
 }
@@ -234,7 +240,7 @@ TEST_F(SnapWindowWindows, DraggedWindowSnapsToItsNeighbour)
 TEST_F(SnapWindowWindows, RestoredOrRaisedWindowIsPulledOntoTheScreen)
 {
     SnapWindow::userAreaProvider = [] { return R(0, 0, 1600, 900); };
-    ThingModel().setStringThing("LibraryPos", "1360 0 240 900");
+    storePlace("LibraryPos", "1360 0 240 900");
     SnapWindow library(snapLibraryWindow, "Library");
     EXPECT_EQ(library.getBounds(), R(1300, 0, 300, 900));
 
@@ -338,7 +344,7 @@ TEST_F(SnapWindowWindows, StoredStatesAreHeldBeforeTheWindowTakesThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stored);
-        ThingModel().setStringThing("DeviceBrowserPos", c.stored);
+        storePlace("DeviceBrowserPos", c.stored);
         SnapWindow browser(snapDeviceBrowser, "Device Browser");
         EXPECT_EQ(browser.getBounds(), c.expected);
         browser.loadWindowBounds(false);
@@ -372,6 +378,47 @@ TEST_F(SnapWindowWindows, PositionsSavedOnAnotherScreenSizeTakeTheDefaultLayout)
     SnapWindow browser(snapDeviceBrowser, "Device Browser");
     EXPECT_EQ(main.getBounds(), R(0, 0, 384, 240));
     EXPECT_EQ(browser.getBounds(), R(0, 240, 384, 560));
+}
+
+// A place saved without its screen (every show saved before screens were noted) comes
+// from a screen we know nothing of: the windows with a default place take it, as
+// for another screen; the others keep theirs.
+TEST_F(SnapWindowWindows, PositionsSavedWithoutTheirScreenTakeTheDefaultLayout)
+{
+    SnapWindow::userAreaProvider = [] { return R(0, 0, 1280, 800); };
+    ThingModel().setStringThing("DeviceBrowserPos", "0 100 480 700");
+    ThingModel().setStringThing("PreferencesPos", "200 100 500 400");
+    SnapWindow browser(snapDeviceBrowser, "Device Browser");
+    SnapWindow preferences(snapPreferencesWindow, "Preferences");
+    EXPECT_EQ(browser.getBounds(), R(0, 240, 384, 560));
+    EXPECT_EQ(preferences.getBounds(), R(200, 100, 500, 400));
+}
+
+// Places are stored under the window's own name whatever language its title is in,
+// so a change of language keeps the layout; a show saved under a translated title
+// still gives its places.
+TEST_F(SnapWindowWindows, PlacesAreStoredUnderTheWindowsOwnName)
+{
+    SnapWindow::userAreaProvider = [] { return R(0, 0, 1600, 1000); };
+    {
+        SnapWindow library(snapLibraryWindow, "Bibliothek");
+        EXPECT_EQ(library.getPositionSettingName(), "LibraryPos");
+        library.setVisible(true);
+        library.setBounds(1200, 0, 400, 1000);
+        library.savePositionIfChanged();
+    }
+    EXPECT_EQ(stored("LibraryPos").upToFirstOccurrenceOf(" frame", false, false), "1200 0 400 1000");
+    EXPECT_EQ(stored("LibraryPosScreen"), "0 0 1600 1000");
+    EXPECT_EQ(stored("BibliothekPos"), "");
+    {
+        SnapWindow library(snapLibraryWindow, "Library");
+        EXPECT_EQ(library.getBounds(), R(1200, 0, 400, 1000));
+    }
+
+    storePlace("GeraeteBrowserPos", "700 300 480 600");
+    SnapWindow browser(snapDeviceBrowser, "Geraete Browser");
+    EXPECT_EQ(browser.getPositionSettingName(), "DeviceBrowserPos");
+    EXPECT_EQ(browser.getBounds(), R(700, 300, 480, 600));
 }
 
 // On screens narrower than 1920 pixels the library keeps 288 pixels, enough for its
