@@ -378,3 +378,64 @@ TEST_F(ProgrammerOpeningTest, APastedLineIsOneEditWithOneSelection)
     for (int channel = 0; channel < 4; ++channel)
         EXPECT_EQ(output(channel), 140) << channel; // 55 % of 255, truncated
 }
+
+// The programmer and the patch window are never open together, whichever way the
+// programmer is asked for: with the patch window open every path is refused with the
+// same box, the Programmer button stays off and a typed level changes nothing; with
+// it closed every path opens the programmer.
+TEST_F(ProgrammerOpeningTest, EveryPathToTheProgrammerWaitsForThePatchWindow)
+{
+    struct Path
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Path paths[] = {
+        {"button", [this] { button().setToggleState(true, juce::sendNotificationSync); }},
+        {"menu or key mapping", [] { mainWindow->toggleWindow(5); }},
+        {"typed level", [this] { enter("1 @ 40"); }},
+        {"library", [this] { links.openLook(looks[0]); }},
+    };
+    for (const bool patchOpen : {true, false})
+        for (const auto& path : paths)
+        {
+            SCOPED_TRACE(juce::String(path.name) +
+                         (patchOpen ? ", patch window open" : ", patch window closed"));
+            auto& patchButton = mainWindow->getButton(MainWindow::patchSlot);
+            if (patchOpen)
+            {
+                patchButton.setToggleState(true, juce::sendNotificationSync);
+                ASSERT_NE(patchWindow, nullptr);
+            }
+            prompts.clear();
+            const auto logBefore = ConsoleLog::consoleText().length();
+            path.open();
+
+            if (patchOpen)
+            {
+                EXPECT_EQ(ProgrammerWindow::current(), nullptr);
+                EXPECT_EQ(programmerWindow, nullptr);
+                EXPECT_FALSE(button().getToggleState());
+                ASSERT_EQ(prompts.count(), 1u);
+                EXPECT_EQ(prompts.requests()[0].title, "Close patch window first!");
+                EXPECT_EQ(prompts.requests()[0].text,
+                          "Please close the patch window before opening the programmer.");
+                EXPECT_NE(patchWindow, nullptr);
+                EXPECT_EQ(output(0), 0);
+                EXPECT_FALSE(ConsoleLog::consoleText().substring(logBefore).contains("not carried out"));
+                patchButton.setToggleState(false, juce::sendNotificationSync);
+                ASSERT_EQ(patchWindow, nullptr);
+            }
+            else
+            {
+                EXPECT_EQ(prompts.count(), 0u);
+                auto* window = ProgrammerWindow::current();
+                ASSERT_NE(window, nullptr);
+                EXPECT_TRUE(button().getToggleState());
+                if (window->getPanel().isModified())
+                    prompts.queueAnswer(2); // "Discard"
+                window->closeButtonPressed();
+                ASSERT_EQ(ProgrammerWindow::current(), nullptr);
+            }
+        }
+}
