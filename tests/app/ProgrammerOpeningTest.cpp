@@ -350,9 +350,18 @@ TEST_F(ProgrammerOpeningTest, APastedLineIsOneEditWithOneSelection)
         return condition();
     };
     ASSERT_TRUE(runUntil([&] { return input.isShowing(); }));
-    pumpMessages(200);
-    keys.click(input);
-    ASSERT_TRUE(runUntil([&] { return input.hasKeyboardFocus(false); }));
+    // A loaded machine may map the window after the first click: clicked again.
+    const auto lineHasTheKeys = [&]
+    { return input.hasKeyboardFocus(false) && input.getPeer() != nullptr && input.getPeer()->isFocused(); };
+    for (int attempt = 0; attempt < 10 && !lineHasTheKeys(); ++attempt)
+    {
+        pumpMessages(200);
+        keys.click(input);
+        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        while (!lineHasTheKeys() && juce::Time::getMillisecondCounter() < end)
+            pumpMessages(10);
+    }
+    ASSERT_TRUE(lineHasTheKeys());
     keys.type("1");
     ASSERT_TRUE(runUntil([&] { return input.getText() == "1"; }));
     // " + 2 + 3 + 4 + 1 + 2 ..." and a level: 610 characters in all.
