@@ -249,17 +249,24 @@ void MainWindow::openWindow(WindowSlot& slot, Slot index)
         return;
     }
     if ((index == programmerSlot || index == cuelistSlot || index == showControlSlot) &&
-        patchWindow != nullptr)
+        refusedWhilePatching(index))
     {
-        const char* text =
-            index == programmerSlot ? "Please close the patch window before opening the programmer."
-            : index == cuelistSlot  ? "Please close the patch window before opening the cuelist editor."
-                                    : "Please close the patch window before opening show control.";
-        PromptService::showMessage(juce::translate("Close patch window first!"), juce::translate(text));
         switchOff(*slot.button);
         return;
     }
     createSlotWindow(slot, index);
+}
+
+bool MainWindow::refusedWhilePatching(Slot index)
+{
+    if (patchWindow == nullptr)
+        return false;
+    const char* text =
+        index == programmerSlot ? "Please close the patch window before opening the programmer."
+        : index == cuelistSlot  ? "Please close the patch window before opening the cuelist editor."
+                                : "Please close the patch window before opening show control.";
+    PromptService::showMessage(juce::translate("Close patch window first!"), juce::translate(text));
+    return true;
 }
 
 void MainWindow::createSlotWindow(WindowSlot& slot, Slot index)
@@ -278,20 +285,24 @@ void MainWindow::createSlotWindow(WindowSlot& slot, Slot index)
     }
 }
 
-void MainWindow::createProgrammerWindow(int lookId)
+bool MainWindow::createProgrammerWindow(int lookId)
 {
     if (auto* programmer = ProgrammerWindow::current())
     {
         auto& panel = programmer->getPanel();
         if (!panel.saveChanges(false))
-            return;
+            return true;
         panel.getLayer()->setActiveChannelsToDefaultValues();
         panel.loadLook(lookId);
-        return;
+        return true;
     }
+    // The programmer and the patch window are never open together, whoever asks.
+    if (refusedWhilePatching(programmerSlot))
+        return false;
     programmerButton.setToggleState(true, juce::dontSendNotification);
     auto* window = new ProgrammerWindow(lookId);
     programmerWindow = window;
+    return true;
 }
 
 void MainWindow::showWindowDestroyed(SnapWindow* window)

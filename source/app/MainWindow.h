@@ -66,8 +66,9 @@ public:
     void openCuelistEditor(int cuelistId);
 
     // Edits a look in the programmer: an open one asks to save its contents first
-    // (and keeps them on Cancel); otherwise the window opens with its button on.
-    void createProgrammerWindow(int lookId);
+    // (and keeps them on Cancel); otherwise the window opens with its button on,
+    // unless the patch window is open: a box says so and false is returned.
+    bool createProgrammerWindow(int lookId);
 
     juce::TextButton& getButton(Slot slot);
     CliPanel& getConsolePanel() { return *consolePanel; }
@@ -95,6 +96,9 @@ private:
     };
     WindowSlot* findSlot(juce::Button* button);
     void openWindow(WindowSlot& slot, Slot index);
+    // The programmer, the cuelist editor and show control wait for the patch window
+    // to close: true, after a box that says so, while it is open.
+    static bool refusedWhilePatching(Slot index);
     // Creates the slot's window without the button's checks.
     void createSlotWindow(WindowSlot& slot, Slot index);
     void closeWindow(WindowSlot& slot, Slot index);

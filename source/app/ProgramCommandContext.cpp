@@ -185,10 +185,11 @@ CuelistWindow* cuelistEditor()
 }
 } // namespace
 
-void ProgramCommandContext::openProgrammer()
+bool ProgramCommandContext::openProgrammer()
 {
     if (ProgrammerWindow::current() == nullptr && mainWindow != nullptr)
-        mainWindow->createProgrammerWindow(-1);
+        return mainWindow->createProgrammerWindow(-1);
+    return true;
 }
 
 bool ProgramCommandContext::isProgrammerOpen()

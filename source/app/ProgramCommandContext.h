@@ -33,7 +33,7 @@ public:
     void patchDimmer(int deviceNumber, int universe, int channel) override;
     void libraryChanged() override;
 
-    void openProgrammer() override;
+    bool openProgrammer() override;
     bool isProgrammerOpen() override;
     DmxEngineLayer* programmerLayer() override;
     std::vector<FixtureProxy*> programmerFixtures() override;

@@ -19,6 +19,17 @@ TalvoEventKbd keyEvent(int keyCode, int modifiers, juce::juce_wchar character)
 {
     return TalvoEventKbd({keyCode, modifiers, static_cast<int32_t>(character)}, true);
 }
+
+constexpr int pastedTextKey = -1;
+
+juce::String acceptedPart(const juce::String& text)
+{
+    juce::String accepted;
+    for (const auto c : text)
+        if (isAccepted(c))
+            accepted += juce::String::charToString(c);
+    return accepted;
+}
 } // namespace
 
 CmdText::CmdText(CliPanel& p) : panel(p)
@@ -82,13 +93,16 @@ void CmdText::insertTextAtCaret(const juce::String& text)
         juce::TextEditor::insertTextAtCaret(text);
         return;
     }
-    // Pasted or composed text joins the typed keys in their queue, character by
-    // character, so it lands in order with them. Its events carry a key code no key
-    // has (not even a mapping whose key could not be read, code 0): they are text,
-    // and no key mapping of the show takes them.
-    constexpr int noKey = -1;
-    for (const auto c : lineToInsert(text))
-        panel.queueKey(keyEvent(noKey, 0, c));
+    // Pasted or composed text joins the typed keys in their queue as one event, so
+    // that it lands in order with them and is one edit: one parse of the line, one
+    // selection. Its event carries a key code no key has (not even a mapping whose key
+    // could not be read, code 0) and no character: it is text, no key mapping of the
+    // show takes it, and the text itself waits here.
+    const auto line = lineToInsert(text);
+    if (line.isEmpty())
+        return;
+    pastedTexts.add(line);
+    panel.queueKey(keyEvent(pastedTextKey, 0, 0));
 }
 
 juce::String CmdText::lineToInsert(const juce::String& text)
@@ -194,11 +208,24 @@ bool CmdText::handleEvent(TalvoEvent* event)
     if (code == juce::KeyPress::escapeKey)
         panel.releaseFocus();
 
+    // What the event puts into the line: a typed character, or a whole pasted text.
+    juce::String text;
+    if (code == pastedTextKey && character == 0)
+    {
+        if (pastedTexts.isEmpty())
+            return false;
+        text = acceptedPart(pastedTexts[0]);
+        pastedTexts.remove(0);
+    }
+    else if (character != 0 && isAccepted(character))
+        text = juce::String::charToString(character);
+
     const int before = getTotalNumChars();
     if (before == 0)
     {
         panel.clearHighlightMode();
-        if (character == 'g' || character == 'G' || (character >= '0' && character <= '9'))
+        const auto first = text[0];
+        if (first == 'g' || first == 'G' || (first >= '0' && first <= '9'))
         {
             panel.clearSelectedDevices();
             clearSelectionOnEmpty = true;
@@ -216,8 +243,8 @@ bool CmdText::handleEvent(TalvoEvent* event)
              code == juce::KeyPress::deleteKey)
         juce::TextEditor::keyPressed(
             juce::KeyPress(code, juce::ModifierKeys(kbd->key.modifierFlags), character));
-    else if (character != 0 && isAccepted(character))
-        juce::TextEditor::insertTextAtCaret(juce::String::charToString(character));
+    else if (text.isNotEmpty())
+        juce::TextEditor::insertTextAtCaret(text);
 
     panel.processCmd(getText());
 

@@ -9,8 +9,9 @@ class CliPanel;
 // The command input line. Keys are not applied directly: each is posted to the event
 // handler's keyboard queue, so that the show's key mappings come first, and what no
 // mapping takes comes back through handleEvent, where it is applied and the whole
-// line is parsed again. Return executes the line and keeps it in the history. Copy,
-// paste and select all are the field's own and reach no mapping.
+// line is parsed again; a pasted text is applied and parsed as one key. Return
+// executes the line and keeps it in the history. Copy, paste and select all are the
+// field's own and reach no mapping.
 class CmdText : public juce::TextEditor,
                 public TalvoEventObserver,
                 private juce::FocusChangeListener,
@@ -66,4 +67,6 @@ private:
     // The editor's own editing (deleting runs through insertTextAtCaret) is let through
     // while a key from the queue is applied.
     bool applyingKey = false;
+    // Pasted texts, in order, each waiting for its event to come back from the queue.
+    juce::StringArray pastedTexts;
 };

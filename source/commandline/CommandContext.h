@@ -68,8 +68,9 @@ public:
     // --- The programmer, which levels, recorded cues and palettes and effects go
     // through ---
 
-    // Opens the programmer on new contents when it is closed.
-    virtual void openProgrammer() = 0;
+    // Opens the programmer on new contents when it is closed; false when it stays
+    // closed, refused with a box that said why.
+    virtual bool openProgrammer() = 0;
     virtual bool isProgrammerOpen() = 0;
     // The programmer's layer; null while there is none.
     virtual DmxEngineLayer* programmerLayer() = 0;

@@ -43,6 +43,12 @@ void CommandExecution::showError(const juce::String& text)
     reported = true;
 }
 
+bool CommandExecution::refusedProgrammer()
+{
+    reported = true; // its box said why
+    return false;
+}
+
 bool CommandExecution::execute(const juce::String& line)
 {
     if (refuseWithoutShow(context, line))
@@ -97,7 +103,8 @@ bool CommandExecution::carryOut(const juce::String& line)
 
 bool CommandExecution::setLevels()
 {
-    context.openProgrammer();
+    if (!context.openProgrammer())
+        return refusedProgrammer();
     if (context.isDeviceBrowserOpen() && context.selectedDeviceNumbers().empty())
     {
         logError(juce::translate("Error: no devices selected"));
@@ -219,7 +226,8 @@ juce::File CommandExecution::findEffectScript(const juce::File& macros, const ju
 
 bool CommandExecution::startEffect()
 {
-    context.openProgrammer();
+    if (!context.openProgrammer())
+        return refusedProgrammer();
     const bool browserOpen = context.isDeviceBrowserOpen();
     const bool nothingSelected = !browserOpen || context.selectedDeviceNumbers().empty();
     if (browserOpen && nothingSelected)

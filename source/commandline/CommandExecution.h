@@ -41,6 +41,8 @@ private:
     void showError(const juce::String& text);
     bool carryOut(const juce::String& line);
     bool setLevels();
+    // The programmer stayed closed and its box said why: the line did nothing.
+    bool refusedProgrammer();
     bool record();
     bool recordGroup(const juce::String& name, int number);
     bool startEffect();

@@ -27,7 +27,22 @@ bool CommandState::parseLine(const juce::String& line)
 {
     resetForParse();
     const char* text = line.toRawUTF8();
-    return parser::parse_the_cmd(*this, text, text + line.getNumBytesAsUTF8());
+    // The Device Browser (and the programmer it tells) takes the line's selection
+    // once, as it stands when the line is read, not once per device the line adds.
+    parsing = true;
+    const bool parsed = parser::parse_the_cmd(*this, text, text + line.getNumBytesAsUTF8());
+    parsing = false;
+    flushSelection();
+    return parsed;
+}
+
+void CommandState::flushSelection()
+{
+    if (!pendingSelection)
+        return;
+    const auto numbers = std::move(*pendingSelection);
+    pendingSelection.reset();
+    context.selectDevicesByNumber(numbers);
 }
 
 void CommandState::resetForParse()
@@ -94,6 +109,7 @@ bool CommandState::checkGroup(std::optional<int> groupId, const char* existsMess
     {
         // The group's devices go to the Device Browser, not into deviceNumbers.
         commandType = CmdSelection;
+        flushSelection(); // devices the line named before the group come first
         context.selectDevicesByGroup(*groupId);
     }
     else
@@ -165,7 +181,10 @@ void CommandState::addOrRemove(uint32_t device)
 void CommandState::applySelection()
 {
     commandType = CmdSelection;
-    context.selectDevicesByNumber(deviceNumbers);
+    if (parsing)
+        pendingSelection = deviceNumbers;
+    else
+        context.selectDevicesByNumber(deviceNumbers);
 }
 
 void CommandState::rangeSingle(int device)

@@ -4,6 +4,7 @@
 #include "commandline/CommandContext.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What a statement asks for. The values are fixed; 2, 4 and 5 are not used.
@@ -144,6 +145,9 @@ public:
     void fxParam(double value) override;
 
 private:
+    // While a line is parsed, the selection it has made so far.
+    bool parsing = false;
+    std::optional<std::vector<uint32_t>> pendingSelection;
     CommandContext& context;
 
     void prompt(const char* text);
@@ -153,6 +157,8 @@ private:
     void startRawStatement(CmdType type, const char* promptText);
     void addOrRemove(uint32_t device);
     void applySelection();
+    // Hands the selection held back while a line is parsed to the Device Browser.
+    void flushSelection();
     juce::String rawAddressError() const;
 
     // A cue, palette or cuelist name or number is kept when it is new while recording

@@ -101,6 +101,7 @@ std::unique_ptr<HwEditWindow> HardwareComponent::createEditor(int line)
     editor->setSize(420, 480);
     if (isShowing())
         editor->setCentrePosition(getScreenBounds().getCentre());
+    editor->keepClearOfMainWindow(true);
     return editor;
 }
 

@@ -26,7 +26,8 @@ PreferencesWindow::PreferencesWindow(PreferencesHost& h)
     panel = new PrefPanel(host);
     panel->setVisible(true);
     setContentOwned(panel, false);
-    restoreWindowState(settingsProps().getValue("preferencesWindowPos"));
+    if (!restoreWindowState(settingsProps().getValue("preferencesWindowPos")))
+        keepClearOfMainWindow();
     if (auto* c = getConstrainer())
         c->checkComponentBounds(this);
     setVisible(true);

@@ -138,6 +138,7 @@ HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> content, juce::C
         top != nullptr ? displays.getDisplayForRect(top->getScreenBounds()) : displays.getPrimaryDisplay();
     const auto screenArea = display != nullptr ? display->userArea : juce::Rectangle<int>();
     setBounds(centredBounds(top != nullptr ? top->getScreenBounds() : screenArea, width, height, screenArea));
+    keepClearOfMainWindow(true);
 
     setVisible(true);
     toFront(true);

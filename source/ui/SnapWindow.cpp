@@ -32,10 +32,35 @@ juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> area, ju
     case 7:
         return {X + c, Y, f, H};
     case 6:
-        return {X + c, Y + H / 2, f, H / 2};
+        // Under the main window: the centre column is Show Control's while a show plays.
+        return {X, Y + H * 3 / 10, c, H * 7 / 10};
     default:
         return current;
     }
+}
+
+juce::Rectangle<int> clearOfMainWindow(juce::Rectangle<int> window, juce::Rectangle<int> mainWindow,
+                                       juce::Rectangle<int> area)
+{
+    if (!window.intersects(mainWindow) || area.isEmpty())
+        return window;
+    auto placed = window.withSize(juce::jmin(window.getWidth(), area.getWidth()),
+                                  juce::jmin(window.getHeight(), area.getHeight()));
+    const int roomRight = area.getRight() - mainWindow.getRight();
+    const int roomBelow = area.getBottom() - mainWindow.getBottom();
+    if (roomRight >= juce::jmin(placed.getWidth(), SnapWindow::minimumWidth) || roomRight >= roomBelow)
+    {
+        placed.setWidth(juce::jmin(placed.getWidth(), juce::jmax(0, roomRight)));
+        placed.setX(mainWindow.getRight());
+        placed.setY(juce::jlimit(area.getY(), area.getBottom() - placed.getHeight(), placed.getY()));
+    }
+    else
+    {
+        placed.setHeight(juce::jmin(placed.getHeight(), juce::jmax(0, roomBelow)));
+        placed.setY(mainWindow.getBottom());
+        placed.setX(juce::jlimit(area.getX(), area.getRight() - placed.getWidth(), placed.getX()));
+    }
+    return placed;
 }
 
 juce::Rectangle<int> snapWindowBounds(juce::Rectangle<int> proposed, juce::Rectangle<int> last,
@@ -168,6 +193,21 @@ void SnapWindow::pullOntoScreen()
         setBounds(pulled);
 }
 
+void SnapWindow::keepClearOfMainWindow(bool evenOverAStoredPlace)
+{
+    if ((tookStoredPlace && !evenOverAStoredPlace) || windowType == snapMainWindow)
+        return;
+    for (auto* window : snapWindows)
+        if (window->windowType == snapMainWindow && window->isVisible())
+        {
+            const auto bounds = getBounds();
+            const auto clear = clearOfMainWindow(bounds, window->getBounds(), userArea(bounds));
+            if (clear != bounds)
+                setBounds(clear);
+            return;
+        }
+}
+
 void SnapWindow::broughtToFront()
 {
     DocumentWindow::broughtToFront();
@@ -186,8 +226,10 @@ void SnapWindow::loadWindowBounds(bool useDefault)
     // translated titles.
     if (saved.isEmpty() && translatedSettingName != positionSettingName)
         saved = things.getStringThing(name = translatedSettingName, {});
-    if (useDefault || saved.isEmpty() || (hasDefaultPlace() && savedForAnotherScreen(name, area)) ||
-        !restoreWindowState(saved))
+    tookStoredPlace =
+        !(useDefault || saved.isEmpty() || (hasDefaultPlace() && savedForAnotherScreen(name, area)) ||
+          !restoreWindowState(saved));
+    if (!tookStoredPlace)
         setBounds(defaultWindowBounds(windowType, area, getBounds()));
     constrainer->setBoundsForComponent(this, getBounds(), false, false, false, false);
 }

@@ -28,6 +28,14 @@ constexpr int minimumLibraryWidth = 288;
 juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> userArea,
                                          juce::Rectangle<int> current);
 
+// Where a window without a default place (a dialog, a help page, the preferences)
+// opens: `window` unchanged when it covers no part of `mainWindow`, whose console and
+// command line must stay in sight; otherwise moved beside the main window, to its
+// right when at least minimumWidth fits there, else below it, narrowed or shortened to
+// the room there and kept inside `area`.
+juce::Rectangle<int> clearOfMainWindow(juce::Rectangle<int> window, juce::Rectangle<int> mainWindow,
+                                       juce::Rectangle<int> area);
+
 // Magnetic snapping of `proposed` against the other windows' bounds, in list order.
 // `last` is the constrainer's previous result (tells a move from a resize).
 struct SnapEdges
@@ -80,6 +88,10 @@ public:
     // Moves the window wholly onto the user area of its display (shrinking it when
     // larger); a window restored or raised is always within reach.
     void pullOntoScreen();
+    // A window that took no stored place moves off the main window (see
+    // clearOfMainWindow); called once it has its size and first position. A window
+    // placed by its caller whatever was stored (centred over it) asks for it always.
+    void keepClearOfMainWindow(bool evenOverAStoredPlace = false);
 
     SnapWindowType getWindowType() const { return windowType; }
     const juce::String& getPositionSettingName() const { return positionSettingName; }
@@ -142,6 +154,7 @@ private:
     juce::String positionSettingName;
     juce::String translatedSettingName; // read when the show has no place under the other
     bool positionChanged = false;
+    bool tookStoredPlace = false;
     std::unique_ptr<SnapConstrainer> constrainer;
 };
 

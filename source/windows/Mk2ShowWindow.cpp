@@ -395,6 +395,7 @@ Mk2ShowWindow::Mk2ShowWindow() : SnapWindow(snapStandaloneExportWindow, TRANS("L
     panel = new Mk2Panel();
     setContentOwned(panel, false);
     setSize(500, 500);
+    keepClearOfMainWindow();
     setVisible(true);
 }
 

@@ -1,3 +1,4 @@
+#include "app/AppCommands.h"
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
 #include "app/ShowFileCommands.h"
@@ -8,6 +9,8 @@
 #include "support/ButtonTextFits.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/HtmlHelpWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +106,65 @@ TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
         ShowFileCommands::uninstall();
         SnapWindow::userAreaProvider = nullptr;
     }
+}
+
+// A new show on a 1600 × 1000 and a 1280 × 800 screen: every window, opened the way
+// the operator opens it, comes up clear of the main window, whose console and command
+// line stay in sight; the DMX output leaves show control uncovered.
+TEST(DefaultWindowPlaces, NoWindowOpensOverTheConsoleAndCommandLine)
+{
+    HtmlHelpWindow::setWebViewFactory(
+        [](const juce::String&, juce::String&) -> std::unique_ptr<juce::Component>
+        { return std::make_unique<juce::Component>("fake web view"); });
+    for (const auto screen : {juce::Rectangle<int>(0, 0, 1600, 1000), juce::Rectangle<int>(0, 0, 1280, 800)})
+    {
+        SCOPED_TRACE(screen.toString());
+        TempShellHome home;
+        SnapWindow::userAreaProvider = [screen] { return screen; };
+        ScriptedPrompts prompts; // answers every box with its first button
+        juce::ApplicationCommandManager manager;
+        auto& commands = ShowFileCommands::install(manager, [] {});
+        AppShell::startUp(nullptr, false);
+        ASSERT_NE(mainWindow, nullptr);
+        const auto show = home.root.getChildFile("New.omb");
+        ASSERT_TRUE(ShowSchema::createNewShow(show));
+        ASSERT_TRUE(mainWindow->doFileOpen(show));
+
+        const auto checkAll = [&](const char* stage)
+        {
+            SCOPED_TRACE(stage);
+            for (auto* window : snapWindows)
+                if (window != mainWindow)
+                    EXPECT_FALSE(window->getBounds().intersects(mainWindow->getBounds()))
+                        << window->getName() << " at " << window->getBounds().toString()
+                        << ", main window at " << mainWindow->getBounds().toString();
+        };
+        checkAll("with the show"); // the patch window, the library, the device browser
+
+        for (const auto slot : {MainWindow::patchSlot, MainWindow::programmerSlot, MainWindow::cuelistSlot,
+                                MainWindow::showControlSlot, MainWindow::monitorSlot})
+        {
+            auto& button = mainWindow->getButton(slot);
+            button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
+        }
+        ASSERT_NE(monitorWindow, nullptr);
+        ASSERT_NE(showControlWindow, nullptr);
+        EXPECT_FALSE(monitorWindow->getBounds().intersects(showControlWindow->getBounds()));
+        // File › Preferences and the standalone export, as their menu items do it.
+        ASSERT_TRUE(
+            commands.perform(juce::ApplicationCommandTarget::InvocationInfo(AppCommands::preferences)));
+        ASSERT_TRUE(
+            commands.perform(juce::ApplicationCommandTarget::InvocationInfo(AppCommands::standaloneMode)));
+        cliPanelPtr->helpButton.triggerClick(); // the console's "?"
+        pumpMessages(100);
+        ASSERT_EQ(snapWindows.size(), 10)
+            << "the show's windows, the preferences, the export window and the help";
+        checkAll("from the buttons, the menu and the console's \"?\"");
+
+        AppShell::quitRequested();
+        AppShell::shutdown();
+        ShowFileCommands::uninstall();
+        SnapWindow::userAreaProvider = nullptr;
+    }
+    HtmlHelpWindow::setWebViewFactory(nullptr);
 }

@@ -20,6 +20,7 @@
 #include "scripting/PythonEngine.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/XKeys.h"
 #include "windows/DevicesWindow.h"
 #include "windows/LibraryPanel.h"
 #include "windows/LibraryTree.h"
@@ -298,4 +299,152 @@ TEST_F(ProgrammerOpeningTest, ACueSavedAsNewShowsInTheOpenLibraryAtOnce)
     auto& tree = library->getPanel().getTree();
     tree.selectCue(saved.id);
     EXPECT_EQ(tree.getSelection(), (std::vector<LibraryEntry>{{libCue, saved.id, "2 : Opening"}}));
+}
+
+namespace
+{
+// The open programmer, counting the selection changes the Device Browser tells it of.
+class CountingProgrammer : public DeviceSelectionListener
+{
+public:
+    explicit CountingProgrammer(ProgrammerPanel& panel) : panel(panel) {}
+    void deviceSelectionChanged() override
+    {
+        ++changes;
+        panel.deviceSelectionChanged();
+    }
+    void refreshRecorder() override { panel.refreshRecorder(); }
+    DmxEngineLayer* getEngineLayer() override { return panel.getEngineLayer(); }
+
+    ProgrammerPanel& panel;
+    int changes = 0;
+};
+} // namespace
+
+// A long selection line pasted with the clipboard keys is one edit: the programmer
+// hears of one new selection, not of one per pasted character, and the line runs.
+TEST_F(ProgrammerOpeningTest, APastedLineIsOneEditWithOneSelection)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    PatchedFixtureModel p;
+    for (int device = 2; device <= 4; ++device)
+        p.createPatchedFixture(9000101, 0, device - 1, device, "Dimmer " + juce::String(device));
+    FixtureProxyFactory::getInstance()->initialiseFactory();
+    openDeviceBrowser();
+    button().setToggleState(true, juce::sendNotificationSync);
+    ASSERT_NE(ProgrammerWindow::current(), nullptr);
+    auto& devices = *DevicesWindow::current();
+    CountingProgrammer counter(ProgrammerWindow::current()->getPanel());
+
+    // Typed and pasted with real keys into the command line, clicked first.
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    auto& input = cliPanelPtr->cmdText;
+    const auto runUntil = [](const std::function<bool()>& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+        while (!condition() && juce::Time::getMillisecondCounter() < end)
+            pumpMessages(10);
+        return condition();
+    };
+    ASSERT_TRUE(runUntil([&] { return input.isShowing(); }));
+    // A loaded machine may map the window after the first click: clicked again.
+    const auto lineHasTheKeys = [&]
+    { return input.hasKeyboardFocus(false) && input.getPeer() != nullptr && input.getPeer()->isFocused(); };
+    for (int attempt = 0; attempt < 10 && !lineHasTheKeys(); ++attempt)
+    {
+        pumpMessages(200);
+        keys.click(input);
+        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        while (!lineHasTheKeys() && juce::Time::getMillisecondCounter() < end)
+            pumpMessages(10);
+    }
+    ASSERT_TRUE(lineHasTheKeys());
+    keys.type("1");
+    ASSERT_TRUE(runUntil([&] { return input.getText() == "1"; }));
+    // " + 2 + 3 + 4 + 1 + 2 ..." and a level: 610 characters in all.
+    juce::String pasted;
+    for (int device = 2; pasted.length() < 600; device = device % 4 + 1)
+        pasted << " + " << device;
+    pasted << " @ 55";
+    ASSERT_GE(pasted.length(), 604);
+    juce::SystemClipboard::copyTextToClipboard(pasted);
+    pumpMessages(100);
+    devices.setCurrentProgrammer(&counter);
+    counter.changes = 0;
+
+    keys.press("v", true);
+    EXPECT_TRUE(runUntil([&] { return input.getText() == "1" + pasted; })) << input.getText();
+    pumpMessages(200);
+    EXPECT_EQ(counter.changes, 1);
+    EXPECT_EQ(devices.getSelectedDeviceNumbers(), (std::vector<unsigned>{1, 2, 3, 4}));
+
+    keys.press("Return");
+    EXPECT_TRUE(runUntil([&] { return input.getText().isEmpty(); }));
+    devices.setCurrentProgrammer(&ProgrammerWindow::current()->getPanel());
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(output(channel), 140) << channel; // 55 % of 255, truncated
+}
+
+// The programmer and the patch window are never open together, whichever way the
+// programmer is asked for: with the patch window open every path is refused with the
+// same box, the Programmer button stays off and a typed level changes nothing; with
+// it closed every path opens the programmer.
+TEST_F(ProgrammerOpeningTest, EveryPathToTheProgrammerWaitsForThePatchWindow)
+{
+    struct Path
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Path paths[] = {
+        {"button", [this] { button().setToggleState(true, juce::sendNotificationSync); }},
+        {"menu or key mapping", [] { mainWindow->toggleWindow(5); }},
+        {"typed level", [this] { enter("1 @ 40"); }},
+        {"library", [this] { links.openLook(looks[0]); }},
+    };
+    for (const bool patchOpen : {true, false})
+        for (const auto& path : paths)
+        {
+            SCOPED_TRACE(juce::String(path.name) +
+                         (patchOpen ? ", patch window open" : ", patch window closed"));
+            auto& patchButton = mainWindow->getButton(MainWindow::patchSlot);
+            if (patchOpen)
+            {
+                patchButton.setToggleState(true, juce::sendNotificationSync);
+                ASSERT_NE(patchWindow, nullptr);
+            }
+            prompts.clear();
+            const auto logBefore = ConsoleLog::consoleText().length();
+            path.open();
+
+            if (patchOpen)
+            {
+                EXPECT_EQ(ProgrammerWindow::current(), nullptr);
+                EXPECT_EQ(programmerWindow, nullptr);
+                EXPECT_FALSE(button().getToggleState());
+                ASSERT_EQ(prompts.count(), 1u);
+                EXPECT_EQ(prompts.requests()[0].title, "Close patch window first!");
+                EXPECT_EQ(prompts.requests()[0].text,
+                          "Please close the patch window before opening the programmer.");
+                EXPECT_NE(patchWindow, nullptr);
+                EXPECT_EQ(output(0), 0);
+                EXPECT_FALSE(ConsoleLog::consoleText().substring(logBefore).contains("not carried out"));
+                patchButton.setToggleState(false, juce::sendNotificationSync);
+                ASSERT_EQ(patchWindow, nullptr);
+            }
+            else
+            {
+                EXPECT_EQ(prompts.count(), 0u);
+                auto* window = ProgrammerWindow::current();
+                ASSERT_NE(window, nullptr);
+                EXPECT_TRUE(button().getToggleState());
+                if (window->getPanel().isModified())
+                    prompts.queueAnswer(2); // "Discard"
+                window->closeButtonPressed();
+                ASSERT_EQ(ProgrammerWindow::current(), nullptr);
+            }
+        }
 }

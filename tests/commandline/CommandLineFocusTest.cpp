@@ -49,6 +49,9 @@ struct EscapeCase
     // Shell that brings the window up and names it in w; the test then clicks inside it.
     const char* openAndClick;
     bool held; // Escape held down for 300 ms, else tapped
+    // The typed level is refused with a box (the programmer waits for the patch
+    // window): the box shows that the line ran.
+    bool refusedWithBox = false;
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* os)
@@ -81,7 +84,8 @@ class CommandLineFocusTest : public ::testing::TestWithParam<EscapeCase>
 } // namespace
 
 // Escape pressed in any window of the program gives the command line the keyboard
-// for good: the line typed next runs and its level reaches the wire. The windows
+// for good: the line typed next runs and its level reaches the wire (over the patch
+// window the level is refused, and the box that says so shows the line ran). The windows
 // are driven by real X events on a display of their own, from a fresh start each.
 TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
 {
@@ -135,21 +139,26 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         xdotool type --delay 60 "1 @ 50"
         xdotool key Return
         echo "typed-in:$(xdotool getwindowfocus getwindowname) (${SECONDS} s)"
-        for i in $(seq 600); do
-            [ -e "$3" ] && break
-            sleep 0.1
-        done
-        [ -e "$3" ] && echo "wire:127 (${SECONDS} s)"
+        if [ "$4" = box ]; then
+            [ -n "$(shown "^Close patch window first!$" 60)" ] && echo "box:shown (${SECONDS} s)"
+        else
+            for i in $(seq 600); do
+                [ -e "$3" ] && break
+                sleep 0.1
+            done
+            [ -e "$3" ] && echo "wire:127 (${SECONDS} s)"
+        fi
         kill -9 $pid
         wait $pid 2>/dev/null
         )sh";
-    const auto output = runOnOwnDisplay(
-        script, OMBRA_PROGRAM, {show.getFullPathName(), c.held ? "held" : "tap", marker.getFullPathName()});
+    const auto output = runOnOwnDisplay(script, OMBRA_PROGRAM,
+                                        {show.getFullPathName(), c.held ? "held" : "tap",
+                                         marker.getFullPathName(), c.refusedWithBox ? "box" : "wire"});
     EXPECT_TRUE(output.contains("main:shown")) << output;
     EXPECT_TRUE(output.contains("browser:shown")) << output;
     EXPECT_TRUE(output.contains("window:shown")) << output;
     EXPECT_TRUE(output.contains("focus:window")) << output;
-    EXPECT_TRUE(output.contains("wire:127")) << output;
+    EXPECT_TRUE(output.contains(c.refusedWithBox ? "box:shown" : "wire:127")) << output;
 }
 
 namespace
@@ -157,8 +166,8 @@ namespace
 const EscapeCase escapeCases[] = {
     {"Main", mainWindow, false},      {"Main", mainWindow, true},          {"DeviceBrowser", browser, false},
     {"DeviceBrowser", browser, true}, {"Programmer", programmer, false},   {"Programmer", programmer, true},
-    {"Library", library, false},      {"Library", library, true},          {"Patch", patch, false},
-    {"Patch", patch, true},           {"ShowControl", showControl, false}, {"ShowControl", showControl, true},
+    {"Library", library, false},      {"Library", library, true},          {"Patch", patch, false, true},
+    {"Patch", patch, true, true},     {"ShowControl", showControl, false}, {"ShowControl", showControl, true},
 };
 std::string caseName(const ::testing::TestParamInfo<EscapeCase>& info)
 {

@@ -92,7 +92,11 @@ struct FakeCommandContext : CommandContext
     };
     std::vector<Effect> effects;
 
-    void openProgrammer() override { programmerOpen = true; }
+    bool openProgrammer() override
+    {
+        programmerOpen = true;
+        return true;
+    }
     bool isProgrammerOpen() override { return programmerOpen; }
     DmxEngineLayer* programmerLayer() override { return layer; }
     std::vector<FixtureProxy*> programmerFixtures() override { return fixtures; }

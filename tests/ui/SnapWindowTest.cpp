@@ -5,6 +5,7 @@
 #include "database/ThingModel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "ui/HtmlHelpWindow.h"
 #include "ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(SnapWindowLayout, DefaultPlacesPerType)
         {snapCuelistEditor, {576, 25, 1056, 1055}},
         {snapShowControlWindow, {576, 25, 1056, 1055}},
         {snapPatchWindow, {576, 25, 1056, 1055}},
-        {snapDmxOutputWindow, {576, 552, 1056, 527}},
+        {snapDmxOutputWindow, {0, 341, 576, 738}},
         {snapHelpWindow, current},
         {snapConnectionDialog, current},
         {snapPreferencesWindow, current},
@@ -440,8 +441,87 @@ TEST(SnapWindowLayout, TheLibraryColumnIsNeverNarrowerThanOnAFullHdScreen)
         SCOPED_TRACE(c.area.toString());
         EXPECT_EQ(defaultWindowBounds(snapLibraryWindow, c.area, {}), c.library);
         EXPECT_EQ(defaultWindowBounds(snapProgrammerWindow, c.area, {}), c.centre);
+        // The DMX output shares the device browser's place under the main window.
         EXPECT_EQ(defaultWindowBounds(snapDmxOutputWindow, c.area, {}),
-                  R(c.centre.getX(), c.area.getY() + c.area.getHeight() / 2, c.centre.getWidth(),
-                    c.area.getHeight() / 2));
+                  defaultWindowBounds(snapDeviceBrowser, c.area, {}));
     }
+}
+
+// At 1600 × 1000 and 1280 × 800 no window's default place covers the main window,
+// whose console and command line must stay in sight. The windows without a default
+// place come where their callers put them (the preferences at the top left, a help
+// page centred over the main window's "?", the connection dialog over the
+// preferences, the export window at the top left) and are moved clear of it.
+TEST(SnapWindowLayout, NoWindowOpensOverTheMainWindow)
+{
+    struct Screen
+    {
+        R area, preferences, help;
+    };
+    // By hand: the main window is 30 % × 30 % at the top left (480 × 300, 384 × 240).
+    const Screen screens[] = {
+        {{0, 0, 1600, 1000}, {480, 0, 600, 600}, {480, 12, 600, 350}},
+        {{0, 0, 1280, 800}, {384, 0, 600, 600}, {384, 12, 600, 350}},
+    };
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(screen.area.toString());
+        const auto area = screen.area;
+        const auto main = defaultWindowBounds(snapMainWindow, area, {});
+        for (const int type : {snapLibraryWindow, snapDeviceBrowser, snapProgrammerWindow, snapCuelistEditor,
+                               snapShowControlWindow, snapDmxOutputWindow, snapPatchWindow})
+        {
+            const auto place = defaultWindowBounds(type, area, {});
+            EXPECT_FALSE(place.intersects(main)) << "type " << type << " at " << place.toString();
+            EXPECT_TRUE(area.contains(place)) << "type " << type;
+        }
+        // The DMX output covers none of show control.
+        EXPECT_FALSE(defaultWindowBounds(snapDmxOutputWindow, area, {})
+                         .intersects(defaultWindowBounds(snapShowControlWindow, area, {})));
+
+        const auto preferences = clearOfMainWindow({0, 0, 600, 600}, main, area);
+        EXPECT_EQ(preferences, screen.preferences);
+        const auto help = clearOfMainWindow(HtmlHelpWindow::centredBounds(main, 600, 350, area), main, area);
+        EXPECT_EQ(help, screen.help);
+        const struct
+        {
+            const char* window;
+            R asked, placed;
+        } others[] = {
+            {"preferences", {0, 0, 600, 600}, preferences},
+            {"help", HtmlHelpWindow::centredBounds(main, 600, 350, area), help},
+            {"connection dialog", R(420, 480).withCentre(preferences.getCentre()),
+             clearOfMainWindow(R(420, 480).withCentre(preferences.getCentre()), main, area)},
+            {"export window", {0, 0, 500, 500}, clearOfMainWindow({0, 0, 500, 500}, main, area)},
+        };
+        for (const auto& other : others)
+        {
+            SCOPED_TRACE(other.window);
+            EXPECT_FALSE(other.placed.intersects(main)) << other.placed.toString();
+            EXPECT_TRUE(area.contains(other.placed)) << other.placed.toString();
+            EXPECT_EQ(other.placed.getWidth(), other.asked.getWidth());
+            EXPECT_EQ(other.placed.getHeight(), other.asked.getHeight());
+        }
+    }
+}
+
+// A window moved off the main window keeps its size where there is room, and is
+// narrowed or shortened to the room beside the main window where there is not.
+TEST(SnapWindowLayout, AWindowMovedOffTheMainWindowFitsTheRoomLeft)
+{
+    const R area(0, 0, 1000, 800);
+    const struct
+    {
+        const char* what;
+        R main, window, expected;
+    } cases[] = {
+        {"clear already: unchanged", {0, 0, 300, 200}, {400, 10, 200, 100}, {400, 10, 200, 100}},
+        {"room to the right", {0, 0, 300, 200}, {0, 0, 400, 300}, {300, 0, 400, 300}},
+        {"narrowed to the right", {0, 0, 300, 200}, {0, 0, 900, 300}, {300, 0, 700, 300}},
+        {"kept inside the area", {0, 0, 300, 200}, {100, 150, 400, 700}, {300, 100, 400, 700}},
+        {"below a wide main window", {0, 0, 900, 200}, {0, 0, 400, 300}, {0, 200, 400, 300}},
+        {"shortened below", {0, 0, 900, 500}, {0, 0, 400, 600}, {0, 500, 400, 300}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clearOfMainWindow(c.window, c.main, area), c.expected) << c.what;
 }

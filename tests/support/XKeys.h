@@ -1,0 +1,148 @@
+#pragma once
+
+#include "support/OwnDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+// Real keys and clicks, through the X server's test extension, as a keyboard and a
+// mouse give them: a key goes to the window that has the X focus (without one, to the
+// window under the pointer), a click to the window under the pointer. The events are
+// sent on a display connection of their own; the program reads them from the server
+// in its message loop like any other.
+//
+// The X focus is the display's: a test that types must have a display of its own
+// (see runAloneOnOwnDisplay), or another test's window may take its keys.
+class XInput
+{
+    // Xlib's types, declared here: its headers define macros (KeyPress, None) that
+    // clash with the framework's names.
+    struct Display;
+    using KeySym = unsigned long;
+    using KeyCode = unsigned char;
+    static constexpr KeySym shiftKey = 0xffe1, controlKey = 0xffe3; // shiftKey, controlKey
+    static constexpr int pressed = 1, released = 0;
+
+public:
+    XInput()
+    {
+        x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        load(x11, openDisplay, "XOpenDisplay");
+        load(x11, closeDisplay, "XCloseDisplay");
+        load(x11, flush, "XFlush");
+        load(x11, keysymToKeycode, "XKeysymToKeycode");
+        load(x11, keycodeToKeysym, "XKeycodeToKeysym");
+        load(x11, stringToKeysym, "XStringToKeysym");
+        load(xtst, fakeKey, "XTestFakeKeyEvent");
+        load(xtst, fakeButton, "XTestFakeButtonEvent");
+        load(xtst, fakeMotion, "XTestFakeMotionEvent");
+        if (openDisplay != nullptr && closeDisplay != nullptr && flush != nullptr &&
+            keysymToKeycode != nullptr && keycodeToKeysym != nullptr && stringToKeysym != nullptr &&
+            fakeKey != nullptr && fakeButton != nullptr && fakeMotion != nullptr)
+            display = openDisplay(nullptr);
+    }
+    ~XInput()
+    {
+        if (display != nullptr)
+            closeDisplay(display);
+    }
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool available() const { return display != nullptr; }
+
+    // Types printable ASCII text, with Shift where the keyboard needs it.
+    void type(const juce::String& text)
+    {
+        for (const auto c : text)
+            tap(static_cast<KeySym>(c));
+    }
+    // A key by its X name ("Return", "Escape", "v"), with Control held when asked.
+    void press(const char* keysymName, bool control = false)
+    {
+        const auto controlCode = keysymToKeycode(display, controlKey);
+        if (control)
+            fakeKey(display, controlCode, pressed, 0);
+        tap(stringToKeysym(keysymName));
+        if (control)
+            fakeKey(display, controlCode, released, 0);
+        flush(display);
+    }
+    // A left click at a point of the screen, the button held for 50 ms as a hand does.
+    void click(juce::Point<int> screen)
+    {
+        fakeMotion(display, -1, screen.x, screen.y, 0);
+        fakeButton(display, 1, pressed, 0);
+        flush(display);
+        juce::Thread::sleep(50);
+        fakeButton(display, 1, released, 0);
+        flush(display);
+    }
+    // A click in the middle of a showing component.
+    void click(juce::Component& component) { click(component.getScreenBounds().getCentre()); }
+
+private:
+    template <typename F> void load(void* library, F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(dlsym(library, name));
+    }
+
+    void tap(KeySym keysym)
+    {
+        const auto code = keysymToKeycode(display, keysym);
+        if (code == 0)
+            return;
+        const bool shifted = keycodeToKeysym(display, code, 0) != keysym;
+        const auto shiftCode = keysymToKeycode(display, shiftKey);
+        if (shifted)
+            fakeKey(display, shiftCode, pressed, 0);
+        fakeKey(display, code, pressed, 0);
+        fakeKey(display, code, released, 0);
+        if (shifted)
+            fakeKey(display, shiftCode, released, 0);
+        flush(display);
+    }
+
+    void* x11 = nullptr;
+    void* xtst = nullptr;
+    Display* display = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
+    KeySym (*keycodeToKeysym)(Display*, KeyCode, int) = nullptr;
+    KeySym (*stringToKeysym)(const char*) = nullptr;
+    int (*fakeKey)(Display*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeButton)(Display*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+};
+
+// True in the process that runAloneOnOwnDisplay started.
+inline bool runningAloneOnOwnDisplay()
+{
+    const char* alone = std::getenv("OMBRA_TEST_ALONE_ON_DISPLAY");
+    return alone != nullptr && juce::String(alone) == "1";
+}
+
+// Runs the current test again, alone, in a process of its own on an X display of its
+// own (no window manager), and fails this test when it failed there. The caller
+// returns at once unless runningAloneOnOwnDisplay().
+inline void runAloneOnOwnDisplay()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const juce::String filter = juce::String(info->test_suite_name()) + "." + info->name();
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    const auto output = runOnOwnDisplay(R"sh(
+        OMBRA_TEST_ALONE_ON_DISPLAY=1 "$0" --gtest_filter="$1" 2>&1
+        echo "exit:$?"
+        )sh",
+                                        self.getFullPathName(), {filter});
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test") && output.contains("exit:0")) << output;
+}
