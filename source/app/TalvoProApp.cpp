@@ -7,6 +7,7 @@
 #include "app/ShowSession.h"
 #include "app/XEventQueueWatch.h"
 #include "base/AppPaths.h"
+#include "base/CloseOnExec.h"
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "fixtures/FixtureImport.h"
@@ -267,6 +268,7 @@ void TalvoProApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
+    CloseOnExec::markOpenSockets();
     instance = std::make_unique<SingleInstance>(instanceName(), AppPaths::runtimeFolder());
     if (!instance->acquire([this](const juce::String& message) { anotherInstanceStarted(message); }))
     {

@@ -1,6 +1,11 @@
 #include "base/CloseOnExec.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
 
 bool CloseOnExec::mark(int fd)
 {
@@ -13,4 +18,24 @@ bool CloseOnExec::mark(int fd)
 bool CloseOnExec::mark(juce::DatagramSocket& socket)
 {
     return mark(socket.getRawSocketHandle());
+}
+
+void CloseOnExec::markOpenSockets()
+{
+    std::vector<int> fds;
+    if (DIR* dir = ::opendir("/proc/self/fd"))
+    {
+        while (const auto* entry = ::readdir(dir))
+            if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9')
+                fds.push_back(std::atoi(entry->d_name));
+        ::closedir(dir);
+    }
+    for (const int fd : fds)
+    {
+        struct stat info
+        {
+        };
+        if (fd > 2 && ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+            mark(fd);
+    }
 }

@@ -11,4 +11,7 @@ namespace CloseOnExec
 // False when the descriptor could not be marked.
 bool mark(int fd);
 bool mark(juce::DatagramSocket& socket);
+// Marks every socket already open in the process: the framework's own (its message
+// queue's socket pair) are made before the program's code runs.
+void markOpenSockets();
 } // namespace CloseOnExec

@@ -160,7 +160,11 @@ void CuelistPlayback::gotoPrev(bool play)
     const juce::ScopedLock sl(engineCritSect);
     if (layer.cuelist.cues.empty())
         return;
-    gotoCue(layer.nextCue - 2, play); // nextCue points one past the cue playing
+    // nextCue points one past the cue playing; past the last cue it has wrapped to
+    // cue 0, and one past the last is the cue count.
+    const auto count = (int32_t)layer.cuelist.cues.size();
+    const int32_t onePast = layer.cueCountdown != 0 && layer.nextCue == 0 ? count : layer.nextCue;
+    gotoCue(onePast - 2, play);
 }
 
 bool CuelistPlayback::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const

@@ -52,9 +52,8 @@ void ShowControlCell::showInLibrary(int lookId, int cuelistId)
 
 void ShowControlCell::registerFadeTimes(ShowDataBlock& showData, const ShowControlModel& row, int showDataId)
 {
-    showData.setShowDataCueFades(showDataId,
-                                 (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeIn") * 1000.0f),
-                                 (unsigned int)juce::jmax(0.0f, row.getFloatField("FadeOut") * 1000.0f));
+    showData.setShowDataCueFades(showDataId, ShowControlModel::fadeMilliseconds(row.getFloatField("FadeIn")),
+                                 ShowControlModel::fadeMilliseconds(row.getFloatField("FadeOut")));
 }
 
 void ShowControlCell::echoState(FeedbackSink& feedback, CellFeedback::Kind kind, CellPosition position,

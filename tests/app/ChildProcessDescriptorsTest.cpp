@@ -70,6 +70,15 @@ TEST(ChildProcessDescriptors, AChildStartedByTheProgramHoldsNoneOfItsSockets)
     // Art-Net, OSC in and OSC out at least.
     EXPECT_GE(sockets.size(), 3) << sockets.joinIntoString(" ");
 
+    // The framework's own sockets (its message queue's pair), made before the
+    // program's code ran, are marked too.
+    for (const int fd : before)
+        if (fd > 2 && linkOf(fd).startsWith("socket:"))
+        {
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << linkOf(fd);
+            sockets.add(linkOf(fd));
+        }
+
     juce::ChildProcess child;
     ASSERT_TRUE(child.start(juce::StringArray{"/bin/ls", "-l", "/proc/self/fd"}));
     const auto childFds = child.readAllProcessOutput();

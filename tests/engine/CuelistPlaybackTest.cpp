@@ -281,6 +281,21 @@ TEST(PlaybackGoto, NextAndPreviousCueMoveThePosition)
         s.frames(1);
         EXPECT_EQ(s.layer.currentCue, 1);
     }
+    {
+        // Past the last cue the next one is cue 0 again; the previous cue is still
+        // the one before the cue playing.
+        SCOPED_TRACE("previous, playing the last cue");
+        Stage s;
+        s.play(list);
+        s.frames(125); // cue 5, the last, loads on frame 122
+        ASSERT_EQ(s.layer.currentCue, 5);
+        ASSERT_EQ(s.layer.nextCue, 0);
+        s.layer.gotoPrevCue(true);
+        EXPECT_EQ(s.layer.nextCue, 4);
+        EXPECT_EQ(s.layer.cuelistTime, 4000000);
+        s.frames(1);
+        EXPECT_EQ(s.layer.currentCue, 4);
+    }
 }
 
 TEST(PlaybackGoto, DirectJumpLoadsTheChosenCueEvenWithFinishActionStop)
