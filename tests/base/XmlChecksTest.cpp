@@ -77,7 +77,10 @@ TEST(XmlChecks, NestingIsCountedAsJuceReadsIt)
         {"a character outside ASCII in a tag", "<r\xc2\xa0><a></a></r>", -1},
         {"a character outside ASCII before an attribute", "<r \xc3\xa9=\"1\"><a></a></r>", -1},
         {"a no-break space before the element", "\xc2\xa0<a></a>", -1},
-        {"a text that starts outside ASCII", "\xc3\x91" "and\xc3\xba <a>", 0},
+        {"a text that starts outside ASCII",
+         "\xc3\x91"
+         "and\xc3\xba <a>",
+         0},
         {"a NUL byte", std::string("<r>\0<a>", 7), -1},
         {"a numeric entity at the very end", "<r v=\"&#x", -1},
     };
