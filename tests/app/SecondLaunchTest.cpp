@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
+#include "support/DamagedShow.h"
 #include "support/FifoWatch.h"
 #include "support/ProgramScenario.h"
 
@@ -27,23 +28,6 @@ TEST(SecondLaunch, HandsItsShowToTheRunningProgram)
 
 namespace
 {
-// The pages at the roots of the named tables overwritten, the master table intact.
-void overwriteRootPages(const juce::File& show, const juce::StringArray& tables)
-{
-    const int pageSize = ProgramScenario::valueOf(show, "PRAGMA page_size").getIntValue();
-    juce::Array<int> pages;
-    for (const auto& table : tables)
-        pages.add(
-            ProgramScenario::valueOf(show, "SELECT rootpage FROM sqlite_master WHERE name='" + table + "'")
-                .getIntValue());
-    juce::FileOutputStream out(show);
-    juce::MemoryBlock garbage((size_t)pageSize);
-    garbage.fillWith(0x55);
-    for (int page : pages)
-        if (page > 1 && out.setPosition((juce::int64)(page - 1) * pageSize))
-            out.write(garbage.getData(), garbage.getSize());
-}
-
 // A file handed over by a second launch, and how its boxes are answered.
 struct BrokenFile
 {
@@ -77,7 +61,7 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
          [](ProgramScenario& p, const juce::File& f)
          {
              p.makeShow(f.getFileName());
-             overwriteRootPages(f, {"Cuelists", "Looks"});
+             ASSERT_TRUE(overwriteRootPages(f, {"Cuelists", "Looks"}));
          },
          {"SQLITE_CORRUPT", "Error"},
          juce::KeyPress::returnKey},

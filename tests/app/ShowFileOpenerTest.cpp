@@ -9,6 +9,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureProxyFactory.h"
 #include "fixtures/StarterFixtureLibrary.h"
+#include "support/DamagedShow.h"
 #include "support/FakeSessionOwner.h"
 #include "support/FifoWatch.h"
 #include "support/ScriptedPrompts.h"
@@ -42,28 +43,6 @@ void makeShowOfVersion(const juce::File& file, const char* version)
 {
     execOn(file, ShowSchema::NewShowScript);
     execOn(file, juce::String("UPDATE Things SET Value='") + version + "' WHERE Name='SchemaVersion';");
-}
-
-// The pages of the named tables' roots overwritten: what a disk or a copy cut short
-// leaves, behind a master table that still reads.
-void overwriteRootPages(const juce::File& file, const juce::StringArray& tables)
-{
-    const auto pageSize = queryColumn(file, "PRAGMA page_size")[0].getIntValue();
-    juce::Array<int> pages;
-    for (const auto& table : tables)
-        pages.add(queryColumn(file, "SELECT rootpage FROM sqlite_master WHERE name='" + table + "'")[0]
-                      .getIntValue());
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    const juce::MemoryBlock garbage((size_t)pageSize, false);
-    juce::MemoryBlock filled(garbage);
-    filled.fillWith(0x55);
-    for (int page : pages)
-    {
-        ASSERT_GT(page, 1);
-        ASSERT_TRUE(out.setPosition((juce::int64)(page - 1) * pageSize));
-        out.write(filled.getData(), filled.getSize());
-    }
 }
 
 class ShowFileOpenerTest : public ::testing::Test
@@ -152,7 +131,7 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
          [](const juce::File& f)
          {
              makeShowOfVersion(f, "11");
-             overwriteRootPages(f, {"Cuelists", "Looks"});
+             ASSERT_TRUE(overwriteRootPages(f, {"Cuelists", "Looks"}));
          },
          {"SQLITE_CORRUPT", "Error"},
          "damaged.omb is not a valid Ombra show file.",
@@ -162,7 +141,7 @@ TEST_F(ShowFileOpenerTest, RefusedFilesAreLeftExactlyAsTheyWere)
          [](const juce::File& f)
          {
              makeShowOfVersion(f, "8");
-             overwriteRootPages(f, {"Cues"});
+             ASSERT_TRUE(overwriteRootPages(f, {"Cues"}));
          },
          {"SQLITE_CORRUPT", "Error"},
          "damagedv8.omb is not a valid Ombra show file.",

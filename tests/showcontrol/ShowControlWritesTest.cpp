@@ -91,7 +91,7 @@ protected:
     int wash = 0;
 };
 
-struct Write
+struct CellWrite
 {
     const char* what;
     std::function<void()> apply;
@@ -112,28 +112,28 @@ struct AsPlayer
 // only that: a cleared snapshot put no light there.
 TEST_F(ShowControlWritesTest, OnlyClearingTakesAPlayingCellsLightAway)
 {
-    const Write barClick{"click on the fade-in bar", [this] { click(prefs().fadeInSlider); }};
-    const Write newFade{"fade-out typed",
-                        [this] { prefs().fadeOutSlider.setValue(1.0, juce::sendNotificationSync); }};
-    const Write clear{"clear", [this]
-                      {
-                          prompts.queueAnswer(0); // Yes
-                          prefs().buttonClicked(&prefs().clearButton);
-                      }};
-    const Write saved{"look saved as it was", [this] { window->lookSaved(wash, false); }};
-    const Write changed{"look saved at 150", [this]
-                        {
-                            TalvoDatabase::getInstance()->execQuery(
-                                "UPDATE AttributeValues SET Value=150 WHERE TweakID IN "
-                                "(SELECT TweakID FROM Tweaks WHERE LookID=?)",
-                                {wash});
-                            window->lookSaved(wash, false);
-                        }};
+    const CellWrite barClick{"click on the fade-in bar", [this] { click(prefs().fadeInSlider); }};
+    const CellWrite newFade{"fade-out typed",
+                            [this] { prefs().fadeOutSlider.setValue(1.0, juce::sendNotificationSync); }};
+    const CellWrite clear{"clear", [this]
+                          {
+                              prompts.queueAnswer(0); // Yes
+                              prefs().buttonClicked(&prefs().clearButton);
+                          }};
+    const CellWrite saved{"look saved as it was", [this] { window->lookSaved(wash, false); }};
+    const CellWrite changed{"look saved at 150", [this]
+                            {
+                                TalvoDatabase::getInstance()->execQuery(
+                                    "UPDATE AttributeValues SET Value=150 WHERE TweakID IN "
+                                    "(SELECT TweakID FROM Tweaks WHERE LookID=?)",
+                                    {wash});
+                                window->lookSaved(wash, false);
+                            }};
 
     struct Case
     {
         Kind kind;
-        Write write;
+        CellWrite write;
         int first, later; // channel 0 in the first frame after the write, and 40 frames on
         bool inPlayerToo = false;
     };
