@@ -8,8 +8,10 @@ TEST_HOME="$(mktemp -d)"
 # The help window's WebKit processes may outlive the test that started them by a few
 # seconds and then write their storage into this home: they are waited for (and
 # ended after 10 s) before it is removed, so that no folder is made again after it.
+# Never fails (the scripts run with -e and pipefail): processes come and go while
+# /proc is read.
 leftover_processes() {
-  grep -lzxF "HOME=$TEST_HOME" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+  { grep -lzxF "HOME=$TEST_HOME" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3
 }
 remove_test_home() {
   local pids
@@ -20,7 +22,7 @@ remove_test_home() {
   done
   pids="$(leftover_processes)"
   # shellcheck disable=SC2086 # a list of process ids
-  [ -n "$pids" ] && kill -9 $pids 2>/dev/null
+  if [ -n "$pids" ]; then kill -9 $pids 2>/dev/null || true; fi
   rm -rf "$TEST_HOME"
 }
 trap remove_test_home EXIT
