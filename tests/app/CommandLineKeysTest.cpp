@@ -52,14 +52,7 @@ TEST(CommandLineKeys, LinesTypedInARowKeepTheKeyboardWhileTheProgrammerSwitchesT
     program.start(show);
     ASSERT_NE(cliPanelPtr, nullptr);
     // Nothing left to ask about when the program ends, however the test ends.
-    struct DropContents
-    {
-        ~DropContents()
-        {
-            if (auto* window = ProgrammerWindow::current())
-                window->getPanel().reset();
-        }
-    } dropContents;
+    const ProgrammerContentsDropped dropContents;
     mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
     mainWindow->getButton(MainWindow::programmerSlot).setToggleState(true, juce::sendNotificationSync);
     auto* programmer = ProgrammerWindow::current();

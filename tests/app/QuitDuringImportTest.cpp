@@ -59,14 +59,7 @@ TEST(QuitDuringImport, EveryQuitPathWaitsForTheImport)
             else
                 program.start(show);
             ASSERT_EQ(program.openShowPath(), show.getFullPathName());
-            struct DropContents
-            {
-                ~DropContents()
-                {
-                    if (auto* window = ProgrammerWindow::current())
-                        window->getPanel().reset();
-                }
-            } dropContents;
+            const ProgrammerContentsDropped dropContents;
             if (!path.player)
                 mainWindow->toggleWindow(5); // its layer makes quitting ask
             const auto consoleBefore = ProgramScenario::consoleText();

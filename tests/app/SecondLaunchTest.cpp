@@ -89,14 +89,7 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
     program.start(played);
     ASSERT_EQ(program.openShowPath(), played.getFullPathName());
     // Nothing left to ask about when the program ends, however the test ends.
-    struct DropContents
-    {
-        ~DropContents()
-        {
-            if (auto* window = ProgrammerWindow::current())
-                window->getPanel().reset();
-        }
-    } dropContents;
+    const ProgrammerContentsDropped dropContents;
     mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
     ASSERT_TRUE(program.typeLine("1 @ 80"));
     ASSERT_TRUE(program.dmx.waitForChannel(1, 204)); // 80 % of 255

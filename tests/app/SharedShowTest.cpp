@@ -17,14 +17,7 @@ TEST(TwoProgramsOnOneShow, ThePlayersOpenLeavesTheOtherProgramsEditingCopy)
     const auto show = program.makeShow("Two.omb");
     program.start(show);
     ASSERT_EQ(program.openShowPath(), show.getFullPathName());
-    struct DropContents
-    {
-        ~DropContents()
-        {
-            if (auto* window = ProgrammerWindow::current())
-                window->getPanel().reset();
-        }
-    } dropContents;
+    const ProgrammerContentsDropped dropContents;
     mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
     ASSERT_TRUE(program.typeLine("1 @ 60"));
     ASSERT_TRUE(program.dmx.waitForChannel(1, 153)); // 60 % of 255

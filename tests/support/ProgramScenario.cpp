@@ -16,6 +16,8 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "player/PlayerApp.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -331,4 +333,10 @@ bool ProgramScenario::ArtnetListener::waitForChannel(int channel, int value, int
             return true;
     }
     return false;
+}
+
+ProgrammerContentsDropped::~ProgrammerContentsDropped()
+{
+    if (auto* window = ProgrammerWindow::current())
+        window->getPanel().reset();
 }

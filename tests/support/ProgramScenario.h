@@ -141,3 +141,13 @@ private:
     std::vector<Box> seen;
     juce::Component::SafePointer<juce::Component> lastBox;
 };
+
+// Empties the programmer when the test's scope ends, however it ends, so that the
+// program has nothing left to ask about when it quits.
+struct ProgrammerContentsDropped
+{
+    ProgrammerContentsDropped() = default;
+    ProgrammerContentsDropped(const ProgrammerContentsDropped&) = delete;
+    ProgrammerContentsDropped& operator=(const ProgrammerContentsDropped&) = delete;
+    ~ProgrammerContentsDropped();
+};
