@@ -33,11 +33,7 @@ namespace
 {
 std::string repeated(const std::string& piece, int times)
 {
-    std::string text;
-    text.reserve(piece.size() * (size_t)times);
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
+    return juce::String::repeatedString(juce::String(piece), times).toStdString();
 }
 } // namespace
 
