@@ -109,8 +109,12 @@ void CuelistComponent::loadCuelist(int cuelistId)
         CuelistModel copy(copyId);
         // A copy that failed (the database has said why) is not the cuelist: the
         // editor holds it as a new cuelist, which "save" cannot write over the stored one.
-        if (cuelistId > 0 && !copy.pasteCuelist(CuelistModel(cuelistId)))
+        std::map<int, int> copied;
+        if (cuelistId > 0 && !copy.pasteCuelist(CuelistModel(cuelistId), &copied))
             storedCuelistId = -1;
+        storedCueOf.clear();
+        for (const auto& [storedCue, copyCue] : copied)
+            storedCueOf[copyCue] = storedCue;
         editCuelistId = copyId;
     }
     else
@@ -119,16 +123,21 @@ void CuelistComponent::loadCuelist(int cuelistId)
     syncWithDb(false);
     showUsedTimings();
 
-    if (auto* window = dynamic_cast<juce::DocumentWindow*>(getTopLevelComponent()))
-        window->setName("[" + TRANS("Cuelist") + "] '" +
-                        (storedCuelistId > 0 ? CuelistModel(storedCuelistId).getName() : juce::String()) +
-                        "'");
+    showTitle();
 
     loading = false;
     for (auto* b : {deleteBtn, editBtn, saveBtn})
         b->setEnabled(false);
     table->deselectAllRows();
     modified = false;
+}
+
+void CuelistComponent::showTitle()
+{
+    if (auto* window = dynamic_cast<juce::DocumentWindow*>(getTopLevelComponent()))
+        window->setName("[" + TRANS("Cuelist") + "] '" +
+                        (storedCuelistId > 0 ? CuelistModel(storedCuelistId).getName() : juce::String()) +
+                        "'");
 }
 
 void CuelistComponent::saveChanges()
@@ -139,8 +148,12 @@ void CuelistComponent::saveChanges()
                                  TRANS("Do you want to save changes made to this cuelist?"),
                                  PromptRequest::Icon::none))
         return;
-    if (!CuelistModel(storedCuelistId).pasteCuelist(CuelistModel(editCuelistId)))
+    // The stored cues keep their ids where the copy kept its cues: the cells playing
+    // the cuelist find their places again.
+    const auto before = storedCueOf;
+    if (!CuelistModel(storedCuelistId).pasteCuelist(CuelistModel(editCuelistId), &storedCueOf))
     {
+        storedCueOf = before;
         CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
         return;
     }
@@ -153,7 +166,9 @@ void CuelistComponent::saveChanges()
 bool CuelistComponent::saveAsNewCuelist(const juce::String& name, const juce::String& folder, int number)
 {
     CuelistModel created;
-    if (!created.createCuelist(name, folder, number) || !created.pasteCuelist(CuelistModel(editCuelistId)))
+    std::map<int, int> copied;
+    if (!created.createCuelist(name, folder, number) ||
+        !created.pasteCuelist(CuelistModel(editCuelistId), &copied))
     {
         if (created.id > 0)
             created.deleteCuelist();
@@ -161,7 +176,13 @@ bool CuelistComponent::saveAsNewCuelist(const juce::String& name, const juce::St
         return false;
     }
     created.setStringField("Name", name);
-    loadCuelist(created.id);
+    // The copy holds what was just stored: it goes on as the new cuelist's copy, and
+    // its layer plays on where it stands.
+    storedCuelistId = created.id;
+    storedCueOf = copied;
+    showTitle();
+    modified = false;
+    saveBtn->setEnabled(false);
     return true;
 }
 
@@ -180,20 +201,10 @@ bool CuelistComponent::addNewCue(const LookModel& look)
 
 void CuelistComponent::syncWithDb(bool timingsOnly)
 {
-    // The rows re-sort by number and come and go: the selection and a paused layer
-    // stay with their cues, so that the highlighted cue is still the one Go plays.
+    // The rows re-sort by number and come and go: the selection stays with its cues.
     std::vector<int> selectedCues;
     for (int row : selectedRows())
         selectedCues.push_back(rows.cueId(row));
-    int pausedRow = -1, pausedCue = 0;
-    if (layer != nullptr && !timingsOnly)
-    {
-        const juce::ScopedLock sl(engineCritSect);
-        if (layer->cuelistState == cuelistPaused)
-            pausedRow = TimelineLayout::cueAtPosition(layer->currentCue, layer->nextCue, layer->cueCountdown);
-        if (pausedRow >= 0 && pausedRow < rows.size())
-            pausedCue = rows.cueId(pausedRow);
-    }
 
     cues = editCuelistId > 0 ? CuelistModel(editCuelistId).getCues() : std::vector<CueModel>{};
     numRows = (int)cues.size();
@@ -210,24 +221,15 @@ void CuelistComponent::syncWithDb(bool timingsOnly)
     {
         if (!timingsOnly)
         {
-            layer->loadCuelist(editCuelistId > 0
-                                   ? CuelistRenderer(layer->engine).renderCuelist(CuelistModel(editCuelistId))
-                                   : SnapshotCuelist{});
-            if (pausedCue != 0 && numRows > 0)
-            {
-                // Back to its cue where that went, else to the cue now in its place.
-                int row = std::min(pausedRow, numRows - 1);
-                for (int r = 0; r < numRows; ++r)
-                    if (rows.cueId(r) == pausedCue)
-                        row = r;
-                const juce::ScopedLock sl(engineCritSect);
-                if (row < (int)layer->cuelist.cues.size())
-                {
-                    layer->nextCue = row - 1;
-                    layer->cueCountdown = 0;
-                    layer->gotoNextCue(false);
-                }
-            }
+            auto list = editCuelistId > 0
+                            ? CuelistRenderer(layer->engine).renderCuelist(CuelistModel(editCuelistId))
+                            : SnapshotCuelist{};
+            // A cuelist opened starts over; an edit of the one open (or of any look it
+            // plays) leaves the layer where it stands, its cues found again by id.
+            if (loading)
+                layer->loadCuelist(list);
+            else
+                layer->updateCuelist(list);
         }
         else
         {

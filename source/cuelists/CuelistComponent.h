@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,8 @@ private:
     void editCueInProgrammer();
     void showTimingsMenu();
     void saveAsDialog();
+    // "[Cuelist] 'name'" of the stored cuelist on the editor's window.
+    void showTitle();
 
     DmxEngineLayer* layer;
     Timeline* timeline;
@@ -114,6 +117,8 @@ private:
 
     int editCuelistId = -1;
     int storedCuelistId = -1;
+    // Cue id in the copy -> id of the stored cue it stands for.
+    std::map<int, int> storedCueOf;
     bool modified = false;
     bool loading = false;
 

@@ -161,7 +161,7 @@ bool CuelistModel::usesLook(int lookId) const
     return false;
 }
 
-bool CuelistModel::pasteCuelist(const CuelistModel& source)
+bool CuelistModel::pasteCuelist(const CuelistModel& source, std::map<int, int>* counterparts)
 {
     if (source.id == id)
     {
@@ -173,17 +173,61 @@ bool CuelistModel::pasteCuelist(const CuelistModel& source)
     // One transaction from the first deletion to the last copy: a copy that fails
     // part-way must not leave the cuelist emptied or half filled.
     database->startTransaction();
-    bool intact = deleteAllCues();
-    deleteAllAudioEvents();
     setStringField("Name", source.getName());
-
-    for (const auto& sourceCue : source.getCues())
+    const auto sourceCues = source.getCues();
+    const auto ownCues = getCues();
+    const auto counterpartOf = [&](const CueModel& sourceCue)
+    {
+        if (counterparts != nullptr)
+            if (const auto it = counterparts->find(sourceCue.id); it != counterparts->end())
+                for (const auto& own : ownCues)
+                    if (own.id == it->second)
+                        return own.id;
+        return 0;
+    };
+    bool intact = true;
+    // The new cues first: with every old row still there, none takes the id of a cue
+    // deleted below, which a playing layer may still know.
+    for (const auto& sourceCue : sourceCues)
     {
         if (!intact)
             break;
+        if (counterpartOf(sourceCue) != 0)
+            continue;
         CueModel cue;
         intact = cue.createCue(id, sourceCue.getLook().id) && cue.pasteCue(sourceCue.id);
+        if (intact && counterparts != nullptr)
+            (*counterparts)[sourceCue.id] = cue.id;
     }
+    for (auto own : ownCues)
+    {
+        const bool kept = std::any_of(sourceCues.begin(), sourceCues.end(),
+                                      [&](const CueModel& c) { return counterpartOf(c) == own.id; });
+        if (!kept)
+            own.deleteCue();
+    }
+    // A cue kept is written over: it takes the source's look and loses its own
+    // triggers and category times, which the copy brings anew.
+    for (const auto& sourceCue : sourceCues)
+    {
+        const int ownId = counterpartOf(sourceCue);
+        if (!intact || ownId == 0)
+            continue;
+        CueModel cue(ownId);
+        for (const auto& trigger : cue.getTriggers())
+            TriggerModel::deleteTriggerOf(TriggerOwner::cue, ownId, trigger.id);
+        juce::String unset;
+        for (int c = 1; c < numChannelCategories; ++c)
+        {
+            const auto& columns = CueModel::timingColumns(static_cast<TalvoChannelCategory>(c));
+            for (const char* name : {columns.in, columns.hold, columns.out})
+                unset << "," << name << "=NULL";
+        }
+        database->execQuery("UPDATE Cues SET LookID=?" + unset + " WHERE CueID=?",
+                            {sourceCue.getLook().id, ownId});
+        intact = database->lastStatementSucceeded() && cue.pasteCue(sourceCue.id);
+    }
+    deleteAllAudioEvents();
 
     for (const auto& sourceEvent : source.getAudioEvents())
     {

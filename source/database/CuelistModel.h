@@ -4,6 +4,7 @@
 #include "database/CueModel.h"
 #include "database/DbModel.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,11 @@ public:
     // name, in one transaction. Looks are shared, not copied. Number, folder and
     // IsTemp stay. False when it rolled back (this cuelist is then unchanged) or
     // when the source is this cuelist itself.
-    bool pasteCuelist(const CuelistModel& source);
+    // counterparts, when given, maps source cue ids to cue ids of this cuelist: a
+    // source cue whose counterpart is here is written over it, which keeps its id (a
+    // playing layer finds it again); every other source cue gets a new cue, entered
+    // in the map, and the cues here that no source cue names are deleted.
+    bool pasteCuelist(const CuelistModel& source, std::map<int, int>* counterparts = nullptr);
 
     struct CueNumber
     {

@@ -28,6 +28,7 @@ void CuelistPlayback::resetPosition()
     layer.currentCue = layer.nextCue = 0;
     layer.cuelistTime = layer.cueCountdown = 0;
     cueLoaded = false;
+    finishOfDeletedCue.reset();
     knownPosition = position();
 }
 
@@ -42,42 +43,87 @@ void CuelistPlayback::load(const SnapshotCuelist& list)
     layer.retargetEnvelopes();
 }
 
+namespace
+{
+// The index of the cue at `index` of `before` in `after`, by its database id; -1 when
+// it is gone. A cue without an id (never stored) is taken at the same index.
+int32_t findAgain(const std::vector<SnapshotCue>& before, int32_t index,
+                  const std::vector<SnapshotCue>& after)
+{
+    if (index < 0 || index >= (int32_t)before.size())
+        return -1;
+    const int32_t id = before[(size_t)index].id;
+    if (id == 0)
+        return index < (int32_t)after.size() ? index : -1;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i].id == id)
+            return (int32_t)i;
+    return -1;
+}
+} // namespace
+
 void CuelistPlayback::update(const SnapshotCuelist& list)
 {
     const juce::ScopedLock sl(engineCritSect);
     const bool jumped = position() != knownPosition;
+    const std::vector<SnapshotCue> before = std::move(layer.cuelist.cues);
     layer.cuelist = list;
     rebuildCueStartTimes();
 
     // What is on stage stays as it was loaded, whatever the state: the envelopes
-    // playing run on, and the cue playing ends when its own countdown runs out. Only
-    // cues loaded from now on (by Go, a trigger or the clock) play the new data.
+    // playing run on, and the cue playing ends when its own countdown runs out. The
+    // playing and the next cue are found again by identity, so that an earlier cue
+    // deleted, inserted or renumbered moves neither; only cues loaded from now on (by
+    // Go, a trigger or the clock) play the new data.
     const auto& cues = layer.cuelist.cues;
     const auto count = (int32_t)cues.size();
-    const auto state = layer.cuelistState;
     if (count == 0)
         resetPosition();
-    else if (state == cuelistReset || state == cuelistStopped)
-        layer.nextCue = std::clamp(layer.nextCue, 0, count - 1);
-    else if (state != cuelistEndReached) // an ended cuelist stays ended until it resets
+    else
     {
-        layer.currentCue = std::clamp(layer.currentCue, 0, count - 1);
-        if (layer.cueCountdown <= 0)
+        const int32_t oldNext = layer.nextCue;
+        int32_t current = finishOfDeletedCue ? -1 : findAgain(before, layer.currentCue, cues);
+        int32_t next = findAgain(before, oldNext, cues);
+        // The next cue deleted: the first cue after it in the old order that is left.
+        for (int32_t k = 1; next < 0 && k < (int32_t)before.size(); ++k)
+            next = findAgain(before, (oldNext + k) % (int32_t)before.size(), cues);
+        if (next < 0)
+            next = current >= 0 ? (current + 1) % count : 0;
+        if (current < 0)
         {
-            // Not begun yet: the cue starts where it now starts, plus what the frame
-            // overshot its start.
-            layer.nextCue = std::clamp(layer.nextCue, 0, count - 1);
-            layer.cuelistTime = layer.cueStartTimes[(size_t)layer.nextCue] - layer.cueCountdown;
+            // The cue playing was deleted: it runs on to its own end (and ends the
+            // cuelist if it was to); the position names the cue before the next one,
+            // none when that is the first.
+            if (!finishOfDeletedCue && layer.currentCue >= 0 && layer.currentCue < (int32_t)before.size())
+                finishOfDeletedCue = before[(size_t)layer.currentCue].finishAction;
+            current = next - 1;
         }
-        else
+        layer.currentCue = current;
+        layer.nextCue = next;
+
+        // An ended cuelist keeps its clock until it resets.
+        if (layer.cuelistState != cuelistEndReached)
         {
-            if (layer.nextCue < 0 || layer.nextCue >= count)
-                layer.nextCue = 0; // the cue playing is now the last one
-            // The cue playing keeps its countdown; the clock stands that far before
-            // the end of the cue's new span.
-            const int64_t start = layer.cueStartTimes[(size_t)layer.currentCue];
-            const int64_t end = start + cues[(size_t)layer.currentCue].durationUs();
-            layer.cuelistTime = std::max(start, end - layer.cueCountdown);
+            if (layer.cueCountdown <= 0)
+            {
+                // Not begun yet: the cue starts where it now starts, plus what the
+                // frame overshot its start.
+                layer.cuelistTime = layer.cueStartTimes[(size_t)next] - layer.cueCountdown;
+            }
+            else
+            {
+                // The cue playing keeps its countdown; the clock stands that far
+                // before the end of its span, or before the next cue's start when it
+                // is gone.
+                const int64_t total = layer.cueStartTimes.back() + cues.back().durationUs();
+                int64_t start = 0, end = next > 0 ? layer.cueStartTimes[(size_t)next] : total;
+                if (!finishOfDeletedCue && current >= 0)
+                {
+                    start = layer.cueStartTimes[(size_t)current];
+                    end = start + cues[(size_t)current].durationUs();
+                }
+                layer.cuelistTime = std::max(start, end - layer.cueCountdown);
+            }
         }
     }
     if (!jumped)
@@ -227,6 +273,7 @@ void CuelistPlayback::loadNextCue()
     layer.currentCue = layer.nextCue;
     layer.nextCue = layer.currentCue + 1 < count ? layer.currentCue + 1 : 0;
     cueLoaded = true;
+    finishOfDeletedCue.reset();
 }
 
 void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
@@ -242,9 +289,15 @@ void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
 
     if (layer.cueCountdown <= 0)
     {
-        const bool atCue = cueLoaded && layer.currentCue >= 0 && layer.currentCue < count;
-        const bool ends = atCue && (layer.cuelist.cues[(size_t)layer.currentCue].finishAction == 1 ||
-                                    (rendering && layer.currentCue == count - 1));
+        // A deleted cue still playing ends as it was stored, and stood last when the
+        // next cue is the first.
+        const bool deleted = finishOfDeletedCue.has_value();
+        const bool atCue = cueLoaded && (deleted || (layer.currentCue >= 0 && layer.currentCue < count));
+        const int32_t finish = deleted ? *finishOfDeletedCue
+                               : atCue ? layer.cuelist.cues[(size_t)layer.currentCue].finishAction
+                                       : 0;
+        const bool last = deleted ? layer.nextCue == 0 : layer.currentCue == count - 1;
+        const bool ends = atCue && (finish == 1 || (rendering && last));
         if (!ends)
             loadNextCue();
         else if (layer.cuelistState != cuelistEndReached)

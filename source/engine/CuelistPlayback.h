@@ -3,6 +3,7 @@
 #include "engine/PlaybackRecords.h"
 
 #include <cstdint>
+#include <optional>
 
 class DmxEngineLayer;
 class TalvoEvent;
@@ -57,5 +58,7 @@ private:
     // The cue at currentCue has been loaded since the last start from reset, the
     // last stop and the last direct jump: the end of the cuelist is tested on it.
     bool cueLoaded = false;
+    // Set while the cue playing has been deleted by an update: its finish action.
+    std::optional<int32_t> finishOfDeletedCue;
     CuePosition knownPosition{0, 0, 0, 0};
 };

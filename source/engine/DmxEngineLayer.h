@@ -112,11 +112,16 @@ public:
                       unsigned int fadeInMs, unsigned long long startUs);
     // Takes a copy at cue 0; the state stays until startCuelist. What is on stage stays
     // too, but fades out from where it stands (with cue 0's fade-in once that loads),
-    // as after a jump.
+    // as after a jump. For a cuelist opened or bound anew, or a layer started from
+    // reset; an edit of the cuelist it plays goes through updateCuelist.
     void loadCuelist(const SnapshotCuelist& list);
-    // Exchanges the cuelist while it plays, in any state, leaving what is on stage as
-    // it was loaded: the cue playing runs to its own end, and the cues loaded after it
-    // play the new data. A cue not yet begun starts at its new start time.
+    // The way every edit of the show reaches the layer's cuelist, in any state: what
+    // is on stage stays as it was loaded and the state stays too. The playing and the
+    // next cue are found again by their ids, wherever the edit moved them; the cue
+    // playing runs to its own end, and the cues loaded after it play the new data. A
+    // deleted playing cue runs on likewise and is followed by the next cue, or by the
+    // first cue after that one in the old order that is left; a cue not yet begun
+    // starts at its new start time.
     void updateCuelist(const SnapshotCuelist& list);
     void startCuelist();
     // The first stop fades the cue out; a second one returns the channels to their

@@ -160,7 +160,8 @@ void SubmasterStrip::reloadFader(int faderIndex)
     auto& engine = context.getEngine();
     engine.getShowData().updateShowDataCuelist(
         fader->showDataId, CuelistRenderer(&engine).renderCuelist(CuelistModel(fader->cuelistId)));
-    // The cuelist runs on as the fader has it: the save changes only the cues to come.
+    // The layer takes the new cues where it stands, in whatever state it plays: the
+    // save changes only the cues to come.
     context.reloadLane(fader, fader->cuelistId, layerOf(fader));
 }
 

@@ -4,7 +4,11 @@
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "cuelists/SavedCuelistListener.h"
+#include "database/ShowControlModel.h"
+#include "database/ThingModel.h"
 #include "engine/EngineTestSupport.h"
+#include "showcontrol/ShowControlTestSupport.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +20,8 @@ struct NoLinks : CuelistEditorLinks
 {
     void openLook(int) override {}
     void selectLookInLibrary(int) override {}
-    std::optional<std::vector<int>> selectedLibraryItems() override { return std::nullopt; }
+    std::optional<std::vector<int>> selectedLibraryItems() override { return library; }
+    std::optional<std::vector<int>> library; // what the library has selected, when open
 };
 
 // What the rig shows on the wire: the cuelist editor on a saved cuelist, its layer on
@@ -48,7 +53,7 @@ protected:
         patch(cmyWash, 0, 10, 3);
         patched();
 
-        stored = cuelist({{191, 128, 25, 60}, 1.0f, 3.3f, 2.0f}, {{191, 0, 200, 200}, 2.0f, 10.0f, 0.0f});
+        stored = cuelist({{{191, 128, 25, 60}, 1.0f, 3.3f, 2.0f}, {{191, 0, 200, 200}, 2.0f, 10.0f, 0.0f}});
 
         ASSERT_TRUE(listener.isBound());
         wire.setChannelTables(FixtureProxyFactory::getInstance()->computeTables());
@@ -76,11 +81,11 @@ protected:
         Look look;
         float in, hold, out;
     };
-    CuelistModel cuelist(const Cue& first, const Cue& second)
+    CuelistModel cuelist(const std::vector<Cue>& cues, const juce::String& name = "Act 1")
     {
         CuelistModel c;
-        EXPECT_TRUE(c.createCuelist("Act 1", "", -1));
-        for (const auto& spec : {first, second})
+        EXPECT_TRUE(c.createCuelist(name, "", -1));
+        for (const auto& spec : cues)
         {
             LookModel l = look();
             values(l, group({1}), {{0, spec.look.dimmer}});
@@ -357,7 +362,7 @@ TEST_F(CuelistEditorOutputTest, EditOrSaveInAnyStateKeepsTheLightOnStage)
                     window->getLayer().setActiveChannelsToDefaultValues();
                     wire.getShowData().clear();
                 });
-            CueModel(stored.getCues()[0].id).setFloatField("FadeInTime", 1.0f); // a save makes new rows
+            CueModel(stored.getCues()[0].id).setFloatField("FadeInTime", 1.0f); // as before the last save
             table().loadCuelist(stored.id);
             DmxEngineLayer* played = &window->getLayer();
             if (save)
@@ -398,5 +403,186 @@ TEST_F(CuelistEditorOutputTest, EditOrSaveInAnyStateKeepsTheLightOnStage)
                 }
             }
         }
+    table().setSavedListener(nullptr);
+}
+
+// Every other write that reaches the editor's playing layer leaves the light where it
+// stands and the layer in its state; the cues it plays next are found by identity.
+// Cue 1 is in after 1 s and holds to 4.3 s; cue 2 loads on frame 105 after "go"
+// (33264 us in) and is in 48 frames later, on frame 153; with a key on cue 2 the
+// cuelist waits for it from frame 104, cue 1 held. A key pressed while it waits lets
+// cue 2 load on the second frame after, in from the 50th.
+TEST_F(CuelistEditorOutputTest, WritesWhilePlayingKeepTheLightAndTheNextCue)
+{
+    const Frame cue1{{dimmer, 191}, {blue, 128}, {pan, 25}, {tilt, 60}, {washDimmer, 191}};
+    const Frame cue2{{dimmer, 191}, {blue, 0}, {pan, 200}, {tilt, 200}, {washDimmer, 191}};
+    const auto go = [&]
+    {
+        window->getTimeline().getButton(0).triggerClick();
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                const juce::ScopedLock sl(engineCritSect);
+                return window->getLayer().cuelistState == cuelistRunning;
+            }));
+    };
+    const auto frames = [&](int n)
+    {
+        Frame now;
+        for (int i = 0; i < n; ++i)
+            now = nextFrame();
+        return now;
+    };
+    // Frames on the way from cue 1 to cue 2 move only toward cue 2, and arrive.
+    const auto crossesToCue2 = [&](int n, int inFrom, Frame previous)
+    {
+        for (int k = 1; k <= n; ++k)
+        {
+            const Frame now = nextFrame();
+            if (now.empty())
+                return;
+            for (int ch : {blue, pan, tilt})
+                expectFadeStep("toward cue 2", k, previous.at(ch), now.at(ch), cue1.at(ch), cue2.at(ch));
+            EXPECT_EQ(now.at(dimmer), 191) << "frame " << k;
+            if (k >= inFrom)
+                EXPECT_EQ(now, cue2) << "frame " << k;
+            previous = now;
+        }
+    };
+    const auto reopen = [&]
+    {
+        window.reset();
+        window = std::make_unique<CuelistWindow>(stored.id, &wire, &links);
+        window->setSize(900, 600);
+    };
+
+    {
+        SCOPED_TRACE("description of cue 2 edited while it plays, clicked with play-immediately");
+        ThingModel().setIntThing("CuelistPlayImmediate", 1);
+        reopen();
+        go();
+        frames(5);
+        table().getTable().selectRow(1);
+        table().cellClicked(1, CueTableColumns::number, mouseAt(table(), 0, 0));
+        ASSERT_EQ(frames(60), cue2);
+
+        prompts.queueTexts({"Spot"});
+        table().cellDoubleClicked(1, CueTableColumns::description, mouseAt(table(), 0, 0));
+        ASSERT_EQ(table().getCellText(1, CueTableColumns::description), "Spot");
+        for (int k = 1; k <= 48; ++k)
+            EXPECT_EQ(nextFrame(), cue2) << "frame " << k << " after the edit";
+        ThingModel().setIntThing("CuelistPlayImmediate", 0);
+    }
+    {
+        SCOPED_TRACE("a look dropped before cue 2 during its fade");
+        LookModel dropped = look();
+        values(dropped, group({1}), {{0, 50}});
+        links.library = std::vector<int>{dropped.id};
+        reopen();
+        go();
+        const Frame before = frames(140);
+        auto& t = table();
+        const juce::var cue("Cue");
+        const auto at = t.getLocalPoint(
+            &t.getTable(), t.getTable().getRowPosition(1, false).getPosition().translated(20, 1));
+        t.itemDragMove({cue, nullptr, at});
+        t.itemDropped({cue, nullptr, at});
+        ASSERT_EQ(t.getNumRows(), 3);
+        crossesToCue2(30, 13, before); // frame 153 is the 13th after frame 140
+        links.library.reset();
+    }
+    {
+        SCOPED_TRACE("a level typed for device 3 while cue 2 waits for its key");
+        CueModel second(stored.getCues()[1].id);
+        ASSERT_TRUE(second.addTrigger(1, "65:0"));
+        reopen();
+        go();
+        ASSERT_EQ(frames(110), cue1);
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            ASSERT_EQ(window->getLayer().cuelistState, cuelistWaitingForTrigger);
+        }
+        // What the programmer writes for "3 @ 50": a tweak of device 3 in its own look.
+        LookModel programmer = look();
+        values(programmer, group({3}), {{4, 127}});
+        pumpMessages(20);
+        for (int k = 1; k <= 40; ++k)
+            EXPECT_EQ(nextFrame(), cue1) << "frame " << k << " after the level";
+
+        // Cue 1 runs one frame into its fade-out before cue 2 comes: only cue 2's
+        // arrival is the key's to show.
+        TalvoEventKbd keyA({65, 0, 0}, true);
+        EXPECT_FALSE(window->getLayer().handleEvent(&keyA)) << "cue 2's key";
+        Frame now = frames(25);
+        EXPECT_GT(now.at(pan), 100) << "cue 2 on its way";
+        EXPECT_LT(now.at(pan), 200) << "cue 2 on its way";
+        now = frames(25);
+        EXPECT_EQ(now, cue2) << "the 50th frame after the key";
+        second.deleteTriggerType(1);
+    }
+}
+
+// A show-control cell plays cuelist "Wait": cue 1, then cues 2 and 3, each waiting
+// for key X (1 s in and 1 s hold each). Cue 1 is deleted in the cuelist editor and
+// the cuelist saved while the cell waits before cue 2: the wire keeps cue 1's light,
+// and X then plays cue 2, not cue 3. Cue 1 lasts 2 s: the cell waits from frame 49;
+// after X cue 2 loads on the second frame and is in 25 frames later.
+TEST_F(CuelistEditorOutputTest, ASaveThatDeletesTheCueACellPlaysKeepsItsNextCue)
+{
+    const auto wait = cuelist({{{191, 128, 25, 60}, 1.0f, 1.0f, 0.0f},
+                               {{100, 0, 200, 200}, 1.0f, 1.0f, 0.0f},
+                               {{200, 255, 100, 100}, 1.0f, 1.0f, 0.0f}},
+                              "Wait");
+    for (size_t i : {1u, 2u})
+        ASSERT_TRUE(CueModel(wait.getCues()[i].id).addTrigger(1, "88:0"));
+    const Frame cue1{{dimmer, 191}, {blue, 128}, {pan, 25}, {tilt, 60}, {washDimmer, 191}};
+    const Frame cue2{{dimmer, 100}, {blue, 0}, {pan, 200}, {tilt, 200}, {washDimmer, 100}};
+
+    ShowControlModel row;
+    ASSERT_TRUE(row.createShowControl(-1, wait.id));
+    RecordingFeedback feedback;
+    ShowControlWindow showControl(&wire, &feedback);
+    showControl.setSize(1400, 900);
+    auto& cell = *showControl.getPanel().getButtons().getButtons()[0];
+    ASSERT_TRUE(cell.isBound());
+
+    // What the program does with a saved cuelist: the show control's cells follow.
+    struct Refresh : SavedCuelistListener
+    {
+        explicit Refresh(ShowControlWindow& w) : window(w) {}
+        void cuelistSaved(int cuelistId) override { window.cuelistSaved(cuelistId); }
+        ShowControlWindow& window;
+    } refresh(showControl);
+    table().setSavedListener(&refresh);
+    table().loadCuelist(wait.id);
+
+    clickAt(cell, cell.getLocalBounds().getCentre());
+    Frame now;
+    for (int k = 1; k <= 60; ++k)
+        now = nextFrame();
+    ASSERT_EQ(now, cue1);
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        ASSERT_NE(cell.layer, nullptr);
+        ASSERT_EQ(cell.layer->cuelistState, cuelistWaitingForTrigger);
+    }
+
+    table().getTable().selectRow(0);
+    table().cellClicked(0, CueTableColumns::number, mouseAt(table(), 0, 0));
+    prompts.queueAnswer(0); // "Yes", delete
+    table().getToolbarButton("delete...").triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return table().getNumRows() == 2; }));
+    prompts.queueAnswer(0); // "Yes", save
+    table().getToolbarButton("save").triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return !table().isModified(); }));
+    ASSERT_EQ(wait.getCues().size(), 2u);
+    for (int k = 1; k <= 40; ++k)
+        EXPECT_EQ(nextFrame(), cue1) << "frame " << k << " after the save";
+
+    TalvoEventKbd keyX({88, 0, 0}, true);
+    EXPECT_FALSE(cell.layer->handleEvent(&keyX)) << "the cell's key";
+    for (int k = 1; k <= 30; ++k)
+        now = nextFrame();
+    EXPECT_EQ(now, cue2);
     table().setSavedListener(nullptr);
 }

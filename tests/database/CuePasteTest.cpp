@@ -2,6 +2,8 @@
 #include "database/CuelistModel.h"
 #include "database/DbTestSupport.h"
 
+#include <map>
+
 namespace
 {
 // A source cuelist of three cues on two looks (with times, finish actions and
@@ -172,6 +174,42 @@ TEST_F(CuePasteTest, PasteCopiesCuesTriggersAndAudioInPlaybackOrder)
     for (const auto& change : observer.changes)
         tables.push_back(change.table);
     EXPECT_EQ(tables, (std::vector<std::string>{"Cuelists", "Cues", "AudioEvents"}));
+}
+
+// Saving an edited copy back over its cuelist: a cue whose counterpart is there is
+// written over it and keeps its id, so that a playing layer finds it again; the
+// others are new cues, entered in the map, and the cues no source cue names go.
+TEST_F(CuePasteTest, PasteOverCounterpartsKeepsTheirIds)
+{
+    const int old = CuelistModel(temp).getCues().front().id;
+    db->execQuery("UPDATE Cues SET GoboIn=3 WHERE CueID=?", {old});
+    std::map<int, int> counterparts{{s1, old}};
+    CuelistModel destination(temp);
+    ASSERT_TRUE(destination.pasteCuelist(CuelistModel(source), &counterparts));
+
+    auto cues = destination.getCues();
+    ASSERT_EQ(cues.size(), 3u);
+    EXPECT_EQ(cues[0].id, old);
+    EXPECT_EQ(cues[0].getName(), "Open 'up'");
+    EXPECT_EQ(cues[0].getNumberAsText(), "1");
+    EXPECT_EQ(cues[0].getLook().id, lookA);
+    EXPECT_EQ(triggersOf(cues[0]), (std::vector<juce::String>{"1:65:8", "3:song.wav"}));
+    EXPECT_TRUE(isNull(old, "GoboIn"));
+    EXPECT_EQ(cues[0].getCategoryTimings(), CueModel(s1).getCategoryTimings());
+    EXPECT_GT(cues[1].id, old); // above every row there was
+    EXPECT_GT(cues[2].id, old);
+    EXPECT_EQ(counterparts, (std::map<int, int>{{s1, old}, {s2, cues[1].id}, {s3, cues[2].id}}));
+
+    // The source's cue 1.250 deleted and the paste made again: the others keep their ids.
+    const int forS3 = cues[2].id;
+    CueModel(s2).deleteCue();
+    ASSERT_TRUE(destination.pasteCuelist(CuelistModel(source), &counterparts));
+    cues = destination.getCues();
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0].id, old);
+    EXPECT_EQ(cues[1].id, forS3);
+    EXPECT_EQ(cues[1].getName(), "End");
+    EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE Name='Middle'"), 0);
 }
 
 TEST_F(CuePasteTest, PastingAnEmptyCuelistEmptiesTheDestination)

@@ -1,0 +1,286 @@
+#include "PlaybackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace playback;
+
+// Every write of show data into a playing layer goes through updateCuelist: the light
+// on stage stays as it was loaded, the layer keeps its state, and the playing and the
+// next cue are found again by their ids, wherever the write moved them.
+//
+// Cuelist A (id 11, dimmer 40), B (12, 80), C (13, 120), D (14, 160), each 1 s in,
+// 1 s hold, 1 s out; B is the cue playing. Frame n of the cuelist started on frame 1
+// reads t = (n - 1) * 41666 us. Each cue lasts 2 s: B loads on frame 50 (41634 us
+// in), C on frame 98 (41602 us in); a cue is fully in 25 frames after it loads.
+// The cross-fade A -> B on frame 50 + j reads t = 41634 + j * 41666 us (whole ms):
+//   frame 62, t = 541: 10240 - 5539 + 11079 = 15780 -> 61
+//   frame 63, t = 583: 10240 - 5969 + 11939 = 16210 -> 63;  frame 75: B in, 80
+// B (20480) fading out over 1 s from t ms into its fade-out: 20480 - 20480 t / 1000:
+//   t = 166: 17081 -> 66;  t = 499: 10261 -> 40;  t = 541: 9401 -> 36;  t >= 1000: 0
+namespace
+{
+constexpr int idA = 11, idB = 12, idC = 13, idD = 14, idX = 15;
+
+SnapshotCue cueOf(int id, int level, int finishAction = 0)
+{
+    auto cue = makeCue({{dimmerCh, level}}, 1000, 1000, 1000, finishAction);
+    cue.id = id;
+    cue.number = std::to_string(id - 10);
+    return cue;
+}
+
+struct Options
+{
+    bool finishOnB = false; // the cuelist ends after B
+    bool keyOnC = false;    // C waits for key A
+};
+
+SnapshotCuelist cuelistOf(std::vector<SnapshotCue> cues, const Options& o)
+{
+    for (auto& cue : cues)
+    {
+        if (cue.id == idB && o.finishOnB)
+            cue.finishAction = 1;
+        if (cue.id == idC && o.keyOnC)
+        {
+            SnapshotCueTrigger key;
+            key.source = 1;
+            key.key = {'A', 0, 0};
+            cue.triggers = {key};
+        }
+    }
+    return makeCuelist(std::move(cues));
+}
+
+SnapshotCuelist original(const Options& o)
+{
+    return cuelistOf({cueOf(idA, 40), cueOf(idB, 80), cueOf(idC, 120), cueOf(idD, 160)}, o);
+}
+
+struct Writer
+{
+    const char* what;
+    std::function<SnapshotCuelist(const Options&)> list;
+    int next;  // the level of the cue that plays after B
+    int first; // the level of cue 1 when the cuelist starts over
+};
+
+const Writer writers[] = {
+    {"B's times and description edited",
+     [](const Options& o)
+     {
+         auto b = cueOf(idB, 80);
+         b.name = "Edited";
+         for (auto& t : b.timings)
+             t.inMs = 3000;
+         return cuelistOf({cueOf(idA, 40), b, cueOf(idC, 120), cueOf(idD, 160)}, o);
+     },
+     120, 40},
+    {"C's look edited to 200",
+     [](const Options& o) {
+         return cuelistOf({cueOf(idA, 40), cueOf(idB, 80), cueOf(idC, 200), cueOf(idD, 160)}, o);
+     },
+     200, 40},
+    {"A deleted",
+     [](const Options& o) {
+         return cuelistOf({cueOf(idB, 80), cueOf(idC, 120), cueOf(idD, 160)}, o);
+     },
+     120, 80},
+    {"B deleted (playing)",
+     [](const Options& o) {
+         return cuelistOf({cueOf(idA, 40), cueOf(idC, 120), cueOf(idD, 160)}, o);
+     },
+     120, 40},
+    {"D renumbered 1.5, before B",
+     [](const Options& o)
+     {
+         auto d = cueOf(idD, 160);
+         d.number = "1.5";
+         return cuelistOf({cueOf(idA, 40), d, cueOf(idB, 80), cueOf(idC, 120)}, o);
+     },
+     120, 40},
+    {"X inserted first",
+     [](const Options& o)
+     {
+         auto x = cueOf(idX, 10);
+         x.number = "0.5";
+         return cuelistOf({x, cueOf(idA, 40), cueOf(idB, 80), cueOf(idC, 120), cueOf(idD, 160)}, o);
+     },
+     120, 10},
+    {"unrelated change, same data", [](const Options& o) { return original(o); }, 120, 40},
+};
+
+enum class Then
+{
+    clock, // the next cue comes by the clock, at `thenFrame` of the cuelist
+    go,    // Go; `thenFrame` counts frames after it
+    key    // key A; likewise
+};
+
+struct State
+{
+    const char* what;
+    Options options;
+    std::function<void(Stage&)> into; // the frames and operations before the write
+    CuelistState state;
+    std::vector<std::pair<int, int>> frames; // frame of the cuelist -> dimmer after the write
+    Then then;
+    int thenFrame;
+    bool startsOver; // then cue 1 of the new list plays, else the cue after B
+};
+
+const State states[] = {
+    {"reset", {}, [](Stage&) {}, cuelistReset, {{1, 0}, {20, 0}}, Then::go, 26, true},
+    {"stopped",
+     {},
+     [](Stage& s)
+     {
+         s.frames(80);
+         s.layer.stopCuelist();
+     },
+     cuelistStopped,
+     {{81, 80}, {93, 40}, {105, 0}, {130, 0}},
+     Then::go,
+     26,
+     true},
+    {"fading in",
+     {},
+     [](Stage& s) { s.frames(62); },
+     cuelistRunning,
+     {{63, 63}, {75, 80}, {97, 80}},
+     Then::clock,
+     123,
+     false},
+    {"holding",
+     {},
+     [](Stage& s) { s.frames(80); },
+     cuelistRunning,
+     {{81, 80}, {97, 80}},
+     Then::clock,
+     123,
+     false},
+    // Paused after frame 62: frames read t = 583 until Go; C then loads on the 36th
+    // frame after it (the cuelist's frame 98) and is in on the 60th.
+    {"paused inside B",
+     {},
+     [](Stage& s)
+     {
+         s.frames(62);
+         s.layer.pauseCuelist();
+     },
+     cuelistPaused,
+     {{63, 63}, {100, 63}},
+     Then::go,
+     61,
+     false},
+    // Paused at C before it began: Go loads it on the first frame after.
+    {"paused before C",
+     {},
+     [](Stage& s)
+     {
+         s.frames(80);
+         s.layer.gotoNextCue(false);
+     },
+     cuelistPaused,
+     {{81, 80}, {120, 80}},
+     Then::go,
+     26,
+     false},
+    // C waits for its key from frame 97 on, B held at 80; C loads on the second frame
+    // after the key.
+    {"waiting for C's key",
+     {false, true},
+     [](Stage& s) { s.frames(110); },
+     cuelistWaitingForTrigger,
+     {{111, 80}, {150, 80}},
+     Then::key,
+     27,
+     false},
+    // B ends the cuelist on frame 98 (41 ms into its fade-out), which resets once B is out.
+    {"end reached",
+     {true, false},
+     [](Stage& s) { s.frames(100); },
+     cuelistEndReached,
+     {{101, 66}, {110, 36}, {122, 0}, {130, 0}},
+     Then::go,
+     26,
+     true},
+};
+} // namespace
+
+TEST(PlaybackIdentity, AWriteInAnyStateKeepsTheLightAndFindsItsCuesById)
+{
+    for (const auto& writer : writers)
+        for (const auto& state : states)
+        {
+            SCOPED_TRACE(juce::String(state.what) + ", " + writer.what);
+            Stage s;
+            if (state.state == cuelistReset)
+                s.layer.loadCuelist(original(state.options));
+            else
+                s.play(original(state.options));
+            state.into(s);
+            ASSERT_EQ(s.layer.cuelistState, state.state);
+
+            s.layer.updateCuelist(writer.list(state.options));
+            EXPECT_EQ(s.layer.cuelistState, state.state);
+            int frame = state.frames.front().first - 1;
+            for (const auto& [at, value] : state.frames)
+            {
+                s.frames(at - frame);
+                frame = at;
+                EXPECT_EQ(s.out(dimmerCh), value) << "frame " << at;
+            }
+
+            const int expected = state.startsOver ? writer.first : writer.next;
+            if (state.then == Then::clock)
+            {
+                s.frames(state.thenFrame - frame);
+                EXPECT_EQ(s.out(dimmerCh), expected) << "the cue after B, frame " << state.thenFrame;
+                continue;
+            }
+            if (state.then == Then::go)
+                s.layer.startCuelist();
+            else
+            {
+                TalvoEventKbd key({'A', 0, 0}, true);
+                EXPECT_FALSE(s.layer.handleEvent(&key)) << "the key is C's";
+            }
+            s.frames(1);
+            EXPECT_EQ(s.out(dimmerCh), state.startsOver ? 0 : state.frames.back().second)
+                << "the frame after";
+            s.frames(state.thenFrame - 1);
+            EXPECT_EQ(s.out(dimmerCh), expected) << (state.startsOver ? "cue 1" : "the cue after B");
+        }
+}
+
+// A playing cue deleted runs on to its own end, as it was stored: with "stop after
+// this cue" the cuelist ends there (frame 98) instead of loading the cue now after it.
+// The next cue deleted: the cue after it in the old order comes in its place.
+TEST(PlaybackIdentity, ADeletedCueEndsAsStoredAndTheCueAfterItComesNext)
+{
+    {
+        Stage s;
+        s.play(cuelistOf({cueOf(idA, 40), cueOf(idB, 80, 1), cueOf(idC, 120)}, {}));
+        s.frames(80);
+        s.layer.updateCuelist(cuelistOf({cueOf(idA, 40), cueOf(idC, 120)}, {}));
+        s.frames(17);
+        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+        s.frames(1);
+        EXPECT_EQ(s.layer.cuelistState, cuelistEndReached);
+        s.frames(12); // frame 110: B 541 ms into its fade-out, C never came
+        EXPECT_EQ(s.out(dimmerCh), 36);
+    }
+    {
+        Stage s;
+        s.play(original({}));
+        s.frames(80);
+        s.layer.updateCuelist(cuelistOf({cueOf(idA, 40), cueOf(idB, 80), cueOf(idD, 160)}, {}));
+        s.frames(17);
+        EXPECT_EQ(s.out(dimmerCh), 80);
+        s.frames(26); // frame 123
+        EXPECT_EQ(s.out(dimmerCh), 160);
+    }
+}
