@@ -230,6 +230,11 @@ void CuelistComponent::syncWithDb(bool timingsOnly)
                 layer->loadCuelist(list);
             else
                 layer->updateCuelist(list);
+            // The rows moved under a paused layer: the highlight goes back to its cue,
+            // the one Go plays.
+            const juce::ScopedLock sl(engineCritSect);
+            if (layer->cuelistState == cuelistPaused)
+                engineChangedFlag = true;
         }
         else
         {

@@ -451,6 +451,8 @@ TEST_F(CuelistEditorOutputTest, WritesWhilePlayingKeepTheLightAndTheNextCue)
     };
     const auto reopen = [&]
     {
+        if (table().isModified())
+            prompts.queueAnswer(1); // "No": each case starts from the stored cuelist
         window.reset();
         window = std::make_unique<CuelistWindow>(stored.id, &wire, &links);
         window->setSize(900, 600);
