@@ -180,6 +180,9 @@ TEST(AttributeEditorKeyTest, EachKindIsProbedUnderItsStoredChannelKey)
     position.tiltOffset = 4;
     EnumProxy gobo(&oneDimmer, "Gobo", 0, 0, 3, 7, 0, -1);
     SimpleProxy dimmer(&oneDimmer, "Dimmer", 0, 0, 7, 4, 0, 255);
+    oneDimmer.dimmer = &dimmer;
+    // Of the same category, but not the fixture's dimmer: it keeps its own channel.
+    SimpleProxy dimmerFine(&oneDimmer, "Dimmer fine", 0, 0, 7, 8, 0, 255);
     SimpleProxy dimmerOfTwo(&twoDimmers, "Dimmer", 0, 0, 7, 4, 0, 255);
     SimpleProxy zoom(&oneDimmer, "Zoom", 0, 0, 4, 6, 128, -1);
 
@@ -188,6 +191,7 @@ TEST(AttributeEditorKeyTest, EachKindIsProbedUnderItsStoredChannelKey)
     EXPECT_EQ(AttributeEditor::storedKeyOf(position), 2);
     EXPECT_EQ(AttributeEditor::storedKeyOf(gobo), 7);
     EXPECT_EQ(AttributeEditor::storedKeyOf(dimmer), -1);
+    EXPECT_EQ(AttributeEditor::storedKeyOf(dimmerFine), 8);
     EXPECT_EQ(AttributeEditor::storedKeyOf(dimmerOfTwo), 4);
     EXPECT_EQ(AttributeEditor::storedKeyOf(zoom), 6);
 }

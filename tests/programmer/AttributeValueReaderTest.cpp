@@ -98,6 +98,10 @@ TEST(AttributeValueReader, StoresEachKindOfAttributeByItsChannelOffsets)
          true,
          [](Rig& r) { return std::make_unique<SimpleProxy>(&r.fixture, "Dimmer", 0, 20, 7, 3, 0, 255); },
          {{-1, 103}}},
+        {"fine dimmer channel of a fixture with one dimmer channel",
+         true,
+         [](Rig& r) { return std::make_unique<SimpleProxy>(&r.fixture, "Dimmer fine", 0, 20, 7, 4, 0, 255); },
+         {{4, 104}}},
         {"dimmer of a fixture with two dimmer channels",
          false,
          [](Rig& r) { return std::make_unique<SimpleProxy>(&r.fixture, "Dimmer", 0, 20, 7, 3, 0, 255); },
@@ -119,6 +123,10 @@ TEST(AttributeValueReader, StoresEachKindOfAttributeByItsChannelOffsets)
         Rig rig;
         rig.fixture.singleIntensity = c.singleDimmer;
         auto proxy = c.make(rig);
+        // The fixture's dimmer attribute is the one named so.
+        if (auto* simple = dynamic_cast<SimpleProxy*>(proxy.get());
+            simple != nullptr && simple->name == "Dimmer")
+            rig.fixture.dimmer = simple;
         EXPECT_EQ(AttributeValueReader::read(proxy.get(), &rig.layer), c.expected);
     }
 }
