@@ -46,6 +46,17 @@ bool DmxEngineLayer::isChannelActive(unsigned int channel)
     return activeChannels.contains(channel);
 }
 
+uint8_t DmxEngineLayer::getOutgoingValue(unsigned int channel)
+{
+    if (channel >= numChannels)
+        return 0;
+    const juce::ScopedLock sl(engineCritSect);
+    if (isChannelActive(channel) || engine == nullptr)
+        return getChannelVal(channel);
+    const int held = engine->getHeldValue(channel);
+    return (uint8_t)(engine->isInverted(channel) ? 255 - held : held);
+}
+
 uint8_t DmxEngineLayer::getChannelVal(unsigned int channel)
 {
     if (channel >= numChannels)

@@ -60,6 +60,12 @@ public:
     virtual uint8_t getChannelVal(unsigned int channel);
     // Static value plus oscillator offset, scaled alike: what the merge uses.
     virtual uint8_t getDynamicChannelVal(unsigned int channel);
+    // What goes out on a channel, as the value this layer would have to hold to send
+    // the same: its own value where it drives the channel, else what the engine sent
+    // there last (the channel's default while nothing drives it), inverted back where
+    // the channel is inverted. Every editor that steps or shows a channel starts
+    // from here, never from an undriven 0.
+    uint8_t getOutgoingValue(unsigned int channel);
 
     // Universe and channel count from 0; the channel may run past 511.
     void setChannelVal(unsigned int universe, unsigned int channel, unsigned char value, bool unused = false);

@@ -1,11 +1,8 @@
 #include "programmer/AttributeEditor.h"
 
 #include "database/LookModel.h"
-#include "database/TalvoChannelCategory.h"
 #include "database/TalvoDatabase.h"
-#include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
-#include "engine/EngineLocks.h"
 #include "fixtures/FixtureProxy.h"
 #include "programmer/AttributePanel.h"
 #include "programmer/AttributeValueReader.h"
@@ -63,12 +60,7 @@ int AttributeEditor::storedKeyOf(const AttributeProxy& attribute)
     if (auto* ranged = dynamic_cast<const EnumProxy*>(&attribute))
         return ranged->channelOffset;
     if (auto* simple = dynamic_cast<const SimpleProxy*>(&attribute))
-    {
-        if (simple->category == channelCategoryDimmer && simple->fixture != nullptr &&
-            simple->fixture->singleIntensity)
-            return -1;
-        return simple->channelOffset;
-    }
+        return AttributeValueReader::storesUnderDimmerKey(*simple) ? -1 : simple->channelOffset;
     return -1;
 }
 
@@ -125,15 +117,7 @@ int AttributeEditor::outgoingValue(const AttributeProxy& attribute, int offset) 
 {
     auto* layer = getProgrammer().getProgrammerLayer();
     const int channel = attribute.engineChannel(offset);
-    if (layer == nullptr || channel < 0)
-        return 0;
-    const juce::ScopedLock lock(engineCritSect);
-    if (layer->isChannelActive((unsigned)channel) || layer->engine == nullptr)
-        return layer->getChannelVal((unsigned)channel);
-    // The engine holds what it sent last, inverted where the channel is: the value
-    // an editor would have to write to send the same.
-    const int held = layer->engine->getHeldValue((unsigned)channel);
-    return layer->engine->isInverted((unsigned)channel) ? 255 - held : held;
+    return layer != nullptr && channel >= 0 ? layer->getOutgoingValue((unsigned)channel) : 0;
 }
 
 void AttributeEditor::writeLayer(const AttributeProxy& attribute, int offset, int value) const

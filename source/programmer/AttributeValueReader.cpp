@@ -14,8 +14,7 @@ bool patched(const AttributeProxy& proxy)
 
 bool isSingleDimmer(const SimpleProxy& simple)
 {
-    return simple.category == channelCategoryDimmer && simple.fixture != nullptr &&
-           simple.fixture->singleIntensity;
+    return AttributeValueReader::storesUnderDimmerKey(simple);
 }
 
 int layerValue(const AttributeProxy& proxy, DmxEngineLayer* layer, int offset)
@@ -23,7 +22,7 @@ int layerValue(const AttributeProxy& proxy, DmxEngineLayer* layer, int offset)
     if (layer == nullptr || !patched(proxy))
         return 0;
     const int channel = proxy.engineChannel(offset);
-    return channel >= 0 ? (int)layer->getChannelVal((unsigned)channel) : 0;
+    return channel >= 0 ? (int)layer->getOutgoingValue((unsigned)channel) : 0;
 }
 } // namespace
 
@@ -76,6 +75,14 @@ std::vector<std::pair<int, int>> AttributeValueReader::read(AttributeProxy* prox
                             layerValue(*simple, layer, simple->channelOffset));
     }
     return values;
+}
+
+bool AttributeValueReader::storesUnderDimmerKey(const AttributeProxy& proxy)
+{
+    // Only the fixture's dimmer itself: the key stands for that one channel, and a
+    // fine dimmer channel (of the same category) stored there would take its place.
+    return proxy.category == channelCategoryDimmer && proxy.fixture != nullptr &&
+           proxy.fixture->singleIntensity && proxy.fixture->dimmer == &proxy;
 }
 
 std::optional<int> AttributeValueReader::aliasKeyOf(const AttributeProxy& proxy)

@@ -47,8 +47,15 @@ bool ColourEditor::isOwnKind(const AttributeProxy& attribute) const
 
 ColourEditor::Components ColourEditor::pickerComponents() const
 {
-    return {picker.getRed(),   picker.getGreen(), picker.getBlue(),    picker.getAmber(),
-            picker.getWhite(), picker.getCyan(),  picker.getMagenta(), picker.getYellow()};
+    Components c = {picker.getRed(),   picker.getGreen(), picker.getBlue(),    picker.getAmber(),
+                    picker.getWhite(), picker.getCyan(),  picker.getMagenta(), picker.getYellow()};
+    // The picker keeps both triples in step with its colour space, also the one the
+    // fixture lacks: only components a channel carries tell an edit from a click.
+    if (auto* rgb = attributes.empty() ? nullptr : dynamic_cast<const RgbProxy*>(attributes.front()))
+        for (int i = 0; i < RgbProxy::numComponents; ++i)
+            if (!rgb->has((RgbProxy::Component)i))
+                c[(size_t)i] = 0;
+    return c;
 }
 
 void ColourEditor::showOutgoingValue()

@@ -50,11 +50,13 @@ int slotOffset(const AttributeProxy* attribute, int part)
     return -1;
 }
 
-// A slot's value in the layer (callers hold engineCritSect); 0 without layer or channel.
+// What goes out on a slot's channel, as the programmer's editors show it: a step
+// starts from there, never from a channel the layer does not drive. 0 without layer
+// or channel.
 int readSlot(DmxEngineLayer* layer, const AttributeProxy* attribute, int offset)
 {
     const int channel = attribute->engineChannel(offset);
-    return layer != nullptr && channel >= 0 ? (int)layer->getChannelVal((unsigned)channel) : 0;
+    return layer != nullptr && channel >= 0 ? (int)layer->getOutgoingValue((unsigned)channel) : 0;
 }
 
 void writeSlot(DmxEngineLayer* layer, const AttributeProxy* attribute, int offset, int value)
@@ -144,8 +146,8 @@ void EncoderWingModel::modifyAtt(int encoder, bool up, bool fine)
             int values[RgbProxy::numComponents] = {};
             {
                 const juce::ScopedLock engineLock(engineCritSect);
-                colour->getColour(layer, values[0], values[1], values[2], values[3], values[4], values[5],
-                                  values[6], values[7]);
+                for (size_t c = 0; c < RgbProxy::numComponents; ++c)
+                    values[c] = readSlot(layer, colour, colour->channelOffsets[c]);
             }
             values[at.part] += step;
             colour->setColour(layer, values[0], values[1], values[2], values[3], values[4], values[5],

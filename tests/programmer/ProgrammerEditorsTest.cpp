@@ -9,9 +9,11 @@
 #include "programmer/ProgrammerWindow.h"
 #include "programmer/RecorderComponent.h"
 #include "programmer/SimpleEditor.h"
+#include "remote/WingTestSupport.h"
 #include "rendering/RenderTestSupport.h"
 #include "support/Eventually.h"
 #include "support/MouseEvents.h"
+#include "support/ProgramScenario.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
 
@@ -126,10 +128,121 @@ protected:
         pump();
     }
 
+    // From here on the engine sends every frame to `dmx` as Art-Net.
+    void sendToTheWire()
+    {
+        engine->openOutputs({"1|ARTNET|1|" + juce::String(dmx.port()) + "|127.0.0.1|0|0"}, {});
+    }
+    // Universe 0 as the frames read off the wire over a quarter second leave it.
+    std::array<uint8_t, 512> onTheWire()
+    {
+        dmx.waitForChannel(0, 0, 250); // channel 0 matches nothing: reads to the end
+        return dmx.last;
+    }
+
     TempShellHome home;
     DevicesWindow* devices = nullptr;
+    ProgramScenario::ArtnetListener dmx;
+};
+
+// The programmer with an Encoder Wing on 127.0.0.1 that the wing driver found.
+class ProgrammerWingTest : public ProgrammerEditorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgrammerEditorsTest::SetUp();
+        comms.start();
+        ProgrammerPanel::setWingDriver(&comms);
+        comms.requestPoll();
+        ASSERT_EQ(wing.receive().size(), 5u); // the poll: the driver listens
+        wing.talkTo(comms);
+        wing.reply(9); // an Encoder Wing
+        ASSERT_TRUE(wingShows({"Ombra 1.9.4", "Connected!"}));
+    }
+    void TearDown() override
+    {
+        // The closing programmer tells the driver it goes.
+        ProgrammerEditorsTest::TearDown();
+        ProgrammerPanel::setWingDriver(nullptr);
+    }
+
+    // The display's first lines, while the program runs (the wing's edits are stored
+    // and shown again from the message thread).
+    bool wingShows(const juce::StringArray& lines)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (wing.waitForLines(lines, 20))
+                return true;
+            pump();
+        }
+        return false;
+    }
+    // One detent of an encoder, then the encoders at rest again.
+    void turn(int encoder, bool up)
+    {
+        wing.state(WingState().set(25 + encoder, up ? 200 : 3));
+        wing.state(WingState());
+    }
+    void pageUp(int times)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            wing.state(WingState().press(6, 4));
+            wing.state(WingState());
+        }
+    }
+
+    WingEmulator wing{"127.0.0.1"};
+    RecordingWingSink sink;
+    WingComms comms{sink, {"127.0.0.1", wing.port, 0, 0}};
 };
 } // namespace
+
+// An untouched Spot under the Encoder Wing: the display shows what goes out (the
+// library defaults), and each step moves its own channel from there by 5, read off
+// the wire; a pan step leaves tilt where it stands.
+TEST_F(ProgrammerWingTest, TheWingShowsAndStepsFromWhatGoesOut)
+{
+    sendToTheWire();
+    open();
+    select({1}); // the 8-bit Spot: pan 0, tilt 1, shutter 3, dimmer 4, focus 9, zoom 10
+    // Slots: dimmer, pan, tilt, speed, shutter, colour wheel, gobo, gobo rotation,
+    // prism, focus, zoom, control.
+    EXPECT_TRUE(wingShows({"Dimmer: 0", "Pan: 128", "Tilt: 128"}));
+
+    turn(1, true); // pan
+    ASSERT_TRUE(dmx.waitForChannel(1, 133));
+    EXPECT_EQ(dmx.last[1], 128); // tilt
+    turn(2, false);              // tilt
+    ASSERT_TRUE(dmx.waitForChannel(2, 123));
+    EXPECT_EQ(dmx.last[0], 133);
+    EXPECT_TRUE(wingShows({"Dimmer: 0", "Pan: 133", "Tilt: 123"}));
+
+    pageUp(4);
+    EXPECT_TRUE(wingShows({"Shutter: 255", "Colour wheel: 0", "Gobo wheel: 0"}));
+    turn(0, false); // shutter: up would stay at 255
+    ASSERT_TRUE(dmx.waitForChannel(4, 250));
+
+    pageUp(5);
+    EXPECT_TRUE(wingShows({"Focus: 128", "Zoom: 128", "Control: 0"}));
+    turn(0, true);  // focus
+    turn(1, false); // zoom
+    ASSERT_TRUE(dmx.waitForChannel(11, 123));
+    EXPECT_EQ(dmx.last[9], 133);
+    EXPECT_TRUE(wingShows({"Focus: 133", "Zoom: 123", "Control: 0"}));
+
+    // Stored as stepped, and the editors show it; nothing else moved.
+    const auto out = onTheWire();
+    const std::pair<int, int> expected[] = {{0, 133}, {1, 123}, {3, 250}, {4, 0},
+                                            {5, 0},   {9, 133}, {10, 123}};
+    for (auto [channel, value] : expected)
+        EXPECT_EQ(out[(size_t)channel], value) << "channel " << channel;
+    EXPECT_EQ(stored(), (std::vector<Pairs>{{{0, 133}, {1, 123}, {3, 250}, {9, 133}, {10, 123}}}));
+    EXPECT_EQ(shown(editor("Position")), "133:123");
+    EXPECT_EQ(shown(editor("Focus")), "52%");
+}
 
 // Reset returns every channel the programmer drove to the library default, whatever
 // kind of attribute drove it, and keeps it there: nothing left of the old contents
@@ -354,4 +467,94 @@ TEST_F(ProgrammerEditorsTest, TheColourEffectsLevelShowsWithoutAPercentSign)
     auto* level = dynamic_cast<FxSlider*>(widgets[1].get());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->slider->getTextFromValue(level->slider->getValue()), "1.000");
+}
+
+// `2 @ 50` on a head with a fine dimmer channel, then a three-step drag on the
+// position pad: the drag moves the head and nothing else. Both dimmer channels keep
+// the level on the wire and in the look, and their editors show what goes out.
+TEST_F(ProgrammerEditorsTest, APadDragAfterATypedLevelMovesOnlyTheHead)
+{
+    sendToTheWire();
+    auto& programmer = open();
+    select({2}); // the 16-bit Spot: pan 20, pan fine 21, tilt 22, tilt fine 23, dimmer 26, dimmer fine 27
+    // As the command line's `@ 50`: half of 255 into every dimmer channel of the head,
+    // stored in one go, and the editors catch up with the look.
+    std::vector<AttributeProxy*> dimmers;
+    for (const auto& attribute : panel().getAttributePanel().getFixtureProxies()[0]->attributes)
+        if (auto* simple = dynamic_cast<SimpleProxy*>(attribute.get());
+            simple != nullptr && simple->category == 7)
+        {
+            programmer.getLayer()->setChannelVal(0, (unsigned)(20 + simple->channelOffset), 127);
+            dimmers.push_back(simple);
+        }
+    ASSERT_EQ(dimmers.size(), 2u);
+    ASSERT_TRUE(panel().getAttributePanel().catchUpWithLook(programmer.attributesChanged(dimmers)));
+    ASSERT_TRUE(dmx.waitForChannel(28, 127)); // dimmer fine
+    ASSERT_EQ(dmx.last[26], 127);
+    auto& dimmerFine = editor<SimpleEditor>("Dimmer fine");
+    const auto fineShown = shown(dimmerFine);
+
+    auto& pad = editor<PanTiltEditor>("Position").getPad();
+    PeerMouse mouse(pad);
+    mouse.down({10, 10});
+    const juce::Point<int> path[] = {{30, 20}, {50, 30}, {70, 40}};
+    for (const auto at : path)
+        mouse.drag(at);
+    mouse.up({70, 40});
+    pump();
+
+    const auto out = onTheWire();
+    ASSERT_NE(pad.getPan(), 32768); // the drag moved the head
+    EXPECT_EQ(out[20] * 256 + out[21], pad.getPan());
+    EXPECT_EQ(out[22] * 256 + out[23], pad.getTilt());
+    EXPECT_EQ(out[26], 127);
+    EXPECT_EQ(out[27], 127);
+    EXPECT_EQ(shown(dimmerFine), fineShown);
+
+    const auto tweaks = stored();
+    ASSERT_EQ(tweaks.size(), 1u);
+    const std::map<int, int> look(tweaks[0].begin(), tweaks[0].end());
+    const std::map<int, int> expected = {{-1, 127},    {7, 127},     {0, out[20]},
+                                         {1, out[21]}, {2, out[22]}, {3, out[23]}};
+    EXPECT_EQ(look, expected);
+}
+
+// A click on the hue strip's own marker, a pixel off its middle: the hue moves a hair
+// and the grey it shows stays grey. Nothing changed: the wire, the look, the row and
+// the save button stay as they were, and closing asks nothing.
+TEST_F(ProgrammerEditorsTest, AClickOnTheColourMarkerThatChangesNothingMarksNothing)
+{
+    LookModel look = this->look();
+    values(look, group({3}, false), {{1, 100}, {2, 100}, {3, 100}});
+    sendToTheWire();
+    open(look.id);
+    select({3}); // the RGB par: red 41, green 42, blue 43
+    auto& colour = editor<ColourEditor>("RGB");
+    pump();
+    ASSERT_TRUE(dmx.waitForChannel(42, 100));
+    const auto row = actionText();
+    const auto before = stored();
+    ASSERT_FALSE(recorder().saveBtn->isEnabled());
+    ASSERT_FALSE(panel().isModified());
+
+    auto* hue = colour.getPicker().getHueSelector();
+    ASSERT_NE(hue, nullptr);
+    auto* marker = hue->getChildComponent(0);
+    PeerMouse(*hue).click(hue->getLocalPoint(marker, marker->getLocalBounds().getCentre()) +
+                          juce::Point<int>(0, 1));
+    pump();
+
+    const auto out = onTheWire();
+    for (int channel : {41, 42, 43})
+        EXPECT_EQ(out[(size_t)channel], 100) << channel;
+    EXPECT_EQ(shown(colour), "100,100,100");
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(actionText(), row);
+    EXPECT_FALSE(recorder().saveBtn->isEnabled());
+    EXPECT_FALSE(panel().isModified());
+
+    const auto asked = prompts.count();
+    ProgrammerWindow::current()->closeButtonPressed();
+    EXPECT_EQ(prompts.count(), asked);
+    EXPECT_EQ(ProgrammerWindow::current(), nullptr);
 }

@@ -1,6 +1,5 @@
 #include "remote/WingComms.h"
 #include "WingTestSupport.h"
-#include "base/Utf8Text.h"
 #include "database/DbTestSupport.h"
 #include "database/EventMappingModel.h"
 #include "engine/DmxEngine.h"
@@ -18,47 +17,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// A control wing on a loopback address: it answers the poll and sends its state from
-// one socket, and that socket receives the display packets.
-struct WingEmulator
-{
-    explicit WingEmulator(const char* address)
-    {
-        EXPECT_TRUE(socket.bindToPort(0, address));
-        port = socket.getBoundPort();
-    }
-    // The next datagram, or empty after the time-out.
-    std::vector<uint8_t> receive(int timeoutMs = 2000)
-    {
-        if (socket.waitUntilReady(true, timeoutMs) != 1)
-            return {};
-        std::vector<uint8_t> data(2000);
-        const int got = socket.read(data.data(), (int)data.size(), false);
-        data.resize((size_t)std::max(got, 0));
-        return data;
-    }
-    void reply(uint8_t kind)
-    {
-        std::vector<uint8_t> data(28, 0x55);
-        std::memcpy(data.data(), "KVQR", 4);
-        data[10] = 0;
-        data[11] = kind;
-        socket.write("127.0.0.1", replyTo, data.data(), (int)data.size());
-    }
-    void state(const WingState& state) { socket.write("127.0.0.1", stateTo, state.bytes.data(), 28); }
-    // Answers go to the ports the driver listens on.
-    void talkTo(const WingComms& comms)
-    {
-        replyTo = comms.boundReplyPort();
-        stateTo = comms.boundStatePort();
-    }
-
-    int replyTo = 0, stateTo = 0;
-
-    juce::DatagramSocket socket{false};
-    int port = 0;
-};
-
 std::vector<uint8_t> numberPacket(uint8_t number)
 {
     std::vector<uint8_t> packet(42, 0);
@@ -66,12 +24,6 @@ std::vector<uint8_t> numberPacket(uint8_t number)
     packet[4] = 1;
     packet[37] = number;
     return packet;
-}
-
-juce::String lineText(const std::vector<uint8_t>& packet)
-{
-    const auto* text = reinterpret_cast<const char*>(packet.data() + 8);
-    return textFromUtf8(text, strnlen(text, 33));
 }
 } // namespace
 
@@ -149,7 +101,7 @@ TEST(WingPortsDriver, EncoderWingLinesAreSpacedWithoutHoldingTheWingLock)
         ASSERT_EQ(lines[(size_t)i].size(), 41u) << i;
         EXPECT_EQ(std::memcmp(lines[(size_t)i].data(), "WIDD\x01\x02\x00", 7), 0) << i;
         EXPECT_EQ(lines[(size_t)i][7], i);
-        EXPECT_EQ(lineText(lines[(size_t)i]), expected[i].paddedRight(' ', 20)) << i;
+        EXPECT_EQ(WingEmulator::lineText(lines[(size_t)i]), expected[i].paddedRight(' ', 20)) << i;
     }
 }
 
