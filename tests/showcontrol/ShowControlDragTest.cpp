@@ -20,10 +20,10 @@ namespace
 // The mouse of the real program: moves, presses, drags through the waypoints in steps
 // and releases through the window's peer, the message loop running between the events
 // as it does between those of a hand on the mouse.
-class PeerMouse
+class SteppedMouse
 {
 public:
-    explicit PeerMouse(ProgramScenario& p) : program(p) {}
+    explicit SteppedMouse(ProgramScenario& p) : program(p) {}
 
     // A waypoint: a point of a component, in its own coordinates.
     struct At
@@ -170,8 +170,8 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
                 return *c;
         return *snapshots.getCells().back();
     };
-    using Path = std::vector<PeerMouse::At>;
-    auto onto = [](juce::Component& c) { return Path{PeerMouse::centreOf(c)}; };
+    using Path = std::vector<SteppedMouse::At>;
+    auto onto = [](juce::Component& c) { return Path{SteppedMouse::centreOf(c)}; };
     auto outAndBack = [](juce::Component& c)
     {
         const auto centre = c.getLocalBounds().getCentre();
@@ -179,7 +179,7 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
     };
     auto secondTab = [](juce::TabbedComponent& pages) -> juce::Component&
     { return *pages.getTabbedButtonBar().getTabButton(1); };
-    PeerMouse mouse(program);
+    SteppedMouse mouse(program);
     // The fader shows in the name field, which has the keyboard: the press that starts
     // the drag takes the keyboard, and the name is written as the drag begins.
     auto editingItsName = [&]
