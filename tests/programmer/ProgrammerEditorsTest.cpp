@@ -503,8 +503,11 @@ TEST_F(ProgrammerEditorsTest, APadDragAfterATypedLevelMovesOnlyTheHead)
     mouse.up({70, 40});
     pump();
 
-    const auto out = onTheWire();
     ASSERT_NE(pad.getPan(), 32768); // the drag moved the head
+    // The frame that carries the drag's last position: tilt fine is the last byte it
+    // writes (a slow machine sends it well after the release).
+    ASSERT_TRUE(dmx.waitForChannel(24, pad.getTilt() & 0xff));
+    const auto out = onTheWire();
     EXPECT_EQ(out[20] * 256 + out[21], pad.getPan());
     EXPECT_EQ(out[22] * 256 + out[23], pad.getTilt());
     EXPECT_EQ(out[26], 127);
