@@ -152,6 +152,10 @@ bool EnvelopeList::giveWay(unsigned int ch, int16_t fineChannel, int32_t fadeOut
     // elapsed time would jump, and a held one would stay under the new envelope.
     const Timing handedOver{0, 0, std::max(0, fadeOutMs), startUs, frozen, false};
     bool found = false;
+    // The oldest envelope handed over, and the change all of them stand away from
+    // their starts.
+    int32_t carrier = -1;
+    int64_t standing = 0;
     for (int32_t i = newestOnChannel[ch % numChannels]; i >= 0; i = previousOnChannel[(size_t)i])
     {
         auto& e = slots[(size_t)i];
@@ -166,12 +170,28 @@ bool EnvelopeList::giveWay(unsigned int ch, int16_t fineChannel, int32_t fadeOut
         if (!was.holdTarget && old.isOverAt(t) && t > (int64_t)was.fadeInMs + was.holdMs)
             continue; // already gone: it is removed at the next step
         target[(size_t)i] = old.standingAt(t);
-        onScale = onScale && isOnScale(target[(size_t)i]);
+        standing += target[(size_t)i] - start[(size_t)i];
+        carrier = i;
         --groupSize[e.group];
         e.group = groupFor(handedOver);
         ++groupSize[e.group];
         ++layoutVersion;
     }
+    if (carrier < 0)
+        return found;
+    // The shares leave in step, so their sum fades as one: the oldest carries the
+    // whole standing change and the others stay at their start, which adds nothing.
+    // (The oldest is the first in the sum, or adds its change like the others: either
+    // way it stands at its start plus the total.) Each share truncated on its own would
+    // leave the sum a step short of a level that every cue holds alike, and a coarse
+    // channel would flicker a whole step during the fade.
+    for (int32_t i = newestOnChannel[ch % numChannels]; i > carrier; i = previousOnChannel[(size_t)i])
+        if ((unsigned)(uint16_t)slots[(size_t)i].channel == ch && slots[(size_t)i].fine == fineChannel &&
+            slots[(size_t)i].group == slots[(size_t)carrier].group)
+            target[(size_t)i] = start[(size_t)i];
+    const auto c = (size_t)carrier;
+    target[c] = (int32_t)std::clamp<int64_t>(standing + start[c], INT32_MIN, INT32_MAX);
+    onScale = onScale && isOnScale(target[c]);
     return found;
 }
 

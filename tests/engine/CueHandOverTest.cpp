@@ -26,7 +26,8 @@ using namespace playback;
 //   cue 1's share, fading out over cue 2's 2 s in: C - C * t / 2000, gone at 2000;
 //   cue 2's share: B * t / 2000 while fading in, B - B * (t - 2000) / 2000 while
 //   fading out, gone at 4000; held, it stands at B from 2000 on;
-//   at the new cue's t: each share v - v * t / 1000, plus C * t / 1000.
+//   at the new cue's t: the shares' standing sum v, as v - v * t / 1000, plus
+//   C * t / 1000.
 namespace
 {
 enum class Kind
@@ -287,4 +288,51 @@ TEST(CueHandOver, GoDuringACrossFadeOnTheWire)
         EXPECT_LE(std::abs(wire[f].first - wire[f - 1].first), 3) << "frame " << f;
         EXPECT_LE(std::abs(wire[f].second - wire[f - 1].second), 3) << "frame " << f;
     }
+}
+
+// Cues that all hold the same levels, Go pressed again and again while the cross-fades
+// run: every share leaves in step with the new cue, so the levels stay put on every
+// frame. A pan channel without its fine channel at 10 (its default 128, so every
+// share fades down to it), a colour at 77 and a dimmer at 100, from the default 0.
+TEST(CueHandOver, LevelsEveryCueHoldsAlikeStayPutThroughGoAfterGo)
+{
+    auto tables = rigTables();
+    tables.defaultValue[panCh] = tables.heldValue[panCh] = 128;
+    const auto same = makeCue({{panCh, 10}, {colourCh, 77}, {dimmerCh, 100}}, 2000, 3000, 2000);
+    for (int first : {1, 7, 20, 40, 79})
+        for (int second : {1, 13, 40})
+        {
+            SCOPED_TRACE("second Go " + juce::String(first) + " frames after the first, third " +
+                         juce::String(second) + " after that");
+            Stage s;
+            s.e.engine.setChannelTables(tables);
+            s.e.engine.setEngineFreq(40);
+            s.play(makeCuelist({same, same, same}));
+            s.frames(100); // cue 1 faded in after 80 frames
+            const auto check = [&](const char* when)
+            {
+                ASSERT_EQ(s.out(panCh), 10) << when;
+                ASSERT_EQ(s.out(colourCh), 77) << when;
+                ASSERT_EQ(s.out(dimmerCh), 100) << when;
+            };
+            check("before the first Go");
+            s.layer.gotoNextCue(true);
+            for (int i = 0; i < first; ++i)
+            {
+                s.frames(1);
+                check("after the first Go");
+            }
+            s.layer.gotoNextCue(true);
+            for (int i = 0; i < second; ++i)
+            {
+                s.frames(1);
+                check("after the second Go");
+            }
+            s.layer.gotoNextCue(true);
+            for (int i = 0; i < 100; ++i)
+            {
+                s.frames(1);
+                check("after the third Go");
+            }
+        }
 }
