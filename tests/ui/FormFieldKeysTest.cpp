@@ -3,9 +3,11 @@
 #include "database/CueModel.h"
 #include "preferences/ControllerComponent.h"
 #include "ui/AlertPromptHost.h"
+#include "ui/SnapWindow.h"
 #include "windows/LibraryCommands.h"
 #include "windows/LibraryTestSupport.h"
 
+#include "app/XEventQueueWatch.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
 
@@ -24,36 +26,6 @@ bool formKeysRunUntil(const std::function<bool()>& condition, int timeoutMs = 20
     }
     return true;
 }
-
-// The window the operator works in before a box opens: a text line holding the
-// keyboard and the X focus, given by a real click.
-class FormKeysMainWindow
-{
-public:
-    explicit FormKeysMainWindow(XInput& keys) : keys(keys)
-    {
-        line.setSize(380, 30);
-        window.setContentNonOwned(&line, true);
-        window.setBounds(0, 0, 400, 200);
-        window.setVisible(true);
-        formKeysRunUntil([this] { return line.isShowing(); });
-    }
-    // Clicked until the line has the keys (a loaded server may map the window late).
-    bool takeKeys()
-    {
-        for (int attempt = 0; attempt < 10 && !hasKeys(); ++attempt)
-        {
-            keys.click(line);
-            formKeysRunUntil([this] { return hasKeys(); }, 2000);
-        }
-        return hasKeys();
-    }
-    bool hasKeys() { return line.hasKeyboardFocus(false) && window.getPeer()->isFocused(); }
-
-    XInput& keys;
-    juce::DocumentWindow window{"Main", juce::Colours::grey, 0};
-    juce::TextEditor line;
-};
 
 // Types into the next box as soon as it is up, without waiting for its window to have
 // the focus: one key every 15 ms, as a quick hand does, then Return. Boxes that come up after it
@@ -125,7 +97,8 @@ protected:
 } // namespace
 
 // Every box that asks for text opens with the caret in its first field: what the
-// operator types with real keys at once after it opens lands there and is what the box answers. The field's old text is typed over.
+// operator types with real keys at once after it opens lands there and is what the box answers. The field's
+// old text is typed over.
 TEST_F(FormFieldKeys, WhatIsTypedAtOnceLandsInTheFirstField)
 {
     if (!runningAloneOnOwnDisplay())
@@ -133,7 +106,8 @@ TEST_F(FormFieldKeys, WhatIsTypedAtOnceLandsInTheFirstField)
     ignoreXErrorsLikeTheProgram();
     XInput keys;
     ASSERT_TRUE(keys.available());
-    FormKeysMainWindow main(keys);
+    const XEventQueueWatch queueWatch; // as the program reads its events
+    XFocusedLine main(keys, {0, 0, 400, 200});
 
     const TypedBox boxes[] = {
         {"New cuelist...", "Zeta",
@@ -212,4 +186,88 @@ TEST_F(FormFieldKeys, WhatIsTypedAtOnceLandsInTheFirstField)
         EXPECT_EQ(typist.laterBoxes.joinIntoString("; "), "");
     }
     PromptService::setHost(previous);
+}
+
+namespace
+{
+// A window with a button and two fields: a text field and a label edited on a click.
+struct FormKeysPanel : juce::Component
+{
+    FormKeysPanel()
+    {
+        for (auto* c : std::initializer_list<juce::Component*>{&button, &field, &label})
+            addAndMakeVisible(*c);
+        label.setEditable(true, true);
+        button.setBounds(10, 10, 100, 30);
+        field.setBounds(10, 60, 200, 30);
+        label.setBounds(10, 110, 200, 30);
+        setSize(300, 160);
+    }
+    juce::TextButton button{"Button"};
+    juce::TextEditor field;
+    juce::Label label;
+};
+} // namespace
+
+// A field clicked in a window that does not have the keys takes what is typed at once
+// (typed 100 ms after the click), whatever held the keys in that window before and
+// however short the click.
+TEST_F(FormFieldKeys, AClickedFieldTakesWhatIsTypedAtOnce)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    const XEventQueueWatch queueWatch;
+    XFocusedLine main(keys, {0, 0, 400, 200});
+    FormKeysPanel panel;
+    SnapWindow window(snapCuelistEditor, "Panel");
+    window.setContentNonOwned(&panel, true);
+    window.setTopLeftPosition(500, 0);
+    window.setVisible(true);
+    ASSERT_TRUE(formKeysRunUntil([&] { return panel.isShowing(); }));
+
+    struct Click
+    {
+        const char* what;
+        bool label;
+        bool buttonHadTheKeys;
+        int holdMs;
+    };
+    const Click clicks[] = {
+        {"field", false, false, 50},
+        {"field, button had the keys", false, true, 50},
+        {"field, quick click", false, false, 0},
+        {"label", true, false, 50},
+        {"label, button had the keys", true, true, 50},
+        {"label, quick click", true, false, 0},
+    };
+    for (const auto& c : clicks)
+    {
+        SCOPED_TRACE(c.what);
+        panel.field.setText("", false);
+        panel.label.setText("", juce::dontSendNotification);
+        if (c.buttonHadTheKeys)
+        {
+            keys.click(panel.button);
+            ASSERT_TRUE(formKeysRunUntil([&] { return panel.button.hasKeyboardFocus(false); }));
+        }
+        ASSERT_TRUE(main.takeKeys());
+        keys.click(c.label ? static_cast<juce::Component&>(panel.label) : panel.field, c.holdMs);
+        pumpMessages(100);
+        keys.type("42");
+        auto typed = [&]
+        {
+            auto* editor = panel.label.getCurrentTextEditor();
+            return c.label ? (editor != nullptr ? editor->getText() : panel.label.getText())
+                           : panel.field.getText();
+        };
+        EXPECT_TRUE(formKeysRunUntil([&] { return typed().contains("42"); }, 3000)) << typed();
+        keys.press("Return");
+        EXPECT_TRUE(formKeysRunUntil(
+            [&] { return (c.label ? panel.label.getText() : panel.field.getText()) == "42"; }, 3000));
+        // Once its focus has come, the window takes the keys itself again as before.
+        EXPECT_TRUE(window.getWantsKeyboardFocus());
+    }
 }
