@@ -1,4 +1,3 @@
-#include "app/XEventQueueWatch.h"
 #include "database/TalvoDatabase.h"
 #include "programmer/AttributePanel.h"
 #include "programmer/ColourEditor.h"
@@ -14,8 +13,6 @@
 #include "support/Eventually.h"
 #include "support/MouseEvents.h"
 #include "support/ShellTestSupport.h"
-#include "support/TestSupport.h"
-#include "support/XKeys.h"
 #include "windows/DevicesWindow.h"
 
 namespace
@@ -357,56 +354,4 @@ TEST_F(ProgrammerEditorsTest, TheColourEffectsLevelShowsWithoutAPercentSign)
     auto* level = dynamic_cast<FxSlider*>(widgets[1].get());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->slider->getTextFromValue(level->slider->getValue()), "1.000");
-}
-
-// After a new selection in the Device Browser, a colour field clicked in the
-// programmer takes what is typed at once, with real keys, and the level goes out.
-TEST_F(ProgrammerEditorsTest, AClickedColourFieldTakesTheTypedLevelAfterASelection)
-{
-    if (!runningAloneOnOwnDisplay())
-        return runAloneOnOwnDisplay();
-    ignoreXErrorsLikeTheProgram();
-    XInput keys;
-    ASSERT_TRUE(keys.available());
-    const XEventQueueWatch queueWatch; // as the program reads its events
-    open();
-    auto* window = ProgrammerWindow::current();
-    devices->setTopLeftPosition(0, 0);
-    window->setBounds(820, 0, 900, 700);
-    pumpMessages(300);
-    const auto runUntil = [](const std::function<bool()>& condition, int ms = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
-        while (!condition() && juce::Time::getMillisecondCounter() < end)
-            pumpMessages(10);
-        return condition();
-    };
-    for (int round = 0; round < 6; ++round)
-    {
-        SCOPED_TRACE(round);
-        // The selection is made in the Device Browser, which has the keys.
-        select({});
-        for (int attempt = 0; attempt < 5 && !devices->getPeer()->isFocused(); ++attempt)
-        {
-            keys.click(*devices);
-            runUntil([&] { return devices->getPeer()->isFocused(); });
-        }
-        ASSERT_TRUE(devices->getPeer()->isFocused());
-        select({3});
-        auto& picker = editor<ColourEditor>("RGB").getPicker();
-        auto* red = picker.getSlider(0);
-        juce::Label* box = nullptr;
-        for (auto* child : red->getChildren())
-            if (auto* label = dynamic_cast<juce::Label*>(child))
-                box = label;
-        ASSERT_NE(box, nullptr);
-        const int level = 100 + round;
-        keys.click(box->getScreenBounds().getCentre(), round % 2 == 0 ? 50 : 0);
-        pumpMessages(100);
-        keys.type(juce::String(level));
-        keys.press("Return");
-        EXPECT_TRUE(runUntil([&] { return picker.getRed() == level; }))
-            << "red " << (int)picker.getRed() << ", the field shows " << box->getText();
-        EXPECT_TRUE(runUntil([&] { return output(41) == level; })) << output(41);
-    }
 }

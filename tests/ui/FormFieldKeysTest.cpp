@@ -73,7 +73,7 @@ private:
     juce::Component::SafePointer<juce::Component> typedInto;
 };
 
-struct TypedBox
+struct FormKeysBox
 {
     const char* box;
     const char* typed;
@@ -109,7 +109,7 @@ TEST_F(FormFieldKeys, WhatIsTypedAtOnceLandsInTheFirstField)
     const XEventQueueWatch queueWatch; // as the program reads its events
     XFocusedLine main(keys, {0, 0, 400, 200});
 
-    const TypedBox boxes[] = {
+    const FormKeysBox boxes[] = {
         {"New cuelist...", "Zeta",
          [this](int, int)
          {
