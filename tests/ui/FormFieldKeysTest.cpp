@@ -97,8 +97,8 @@ protected:
 } // namespace
 
 // Every box that asks for text opens with the caret in its first field: what the
-// operator types with real keys at once after it opens lands there and is what the box answers. The field's
-// old text is typed over.
+// operator types with real keys at once after it opens lands there and is what the
+// box answers. The field's old text is typed over.
 TEST_F(FormFieldKeys, WhatIsTypedAtOnceLandsInTheFirstField)
 {
     if (!runningAloneOnOwnDisplay())
