@@ -10,6 +10,7 @@
 #include "preferences/PreferencesHost.h"
 #include "remote/TalvoEventHandler.h"
 #include "ui/ColourScheme.h"
+#include "ui/FormWindow.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/ModalLoop.h"
@@ -146,8 +147,8 @@ void ControllerComponent::deleteSelected()
 
 bool ControllerComponent::editAction(const juce::String& title, int& action, juce::String& parameter)
 {
-    juce::AlertWindow dialog(title, TRANS("Action to perform when this event is received:"),
-                             juce::MessageBoxIconType::NoIcon);
+    FormWindow dialog(title, TRANS("Action to perform when this event is received:"),
+                      juce::MessageBoxIconType::NoIcon);
     juce::StringArray names;
     // A combo box holds no empty entries: a name missing from the table shows its number.
     for (int i = 0; i <= 20; ++i)

@@ -1,6 +1,7 @@
 #include "ui/AlertPromptHost.h"
 
 #include "base/TermMsg.h"
+#include "ui/FormWindow.h"
 #include "ui/ModalLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,7 +68,7 @@ int showModal(const PromptRequest& request)
 
 int showModalForm(PromptRequest& form)
 {
-    juce::AlertWindow window(form.title, form.text, toJuceIcon(form.icon));
+    FormWindow window(form.title, form.text, toJuceIcon(form.icon));
     for (const auto& field : form.fields)
         window.addTextEditor(field.name, field.text, field.label);
     addButtons(window, form);

@@ -2,6 +2,7 @@
 
 #include "database/TalvoDatabase.h"
 #include "fixtures/FixtureImport.h"
+#include "ui/FormWindow.h"
 #include "ui/ImportPanel.h"
 #include "ui/ImportRules.h"
 #include "ui/ImportWindow.h"
@@ -20,10 +21,10 @@ public:
 
 FixtureLibraryLogin askForLogin(FixtureImportDialogHost& host)
 {
-    juce::AlertWindow dialog(juce::translate("[Optional] Fixture Library Log-In"),
-                             juce::translate("To access private fixtures, enter your library login details.\n"
-                                             "Click 'No thanks' to access the public shared fixtures."),
-                             juce::MessageBoxIconType::QuestionIcon, nullptr);
+    FormWindow dialog(juce::translate("[Optional] Fixture Library Log-In"),
+                      juce::translate("To access private fixtures, enter your library login details.\n"
+                                      "Click 'No thanks' to access the public shared fixtures."),
+                      juce::MessageBoxIconType::QuestionIcon, nullptr);
     dialog.addTextEditor("Name", {}, juce::translate("Name:"), false);
     dialog.addTextEditor("Password", {}, juce::translate("Password:"), true);
     dialog.addButton(juce::translate("Log In"), ImportRules::logInResult,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ClickedFieldKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -156,6 +158,7 @@ private:
     bool positionChanged = false;
     bool tookStoredPlace = false;
     std::unique_ptr<SnapConstrainer> constrainer;
+    ClickedFieldKeys clickedFieldKeys{*this};
 };
 
 // Every live snapping window, in creation order.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ClickedFieldKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -39,4 +41,5 @@ private:
     DevicePhysical& plan;
     juce::Component content;
     std::unique_ptr<OmbraColourSelector> picker;
+    ClickedFieldKeys clickedFieldKeys{*this};
 };

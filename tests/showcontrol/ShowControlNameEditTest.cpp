@@ -1,4 +1,7 @@
+#include "app/XEventQueueWatch.h"
 #include "showcontrol/ShowControlTestSupport.h"
+#include "support/TestSupport.h"
+#include "support/XKeys.h"
 
 namespace
 {
@@ -93,4 +96,40 @@ TEST_F(ShowControlNameEditTest, ATypedNameGoesToTheCellItWasTypedForAndReturnWri
     pumpMessages(50);
     EXPECT_EQ(nameOf(second), "Look");
     EXPECT_EQ(nameOf(first), "Front wash");
+}
+
+// With the keys in another window, a real click into the name editor and what is
+// typed at once after it, with real keys, name the cell: the window's focus, arriving
+// after the click, leaves the keys in the editor.
+TEST_F(ShowControlNameEditTest, AClickedNameEditorTakesWhatIsTypedAtOnce)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    const XEventQueueWatch queueWatch; // as the program reads its events
+    const int first = cell(0, lookOf(1, 100), -1, false);
+    open().setBounds(0, 0, 900, 700);
+    window->setVisible(true);
+    panel().setEditMode(true);
+    click(fader(0));
+    auto& editor = prefs().nameEditor;
+    ASSERT_TRUE(editor.isEnabled());
+    XFocusedLine elsewhere(keys, {950, 750, 300, 200});
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(elsewhere.takeKeys());
+        editor.setText("", false);
+        keys.click(editor, round == 2 ? 0 : 50);
+        pumpMessages(100);
+        const juce::String typed = "Zeta" + juce::String(round);
+        keys.type(typed);
+        keys.press("Return");
+        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        while (nameOf(first) != typed && juce::Time::getMillisecondCounter() < end)
+            pumpMessages(10);
+        EXPECT_EQ(nameOf(first), typed);
+    }
 }

@@ -75,18 +75,22 @@ public:
             fakeKey(display, controlCode, released, 0);
         flush(display);
     }
-    // A left click at a point of the screen, the button held for 50 ms as a hand does.
-    void click(juce::Point<int> screen)
+    // A left click at a point of the screen, the button held for 50 ms as a hand does
+    // (0: released at once, as xdotool clicks).
+    void click(juce::Point<int> screen, int holdMs = 50)
     {
         fakeMotion(display, -1, screen.x, screen.y, 0);
         fakeButton(display, 1, pressed, 0);
         flush(display);
-        juce::Thread::sleep(50);
+        juce::Thread::sleep(holdMs);
         fakeButton(display, 1, released, 0);
         flush(display);
     }
     // A click in the middle of a showing component.
-    void click(juce::Component& component) { click(component.getScreenBounds().getCentre()); }
+    void click(juce::Component& component, int holdMs = 50)
+    {
+        click(component.getScreenBounds().getCentre(), holdMs);
+    }
 
 private:
     template <typename F> void load(void* library, F& function, const char* name)
@@ -122,6 +126,42 @@ private:
     int (*fakeKey)(Display*, unsigned int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned int, int, unsigned long) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+};
+
+// The window the operator works in before another takes the keys: a text line in a
+// window of its own at `bounds`, given the keyboard and the X focus by real clicks.
+class XFocusedLine
+{
+public:
+    XFocusedLine(XInput& keys, juce::Rectangle<int> bounds) : keys(keys)
+    {
+        window.setContentNonOwned(&line, false);
+        window.setBounds(bounds);
+        window.setVisible(true);
+    }
+    // Clicked until the line has the keys (a loaded server maps a window late).
+    bool takeKeys()
+    {
+        for (int attempt = 0; attempt < 10 && !hasKeys(); ++attempt)
+        {
+            if (line.isShowing())
+                keys.click(line);
+            const auto end = juce::Time::getMillisecondCounter() + 2000;
+            while (!hasKeys() && juce::Time::getMillisecondCounter() < end)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return hasKeys();
+    }
+    bool hasKeys()
+    {
+        return line.hasKeyboardFocus(false) && window.getPeer() != nullptr && window.getPeer()->isFocused();
+    }
+
+    juce::TextEditor line;
+
+private:
+    XInput& keys;
+    juce::DocumentWindow window{"Elsewhere", juce::Colours::grey, 0};
 };
 
 // True in the process that runAloneOnOwnDisplay started.
