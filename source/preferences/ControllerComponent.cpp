@@ -96,7 +96,8 @@ void ControllerComponent::storeLearned(const LearnWindow& learnWindow)
     juce::String parameter;
     const OwnShow ownShow;
     const SafePointer<ControllerComponent> self(this);
-    if (!editAction(title, action, parameter) || self == nullptr || !ownShow.isOpen())
+    if (!editAction(title, action, parameter, learnWindow.typedAfterwards) || self == nullptr ||
+        !ownShow.isOpen())
         return;
     EventMappingModel().addEventMapping(source, event, action, parameter);
     changed();
@@ -145,7 +146,8 @@ void ControllerComponent::deleteSelected()
     changed();
 }
 
-bool ControllerComponent::editAction(const juce::String& title, int& action, juce::String& parameter)
+bool ControllerComponent::editAction(const juce::String& title, int& action, juce::String& parameter,
+                                     const juce::String& typedAhead)
 {
     FormWindow dialog(title, TRANS("Action to perform when this event is received:"),
                       juce::MessageBoxIconType::NoIcon);
@@ -162,6 +164,9 @@ bool ControllerComponent::editAction(const juce::String& title, int& action, juc
     dialog.addTextEditor(TRANS("Action Parameter"), parameter, TRANS("Action parameter"), false);
     dialog.addButton(TRANS("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     dialog.addButton(TRANS("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    // Typed before the box came up: it goes where the box sends the keys it gets early.
+    for (const auto c : typedAhead)
+        dialog.keyPressed(juce::KeyPress((int)c, {}, c));
     if (ModalLoop::run(dialog) != 1)
         return false;
     action = box->getSelectedItemIndex();

@@ -24,8 +24,9 @@ public:
     void cellDoubleClicked(int row, int column, const juce::MouseEvent& event) override;
 
     // The action dialog: true when confirmed, with the chosen action (-1 for none)
-    // and parameter.
-    static bool editAction(const juce::String& title, int& action, juce::String& parameter);
+    // and parameter. `typedAhead` is text typed for it before it opened.
+    static bool editAction(const juce::String& title, int& action, juce::String& parameter,
+                           const juce::String& typedAhead = {});
 
     // What a finished learn dialog stores: its event asks for an action, and a
     // confirmed action becomes a new mapping.

@@ -69,5 +69,8 @@ bool LearnWindow::keyPressed(const juce::KeyPress& key, juce::Component*)
         learnedKey = {key.getKeyCode(), key.getModifiers().getRawFlags(), (int32_t)key.getTextCharacter()};
         learned(keyLearned);
     }
+    else if (key.getTextCharacter() >= ' ' && !key.getModifiers().isCtrlDown() &&
+             !key.getModifiers().isAltDown())
+        typedAfterwards += juce::String::charToString(key.getTextCharacter());
     return true;
 }

@@ -33,6 +33,9 @@ public:
     TalvoKeyPress learnedKey;
     juce::MidiMessage learnedMidi;
     WingEvent learnedWing;
+    // What was typed after the learned event, before the dialog went: the operator
+    // typing the action's parameter at once. The action box takes it.
+    juce::String typedAfterwards;
 
 private:
     void learned(Result r);

@@ -134,6 +134,36 @@ TEST_F(RemoteControlPageTest, EscapeIsLearnedAndOnlyCancelCancels)
     EXPECT_EQ(mappings().size(), 1);
 }
 
+// The operator learns a key and types the action's parameter at once: the keys that
+// come before the action box is up reach the learn window, whose modal loop is still
+// winding down, and land in the box's field, not in the learned key.
+TEST_F(RemoteControlPageTest, WhatIsTypedRightAfterTheLearnedKeyIsTheParameter)
+{
+    open();
+    juce::String shown;
+    learn({onLearnWindow(
+               [](LearnWindow& w)
+               {
+                   ASSERT_NE(w.getPeer(), nullptr);
+                   auto* peer = w.getPeer();
+                   peer->handleKeyPress(juce::KeyPress('\\', juce::ModifierKeys::ctrlModifier, 0));
+                   for (const auto c : juce::String("y10"))
+                       peer->handleKeyPress(juce::KeyPress((int)c, {}, c));
+               }),
+           [&](juce::Component* modal)
+           {
+               auto* dialog = dynamic_cast<juce::AlertWindow*>(modal);
+               if (dialog == nullptr || dialog->getComboBoxComponent("Action") == nullptr)
+                   return false;
+               shown = dialog->getTextEditorContents("Action Parameter");
+               dialog->getComboBoxComponent("Action")->setSelectedItemIndex(5);
+               dialog->exitModalState(1);
+               return true;
+           }});
+    EXPECT_EQ(shown, "y10");
+    EXPECT_EQ(mappings(), juce::StringArray({"1 ctrl + \\ 5 y10"}));
+}
+
 TEST_F(RemoteControlPageTest, MidiAndWingEventsAreLearnedInTheirTextForms)
 {
     open();
