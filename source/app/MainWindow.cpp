@@ -333,11 +333,10 @@ void MainWindow::openPatchWindowForCommand()
 
 void MainWindow::openCuelistEditor(int cuelistId)
 {
+    // The editor decides what an open means (the same cuelist again, or another one
+    // into a layer that may be playing).
     if (auto* editor = dynamic_cast<CuelistWindow*>(cuelistWindow))
-    {
-        editor->getTable().saveChanges();
-        editor->getTable().loadCuelist(cuelistId);
-    }
+        editor->getTable().openCuelist(cuelistId);
     else
     {
         if (!subsystems.showIsOpen())
@@ -347,7 +346,7 @@ void MainWindow::openCuelistEditor(int cuelistId)
         cuelistButton.setToggleState(true, juce::dontSendNotification);
         createSlotWindow(slots[cuelistSlot], cuelistSlot);
         if (auto* opened = dynamic_cast<CuelistWindow*>(cuelistWindow))
-            opened->getTable().loadCuelist(cuelistId);
+            opened->getTable().openCuelist(cuelistId);
     }
     if (cuelistWindow != nullptr)
         cuelistWindow->toFront(true);

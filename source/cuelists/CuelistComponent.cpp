@@ -10,7 +10,6 @@
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
-#include "database/TempRows.h"
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
 #include "rendering/CuelistRenderer.h"
@@ -61,11 +60,8 @@ CuelistComponent::~CuelistComponent()
     TalvoDatabase::getInstance()->removeObs(this);
     if (timeline != nullptr)
         timeline->removeTimelineObs(this);
-    if (editCuelistId > 0)
-    {
-        loading = true;
-        CuelistModel(editCuelistId).deleteCuelist();
-    }
+    loading = true;
+    copy.discard();
     table->listener = nullptr;
     table->setModel(nullptr);
     removeAllChildren();
@@ -92,33 +88,32 @@ juce::String CuelistComponent::getCellText(int row, int columnId) const
 
 // Editing copy.
 
+void CuelistComponent::openCuelist(int cuelistId)
+{
+    // Opened again, the cuelist changes nothing: not its copy, not what is on stage.
+    if (copy.standsFor(cuelistId))
+        return;
+    saveChanges();
+    loadCuelist(cuelistId);
+}
+
 void CuelistComponent::loadCuelist(int cuelistId)
 {
     loading = true;
-    if (editCuelistId > 0)
-        CuelistModel(editCuelistId).deleteCuelist();
-    editCuelistId = -1;
+    // The cuelist that plays leaves the stage as Stop takes it off. Left running or
+    // waiting, the layer would go on at a position in cues it no longer has; an
+    // ended one would start the new cuelist by itself.
+    if (layer != nullptr)
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        const auto state = layer->cuelistState;
+        if (state == cuelistRunning || state == cuelistPaused || state == cuelistWaitingForTrigger ||
+            state == cuelistEndReached)
+            layer->stopCuelist();
+    }
     rows.clear();
     numRows = 0;
-    storedCuelistId = cuelistId;
-
-    const int copyId = TempRows::insertOwned(
-        TempRows::Table::cuelists, "INSERT INTO Cuelists(Name, IsTemp) VALUES('TEMP FOR EDITING', 1)");
-    if (copyId > 0)
-    {
-        CuelistModel copy(copyId);
-        // A copy that failed (the database has said why) is not the cuelist: the
-        // editor holds it as a new cuelist, which "save" cannot write over the stored one.
-        std::map<int, int> copied;
-        if (cuelistId > 0 && !copy.pasteCuelist(CuelistModel(cuelistId), &copied))
-            storedCuelistId = -1;
-        storedCueOf.clear();
-        for (const auto& [storedCue, copyCue] : copied)
-            storedCueOf[copyCue] = storedCue;
-        editCuelistId = copyId;
-    }
-    else
-        storedCuelistId = -1; // nothing to edit: the editor stays empty
+    copy.makeFrom(cuelistId);
 
     syncWithDb(false);
     showUsedTimings();
@@ -134,10 +129,10 @@ void CuelistComponent::loadCuelist(int cuelistId)
 
 void CuelistComponent::showTitle()
 {
+    const int stored = copy.storedId();
     if (auto* window = dynamic_cast<juce::DocumentWindow*>(getTopLevelComponent()))
         window->setName("[" + TRANS("Cuelist") + "] '" +
-                        (storedCuelistId > 0 ? CuelistModel(storedCuelistId).getName() : juce::String()) +
-                        "'");
+                        (stored > 0 ? CuelistModel(stored).getName() : juce::String()) + "'");
 }
 
 void CuelistComponent::saveChanges()
@@ -148,38 +143,24 @@ void CuelistComponent::saveChanges()
                                  TRANS("Do you want to save changes made to this cuelist?"),
                                  PromptRequest::Icon::none))
         return;
-    // The stored cues keep their ids where the copy kept its cues: the cells playing
-    // the cuelist find their places again.
-    const auto before = storedCueOf;
-    if (!CuelistModel(storedCuelistId).pasteCuelist(CuelistModel(editCuelistId), &storedCueOf))
+    if (!copy.saveBack())
     {
-        storedCueOf = before;
         CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
         return;
     }
     modified = false;
     saveBtn->setEnabled(false);
     if (savedListener != nullptr)
-        savedListener->cuelistSaved(storedCuelistId);
+        savedListener->cuelistSaved(copy.storedId());
 }
 
 bool CuelistComponent::saveAsNewCuelist(const juce::String& name, const juce::String& folder, int number)
 {
-    CuelistModel created;
-    std::map<int, int> copied;
-    if (!created.createCuelist(name, folder, number) ||
-        !created.pasteCuelist(CuelistModel(editCuelistId), &copied))
+    if (!copy.saveAsNew(name, folder, number))
     {
-        if (created.id > 0)
-            created.deleteCuelist();
         CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
         return false;
     }
-    created.setStringField("Name", name);
-    // The copy holds what was just stored: it goes on as the new cuelist's copy, and
-    // its layer plays on where it stands.
-    storedCuelistId = created.id;
-    storedCueOf = copied;
     showTitle();
     modified = false;
     saveBtn->setEnabled(false);
@@ -188,12 +169,12 @@ bool CuelistComponent::saveAsNewCuelist(const juce::String& name, const juce::St
 
 bool CuelistComponent::addNewCue(const LookModel& look)
 {
-    if (look.id <= 0 || editCuelistId <= 0)
+    if (look.id <= 0 || copy.copyId() <= 0)
         return false;
     CueModel cue;
-    if (!cue.createCue(editCuelistId, look.id))
+    if (!cue.createCue(copy.copyId(), look.id))
         return false;
-    CuelistModel(editCuelistId).moveCue(cue.id, 9999999);
+    CuelistModel(copy.copyId()).moveCue(cue.id, 9999999);
     return true;
 }
 
@@ -206,7 +187,7 @@ void CuelistComponent::syncWithDb(bool timingsOnly)
     for (int row : selectedRows())
         selectedCues.push_back(rows.cueId(row));
 
-    cues = editCuelistId > 0 ? CuelistModel(editCuelistId).getCues() : std::vector<CueModel>{};
+    cues = copy.copyId() > 0 ? CuelistModel(copy.copyId()).getCues() : std::vector<CueModel>{};
     numRows = (int)cues.size();
     rows.rebuild(cues);
     table->updateContent();
@@ -221,8 +202,8 @@ void CuelistComponent::syncWithDb(bool timingsOnly)
     {
         if (!timingsOnly)
         {
-            auto list = editCuelistId > 0
-                            ? CuelistRenderer(layer->engine).renderCuelist(CuelistModel(editCuelistId))
+            auto list = copy.copyId() > 0
+                            ? CuelistRenderer(layer->engine).renderCuelist(CuelistModel(copy.copyId()))
                             : SnapshotCuelist{};
             // A cuelist opened starts over; an edit of the one open (or of any look it
             // plays) leaves the layer where it stands, its cues found again by id.
@@ -249,7 +230,7 @@ void CuelistComponent::syncWithDb(bool timingsOnly)
     }
     if (timeline != nullptr)
     {
-        timeline->loadFromEngineLayer(editCuelistId, layer);
+        timeline->loadFromEngineLayer(copy.copyId(), layer);
         timeline->setCurrentEvents(table->getSelectedRows(), CueTableColumns::categoryOf(lastColumn));
     }
 }
@@ -258,9 +239,9 @@ bool CuelistComponent::belongsToCopy(const char* tableName, int id) const
 {
     const juce::String t(tableName);
     if (t == "Cues")
-        return rows.containsCue(id) || CueModel(id).getIntField("CuelistID") == editCuelistId;
+        return rows.containsCue(id) || CueModel(id).getIntField("CuelistID") == copy.copyId();
     if (t == "AudioEvents")
-        return AudioEventModel(id).getIntField("CuelistID") == editCuelistId;
+        return AudioEventModel(id).getIntField("CuelistID") == copy.copyId();
     return false;
 }
 
@@ -275,7 +256,7 @@ bool CuelistComponent::belongsToOtherCuelist(const char* tableName, int id) cons
         cuelistId = CueModel(id).getIntField("CuelistID");
     else if (t == "AudioEvents")
         cuelistId = AudioEventModel(id).getIntField("CuelistID");
-    return cuelistId > 0 && cuelistId != editCuelistId;
+    return cuelistId > 0 && cuelistId != copy.copyId();
 }
 
 void CuelistComponent::dbChanged(const char* tableName, int id, DbChangeType type)
@@ -283,6 +264,19 @@ void CuelistComponent::dbChanged(const char* tableName, int id, DbChangeType typ
     if (loading)
         return;
     const juce::String t(tableName);
+    if (t == "Cuelists")
+    {
+        // A rename in the library: the copy takes the name (that write comes back
+        // here), which the title and the timeline then show. Not an edit to save.
+        if (id == copy.storedId())
+            copy.followStoredName();
+        else if (id == copy.copyId())
+        {
+            syncWithDb(false);
+            showTitle();
+        }
+        return;
+    }
     if (t != "Tweaks" && t != "Cues" && t != "AudioEvents")
         return;
     // A cue or audio event of another cuelist (the stored one, as a save writes it
@@ -299,7 +293,7 @@ void CuelistComponent::dbChanged(const char* tableName, int id, DbChangeType typ
 
 void CuelistComponent::afterEdit()
 {
-    if (storedCuelistId > 0)
+    if (copy.storedId() > 0)
     {
         saveBtn->setEnabled(true);
         modified = true;
@@ -472,7 +466,7 @@ void CuelistComponent::cellDoubleClicked(int row, int columnId, const juce::Mous
     std::vector<int> ids;
     for (int r : selected)
         ids.push_back(rows.cueId(r));
-    CueCellDialogs dialogs(editCuelistId, ids);
+    CueCellDialogs dialogs(copy.copyId(), ids);
     const auto current = getCellText(selected.front(), columnId);
     bool rebuild = false;
     if (columnId == CueTableColumns::number)
@@ -627,9 +621,9 @@ void CuelistComponent::itemDragExit(const SourceDetails&)
 void CuelistComponent::itemDropped(const SourceDetails& details)
 {
     const auto items = links != nullptr ? links->selectedLibraryItems() : std::nullopt;
-    if (items && CueTableDrop::accepts(details) && editCuelistId > 0 && drop.getRow() >= 0)
+    if (items && CueTableDrop::accepts(details) && copy.copyId() > 0 && drop.getRow() >= 0)
     {
-        drop.insert(editCuelistId, *items);
+        drop.insert(copy.copyId(), *items);
         table->deselectAllRows();
     }
     drop.clear();

@@ -4,6 +4,7 @@
 #include "cuelists/CueTableDrop.h"
 #include "cuelists/CueTableHeader.h"
 #include "cuelists/CueTableRows.h"
+#include "cuelists/CuelistEditingCopy.h"
 #include "cuelists/TimelineObserver.h"
 #include "database/CueModel.h"
 #include "database/DbObservable.h"
@@ -28,8 +29,10 @@ class SavedCuelistListener;
 // timeline in step with the copy, edits cells through small dialogs, and writes the
 // copy back into the stored cuelist on save.
 //
-// The copy is a temporary Cuelists row ("TEMP FOR EDITING", IsTemp 1) made afresh by
-// every load and deleted with the table.
+// The copy (CuelistEditingCopy) is made afresh by every load and deleted with the
+// table. Each caller says what it means: open a cuelist (the library, the command
+// line), start over on one (the window's own opening), save, or save under a new name
+// or number; the layer and the window follow from that.
 class CuelistComponent : public TimelineObserver,
                          public ColouredBox,
                          public juce::TableListBoxModel,
@@ -45,19 +48,29 @@ public:
     ~CuelistComponent() override;
 
     // Editing copy.
+    // Opens a cuelist as the library's double-click and the command line do. The
+    // cuelist already open stays as it is, with its unsaved edits and its layer
+    // playing on untouched. Another one asks to save the edits first, then starts
+    // over on it (loadCuelist).
+    void openCuelist(int cuelistId);
+    // A fresh copy of the cuelist (-1: a new, empty one), played from its first cue.
+    // A layer still playing (running, paused, waiting or ended with its light up) is
+    // stopped first as Stop would: its light fades out with its cues' own times and
+    // Go starts the new cuelist.
     void loadCuelist(int cuelistId);
-    // Asks and writes the copy back when it is modified.
+    // Asks and writes the copy back when it is modified; the stored cuelist keeps
+    // its name.
     void saveChanges();
-    // Stores the copy as a new cuelist and goes on editing that one; false, after a
-    // message, when the cuelist could not be made.
+    // Stores the copy as a new cuelist and goes on editing that one, playing on where
+    // it stands; false, after a message, when the cuelist could not be made.
     bool saveAsNewCuelist(const juce::String& name, const juce::String& folder, int number);
     // Appends a cue on the look (not a palette) of that name or number; false when
     // there is none.
     bool addNewCue(const LookModel& look);
     void setSavedListener(SavedCuelistListener* l) { savedListener = l; }
 
-    int getEditCuelistId() const { return editCuelistId; }
-    int getStoredCuelistId() const { return storedCuelistId; }
+    int getEditCuelistId() const { return copy.copyId(); }
+    int getStoredCuelistId() const { return copy.storedId(); }
     bool isModified() const { return modified; }
     juce::String getCellText(int row, int columnId) const;
     TalvoTableListBox& getTable() { return *table; }
@@ -115,10 +128,7 @@ private:
     CuelistEditorLinks* links;
     SavedCuelistListener* savedListener = nullptr;
 
-    int editCuelistId = -1;
-    int storedCuelistId = -1;
-    // Cue id in the copy -> id of the stored cue it stands for.
-    std::map<int, int> storedCueOf;
+    CuelistEditingCopy copy;
     bool modified = false;
     bool loading = false;
 

@@ -51,6 +51,7 @@ public:
     // What the view holds, for its owners and tests.
     bool isCompact() const { return compact; }
     int getCuelistId() const { return cuelistId; }
+    const juce::String& getCuelistName() const { return cuelistName; }
     bool hasLayer() const { return layer.load() != nullptr; }
     double getZoom() const { return zoom; }
     float getScroll() const { return scroll; }

@@ -162,8 +162,9 @@ void CuelistPlayback::stop()
 
     if (layer.cuelistState == cuelistStopped)
         layer.setActiveChannelsToDefaultValues();
-    else if (layer.cuelistState == cuelistRunning)
+    else if (layer.cuelistState == cuelistRunning || layer.cuelistState == cuelistEndReached)
     {
+        // An ended cuelist too: left ended at its first cue, it would start again.
         layer.retargetEnvelopes(); // what is on stage fades out from where it stands
         layer.cuelistState = cuelistStopped;
         layer.postState(cuelistStopped);

@@ -588,3 +588,194 @@ TEST_F(CuelistEditorOutputTest, ASaveThatDeletesTheCueACellPlaysKeepsItsNextCue)
     EXPECT_EQ(now, cue2);
     table().setSavedListener(nullptr);
 }
+
+namespace
+{
+// The layer states an open can find the editor in, reached from a reset layer on a
+// fresh copy of "Act 1": frames after "go", then what is pressed.
+struct PlayingState
+{
+    const char* what;
+    CuelistState state; // the layer's, once there
+    int goFrames;       // 0: no "go"
+    std::function<void(DmxEngineLayer&)> then;
+    bool keyOnCue2 = false; // cue 2 waits for key A
+    bool cue1Stops = false; // cue 1's finish action stops the cuelist
+};
+
+const PlayingState layerFading{"fading in", cuelistRunning, 12, {}};
+const PlayingState layerHolding{"holding", cuelistRunning, 40, {}};
+const PlayingState layerPaused{"paused inside its cue", cuelistPaused, 12,
+                               [](DmxEngineLayer& l) { l.pauseCuelist(); }};
+const PlayingState layerWaiting{"waiting for the key", cuelistWaitingForTrigger, 110, {}, true};
+const PlayingState layerFinished{"finished, its light fading out", cuelistEndReached, 110, {}, false, true};
+const PlayingState layerStopped{"stopped", cuelistStopped, 40, [](DmxEngineLayer& l) { l.stopCuelist(); }};
+const PlayingState layerReset{"reset", cuelistReset, 0, {}};
+
+class CuelistEditorOpenTest : public CuelistEditorOutputTest
+{
+protected:
+    struct Position
+    {
+        int state, current, next;
+        int64_t time, countdown;
+        bool operator==(const Position&) const = default;
+    };
+    Position position()
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        const auto& l = window->getLayer();
+        return {(int)l.cuelistState, l.currentCue, l.nextCue, l.cuelistTime, l.cueCountdown};
+    }
+
+    // A fresh copy of "Act 1" on a reset layer, cue 2's fade-in edited to 1 s and not
+    // saved, brought into the state; then `atMoment`, then `after` frames off the
+    // wire (key A pressed on the 5th when cue 2 waits for it). Each frame's layer
+    // state is noted in `states`.
+    std::vector<Frame> run(const PlayingState& s, const std::function<void()>& atMoment, int after,
+                           std::vector<int>* states = nullptr)
+    {
+        CueModel first(stored.getCues()[0].id), second(stored.getCues()[1].id);
+        first.setIntField("FinishAction", s.cue1Stops ? 1 : 0);
+        if (s.keyOnCue2)
+            EXPECT_TRUE(second.addTrigger(1, "65:0"));
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            window->getLayer().setActiveChannelsToDefaultValues();
+        }
+        table().loadCuelist(stored.id);
+        if (s.keyOnCue2)
+            second.deleteTriggerType(1);
+        first.setIntField("FinishAction", 0);
+
+        table().getTable().selectRow(1);
+        prompts.queueTexts({"1.00"});
+        table().cellDoubleClicked(1, CueTableColumns::fadeIn, mouseAt(table(), 0, 0));
+        EXPECT_TRUE(table().isModified());
+        table().getTable().deselectAllRows();
+
+        auto& l = window->getLayer();
+        if (s.goFrames > 0)
+        {
+            {
+                const juce::ScopedLock sl(engineCritSect);
+                l.startCuelist();
+            }
+            for (int k = 0; k < s.goFrames; ++k)
+                nextFrame();
+        }
+        if (s.then)
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            s.then(l);
+        }
+        EXPECT_EQ(position().state, (int)s.state);
+        prompts.clear();
+        atMoment();
+
+        std::vector<Frame> seen;
+        for (int k = 1; k <= after; ++k)
+        {
+            if (k == 5 && s.keyOnCue2)
+            {
+                TalvoEventKbd keyA({65, 0, 0}, true);
+                l.handleEvent(&keyA);
+            }
+            seen.push_back(nextFrame());
+            if (states != nullptr)
+            {
+                const juce::ScopedLock sl(engineCritSect);
+                states->push_back((int)l.cuelistState);
+            }
+        }
+        return seen;
+    }
+};
+} // namespace
+
+// The library's double-click (or the command line) on the cuelist the editor has
+// open changes nothing: no question, the same copy with its unsaved edit, the
+// layer's position as it was, and the wire as in a run without the open, in every
+// state the layer can be in.
+TEST_F(CuelistEditorOpenTest, OpeningTheOpenCuelistAgainChangesNothing)
+{
+    window->setSize(900, 600);
+    for (const auto* s : {&layerReset, &layerFading, &layerHolding, &layerPaused, &layerWaiting,
+                          &layerFinished, &layerStopped})
+    {
+        SCOPED_TRACE(s->what);
+        const auto untouched = run(
+            *s, [] {}, 70);
+
+        int copy = 0;
+        Position before{};
+        const auto opened = run(
+            *s,
+            [&]
+            {
+                copy = table().getEditCuelistId();
+                before = position();
+                table().openCuelist(stored.id);
+                EXPECT_EQ(position(), before);
+                EXPECT_EQ(prompts.count(), 0u) << "nothing to ask: nothing is lost";
+                EXPECT_EQ(table().getEditCuelistId(), copy);
+                EXPECT_TRUE(table().isModified()) << "the edit is still there to save";
+            },
+            70);
+        for (size_t k = 0; k < untouched.size() && k < opened.size(); ++k)
+            EXPECT_EQ(opened[k], untouched[k]) << "frame " << k + 1 << " after the open";
+    }
+}
+
+// Another cuelist opened into the editor while its layer plays: after the question
+// about the edits, the cuelist that played is stopped as Stop would stop it (its
+// light leaves as in a run where Stop was pressed), the layer never runs or waits
+// on in cues it no longer has, and "go" then plays the new cuelist from its first
+// cue: "Other" sets dimmers 50, blue 255, pan and tilt 100, in over 1 s.
+TEST_F(CuelistEditorOpenTest, OpeningAnotherCuelistStopsThePlayingOneAsStopWould)
+{
+    window->setSize(900, 600);
+    const auto other = cuelist({{{50, 255, 100, 100}, 1.0f, 10.0f, 0.0f}}, "Other");
+    const Frame otherCue{{dimmer, 50}, {blue, 255}, {pan, 100}, {tilt, 100}, {washDimmer, 50}};
+    for (const auto* s : {&layerFading, &layerHolding, &layerPaused, &layerWaiting, &layerFinished})
+    {
+        SCOPED_TRACE(s->what);
+        const auto stoppedByStop = run(
+            *s,
+            [&]
+            {
+                const juce::ScopedLock sl(engineCritSect);
+                window->getLayer().stopCuelist();
+            },
+            60);
+
+        std::vector<int> states;
+        const auto opened = run(
+            *s,
+            [&]
+            {
+                prompts.queueAnswer(1); // "No" to saving the edit
+                table().openCuelist(other.id);
+                ASSERT_EQ(prompts.count(), 1u);
+                EXPECT_EQ(prompts.requests()[0].title, "Save cuelist");
+                EXPECT_EQ(table().getStoredCuelistId(), other.id);
+                EXPECT_EQ(window->getName(), "[Cuelist] 'Other'");
+                EXPECT_EQ(window->getTimeline().getCuelistName(), "Other");
+            },
+            60, &states);
+        for (size_t k = 0; k < stoppedByStop.size() && k < opened.size(); ++k)
+            EXPECT_EQ(opened[k], stoppedByStop[k]) << "frame " << k + 1 << " after the open";
+        for (size_t k = 0; k < states.size(); ++k)
+            EXPECT_TRUE(states[k] == cuelistStopped || states[k] == cuelistReset)
+                << "state " << states[k] << " at frame " << k + 1 << " after the open";
+
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            window->getLayer().startCuelist();
+        }
+        Frame now;
+        for (int k = 1; k <= 30; ++k)
+            now = nextFrame();
+        EXPECT_EQ(now, otherCue) << "go plays the new cuelist's first cue";
+    }
+}

@@ -3,6 +3,8 @@
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "cuelists/SavedCuelistListener.h"
+#include "windows/LibraryCommands.h"
+#include "windows/LibraryKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -517,5 +519,85 @@ TEST_F(CuelistEditorTest, TheHighlightFollowsTheClickedCueThroughEveryRebuild)
         EXPECT_EQ(layer.currentCue, c.rowAfter);
         layer.stopCuelist();
         layer.stopCuelist();
+    }
+}
+
+// Every name the operator gives the edited cuelist stays through the saves that
+// follow: the library's row, the window's title and the timeline all keep it, and the
+// cuelist the copy was made from keeps its own.
+TEST_F(CuelistEditorTest, EveryNameGivenLastsThroughTheSavesAfterIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool fromEmptyEditor;
+        std::function<void()> name;
+        const char* expected;
+        bool newCuelist; // stored elsewhere than "Act 1"
+    };
+    const Case cases[] = {
+        {"save as cuelist...", false,
+         [&]
+         {
+             prompts.queueTexts({"Zeta", "", ""});
+             table().getToolbarButton("save as cuelist...").triggerClick();
+             pumpMessages(20);
+         },
+         "Zeta", true},
+        {"record by number", false, [&] { EXPECT_TRUE(window->saveNewCuelistByNumber(7)); }, "Cuelist 7",
+         true},
+        {"record by name", false, [&] { EXPECT_TRUE(window->saveNewCuelistByName("Finale")); }, "Finale",
+         true},
+        {"record by number from an empty editor", true,
+         [&] { EXPECT_TRUE(window->saveNewCuelistByNumber(8)); }, "Cuelist 8", true},
+        {"renamed in the library", false,
+         [&]
+         {
+             prompts.queueTexts({"Overture", "1", ""});
+             prompts.queueAnswer(0); // OK
+             EXPECT_TRUE(LibraryCommands::editItem({{libCuelist, stored.id, "1 : Act 1"}}));
+         },
+         "Overture", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (table().isModified())
+            prompts.queueAnswer(1); // the last case's edits are not saved again
+        window.reset();
+        CuelistModel(stored.id).setStringField("Name", "Act 1");
+        window = std::make_unique<CuelistWindow>(c.fromEmptyEditor ? -1 : stored.id, &engineOfTest, &links);
+        if (c.fromEmptyEditor)
+            ASSERT_TRUE(window->addNewCueByName("Look"));
+        c.name();
+        const int named = table().getStoredCuelistId();
+        ASSERT_GT(named, 0);
+        EXPECT_EQ(named != stored.id, c.newCuelist);
+        const juce::String title = "[Cuelist] '" + juce::String(c.expected) + "'";
+        EXPECT_EQ(window->getName(), title);
+        EXPECT_EQ(window->getTimeline().getCuelistName(), c.expected);
+
+        for (const char* description : {"First", "Second"})
+        {
+            SCOPED_TRACE(description);
+            select({0});
+            prompts.queueTexts({description});
+            table().cellDoubleClicked(0, 3, mouseAt(table(), 0, 0));
+            ASSERT_TRUE(table().isModified());
+            prompts.queueAnswer(0); // "Yes"
+            table().getToolbarButton("save").triggerClick();
+            pumpMessages(20);
+            ASSERT_FALSE(table().isModified());
+
+            EXPECT_EQ(cueText(named, 0, "Name"), description);
+            EXPECT_EQ(CuelistModel(named).getName(), c.expected);
+            EXPECT_EQ(window->getName(), title);
+            EXPECT_EQ(window->getTimeline().getCuelistName(), c.expected);
+            if (c.newCuelist)
+                EXPECT_EQ(CuelistModel(stored.id).getName(), "Act 1");
+            EXPECT_EQ(
+                count("SELECT count(*) FROM Cuelists WHERE IsTemp=0 AND Name=?", {juce::String(c.expected)}),
+                1);
+        }
     }
 }
