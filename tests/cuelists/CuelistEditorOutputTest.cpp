@@ -700,8 +700,8 @@ protected:
 TEST_F(CuelistEditorOpenTest, OpeningTheOpenCuelistAgainChangesNothing)
 {
     window->setSize(900, 600);
-    for (const auto* s : {&layerReset, &layerFading, &layerHolding, &layerPaused, &layerWaiting,
-                          &layerFinished, &layerStopped})
+    for (const auto* s : {&layerReset, &layerFading, &layerHolding, &layerPaused, &layerFinished,
+                          &layerWaiting, &layerStopped})
     {
         SCOPED_TRACE(s->what);
         const auto untouched = run(
