@@ -284,3 +284,94 @@ TEST(PlaybackIdentity, ADeletedCueEndsAsStoredAndTheCueAfterItComesNext)
         EXPECT_EQ(s.out(dimmerCh), 160);
     }
 }
+
+// `<` plays the cue before the playing one in the list as a write left it; `>` and the
+// clock play the next cue found again by id, except after the last cue: that wrap goes
+// on to whatever now follows the playing cue, the first cue when it is still last.
+// A deleted playing cue stands where it stood: `<` plays the cue that stood before it.
+// With each cue 2 s long, A loads on frame 1, B on 50, C on 98, D on 146 and A again
+// on 194, each in 25 frames later; the write comes while the playing cue holds, on
+// its 31st frame. A cue reached by `<` or `>` loads on the frame after and is in 26
+// frames after the jump (1041 ms), the cue it replaced faded out over 1 s.
+namespace
+{
+enum class Step
+{
+    prev,  // `<`
+    next,  // `>` (Go to the next cue)
+    clock, // the next cue loads when the playing one's time is up
+};
+
+struct Lap
+{
+    const char* what;
+    int playing; // the id of the cue playing at the write
+    std::vector<SnapshotCue> after;
+    Step step;
+    int level; // the dimmer once the cue that comes is in
+};
+
+SnapshotCue renumbered(int id, int level, const char* number)
+{
+    auto cue = cueOf(id, level);
+    cue.number = number;
+    return cue;
+}
+
+std::vector<Lap> laps()
+{
+    const auto A = cueOf(idA, 40), B = cueOf(idB, 80), C = cueOf(idC, 120), D = cueOf(idD, 160);
+    const auto X = renumbered(idX, 10, "0.5"), E = renumbered(16, 200, "5");
+    const auto cFirst = renumbered(idC, 120, "0.5");
+    return {
+        // The playing cue in the middle.
+        {"B playing, C renumbered 0.5", idB, {cFirst, A, B, D}, Step::prev, 40},
+        {"B playing, B renumbered 4.5", idB, {A, C, D, renumbered(idB, 80, "4.5")}, Step::prev, 160},
+        {"C playing, C deleted", idC, {A, B, D}, Step::prev, 80},
+        // The playing cue last.
+        {"D playing, X inserted first", idD, {X, A, B, C, D}, Step::prev, 120},
+        {"D playing, X inserted first", idD, {X, A, B, C, D}, Step::next, 10},
+        {"D playing, X inserted first", idD, {X, A, B, C, D}, Step::clock, 10},
+        {"D playing, E appended", idD, {A, B, C, D, E}, Step::prev, 120},
+        {"D playing, E appended", idD, {A, B, C, D, E}, Step::next, 200},
+        {"D playing, E appended", idD, {A, B, C, D, E}, Step::clock, 200},
+        {"D playing, C renumbered 0.5", idD, {cFirst, A, B, D}, Step::prev, 80},
+        {"D playing, C renumbered 0.5", idD, {cFirst, A, B, D}, Step::next, 120},
+        {"D playing, C renumbered 0.5", idD, {cFirst, A, B, D}, Step::clock, 120},
+        {"D playing, D deleted", idD, {A, B, C}, Step::prev, 120},
+        // The playing cue first.
+        {"A playing, B renumbered 0.5", idA, {renumbered(idB, 80, "0.5"), A, C, D}, Step::prev, 80},
+        {"A playing, A deleted", idA, {B, C, D}, Step::prev, 80},
+    };
+}
+} // namespace
+
+TEST(PlaybackIdentity, PreviousNextAndTheClockCountFromThePlayingCueInTheListAsItStands)
+{
+    for (const auto& lap : laps())
+    {
+        const char* steps[] = {"<", ">", "clock"};
+        SCOPED_TRACE(juce::String(lap.what) + ", " + steps[(int)lap.step]);
+        const int loads = 1 + 48 * (lap.playing - idA) + (lap.playing > idA ? 1 : 0);
+        Stage s;
+        s.play(original({}));
+        s.frames(loads + 29);
+        ASSERT_EQ(s.out(dimmerCh), (lap.playing - 10) * 40);
+
+        s.layer.updateCuelist(cuelistOf(lap.after, {}));
+        if (lap.step == Step::clock)
+        {
+            // The next cue loads 48 frames after the playing one.
+            s.frames(48 - 29 + 25);
+            EXPECT_EQ(s.out(dimmerCh), lap.level);
+            continue;
+        }
+        if (lap.step == Step::prev)
+            s.layer.gotoPrevCue(true);
+        else
+            s.layer.gotoNextCue(true);
+        s.frames(26);
+        EXPECT_EQ(s.out(dimmerCh), lap.level);
+        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+    }
+}
