@@ -89,7 +89,7 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
     const auto& cues = layer.cuelist.cues;
     const auto count = (int32_t)cues.size();
     if (count == 0)
-        resetPosition();
+        emptied();
     else
     {
         const int32_t oldCurrent = layer.currentCue, oldNext = layer.nextCue;
@@ -154,6 +154,12 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
                 layer.cuelistTime = std::max(start, end - layer.cueCountdown);
             }
         }
+
+        // A wait for a cue that no longer has a trigger (its trigger removed, or the
+        // cue deleted) goes on by the clock, as a cue stored so would.
+        const bool awaited = !cues[(size_t)next].triggers.empty();
+        if (layer.cuelistState == cuelistWaitingForTrigger && !awaited)
+            start();
     }
     if (!jumped)
         knownPosition = position();
@@ -162,11 +168,28 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
         layer.engine->calculateFrame();
 }
 
+void CuelistPlayback::emptied()
+{
+    resetPosition();
+    // With no cue left to come the cuelist stops where it stands: the clock stands,
+    // the light on stage runs out as it was loaded and the layer resets after it. A
+    // paused cuelist stays paused until Go.
+    const auto state = layer.cuelistState;
+    if (state != cuelistRunning && state != cuelistWaitingForTrigger && state != cuelistEndReached)
+        return;
+    if (state == cuelistWaitingForTrigger)
+        layer.unfreezeAllEnvelopes();
+    layer.cuelistState = cuelistStopped;
+    layer.postState(cuelistStopped);
+}
+
 void CuelistPlayback::start()
 {
     const juce::ScopedLock sl(engineCritSect);
     if (layer.cuelist.cues.empty())
     {
+        // Nothing left to play: what a pause or a wait froze runs out.
+        layer.unfreezeAllEnvelopes();
         layer.cuelistState = cuelistReset;
         layer.postState(cuelistReset);
         return;

@@ -128,7 +128,9 @@ public:
     // deleted playing cue runs on likewise and is followed by the next cue, or by the
     // first cue after that one in the old order that is left; a cue not yet begun
     // starts at its new start time. After the last cue the next one is whatever now
-    // follows the playing cue, the first cue when it is still last.
+    // follows the playing cue, the first cue when it is still last. A wait for a cue
+    // left without a trigger goes on by the clock; a cuelist left without cues stops
+    // (a paused one stays paused), its light running out as loaded.
     void updateCuelist(const SnapshotCuelist& list);
     void startCuelist();
     // The first stop fades the cue out; a second one returns the channels to their

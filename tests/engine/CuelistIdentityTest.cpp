@@ -375,3 +375,146 @@ TEST(PlaybackIdentity, PreviousNextAndTheClockCountFromThePlayingCueInTheListAsI
         EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
     }
 }
+
+// A write leaves no state that Go, a trigger or the clock cannot leave as they would
+// have without it. A layer waiting for a cue whose trigger the write removed, or
+// that the write deleted, goes on as the cue that now comes next is stored: without a
+// trigger it loads on the second frame after the write, as after its key (frame 110,
+// C or D in on frame 137).
+TEST(PlaybackIdentity, AWaitForACueThatLostItsTriggerGoesOnByTheClock)
+{
+    auto noKey = original({});
+    const struct
+    {
+        const char* what;
+        SnapshotCuelist after;
+        int level;
+    } rows[] = {
+        {"C's key removed", noKey, 120},
+        {"C deleted", cuelistOf({cueOf(idA, 40), cueOf(idB, 80), cueOf(idD, 160)}, {}), 160},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.play(original({false, true}));
+        s.frames(110);
+        ASSERT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+
+        s.layer.updateCuelist(row.after);
+        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+        s.frames(1);
+        EXPECT_EQ(s.out(dimmerCh), 80);
+        s.frames(26);
+        EXPECT_EQ(s.out(dimmerCh), row.level);
+    }
+}
+
+// A cuelist emptied by deletions stops: what was on stage runs out as it was loaded,
+// the clock stands, and the layer resets once the light is out. A cue added later
+// waits for Go and then fades in over its own time, never snapping in.
+// B's 1 s fade-out from its 2000th ms (frame 98 of the cuelist, 41 ms in) reads
+//   t = 41: 19641 -> 76;  t = 166: 66;  t = 541: 36;  t = 1041: 0.
+// Waiting for C's key froze B on frame 97 at 1958 ms; it goes on from there.
+// X (30 over 2 s) from Go: frame n reads t = (n - 1) * 41.666 ms, 7680 t / 2000:
+//   n = 13: 1916 -> 7;  n = 25: 3836 -> 14;  n = 49: 7676 -> 29;  n = 50: 30.
+TEST(PlaybackIdentity, AnEmptiedCuelistStopsAndACueAddedLaterWaitsForGo)
+{
+    const struct
+    {
+        const char* what;
+        Options options;
+        int writeAt; // the frame of the cuelist after which all cues are deleted
+        std::function<void(Stage&)> into;
+        CuelistState state;                      // right after the write
+        std::function<void(Stage&)> then;        // after the write
+        std::vector<std::pair<int, int>> runOut; // frames after the write -> dimmer
+        int addAt;                               // X added this many frames after the write
+    } rows[] = {
+        {"running",
+         {},
+         80,
+         [](Stage&) {},
+         cuelistStopped,
+         [](Stage&) {},
+         {{17, 80}, {21, 66}, {30, 36}, {42, 0}},
+         60},
+        {"waiting for C's key",
+         {false, true},
+         110,
+         [](Stage&) {},
+         cuelistStopped,
+         [](Stage&) {},
+         {{1, 80}, {2, 76}, {5, 66}, {14, 36}, {26, 0}},
+         60},
+        // Go on the emptied cuelist releases B, paused 1291 ms in.
+        {"paused, then Go",
+         {},
+         80,
+         [](Stage& s) { s.layer.pauseCuelist(); },
+         cuelistPaused,
+         [](Stage& s) { s.layer.startCuelist(); },
+         {{17, 80}, {18, 76}, {30, 36}, {42, 0}},
+         60},
+        // B ended the cuelist on frame 98; X comes while B still fades out.
+        {"end reached",
+         {true, false},
+         100,
+         [](Stage&) {},
+         cuelistStopped,
+         [](Stage&) {},
+         {{10, 36}, {22, 0}},
+         1},
+    };
+    auto x = makeCue({{dimmerCh, 30}}, 2000, 1000, 1000);
+    x.id = idX;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.play(original(row.options));
+        s.frames(row.writeAt);
+        row.into(s);
+
+        s.layer.updateCuelist(cuelistOf({}, row.options));
+        EXPECT_EQ(s.layer.cuelistState, row.state);
+        row.then(s);
+        int k = 0;
+        bool added = false;
+        const auto addWhenDue = [&]
+        {
+            if (!added && k == row.addAt)
+            {
+                s.layer.updateCuelist(cuelistOf({x}, row.options));
+                added = true;
+            }
+        };
+        for (const auto& [at, value] : row.runOut)
+        {
+            for (; k < at; addWhenDue())
+            {
+                s.frames(1);
+                ++k;
+            }
+            EXPECT_EQ(s.out(dimmerCh), value) << at << " frames after the write";
+        }
+        for (; k < 70; addWhenDue())
+        {
+            s.frames(1);
+            ++k;
+        }
+        EXPECT_TRUE(added);
+        EXPECT_EQ(s.layer.cuelistState, cuelistReset);
+        EXPECT_EQ(s.out(dimmerCh), 0);
+
+        s.layer.startCuelist();
+        int n = 0;
+        for (const auto& [at, value] :
+             std::vector<std::pair<int, int>>{{1, 0}, {13, 7}, {25, 14}, {49, 29}, {50, 30}})
+        {
+            s.frames(at - n);
+            n = at;
+            EXPECT_EQ(s.out(dimmerCh), value) << "frame " << at << " after Go";
+        }
+    }
+}
