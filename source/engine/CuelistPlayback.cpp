@@ -60,6 +60,17 @@ int32_t findAgain(const std::vector<SnapshotCue>& before, int32_t index,
             return (int32_t)i;
     return -1;
 }
+
+// The index in `after` of the nearest cue at or before `index` of `before` that is
+// left; -1 when none is.
+int32_t findAgainAtOrBefore(const std::vector<SnapshotCue>& before, int32_t index,
+                            const std::vector<SnapshotCue>& after)
+{
+    for (int32_t k = std::min(index, (int32_t)before.size() - 1); k >= 0; --k)
+        if (const int32_t found = findAgain(before, k, after); found >= 0)
+            return found;
+    return -1;
+}
 } // namespace
 
 void CuelistPlayback::update(const SnapshotCuelist& list)
@@ -78,26 +89,44 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
     const auto& cues = layer.cuelist.cues;
     const auto count = (int32_t)cues.size();
     if (count == 0)
-        resetPosition();
+        emptied();
     else
     {
-        const int32_t oldNext = layer.nextCue;
-        int32_t current = finishOfDeletedCue ? -1 : findAgain(before, layer.currentCue, cues);
-        int32_t next = findAgain(before, oldNext, cues);
-        // The next cue deleted: the first cue after it in the old order that is left.
-        for (int32_t k = 1; next < 0 && k < (int32_t)before.size(); ++k)
-            next = findAgain(before, (oldNext + k) % (int32_t)before.size(), cues);
-        if (next < 0)
-            next = current >= 0 ? (current + 1) % count : 0;
-        if (current < 0)
+        const int32_t oldCurrent = layer.currentCue, oldNext = layer.nextCue;
+        // After the last cue the next one is no cue of its own but the wrap: it goes
+        // on to whatever follows the playing cue now, the first cue when it is still last.
+        const bool wraps =
+            layer.cueCountdown != 0 && oldNext == 0 && oldCurrent == (int32_t)before.size() - 1;
+        int32_t current;
+        if (finishOfDeletedCue)
+            current = findAgainAtOrBefore(before, oldCurrent, cues);
+        else
         {
-            // The cue playing was deleted: it runs on to its own end (and ends the
-            // cuelist if it was to); the position names the cue before the next one,
-            // none when that is the first.
-            if (!finishOfDeletedCue && layer.currentCue >= 0 && layer.currentCue < (int32_t)before.size())
-                finishOfDeletedCue = before[(size_t)layer.currentCue].finishAction;
-            current = next - 1;
+            current = findAgain(before, oldCurrent, cues);
+            if (current < 0 && oldCurrent >= 0 && oldCurrent < (int32_t)before.size())
+            {
+                // The cue playing was deleted: it runs on to its own end (and ends the
+                // cuelist if it was to); the position names the cue that stood before
+                // it, none when it was the first.
+                finishOfDeletedCue = before[(size_t)oldCurrent].finishAction;
+                current = findAgainAtOrBefore(before, oldCurrent - 1, cues);
+            }
         }
+
+        int32_t next = -1;
+        if (wraps)
+            next = (current + 1) % count;
+        else
+        {
+            next = findAgain(before, oldNext, cues);
+            // The next cue deleted: the first cue after it in the old order that is left.
+            for (int32_t k = 1; next < 0 && k < (int32_t)before.size(); ++k)
+                next = findAgain(before, (oldNext + k) % (int32_t)before.size(), cues);
+            if (next < 0)
+                next = current >= 0 ? (current + 1) % count : 0;
+        }
+        if (current < 0 && !finishOfDeletedCue)
+            current = next - 1;
         layer.currentCue = current;
         layer.nextCue = next;
 
@@ -125,6 +154,12 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
                 layer.cuelistTime = std::max(start, end - layer.cueCountdown);
             }
         }
+
+        // A wait for a cue that no longer has a trigger (its trigger removed, or the
+        // cue deleted) goes on by the clock, as a cue stored so would.
+        const bool awaited = !cues[(size_t)next].triggers.empty();
+        if (layer.cuelistState == cuelistWaitingForTrigger && !awaited)
+            start();
     }
     if (!jumped)
         knownPosition = position();
@@ -133,11 +168,28 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
         layer.engine->calculateFrame();
 }
 
+void CuelistPlayback::emptied()
+{
+    resetPosition();
+    // With no cue left to come the cuelist stops where it stands: the clock stands,
+    // the light on stage runs out as it was loaded and the layer resets after it. A
+    // paused cuelist stays paused until Go.
+    const auto state = layer.cuelistState;
+    if (state != cuelistRunning && state != cuelistWaitingForTrigger && state != cuelistEndReached)
+        return;
+    if (state == cuelistWaitingForTrigger)
+        layer.unfreezeAllEnvelopes();
+    layer.cuelistState = cuelistStopped;
+    layer.postState(cuelistStopped);
+}
+
 void CuelistPlayback::start()
 {
     const juce::ScopedLock sl(engineCritSect);
     if (layer.cuelist.cues.empty())
     {
+        // Nothing left to play: what a pause or a wait froze runs out.
+        layer.unfreezeAllEnvelopes();
         layer.cuelistState = cuelistReset;
         layer.postState(cuelistReset);
         return;
@@ -207,11 +259,13 @@ void CuelistPlayback::gotoPrev(bool play)
     const juce::ScopedLock sl(engineCritSect);
     if (layer.cuelist.cues.empty())
         return;
-    // nextCue points one past the cue playing; past the last cue it has wrapped to
-    // cue 0, and one past the last is the cue count.
-    const auto count = (int32_t)layer.cuelist.cues.size();
-    const int32_t onePast = layer.cueCountdown != 0 && layer.nextCue == 0 ? count : layer.nextCue;
-    gotoCue(onePast - 2, play);
+    // Once a cue has started, the cue before the one playing, as the list stands now
+    // (a deleted playing cue stands where it stood: the position names the cue
+    // before it). Before that, nextCue points one past the cue the position stands at.
+    if (layer.cueCountdown == 0)
+        gotoCue(layer.nextCue - 2, play);
+    else
+        gotoCue(finishOfDeletedCue ? layer.currentCue : layer.currentCue - 1, play);
 }
 
 bool CuelistPlayback::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const

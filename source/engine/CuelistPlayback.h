@@ -49,6 +49,8 @@ private:
     };
     CuePosition position() const;
     void resetPosition();
+    // An update left no cue.
+    void emptied();
     void rebuildCueStartTimes();
     void loadNextCue();
     bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;

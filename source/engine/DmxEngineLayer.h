@@ -127,14 +127,18 @@ public:
     // playing runs to its own end, and the cues loaded after it play the new data. A
     // deleted playing cue runs on likewise and is followed by the next cue, or by the
     // first cue after that one in the old order that is left; a cue not yet begun
-    // starts at its new start time.
+    // starts at its new start time. After the last cue the next one is whatever now
+    // follows the playing cue, the first cue when it is still last. A wait for a cue
+    // left without a trigger goes on by the clock; a cuelist left without cues stops
+    // (a paused one stays paused), its light running out as loaded.
     void updateCuelist(const SnapshotCuelist& list);
     void startCuelist();
     // The first stop fades the cue out; a second one returns the channels to their
     // defaults at once.
     void stopCuelist();
     void pauseCuelist();
-    // With play false the cuelist is paused at the new position.
+    // With play false the cuelist is paused at the new position. Once a cue has
+    // started, the previous cue is the one before it in the cuelist as it stands.
     void gotoNextCue(bool play);
     void gotoPrevCue(bool play);
     // Fades the level to targetLevel (0..0xffff) over the following frame steps.

@@ -284,3 +284,237 @@ TEST(PlaybackIdentity, ADeletedCueEndsAsStoredAndTheCueAfterItComesNext)
         EXPECT_EQ(s.out(dimmerCh), 160);
     }
 }
+
+// `<` plays the cue before the playing one in the list as a write left it; `>` and the
+// clock play the next cue found again by id, except after the last cue: that wrap goes
+// on to whatever now follows the playing cue, the first cue when it is still last.
+// A deleted playing cue stands where it stood: `<` plays the cue that stood before it.
+// With each cue 2 s long, A loads on frame 1, B on 50, C on 98, D on 146 and A again
+// on 194, each in 25 frames later; the write comes while the playing cue holds, on
+// its 31st frame. A cue reached by `<` or `>` loads on the frame after and is in 26
+// frames after the jump (1041 ms), the cue it replaced faded out over 1 s.
+namespace
+{
+enum class Step
+{
+    prev,  // `<`
+    next,  // `>` (Go to the next cue)
+    clock, // the next cue loads when the playing one's time is up
+};
+
+struct Lap
+{
+    const char* what;
+    int playing; // the id of the cue playing at the write
+    std::vector<SnapshotCue> after;
+    Step step;
+    int level; // the dimmer once the cue that comes is in
+};
+
+SnapshotCue renumbered(int id, int level, const char* number)
+{
+    auto cue = cueOf(id, level);
+    cue.number = number;
+    return cue;
+}
+
+std::vector<Lap> laps()
+{
+    const auto A = cueOf(idA, 40), B = cueOf(idB, 80), C = cueOf(idC, 120), D = cueOf(idD, 160);
+    const auto X = renumbered(idX, 10, "0.5"), E = renumbered(16, 200, "5");
+    const auto cFirst = renumbered(idC, 120, "0.5");
+    return {
+        // The playing cue in the middle.
+        {"B playing, C renumbered 0.5", idB, {cFirst, A, B, D}, Step::prev, 40},
+        {"B playing, B renumbered 4.5", idB, {A, C, D, renumbered(idB, 80, "4.5")}, Step::prev, 160},
+        {"C playing, C deleted", idC, {A, B, D}, Step::prev, 80},
+        // The playing cue last.
+        {"D playing, X inserted first", idD, {X, A, B, C, D}, Step::prev, 120},
+        {"D playing, X inserted first", idD, {X, A, B, C, D}, Step::next, 10},
+        {"D playing, X inserted first", idD, {X, A, B, C, D}, Step::clock, 10},
+        {"D playing, E appended", idD, {A, B, C, D, E}, Step::prev, 120},
+        {"D playing, E appended", idD, {A, B, C, D, E}, Step::next, 200},
+        {"D playing, E appended", idD, {A, B, C, D, E}, Step::clock, 200},
+        {"D playing, C renumbered 0.5", idD, {cFirst, A, B, D}, Step::prev, 80},
+        {"D playing, C renumbered 0.5", idD, {cFirst, A, B, D}, Step::next, 120},
+        {"D playing, C renumbered 0.5", idD, {cFirst, A, B, D}, Step::clock, 120},
+        {"D playing, D deleted", idD, {A, B, C}, Step::prev, 120},
+        // The playing cue first.
+        {"A playing, B renumbered 0.5", idA, {renumbered(idB, 80, "0.5"), A, C, D}, Step::prev, 80},
+        {"A playing, A deleted", idA, {B, C, D}, Step::prev, 80},
+    };
+}
+} // namespace
+
+TEST(PlaybackIdentity, PreviousNextAndTheClockCountFromThePlayingCueInTheListAsItStands)
+{
+    for (const auto& lap : laps())
+    {
+        const char* steps[] = {"<", ">", "clock"};
+        SCOPED_TRACE(juce::String(lap.what) + ", " + steps[(int)lap.step]);
+        const int loads = 1 + 48 * (lap.playing - idA) + (lap.playing > idA ? 1 : 0);
+        Stage s;
+        s.play(original({}));
+        s.frames(loads + 29);
+        ASSERT_EQ(s.out(dimmerCh), (lap.playing - 10) * 40);
+
+        s.layer.updateCuelist(cuelistOf(lap.after, {}));
+        if (lap.step == Step::clock)
+        {
+            // The next cue loads 48 frames after the playing one.
+            s.frames(48 - 29 + 25);
+            EXPECT_EQ(s.out(dimmerCh), lap.level);
+            continue;
+        }
+        if (lap.step == Step::prev)
+            s.layer.gotoPrevCue(true);
+        else
+            s.layer.gotoNextCue(true);
+        s.frames(26);
+        EXPECT_EQ(s.out(dimmerCh), lap.level);
+        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+    }
+}
+
+// A write leaves no state that Go, a trigger or the clock cannot leave as they would
+// have without it. A layer waiting for a cue whose trigger the write removed, or
+// that the write deleted, goes on as the cue that now comes next is stored: without a
+// trigger it loads on the second frame after the write, as after its key (frame 110,
+// C or D in on frame 137).
+TEST(PlaybackIdentity, AWaitForACueThatLostItsTriggerGoesOnByTheClock)
+{
+    auto noKey = original({});
+    const struct
+    {
+        const char* what;
+        SnapshotCuelist after;
+        int level;
+    } rows[] = {
+        {"C's key removed", noKey, 120},
+        {"C deleted", cuelistOf({cueOf(idA, 40), cueOf(idB, 80), cueOf(idD, 160)}, {}), 160},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.play(original({false, true}));
+        s.frames(110);
+        ASSERT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+
+        s.layer.updateCuelist(row.after);
+        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+        s.frames(1);
+        EXPECT_EQ(s.out(dimmerCh), 80);
+        s.frames(26);
+        EXPECT_EQ(s.out(dimmerCh), row.level);
+    }
+}
+
+// A cuelist emptied by deletions stops: what was on stage runs out as it was loaded,
+// the clock stands, and the layer resets once the light is out. A cue added later
+// waits for Go and then fades in over its own time, never snapping in.
+// B's 1 s fade-out from its 2000th ms (frame 98 of the cuelist, 41 ms in) reads
+//   t = 41: 19641 -> 76;  t = 166: 66;  t = 541: 36;  t = 1041: 0.
+// Waiting for C's key froze B on frame 97 at 1958 ms; it goes on from there.
+// X (30 over 2 s) from Go: frame n reads t = (n - 1) * 41.666 ms, 7680 t / 2000:
+//   n = 13: 1916 -> 7;  n = 25: 3836 -> 14;  n = 49: 7676 -> 29;  n = 50: 30.
+TEST(PlaybackIdentity, AnEmptiedCuelistStopsAndACueAddedLaterWaitsForGo)
+{
+    const struct
+    {
+        const char* what;
+        Options options;
+        int writeAt; // the frame of the cuelist after which all cues are deleted
+        std::function<void(Stage&)> into;
+        CuelistState state;                      // right after the write
+        std::function<void(Stage&)> then;        // after the write
+        std::vector<std::pair<int, int>> runOut; // frames after the write -> dimmer
+        int addAt;                               // X added this many frames after the write
+    } rows[] = {
+        {"running",
+         {},
+         80,
+         [](Stage&) {},
+         cuelistStopped,
+         [](Stage&) {},
+         {{17, 80}, {21, 66}, {30, 36}, {42, 0}},
+         60},
+        {"waiting for C's key",
+         {false, true},
+         110,
+         [](Stage&) {},
+         cuelistStopped,
+         [](Stage&) {},
+         {{1, 80}, {2, 76}, {5, 66}, {14, 36}, {26, 0}},
+         60},
+        // Go on the emptied cuelist releases B, paused 1291 ms in.
+        {"paused, then Go",
+         {},
+         80,
+         [](Stage& s) { s.layer.pauseCuelist(); },
+         cuelistPaused,
+         [](Stage& s) { s.layer.startCuelist(); },
+         {{17, 80}, {18, 76}, {30, 36}, {42, 0}},
+         60},
+        // B ended the cuelist on frame 98; X comes while B still fades out.
+        {"end reached",
+         {true, false},
+         100,
+         [](Stage&) {},
+         cuelistStopped,
+         [](Stage&) {},
+         {{10, 36}, {22, 0}},
+         1},
+    };
+    auto x = makeCue({{dimmerCh, 30}}, 2000, 1000, 1000);
+    x.id = idX;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.play(original(row.options));
+        s.frames(row.writeAt);
+        row.into(s);
+
+        s.layer.updateCuelist(cuelistOf({}, row.options));
+        EXPECT_EQ(s.layer.cuelistState, row.state);
+        row.then(s);
+        int k = 0;
+        bool added = false;
+        const auto addWhenDue = [&]
+        {
+            if (!added && k == row.addAt)
+            {
+                s.layer.updateCuelist(cuelistOf({x}, row.options));
+                added = true;
+            }
+        };
+        for (const auto& [at, value] : row.runOut)
+        {
+            for (; k < at; addWhenDue())
+            {
+                s.frames(1);
+                ++k;
+            }
+            EXPECT_EQ(s.out(dimmerCh), value) << at << " frames after the write";
+        }
+        for (; k < 70; addWhenDue())
+        {
+            s.frames(1);
+            ++k;
+        }
+        EXPECT_TRUE(added);
+        EXPECT_EQ(s.layer.cuelistState, cuelistReset);
+        EXPECT_EQ(s.out(dimmerCh), 0);
+
+        s.layer.startCuelist();
+        int n = 0;
+        for (const auto& [at, value] :
+             std::vector<std::pair<int, int>>{{1, 0}, {13, 7}, {25, 14}, {49, 29}, {50, 30}})
+        {
+            s.frames(at - n);
+            n = at;
+            EXPECT_EQ(s.out(dimmerCh), value) << "frame " << at << " after Go";
+        }
+    }
+}

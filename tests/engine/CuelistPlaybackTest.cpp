@@ -357,9 +357,9 @@ TEST(PlaybackUpdate, ExchangedCuelistLeavesTheCuePlayingAsLoaded)
 
     // A cuelist with fewer cues than the position: the cue playing still ends on its
     // countdown, then the exchanged cuelist starts over at its cue 1. The cue playing
-    // is in it no more: the position names none before cue 1.
+    // is in it no more: the position names the cue that stood before it, cue 1.
     s.layer.updateCuelist(makeCuelist({makeCue({{dimmerCh, 1}}, 0, 100, 0)}));
-    EXPECT_EQ(s.layer.currentCue, -1);
+    EXPECT_EQ(s.layer.currentCue, 0);
     EXPECT_EQ(s.layer.nextCue, 0);
     s.frames(1);
     EXPECT_EQ(s.out(colourCh), 77);
