@@ -85,7 +85,7 @@ void SubmasterStrip::stopAtOnce(ShowControlSlider* fader)
     if (!fader->isBound())
         return;
     if (fader->lookId != -1)
-        CellStops::cutLook(context.getEngine(), layerOf(fader));
+        CellStops::cutLook(context.getEngine(), fader->showDataId);
     else if (fader->cuelistId != -1)
         CellStops::cutCuelist(layerOf(fader));
     fader->finished = false; // the reset just reported is this stop's
