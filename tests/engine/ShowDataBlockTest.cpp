@@ -319,7 +319,8 @@ TEST(ShowData, ALookSaveKeepsItsEffectsRunningInPhase)
 // stop of the look would take it there, beside a twin whose look is stopped at the
 // save: the dimmer (highest takes precedence) falls from 200 to the 30 under it over
 // the look's fade-out of 1 s, pan holds 240 until that fade ends and then shows the 110
-// under it, never the default 128. The colour the look keeps stays as it was.
+// under it, never the default 128. The colour the look keeps stays as it was. A cut
+// of the look takes the channels it hands back away with it.
 TEST(ShowData, ALookSaveHandsAChannelItDropsBackToWhatLiesUnderIt)
 {
     const auto look = lookOf({{dimmerCh, 200}, {colourCh, 50}, {panCh, 240}});
@@ -329,12 +330,12 @@ TEST(ShowData, ALookSaveHandsAChannelItDropsBackToWhatLiesUnderIt)
         unsigned int fadeOutMs;
         int level;         // the look's level
         int stoppedBefore; // frames since a stop began at the save, or -1
+        int cutAt = -1;    // the frame after the save at which the look is cut (Clear, reset)
     };
     const Case cases[] = {
-        {"at full, fade-out 1 s", 1000, 0xffff, -1},
-        {"at half level", 1000, 0x8000, -1},
-        {"while its stop fades it out", 1000, 0xffff, 6},
-        {"fade-out 0", 0, 0xffff, -1},
+        {"at full, fade-out 1 s", 1000, 0xffff, -1},           {"at half level", 1000, 0x8000, -1},
+        {"while its stop fades it out", 1000, 0xffff, 6},      {"fade-out 0", 0, 0xffff, -1},
+        {"cut 10 frames into the fade", 1000, 0xffff, -1, 10},
     };
     for (const auto& c : cases)
     {
@@ -365,11 +366,14 @@ TEST(ShowData, ALookSaveHandsAChannelItDropsBackToWhatLiesUnderIt)
             twin.reg.stopShowDataCue(1, false, false, false);
         for (int frame = 1; frame <= 30; ++frame)
         {
+            if (frame == c.cutAt)
+                for (auto* r : {&saved, &twin})
+                    r->reg.cutShowDataCue(1);
             saved.frames(1);
             twin.frames(1);
             EXPECT_EQ(saved.out(dimmerCh), twin.out(dimmerCh)) << "frame " << frame;
             EXPECT_EQ(saved.out(panCh), twin.out(panCh)) << "frame " << frame;
-            if (c.stoppedBefore < 0)
+            if (c.stoppedBefore < 0 && (c.cutAt < 0 || frame < c.cutAt))
                 EXPECT_EQ(saved.out(colourCh), colour) << "frame " << frame;
         }
         EXPECT_EQ(saved.out(dimmerCh), 30);
