@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class DmxEngine;
 
@@ -36,9 +37,15 @@ public:
     void stopShowDataCue(int id, bool additive, bool blend, bool immediate);
     // Stores the edited look and exchanges its values in the id's layer as they stand:
     // the layer's level, and a fade of it under way, go on, so the new values show from
-    // where the light stands. A channel the look no longer sets goes to its default, as
-    // after a stop.
+    // where the light stands. Its effects run on in phase (see takeOscillators). A
+    // channel the look no longer holds is handed back to what lies under it as a stop
+    // of the look would hand it back: it goes on fading out with the look's fade-out
+    // time (or the fade-out under way), just below the look's layer.
     void updateShowDataCue(int id, const SnapshotLayer& look);
+    // Takes what the id's look plays off the output at once, the channels a save handed
+    // back included: the levels go to 0 and the frame is recomputed, so the channels
+    // it drove are held at 0 before the layers retire.
+    void cutShowDataCue(int id);
     // New fade times for the id's look, taken by its next run or stop; what plays now
     // goes on as it is.
     void setShowDataCueFades(int id, unsigned int fadeInMs, unsigned int fadeOutMs);
@@ -73,7 +80,20 @@ private:
     void dropLayer(LayerMap& map, int id);
     static DmxEngineLayer* find(const LayerMap& map, int id);
 
+    // Channels a save took out of a playing look, on a layer of their own that fades
+    // them out as the look's stop would and retires.
+    struct HandBack
+    {
+        int32_t id;
+        std::unique_ptr<DmxEngineLayer> layer;
+    };
+    void handBack(int id, DmxEngineLayer& from, const ChannelSet& released);
+    // The hand-backs of the id (every id when -1); only the retired ones, or all.
+    void dropHandBacks(int id, bool retiredOnly);
+    void takeOscillators(DmxEngineLayer& layer, const std::vector<SnapshotOscEntry>& entries);
+
     DmxEngine& engine;
     LayerMap cueLayers;
     LayerMap cuelistLayers;
+    std::vector<HandBack> handBacks;
 };

@@ -5,18 +5,9 @@
 
 namespace CellStops
 {
-void cutLook(DmxEngine& engine, DmxEngineLayer* layer)
+void cutLook(DmxEngine& engine, int showDataId)
 {
-    if (layer == nullptr)
-        return;
-    {
-        const juce::ScopedLock lock(engineCritSect);
-        if (layer->inactive)
-            return;
-        layer->autoFade.reset();
-        layer->level = 0;
-    }
-    engine.calculateFrame(); // merges the level of 0, then retires the layer
+    engine.getShowData().cutShowDataCue(showDataId);
 }
 
 void cutCuelist(DmxEngineLayer* layer)

@@ -8,9 +8,10 @@ class DmxEngineLayer;
 // leaves its last values held in the output.
 namespace CellStops
 {
-// A look: its level goes to 0 and the frame is recomputed, so the channels it drove are
-// held at 0 before the layer retires.
-void cutLook(DmxEngine& engine, DmxEngineLayer* layer);
+// A look, by its show-data id: its level, and that of the channels a save of the look
+// is still handing back, goes to 0 and the frame is recomputed, so the channels it
+// drove are held at 0 before the layers retire.
+void cutLook(DmxEngine& engine, int showDataId);
 // A cuelist, in whatever state it is (running, paused, waiting for a trigger, holding
 // its last cue, fading out): its channels return to their defaults, the layer reports
 // its reset and stops taking part.

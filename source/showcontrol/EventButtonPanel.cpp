@@ -144,7 +144,7 @@ void EventButtonPanel::stopAtOnce(ShowControlButton* cell)
     if (!cell->isBound() || cell->layer == nullptr)
         return;
     if (cell->lookId != -1)
-        CellStops::cutLook(context.getEngine(), cell->layer);
+        CellStops::cutLook(context.getEngine(), cell->showDataId);
     else if (cell->cuelistId != -1)
         CellStops::cutCuelist(cell->layer);
     cell->layerReset = false; // the reset just reported is this stop's
@@ -182,7 +182,7 @@ void EventButtonPanel::doStop(ShowControlButton* cell, bool additive, bool immed
         // A look's level must reach the output as 0 before the layer stops taking
         // part, or its channels stay held at their last values.
         if (cell->lookId != -1)
-            CellStops::cutLook(context.getEngine(), cell->layer);
+            CellStops::cutLook(context.getEngine(), cell->showDataId);
         markInactive(cell->layer);
     }
 }

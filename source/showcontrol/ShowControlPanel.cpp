@@ -214,32 +214,47 @@ void ShowControlPanel::setEditMode(bool on)
     repaint();
 }
 
+namespace
+{
+// Whether a cell bound to the look (or to -1 or 0 when it holds none) plays the saved
+// look: it is that look, or the saved look is a palette it refers to.
+bool playsSavedLook(int cellLook, int saved, bool isPalette)
+{
+    if (cellLook <= 0)
+        return false;
+    if (cellLook == saved)
+        return true;
+    if (isPalette)
+        for (const auto& link : LookModel(cellLook).getPalettes())
+            if (link.getIntField("PaletteLookID") == saved)
+                return true;
+    return false;
+}
+} // namespace
+
+// Buttons and faders alike take a saved look, or a palette of their look, where they
+// stand; the cues of a cuelist that uses it take it from their next load.
 void ShowControlPanel::lookSaved(int lookId, bool isPalette)
 {
     const auto& cells = buttons->getButtons();
     for (size_t i = 0; i < cells.size(); ++i)
     {
         auto* cell = cells[i].get();
-        if (!cell->isBound())
-            continue;
-        if (cell->lookId != 0 && cell->lookId == lookId)
-            buttons->updateBtn((int)i);
-        if (isPalette && cell->lookId > 0)
-            for (const auto& link : LookModel(cell->lookId).getPalettes())
-                if (link.getIntField("PaletteLookID") == lookId)
-                {
-                    buttons->updateBtn((int)i);
-                    break;
-                }
-        if (cell->cuelistId > 0 && CuelistModel(cell->cuelistId).usesLook(lookId))
+        if (cell->isBound() && (playsSavedLook(cell->lookId, lookId, isPalette) ||
+                                (cell->cuelistId > 0 && CuelistModel(cell->cuelistId).usesLook(lookId))))
             buttons->updateBtn((int)i);
     }
-    faders->lookSaved(lookId);
     const auto& strip = faders->getFaders();
     for (size_t i = 0; i < strip.size(); ++i)
-        if (strip[i]->isBound() && strip[i]->cuelistId > 0 &&
-            CuelistModel(strip[i]->cuelistId).usesLook(lookId))
+    {
+        auto* fader = strip[i].get();
+        if (!fader->isBound())
+            continue;
+        if (playsSavedLook(fader->lookId, lookId, isPalette))
+            faders->reloadLookFader((int)i);
+        else if (fader->cuelistId > 0 && CuelistModel(fader->cuelistId).usesLook(lookId))
             faders->reloadFader((int)i);
+    }
 }
 
 void ShowControlPanel::cuelistSaved(int cuelistId)

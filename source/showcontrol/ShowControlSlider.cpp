@@ -42,6 +42,16 @@ void ShowControlSlider::unbind()
     lookId = cuelistId = -1;
 }
 
+void ShowControlSlider::clear()
+{
+    if (model == nullptr)
+        return;
+    strip.stopAtOnce(this);
+    updateMidiOutput();
+    model->deleteShowControl();
+    unbind();
+}
+
 void ShowControlSlider::reloadSlider()
 {
     if (model != nullptr)

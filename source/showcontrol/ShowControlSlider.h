@@ -27,6 +27,9 @@ public:
     void setModel(std::unique_ptr<ShowControlModel> row, bool deleteOld);
     // Unbinds the fader (its row stays in the show).
     void unbind();
+    // Empties the fader: what it plays stops at once, as a cleared button's does, and its
+    // row goes with its triggers.
+    void clear();
     // Binds the fader again: a new engine layer with the row's fade times; what it
     // played stops.
     void reloadSlider();

@@ -242,10 +242,7 @@ void ShowPrefsWindow::buttonClicked(juce::Button* button)
         }
         for (auto* f : selectedFaders)
         {
-            f->setValue(0.0, juce::sendNotificationSync); // stops its cue while it is still bound
-            if (f->getModel() != nullptr)
-                f->getModel()->deleteShowControl();
-            f->unbind();
+            f->clear();
             f->updateAppearance();
         }
         for (auto* s : selectedSnapshots)

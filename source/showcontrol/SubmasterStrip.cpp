@@ -85,7 +85,7 @@ void SubmasterStrip::stopAtOnce(ShowControlSlider* fader)
     if (!fader->isBound())
         return;
     if (fader->lookId != -1)
-        CellStops::cutLook(context.getEngine(), layerOf(fader));
+        CellStops::cutLook(context.getEngine(), fader->showDataId);
     else if (fader->cuelistId != -1)
         CellStops::cutCuelist(layerOf(fader));
     fader->finished = false; // the reset just reported is this stop's
@@ -165,17 +165,18 @@ void SubmasterStrip::reloadFader(int faderIndex)
     context.reloadLane(fader, fader->cuelistId, layerOf(fader));
 }
 
-void SubmasterStrip::lookSaved(int lookId)
+void SubmasterStrip::reloadLookFader(int faderIndex)
 {
+    if (faderIndex < 0 || faderIndex >= (int)faders.size())
+        return;
+    auto* fader = faders[(size_t)faderIndex].get();
+    if (!fader->isBound() || fader->lookId <= 0)
+        return;
+    // The fader stays where it is and its light takes the new values from there.
     auto& engine = context.getEngine();
-    for (auto& fader : faders)
-        if (fader->isBound() && fader->lookId == lookId)
-        {
-            // The fader stays where it is and its light takes the new values from there.
-            engine.getShowData().updateShowDataCue(fader->showDataId,
-                                                   LookRenderer(&engine).renderLook(LookModel(lookId)));
-            fader->updateAppearance();
-        }
+    engine.getShowData().updateShowDataCue(fader->showDataId,
+                                           LookRenderer(&engine).renderLook(LookModel(fader->lookId)));
+    fader->updateAppearance();
 }
 
 void SubmasterStrip::killTimeline(ShowControlSlider* fader)

@@ -26,9 +26,13 @@ public:
     // what it plays goes on playing.
     void initialiseFader(const ShowControlModel& row, int showDataId, bool registerCue = true);
     void reloadFader(int faderIndex);
-    // A look was saved elsewhere: every fader playing it takes the new content.
-    void lookSaved(int lookId);
+    // The look the fader plays was saved elsewhere: it takes the new content where it
+    // stands. Cuelist faders and unbound faders: nothing.
+    void reloadLookFader(int faderIndex);
     void killTimeline(ShowControlSlider* fader);
+    // Takes what the fader plays off the output at once and sets it to 0, before its
+    // binding changes or goes.
+    void stopAtOnce(ShowControlSlider* fader);
 
     // Stops every fader's cue and sets it to 0 (the window's output reset).
     void resetFaders();
@@ -60,7 +64,6 @@ private:
     void tabRenamed() override { nameTabs(); }
     void markDropTarget(juce::Component& cell, bool on) override;
     void toggle(ShowControlSlider* fader);
-    void stopAtOnce(ShowControlSlider* fader);
     int largestShowDataId() const;
 
     ShowControlContext& context;

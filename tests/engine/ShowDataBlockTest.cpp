@@ -253,3 +253,132 @@ TEST(ShowData, EngineTakesItsRegisteredLayersAlong)
     }
     EXPECT_EQ(obs.states(), std::vector<int>{cuelistLayerDestroyed});
 }
+
+namespace
+{
+// A sine of 2 s (48 frames at 24 a second) and half amplitude, swinging the channel by
+// up to 63 around its value.
+SnapshotOscEntry wave(int channel, int phase = 0, int amplitude = 500)
+{
+    return {channel, -1, oscSine, 2000, phase, (uint16_t)amplitude, 5000};
+}
+
+SnapshotLayer withWaves(SnapshotLayer look, std::vector<SnapshotOscEntry> oscs)
+{
+    look.oscillators = std::move(oscs);
+    return look;
+}
+} // namespace
+
+// A save changes the look, not the time it has played: from the frame after the save
+// on, the light is what the look as saved would show had it played from the start,
+// beside a twin that did. The save comes 12 frames in, a quarter period, where a wave
+// started again would drop from the top of its swing (190) back to the middle.
+TEST(ShowData, ALookSaveKeepsItsEffectsRunningInPhase)
+{
+    const auto played = withWaves(lookOf({{dimmerCh, 127}, {colourCh, 50}}), {wave(dimmerCh)});
+    struct Case
+    {
+        const char* what;
+        SnapshotLayer saved;
+    };
+    const Case cases[] = {
+        {"another channel changed", withWaves(lookOf({{dimmerCh, 127}, {colourCh, 90}}), {wave(dimmerCh)})},
+        {"the wave's phase moved a quarter",
+         withWaves(lookOf({{dimmerCh, 127}, {colourCh, 50}}), {wave(dimmerCh, 0x4000)})},
+        {"the wave's amplitude halved",
+         withWaves(lookOf({{dimmerCh, 127}, {colourCh, 50}}), {wave(dimmerCh, 0, 250)})},
+        {"a wave of the same period added a quarter later",
+         withWaves(lookOf({{dimmerCh, 127}, {colourCh, 127}}), {wave(dimmerCh), wave(colourCh, 0x4000)})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Registry saved, twin;
+        saved.reg.addShowDataCue(1, played, 0, 0);
+        twin.reg.addShowDataCue(1, c.saved, 0, 0);
+        for (auto* r : {&saved, &twin})
+        {
+            r->reg.runShowDataCue(1, false, false, 0xffff);
+            r->frames(12);
+        }
+        ASSERT_EQ(saved.out(dimmerCh), 190);
+
+        saved.reg.updateShowDataCue(1, c.saved);
+        for (int frame = 1; frame <= 24; ++frame)
+        {
+            saved.frames(1);
+            twin.frames(1);
+            EXPECT_EQ(saved.out(dimmerCh), twin.out(dimmerCh)) << "frame " << frame;
+            EXPECT_EQ(saved.out(colourCh), twin.out(colourCh)) << "frame " << frame;
+        }
+    }
+}
+
+// A channel a save takes out of a playing look goes back to what lies under it as a
+// stop of the look would take it there, beside a twin whose look is stopped at the
+// save: the dimmer (highest takes precedence) falls from 200 to the 30 under it over
+// the look's fade-out of 1 s, pan holds 240 until that fade ends and then shows the 110
+// under it, never the default 128. The colour the look keeps stays as it was. A cut
+// of the look takes the channels it hands back away with it.
+TEST(ShowData, ALookSaveHandsAChannelItDropsBackToWhatLiesUnderIt)
+{
+    const auto look = lookOf({{dimmerCh, 200}, {colourCh, 50}, {panCh, 240}});
+    struct Case
+    {
+        const char* what;
+        unsigned int fadeOutMs;
+        int level;         // the look's level
+        int stoppedBefore; // frames since a stop began at the save, or -1
+        int cutAt = -1;    // the frame after the save at which the look is cut (Clear, reset)
+    };
+    const Case cases[] = {
+        {"at full, fade-out 1 s", 1000, 0xffff, -1},           {"at half level", 1000, 0x8000, -1},
+        {"while its stop fades it out", 1000, 0xffff, 6},      {"fade-out 0", 0, 0xffff, -1},
+        {"cut 10 frames into the fade", 1000, 0xffff, -1, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Registry saved, twin;
+        std::vector<std::unique_ptr<DmxEngineLayer>> under;
+        for (auto* r : {&saved, &twin})
+        {
+            auto& layer = *under.emplace_back(std::make_unique<DmxEngineLayer>(&r->e.engine));
+            layer.setChannelVal(0, dimmerCh, 30);
+            layer.setChannelVal(0, panCh, 110);
+            layer.inactive = false;
+            r->e.engine.addLayer(&layer);
+            r->reg.addShowDataCue(1, look, 0, c.fadeOutMs);
+            r->reg.runShowDataCue(1, false, false, (unsigned)c.level);
+            r->frames(3);
+            if (c.stoppedBefore >= 0)
+            {
+                r->reg.stopShowDataCue(1, false, false, false);
+                r->frames(c.stoppedBefore);
+            }
+        }
+        ASSERT_EQ(saved.out(panCh), 240);
+        const int colour = saved.out(colourCh);
+
+        saved.reg.updateShowDataCue(1, lookOf({{colourCh, 50}}));
+        if (c.stoppedBefore < 0)
+            twin.reg.stopShowDataCue(1, false, false, false);
+        for (int frame = 1; frame <= 30; ++frame)
+        {
+            if (frame == c.cutAt)
+                for (auto* r : {&saved, &twin})
+                    r->reg.cutShowDataCue(1);
+            saved.frames(1);
+            twin.frames(1);
+            EXPECT_EQ(saved.out(dimmerCh), twin.out(dimmerCh)) << "frame " << frame;
+            EXPECT_EQ(saved.out(panCh), twin.out(panCh)) << "frame " << frame;
+            if (c.stoppedBefore < 0 && (c.cutAt < 0 || frame < c.cutAt))
+                EXPECT_EQ(saved.out(colourCh), colour) << "frame " << frame;
+        }
+        EXPECT_EQ(saved.out(dimmerCh), 30);
+        EXPECT_EQ(saved.out(panCh), 110);
+        for (auto* r : {&saved, &twin})
+            r->e.engine.removeLayer(under[r == &saved ? 0 : 1].get());
+    }
+}

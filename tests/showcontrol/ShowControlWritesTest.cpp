@@ -2,6 +2,7 @@
 #include "database/TalvoDatabase.h"
 #include "showcontrol/ShowControlTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -53,6 +54,7 @@ protected:
         const bool isLook = kind == Kind::lookButton || kind == Kind::lookFader || kind == Kind::snapshot;
         ShowControlModel row(cell(0, isLook ? wash : -1, isLook ? -1 : washThenLow(), isButton));
         row.setFloatField("FadeIn", 2.0f);
+        row.setFloatField("FadeOut", fadeOut);
         if (kind == Kind::snapshot)
             TalvoDatabase::getInstance()->execQuery(
                 "INSERT INTO Snapshots (Name, PositionInGrid) VALUES ('Opening', 0)");
@@ -89,6 +91,7 @@ protected:
     ShowPrefsWindow& prefs() { return panel().getPrefs(); }
 
     int wash = 0;
+    float fadeOut = 0.0f; // of the cell's row
 };
 
 struct CellWrite
@@ -206,4 +209,178 @@ TEST_F(ShowControlWritesTest, ANewFadeOutIsTakenByTheNextStop)
         EXPECT_EQ(waitFor(0, 30), 0); // 24 frames make the second
         closeAndForget();
     }
+}
+
+// Clear takes a fader's light away at once, as it does a button's, whatever fade-out a
+// stop of the fader would take: the wire is dark in the first frame after it.
+TEST_F(ShowControlWritesTest, ClearingAFaderTakesItsLightAtOnceWhateverItsFadeOut)
+{
+    fadeOut = 2.0f;
+    playAndSelect(Kind::lookFader);
+    prompts.queueAnswer(0); // Yes
+    prefs().buttonClicked(&prefs().clearButton);
+    pumpMessages(50);
+    EXPECT_EQ(nextDimmer(), 0);
+    EXPECT_FALSE(fader(0).isBound());
+    EXPECT_EQ(fader(0).getValue(), 0.0);
+}
+
+namespace
+{
+// Dimmer 1 swung by a sine of 2 s (48 frames at 24 a second) around 127, by up to 63:
+// at most 9 from one frame to the next.
+const char* const waveEffect = R"PY(
+import _DmxApi as d
+if d.QueryParams():
+    d.AddTitle("Wave")
+    d.QueryParamsComplete()
+else:
+    for i in range(d.GetNumSelDevices()):
+        d.SetDimmer(i, 0.5)
+        d.OscDimmer(i, 0, 2.0, 0.0, 0.5, 0.5)
+)PY";
+
+// A moving head (8-bit pan and tilt on engine channels 10 and 11) beside the dimmers.
+class ShowControlLookSaveTest : public ShowControlWireTest
+{
+protected:
+    void SetUp() override
+    {
+        ShowControlWireTest::SetUp();
+        patch(spot8, 0, 10, 3);
+        patched();
+        wire.setChannelTables(FixtureProxyFactory::getInstance()->computeTables());
+        startScripts();
+        scripts.write("/Wave.py", waveEffect);
+    }
+};
+} // namespace
+
+// A save of the look a cell plays, with its effect running, a quarter period into the
+// wave, on each kind of cell. The look: the wave on dimmer 1, dimmer 2 at 100, pan and
+// tilt at 240 and 200; a button under it plays dimmer 2 at 40, pan and tilt at 110 and
+// 55. Saved with dimmer 2 at 150, a look cell takes the 150 at once; saved without
+// dimmer 2 and the head, a look cell hands them back over its fade-out of 1 s: dimmer 2
+// falls to the 40 under it, pan holds 240 until the fade ends, then shows the 110 under
+// it. A cuelist cell's playing cue keeps what it loaded. The wave runs on through every
+// save, the dimmer falls smoothly, pan never shows its default 128.
+TEST_F(ShowControlLookSaveTest, ALookSaveKeepsEffectsInPhaseAndHandsBackWhatItDrops)
+{
+    enum class Kind
+    {
+        lookButton,
+        lookFader,
+        cuelistButton,
+        cuelistFader
+    };
+    enum class Save
+    {
+        dimmer2Changed,
+        dimmer2AndHeadRemoved
+    };
+    struct Case
+    {
+        Kind kind;
+        Save save;
+        int dimmer2, pan; // 30 frames after the save
+    };
+    const Case cases[] = {
+        {Kind::lookButton, Save::dimmer2Changed, 150, 240},
+        {Kind::lookFader, Save::dimmer2Changed, 150, 240},
+        {Kind::cuelistButton, Save::dimmer2Changed, 100, 240},
+        {Kind::cuelistFader, Save::dimmer2Changed, 100, 240},
+        {Kind::lookButton, Save::dimmer2AndHeadRemoved, 40, 110},
+        {Kind::lookFader, Save::dimmer2AndHeadRemoved, 40, 110},
+        {Kind::cuelistButton, Save::dimmer2AndHeadRemoved, 100, 240},
+        {Kind::cuelistFader, Save::dimmer2AndHeadRemoved, 100, 240},
+    };
+    const char* kinds[] = {"look button", "look fader", "cuelist button", "cuelist fader"};
+    auto* db = TalvoDatabase::getInstance();
+    for (const auto& c : cases)
+    {
+        const bool changed = c.save == Save::dimmer2Changed;
+        SCOPED_TRACE(juce::String(kinds[(int)c.kind]) +
+                     (changed ? ", dimmer 2 changed" : ", dimmer 2 and head removed"));
+        const int dimmer2 = group({2});
+        LookModel played = look();
+        effect(played, group({1}), "/Wave.py", {});
+        values(played, dimmer2, {{0, 100}});
+        values(played, group({3}), {{0, 240}, {1, 200}});
+        LookModel under = look();
+        values(under, group({2}), {{0, 40}});
+        values(under, group({3}), {{0, 110}, {1, 55}});
+
+        const bool isButton = c.kind == Kind::lookButton || c.kind == Kind::cuelistButton;
+        const bool isLook = c.kind == Kind::lookButton || c.kind == Kind::lookFader;
+        ShowControlModel row(
+            cell(0, isLook ? played.id : -1, isLook ? -1 : cuelistOf({played.id}, 60.0f), isButton));
+        row.setFloatField("FadeOut", 1.0f);
+        cell(1, under.id, -1);
+        openOnWire();
+        click(button(1));
+        nextFrame();
+        if (isButton)
+            click(button(0));
+        else
+            fader(0).setValue(255, juce::sendNotificationSync);
+        std::vector<int> frame;
+        for (int i = 0; i < 12; ++i)
+            frame = nextFrame(12);
+        ASSERT_GT(frame[0], 180) << "the wave near its top";
+        ASSERT_EQ(frame[1], 100);
+        ASSERT_EQ(frame[10], 240);
+
+        if (changed)
+            db->execQuery("UPDATE AttributeValues SET Value=150 WHERE TweakID IN "
+                          "(SELECT TweakID FROM Tweaks WHERE LookID=? AND GroupID=?)",
+                          {played.id, dimmer2});
+        else
+        {
+            const juce::String levels = "SELECT TweakID FROM Tweaks WHERE LookID=? AND TweakID NOT IN "
+                                        "(SELECT TweakID FROM Effects)";
+            db->execQuery("DELETE FROM AttributeValues WHERE TweakID IN (" + levels + ")", {played.id});
+            db->execQuery("DELETE FROM Tweaks WHERE TweakID IN (" + levels + ")", {played.id});
+        }
+        window->lookSaved(played.id, false);
+        pumpMessages(50);
+
+        for (int i = 1; i <= 30; ++i)
+        {
+            const auto before = frame;
+            frame = nextFrame(12);
+            EXPECT_LE(std::abs(frame[0] - before[0]), 9) << "dimmer 1, frame " << i << " after the save";
+            if (!changed)
+                EXPECT_LE(std::abs(frame[1] - before[1]), 6) << "dimmer 2, frame " << i << " after the save";
+            EXPECT_TRUE(frame[10] == 240 || frame[10] == 110) << "pan " << frame[10] << ", frame " << i;
+        }
+        EXPECT_EQ(frame[1], c.dimmer2);
+        EXPECT_EQ(frame[10], c.pan);
+
+        delete window;
+        window = nullptr;
+        db->execQuery("DELETE FROM ShowControls");
+        for (int i = 0; i < 3; ++i)
+            nextFrame();
+    }
+}
+
+// A look fader follows a saved palette of its look as a button does: the palette's
+// new level goes out at once.
+TEST_F(ShowControlWritesTest, ALookFaderFollowsASavedPaletteOfItsLook)
+{
+    LookModel palette = look(true);
+    values(palette, group({1}), {{0, 100}});
+    LookModel played = look();
+    played.addPaletteToLook(palette.id, group({1}), -1);
+    cell(0, played.id, -1, false);
+    openOnWire();
+    fader(0).setValue(255, juce::sendNotificationSync);
+    ASSERT_EQ(waitFor(100), 100);
+
+    TalvoDatabase::getInstance()->execQuery("UPDATE AttributeValues SET Value=160 WHERE TweakID IN "
+                                            "(SELECT TweakID FROM Tweaks WHERE LookID=?)",
+                                            {palette.id});
+    window->lookSaved(palette.id, true);
+    pumpMessages(50);
+    EXPECT_EQ(nextDimmer(), 160);
 }
