@@ -243,12 +243,21 @@ void ProgrammerPanel::renderLook()
     // programmer's loaded effect and its parameters back when they end.
     layer->engine->resetHeldValues();
     loadRendering();
+    settleHeldValues();
     contentsChanged();
     // New contents whose edits were all released or deleted again hold nothing to
     // save: closing then asks nothing.
     const LookModel copy(tempLookId);
     if (lookId == -1 && copy.getTweaks().empty() && copy.getPalettes().empty())
         modified = false;
+}
+
+void ProgrammerPanel::settleHeldValues()
+{
+    // The editors read what goes out as soon as the contents change: the channels
+    // other layers drive take their levels now, not at the engine's next frame, or an
+    // editor built or refreshed in between would show the default.
+    layer->engine->calculateFrame();
 }
 
 ScriptContext& ProgrammerPanel::getScriptContext()
@@ -392,6 +401,7 @@ void ProgrammerPanel::reset()
     // Channels that nothing drives any more go out at their defaults, as after every
     // rendering of the contents.
     layer->engine->resetHeldValues();
+    settleHeldValues();
     // Told again even when current: the devices window shows the new layer.
     if (auto* devices = DevicesWindow::current())
         devices->setCurrentProgrammer(this);

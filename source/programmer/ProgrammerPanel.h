@@ -105,6 +105,7 @@ public:
 private:
     void createLayer();
     void loadRendering();
+    void settleHeldValues();
     void setTitle();
     bool editedLookIsPalette() const;
 

@@ -1,6 +1,7 @@
 #include "programmer/SimpleSlider.h"
 
 #include "programmer/PercentText.h"
+#include "ui/SliderTextBox.h"
 
 SimpleSlider::SimpleSlider(const juce::String& name) : juce::Slider(name)
 {
@@ -16,5 +17,7 @@ juce::String SimpleSlider::getTextFromValue(double value)
 
 double SimpleSlider::getValueFromText(const juce::String& text)
 {
-    return PercentText::toValue(text);
+    if (const auto value = PercentText::toValue(text))
+        return *value;
+    return SliderTextBox::refuse(*this, text);
 }

@@ -59,6 +59,17 @@ int readSlot(DmxEngineLayer* layer, const AttributeProxy* attribute, int offset)
     return layer != nullptr && channel >= 0 ? (int)layer->getOutgoingValue((unsigned)channel) : 0;
 }
 
+// Steps a level within 0..255; false when it stands at the end it was stepped
+// towards. Such a step changes nothing on stage and is not recorded either.
+bool steps(int& value, int step)
+{
+    const int stepped = juce::jlimit(0, 255, value + step);
+    if (stepped == value)
+        return false;
+    value = stepped;
+    return true;
+}
+
 void writeSlot(DmxEngineLayer* layer, const AttributeProxy* attribute, int offset, int value)
 {
     if (layer == nullptr || attribute->engineChannel(offset) < 0)
@@ -149,7 +160,8 @@ void EncoderWingModel::modifyAtt(int encoder, bool up, bool fine)
                 for (size_t c = 0; c < RgbProxy::numComponents; ++c)
                     values[c] = readSlot(layer, colour, colour->channelOffsets[c]);
             }
-            values[at.part] += step;
+            if (!steps(values[at.part], step))
+                continue;
             colour->setColour(layer, values[0], values[1], values[2], values[3], values[4], values[5],
                               values[6], values[7]);
         }
@@ -165,7 +177,8 @@ void EncoderWingModel::modifyAtt(int encoder, bool up, bool fine)
                 values[0] = readSlot(layer, at.attribute, offsets[0]);
                 values[1] = readSlot(layer, at.attribute, offsets[1]);
             }
-            values[at.part - pairStart] += step;
+            if (!steps(values[at.part - pairStart], step))
+                continue;
             writeSlot(layer, at.attribute, offsets[0], values[0]);
             writeSlot(layer, at.attribute, offsets[1], values[1]);
         }
@@ -177,7 +190,9 @@ void EncoderWingModel::modifyAtt(int encoder, bool up, bool fine)
                 const juce::ScopedLock engineLock(engineCritSect);
                 value = readSlot(layer, at.attribute, offset);
             }
-            writeSlot(layer, at.attribute, offset, value + step);
+            if (!steps(value, step))
+                continue;
+            writeSlot(layer, at.attribute, offset, value);
         }
         pending.insert(at.position);
     }

@@ -132,9 +132,18 @@ juce::String OmbraColourModel::sliderText(const juce::String& name, double value
     return name + ":" + juce::String((int)value);
 }
 
-double OmbraColourModel::sliderValueFromText(const juce::String& text)
+std::optional<double> OmbraColourModel::sliderValueFromText(const juce::String& text)
 {
-    return (double)std::atoi(text.toRawUTF8());
+    const bool named = text.containsChar(':');
+    const auto number = (named ? text.fromLastOccurrenceOf(":", false, false) : text).trim();
+    const auto name = named ? text.upToLastOccurrenceOf(":", false, false).trim() : juce::String();
+    if (!name.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz "))
+        return std::nullopt;
+    const auto digits = number.trimCharactersAtStart("+-");
+    if (number.length() - digits.length() > 1 || digits.isEmpty() || digits.length() > 9 ||
+        !digits.containsOnly("0123456789"))
+        return std::nullopt;
+    return (double)number.getIntValue();
 }
 
 OmbraColourModel::Layout OmbraColourModel::computeLayout(int W, int H, int sections, int e, int n)

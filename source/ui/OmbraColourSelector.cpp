@@ -1,6 +1,7 @@
 #include "ui/OmbraColourSelector.h"
 
 #include "ui/ColourScheme.h"
+#include "ui/SliderTextBox.h"
 
 //==============================================================================
 OmbraColourComponentSlider::OmbraColourComponentSlider(const juce::String& name)
@@ -18,7 +19,9 @@ juce::String OmbraColourComponentSlider::getTextFromValue(double value)
 
 double OmbraColourComponentSlider::getValueFromText(const juce::String& text)
 {
-    return OmbraColourModel::sliderValueFromText(text);
+    if (const auto value = OmbraColourModel::sliderValueFromText(text))
+        return *value;
+    return SliderTextBox::refuse(*this, text);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "base/TermMsg.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
+#include "ui/SliderTextBox.h"
 #include "ui/SnapWindow.h"
 
 TalvoLookAndFeel* lf = nullptr;
@@ -307,6 +308,7 @@ juce::Label* TalvoLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
     auto* label = LookAndFeel_V2::createSliderTextBox(slider);
     label->setFont(AppFonts::arial(defFontSz));
+    SliderTextBox::selectAllOnDoubleClick(*label);
     return label;
 }
 
@@ -453,6 +455,7 @@ juce::Label* ShowControlLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
     auto* label = LookAndFeel_V2::createSliderTextBox(slider);
     label->setFont(AppFonts::arial(showControlFontSz));
+    SliderTextBox::selectAllOnDoubleClick(*label);
     return label;
 }
 

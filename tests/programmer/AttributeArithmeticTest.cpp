@@ -123,13 +123,19 @@ TEST(PercentTextTest, ShowsTheNearestPercentAndReadsTypedPercent)
     for (int percent : {0, 1, 10, 30, 50, 75, 99, 100})
     {
         const auto typed = juce::String(percent) + "%";
-        EXPECT_EQ(PercentText::fromValue(std::round(PercentText::toValue(typed))), typed);
-        EXPECT_EQ(PercentText::fromValue(std::floor(PercentText::toValue(typed))), typed);
+        EXPECT_EQ(PercentText::fromValue(std::round(PercentText::toValue(typed).value_or(-1))), typed);
+        EXPECT_EQ(PercentText::fromValue(std::floor(PercentText::toValue(typed).value_or(-1))), typed);
     }
 
-    EXPECT_DOUBLE_EQ(PercentText::toValue("50"), 127.5);
-    EXPECT_DOUBLE_EQ(PercentText::toValue("100%"), 255.0);
-    EXPECT_DOUBLE_EQ(PercentText::toValue("abc"), 0.0);
+    // What a field may hold once typed: a number, a percent sign, white space. Text
+    // with anything else (the old level left in front of the new one) is no level.
+    const std::pair<const char*, std::optional<double>> typed[] = {
+        {"50", 127.5}, {"100%", 255.0}, {" 20 % ", 51.0}, {"2.5", 6.375}, {"0", 0.0},
+        {"abc", {}},   {"0%75", {}},    {"75%60", {}},    {"", {}},       {"%", {}},
+        {"1.2.3", {}}, {"--5", {}},     {"5 5", {}},
+    };
+    for (const auto& [text, value] : typed)
+        EXPECT_EQ(PercentText::toValue(text), value) << text;
 }
 
 TEST(AttributeRangesTest, SliderTextNamesTheRangeAndThePercentThroughIt)

@@ -1,4 +1,5 @@
 #include "database/TalvoDatabase.h"
+#include "engine/DmxEngineLayer.h"
 #include "programmer/AttributePanel.h"
 #include "programmer/ColourEditor.h"
 #include "programmer/EnumEditor.h"
@@ -15,6 +16,8 @@
 #include "support/MouseEvents.h"
 #include "support/ProgramScenario.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/TalvoLookAndFeel.h"
 #include "windows/DevicesWindow.h"
 
 namespace
@@ -44,17 +47,24 @@ protected:
     }
     void TearDown() override
     {
+        TearDownProgrammer();
+        delete DevicesWindow::current();
+        DevicesWindow::deleteHighlightLayer();
+        RenderTest::TearDown();
+    }
+
+public:
+    void TearDownProgrammer()
+    {
         if (auto* window = ProgrammerWindow::current())
         {
             if (window->getPanel().isModified())
                 prompts.queueAnswer(window->getPanel().getLookId() == -1 ? 2 : 1);
             delete window;
         }
-        delete DevicesWindow::current();
-        DevicesWindow::deleteHighlightLayer();
-        RenderTest::TearDown();
     }
 
+protected:
     ProgrammerPanel& open(int lookId = -1)
     {
         auto* window = new ProgrammerWindow(lookId);
@@ -560,4 +570,158 @@ TEST_F(ProgrammerEditorsTest, AClickOnTheColourMarkerThatChangesNothingMarksNoth
     ProgrammerWindow::current()->closeButtonPressed();
     EXPECT_EQ(prompts.count(), asked);
     EXPECT_EQ(ProgrammerWindow::current(), nullptr);
+}
+
+// After reset the editors show what goes out while another layer drives the head (a
+// cuelist underneath at full, the colour wheel on a colour), as they do when the
+// device is selected again: not the library defaults the programmer no longer sends.
+TEST_F(ProgrammerEditorsTest, AfterResetTheEditorsShowWhatOtherLayersSend)
+{
+    DmxEngineLayer underneath(engine);
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        underneath.inactive = false;
+    }
+    underneath.setChannelVal(0, 4, 255); // the Spot's dimmer
+    underneath.setChannelVal(0, 5, 60);  // its colour wheel, past the open slot
+    engine->addLayer(&underneath);
+
+    open();
+    select({1});
+    editor<SimpleEditor>("Focus").getSlider().setValue(30, juce::sendNotificationSync);
+    ASSERT_EQ(stored().size(), 1u);
+    prompts.queueAnswer(0); // "Reset"
+    recorder().buttonClicked(recorder().clearBtn);
+    pump();
+    const auto dimmerAfterReset = shown(editor("Dimmer"));
+    const auto wheelAfterReset = shown(editor("Colour wheel"));
+
+    EXPECT_EQ(output(4), 255);
+    select({2});
+    select({1});
+    EXPECT_EQ(dimmerAfterReset, "100%");
+    EXPECT_EQ(shown(editor("Dimmer")), "100%");
+    EXPECT_EQ(wheelAfterReset, shown(editor("Colour wheel")));
+    EXPECT_EQ(output(9), 128); // the focus the reset took away
+
+    engine->removeLayer(&underneath);
+}
+
+// An Encoder Wing step towards the end a level already stands at moves nothing on
+// stage, and nothing is recorded: the dimmer at 0 stepped down, the shutter at 255
+// stepped up, the colour wheel at 0 stepped down. A step that moves (the gobo
+// wheel) is stored as before, alone.
+TEST_F(ProgrammerWingTest, AStepThatMovesNothingRecordsNothing)
+{
+    sendToTheWire();
+    open();
+    select({1});
+    ASSERT_TRUE(wingShows({"Dimmer: 0", "Pan: 128", "Tilt: 128"}));
+    turn(0, false); // dimmer at 0, down
+    pageUp(4);
+    ASSERT_TRUE(wingShows({"Shutter: 255", "Colour wheel: 0", "Gobo wheel: 0"}));
+    turn(0, true);  // shutter at 255, up
+    turn(1, false); // colour wheel at 0, down
+    // The wing's packets are taken in order: once this step is on the wire and stored,
+    // the ones before it have been handled.
+    turn(2, true);                         // gobo wheel
+    ASSERT_TRUE(dmx.waitForChannel(7, 5)); // the wire's channels count from 1
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            pump();
+            return !stored().empty();
+        }));
+    EXPECT_EQ(stored(), (std::vector<Pairs>{{{6, 5}}}));
+    const auto out = onTheWire();
+    EXPECT_EQ(out[4], 0);
+    EXPECT_EQ(out[3], 255);
+    EXPECT_EQ(out[5], 0);
+}
+
+// A double click into a level or colour field, then typing: the typed value
+// replaces the field's text and is taken; text that is no value is refused, the level
+// stays and the console says so. The double click comes through the window as the
+// display gives it; the keys go to the field that has them.
+TEST_F(ProgrammerEditorsTest, ADoubleClickedFieldTakesTheTypedValueOrRefusesIt)
+{
+    // The program's look and feel, which makes every slider's typing box; deleted
+    // after the window that uses it.
+    loadLookAndFeel();
+    struct WindowThenLook
+    {
+        ProgrammerEditorsTest& test;
+        ~WindowThenLook()
+        {
+            test.TearDownProgrammer();
+            deleteLookAndFeel();
+        }
+    } closing{*this};
+    open();
+    auto* window = ProgrammerWindow::current();
+    window->setVisible(true);
+    ASSERT_NE(window->getPeer(), nullptr);
+
+    struct Row
+    {
+        const char* what;
+        unsigned device;
+        bool colour; // the par's red slider, else the device's dimmer
+        const char* typed;
+        int channel, level; // what goes out afterwards
+        bool refused;
+    };
+    const Row rows[] = {
+        {"dimmer, a number", 4, false, "75", 60, 191, false},
+        {"dimmer, a percentage", 4, false, "60%", 60, 153, false},
+        {"dimmer, no value", 4, false, "7x", 60, 153, true},
+        {"red, a number", 3, true, "200", 41, 200, false},
+        {"red, with its name", 3, true, "Red:120", 41, 120, false},
+        {"red, no value", 3, true, "abc", 41, 120, true},
+    };
+    juce::int64 time = juce::Time::currentTimeMillis();
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        select({r.device});
+        pump();
+        juce::Slider* slider = nullptr;
+        if (r.colour)
+            slider = editor<ColourEditor>("RGB").getPicker().getSlider(0);
+        else
+            slider = &editor<SimpleEditor>("Dimmer").getSlider();
+        ASSERT_TRUE(slider->isShowing());
+        takePendingConsoleText();
+
+        // Two presses and releases 60 ms apart at the middle of the field.
+        auto* peer = window->getPeer();
+        const auto at =
+            peer->getComponent().getLocalPoint(slider, slider->getLocalBounds().getCentre()).toFloat();
+        const auto left = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+        for (auto mods : {left, juce::ModifierKeys(), left, juce::ModifierKeys()})
+        {
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                   juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation, time += 30);
+        }
+        time += 1000; // the next row's clicks are no part of this double click
+        juce::TextEditor* field = nullptr;
+        for (auto* child : slider->getChildren())
+            if (auto* box = dynamic_cast<juce::Label*>(child))
+                field = box->getCurrentTextEditor();
+        ASSERT_NE(field, nullptr);
+        const auto selected = field->getHighlightedRegion();
+        EXPECT_EQ(selected.getLength(), field->getTotalNumChars())
+            << field->getText() << " " << selected.getStart() << "-" << selected.getEnd();
+
+        for (const auto c : juce::String(r.typed))
+            field->keyPressed(juce::KeyPress(0, {}, c));
+        EXPECT_EQ(field->getText(), r.typed);
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        pump();
+        EXPECT_EQ(output(r.channel), r.level);
+        const auto console = takePendingConsoleText();
+        EXPECT_EQ(console.contains("is not a value"), r.refused) << console;
+    }
 }
