@@ -9,6 +9,7 @@
 #include "scripting/ScriptShowData.h"
 
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 juce::CriticalSection pythonCritSect;
@@ -176,6 +177,7 @@ bool PythonEngine::loadScript(int value, const juce::String& name, int group)
 
 bool PythonEngine::runScriptPhaseOne(const juce::String& name)
 {
+    std::cerr << "PythonEngine::runScriptPhaseOne '" << name.toStdString() << "'" << std::endl;
     if (name.isEmpty())
         return true;
 
@@ -203,6 +205,7 @@ bool PythonEngine::runScriptPhaseOne(const juce::String& name)
 void PythonEngine::runScript(int value, const juce::StringArray& paramValues, int group,
                              const std::vector<unsigned>& filter)
 {
+    std::cerr << "PythonEngine::runScript '" << scriptPath.toStdString() << "'" << std::endl;
     if (!waitForQueue())
         return;
     if (!lockWithinDeadline(juce::Time::currentTimeMillis() + scriptTimeLimitMs + callerGraceMs))
