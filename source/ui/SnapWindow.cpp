@@ -129,6 +129,25 @@ void SnapConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rect
     lastBounds = bounds;
 }
 
+namespace
+{
+// Without a window manager nobody has the keys once the window that held them is
+// gone, and what the operator types next is lost until a click: a window closing
+// with the keys gives them to the main window.
+void handKeysToMainWindow(SnapWindow& closing)
+{
+    auto* peer = closing.getPeer();
+    if (closing.getWindowType() == snapMainWindow || peer == nullptr || !peer->isFocused())
+        return;
+    for (auto* window : snapWindows)
+        if (window->getWindowType() == snapMainWindow && window->isShowing())
+        {
+            window->toFront(true);
+            return;
+        }
+}
+} // namespace
+
 SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int titleBarButtons, bool)
     : juce::DocumentWindow(name, lightestColour,
                            ProgramKind::isPlayer() ? titleBarButtons : juce::DocumentWindow::allButtons,
@@ -160,6 +179,7 @@ void SnapWindow::watchPosition()
 
 SnapWindow::~SnapWindow()
 {
+    handKeysToMainWindow(*this);
     stopTimer();
     if (addedKeyListener != nullptr)
         removeKeyListener(addedKeyListener);
