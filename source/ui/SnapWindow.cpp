@@ -133,16 +133,22 @@ namespace
 {
 // Without a window manager nobody has the keys once the window that held them is
 // gone, and what the operator types next is lost until a click: a window closing
-// with the keys gives them to the main window.
+// with the keys gives them to the main window. Given once the closing is over, as
+// the main window may be closing too (its own windows go in its destructor).
 void handKeysToMainWindow(SnapWindow& closing)
 {
     auto* peer = closing.getPeer();
     if (closing.getWindowType() == snapMainWindow || peer == nullptr || !peer->isFocused())
         return;
     for (auto* window : snapWindows)
-        if (window->getWindowType() == snapMainWindow && window->isShowing())
+        if (window->getWindowType() == snapMainWindow)
         {
-            window->toFront(true);
+            juce::MessageManager::callAsync(
+                [main = juce::Component::SafePointer<SnapWindow>(window)]
+                {
+                    if (main != nullptr && main->isShowing())
+                        main->toFront(true);
+                });
             return;
         }
 }
