@@ -1,5 +1,7 @@
 #include "ui/FileChooserBox.h"
 
+#include "base/PromptService.h"
+#include "ui/FormWindow.h"
 #include "ui/ModalLoop.h"
 
 FileChooserBox::FileChooserBox(const juce::String& title, juce::FileBrowserComponent& b, bool warn)
@@ -10,6 +12,33 @@ FileChooserBox::FileChooserBox(const juce::String& title, juce::FileBrowserCompo
     // keys in it already (the field), or else to its first control, never to the
     // window itself.
     setWantsKeyboardFocus(false);
+    // Its folder name is asked for in a box like every other.
+    if (auto* content = getContentComponent())
+        for (auto* child : content->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child);
+                button != nullptr && button->getButtonText() == TRANS("New Folder"))
+                button->onClick = [this] { askForNewFolder(); };
+}
+
+void FileChooserBox::askForNewFolder()
+{
+    const auto parent = browser.getRoot();
+    if (!parent.isDirectory())
+        return;
+    FormWindow box(TRANS("New Folder"), TRANS("Please enter the name for the folder"),
+                   juce::MessageBoxIconType::NoIcon, this);
+    box.addTextEditor("Folder Name", {}, {}, false);
+    box.addButton(TRANS("Create Folder"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    box.addButton(TRANS("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    if (ModalLoop::run(box) == 0)
+        return;
+    const auto name = juce::File::createLegalFileName(box.getTextEditorContents("Folder Name"));
+    if (name.isEmpty())
+        return;
+    if (!parent.getChildFile(name).createDirectory())
+        PromptService::showMessage(TRANS("New Folder"), TRANS("Couldn't create the folder!"),
+                                   PromptRequest::Icon::warning);
+    browser.refresh();
 }
 
 juce::File FileChooserBox::chooseFileToOpen(const juce::String& title, const juce::File& start,

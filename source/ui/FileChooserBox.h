@@ -30,6 +30,8 @@ public:
     void focusOfChildComponentChanged(FocusChangeType cause) override;
 
 private:
+    // The "New Folder" button's box, in the browser's folder.
+    void askForNewFolder();
     static juce::File choose(const juce::String& title, int flags, const juce::File& start,
                              const juce::String& patterns);
 

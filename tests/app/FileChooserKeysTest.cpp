@@ -150,3 +150,69 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
         EXPECT_EQ(laterBoxes.joinIntoString("; "), c.laterBoxes);
     }
 }
+
+// The chooser's New Folder box takes what is typed at once as well: the folder is
+// made with the typed name.
+TEST(FileChooserKeys, TheNewFolderBoxTakesWhatIsTypedAtOnce)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    const auto show = program.makeShow("First.omb");
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName());
+    ASSERT_TRUE(commandLineTakesKeys(program, keys));
+    const auto folder = program.home.root.getChildFile("Sets");
+
+    // The chooser's button clicked, then one key every 15 ms once the box is up.
+    program.step(
+        [&]
+        {
+            auto* chooser = dynamic_cast<juce::FileChooserDialogBox*>(ProgramScenario::modalComponent());
+            if (chooser == nullptr || !chooser->isShowing())
+                return false;
+            for (auto* child : chooser->getContentComponent()->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*>(child);
+                    button != nullptr && button->getButtonText() == "New Folder" && button->isShowing())
+                {
+                    keys.click(*button);
+                    return true;
+                }
+            return false;
+        });
+    const juce::String typed("Sets");
+    program.step(
+        [&, next = 0]() mutable
+        {
+            auto* box = dynamic_cast<juce::AlertWindow*>(ProgramScenario::modalComponent());
+            if (box == nullptr || !box->isShowing())
+                return false;
+            if (next < typed.length())
+                keys.type(typed.substring(next, next + 1));
+            else
+                keys.press("Return");
+            juce::Thread::sleep(15);
+            return ++next > typed.length();
+        });
+    // The chooser is cancelled once the box is gone (or after 5 s).
+    program.step(
+        [&, since = juce::uint32(0)]() mutable
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            if (since == 0)
+                since = now;
+            auto* modal = ProgramScenario::modalComponent();
+            if (modal == nullptr)
+                return true;
+            if (dynamic_cast<juce::FileChooserDialogBox*>(modal) != nullptr || now - since > 5000)
+                modal->exitModalState(0);
+            return false;
+        });
+    commandManager->invokeDirectly(AppCommands::saveShowAs, false);
+    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 120000));
+    EXPECT_TRUE(folder.isDirectory());
+    EXPECT_EQ(program.openShowPath(), show.getFullPathName());
+}
