@@ -4,6 +4,7 @@
 #include "database/ThingModel.h"
 
 #include "ui/ColourScheme.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/WindowPlacement.h"
 
 juce::Array<SnapWindow*> snapWindows;
@@ -129,31 +130,6 @@ void SnapConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rect
     lastBounds = bounds;
 }
 
-namespace
-{
-// Without a window manager nobody has the keys once the window that held them is
-// gone, and what the operator types next is lost until a click: a window closing
-// with the keys gives them to the main window. Given once the closing is over, as
-// the main window may be closing too (its own windows go in its destructor).
-void handKeysToMainWindow(SnapWindow& closing)
-{
-    auto* peer = closing.getPeer();
-    if (closing.getWindowType() == snapMainWindow || peer == nullptr || !peer->isFocused())
-        return;
-    for (auto* window : snapWindows)
-        if (window->getWindowType() == snapMainWindow)
-        {
-            juce::MessageManager::callAsync(
-                [main = juce::Component::SafePointer<SnapWindow>(window)]
-                {
-                    if (main != nullptr && main->isShowing())
-                        main->toFront(true);
-                });
-            return;
-        }
-}
-} // namespace
-
 SnapWindow::SnapWindow(SnapWindowType type, const juce::String& name, int titleBarButtons, bool)
     : juce::DocumentWindow(name, lightestColour,
                            ProgramKind::isPlayer() ? titleBarButtons : juce::DocumentWindow::allButtons,
@@ -185,7 +161,7 @@ void SnapWindow::watchPosition()
 
 SnapWindow::~SnapWindow()
 {
-    handKeysToMainWindow(*this);
+    MainWindowKeys::takeOverFrom(*this);
     stopTimer();
     if (addedKeyListener != nullptr)
         removeKeyListener(addedKeyListener);

@@ -4,6 +4,11 @@
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
 #include "ui/HtmlHelpWindow.h"
+#include "windows/BeamWindow.h"
+#include "windows/DevicePhysical.h"
+#include "windows/DevicesPhysicalPanel.h"
+#include "windows/DevicesWindow.h"
+#include "windows/DevicesWindowTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +97,46 @@ TEST(HelpWindowKeys, TheLineTypedAfterLeavingAHelpPageReachesTheWire)
         if (auto* left = openHelpWindow())
             ProgramScenario::closeWindow(*left);
     }
+}
+
+// A window of the program's own that is no snapping window (the stage plan's beam
+// properties) closed by its close button while it has the keys: the main window takes
+// them, and Escape with the line typed next reaches the wire.
+TEST(ClosingWindowKeys, TheLineTypedAfterClosingTheBeamWindowReachesTheWire)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    const auto show = program.makeShow("Show.omb");
+    program.start(show);
+    ASSERT_NE(DevicesWindow::current(), nullptr);
+    const ProgrammerContentsDropped dropContents;
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+
+    auto& beam = DevicesWindow::current()->getTabs().getPhysicalPanel().getPlan().getBeamWindow();
+    beam.toggle();
+    ASSERT_TRUE(program.runUntil([&] { return beam.isShowing(); }));
+    // Clicked until it has the keys (a loaded server maps a window late).
+    const auto beamHasKeys = [&] { return beam.getPeer() != nullptr && beam.getPeer()->isFocused(); };
+    for (int attempt = 0; attempt < 10 && !beamHasKeys(); ++attempt)
+    {
+        keys.click(beam.getScreenBounds().getCentre());
+        program.runUntil(beamHasKeys, 2000);
+    }
+    ASSERT_TRUE(beamHasKeys());
+    ASSERT_NE(beam.getCloseButton(), nullptr);
+    keys.click(*beam.getCloseButton());
+    ASSERT_TRUE(program.runUntil([&] { return !beam.isShowing(); }));
+    // The hand leaves the mouse where no window is.
+    keys.moveTo({700, 1000});
+    program.runUntil([] { return false; }, 500);
+
+    keys.press("Escape");
+    program.runUntil([] { return false; }, 500);
+    keys.type("1 @ 60");
+    keys.press("Return");
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 153)) << program.consoleText();
 }
