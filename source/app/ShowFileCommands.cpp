@@ -23,9 +23,9 @@
 #include "preferences/PreferencesHost.h"
 #include "preferences/PreferencesWindow.h"
 #include "remote/TalvoEventHandler.h"
+#include "ui/FileChooserBox.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
-#include "ui/ModalLoop.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
 
@@ -138,15 +138,11 @@ public:
 
     juce::File chooseShowFile(const juce::File& startFolder) override
     {
-        juce::FileChooser chooser(TRANS("Choose a show..."), startFolder, "*", false);
-        const ModalLoop::Scope loop;
-        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+        return FileChooserBox::chooseFileToOpen(TRANS("Choose a show..."), startFolder);
     }
     juce::File chooseFileToSave(const juce::String& title, const juce::File& initial, bool warn) override
     {
-        juce::FileChooser chooser(title, initial, "*.omb", false);
-        const ModalLoop::Scope loop;
-        return chooser.browseForFileToSave(warn) ? chooser.getResult() : juce::File();
+        return FileChooserBox::chooseFileToSave(title, initial, "*.omb", warn);
     }
     bool openWithSystem(const juce::String& what) override
     {

@@ -89,6 +89,11 @@ void setBlocking(int fd, bool blocking)
 
 HelpWebView::HelpWebView() : replies(findChildReplies())
 {
+    // The page never takes the keyboard from the program: a click in it leaves the
+    // keys with the help window, where Escape reaches the command line as from any
+    // other window. (The page still scrolls and follows links with the mouse.)
+    for (auto* child : getChildren())
+        child->setWantsKeyboardFocus(false);
     // JUCE's reading thread reads until the pipe is empty, then polls it with no
     // timeout; blocking, the read waits for the child instead.
     if (replies >= 0)

@@ -4,6 +4,7 @@
 #include "database/ThingModel.h"
 
 #include "ui/ColourScheme.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/WindowPlacement.h"
 
 juce::Array<SnapWindow*> snapWindows;
@@ -160,6 +161,7 @@ void SnapWindow::watchPosition()
 
 SnapWindow::~SnapWindow()
 {
+    MainWindowKeys::takeOverFrom(*this);
     stopTimer();
     if (addedKeyListener != nullptr)
         removeKeyListener(addedKeyListener);

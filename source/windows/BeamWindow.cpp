@@ -1,6 +1,7 @@
 #include "windows/BeamWindow.h"
 
 #include "ui/ColourScheme.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/OmbraColourSelector.h"
 #include "windows/DeviceIcon.h"
 #include "windows/DevicePhysical.h"
@@ -45,6 +46,7 @@ BeamWindow::BeamWindow(DevicePhysical& p)
 
 BeamWindow::~BeamWindow()
 {
+    MainWindowKeys::takeOverFrom(*this);
     picker->removeChangeListener(this);
     clearContentComponent();
 }
@@ -103,6 +105,7 @@ void BeamWindow::toggle()
     // its repaint ticks.
     if (isVisible())
     {
+        MainWindowKeys::takeOverFrom(*this);
         setVisible(false);
         removeFromDesktop();
     }

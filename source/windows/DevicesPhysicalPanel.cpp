@@ -5,7 +5,7 @@
 #include "engine/DmxEngine.h"
 #include "engine/LiveOutputLayer.h"
 #include "ui/ColourScheme.h"
-#include "ui/ModalLoop.h"
+#include "ui/FileChooserBox.h"
 #include "ui/StoredSettings.h"
 #include "windows/BackgroundImage.h"
 #include "windows/BeamWindow.h"
@@ -16,14 +16,12 @@
 
 namespace
 {
-class FrameworkChooser : public BackgroundImageChooser
+class ImageChooserBox : public BackgroundImageChooser
 {
 public:
     juce::File chooseImage(const juce::File& start) override
     {
-        juce::FileChooser chooser(TRANS("Choose an image..."), start, "*", false);
-        const ModalLoop::Scope loop;
-        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+        return FileChooserBox::chooseFileToOpen(TRANS("Choose an image..."), start);
     }
 };
 } // namespace
@@ -116,7 +114,7 @@ void DevicesPhysicalPanel::editMenuItemChosen(int itemId)
     }
     else if (itemId == 100)
     {
-        FrameworkChooser chooser;
+        ImageChooserBox chooser;
         chooseBackgroundImage(chooser);
     }
     else if (itemId == 200)

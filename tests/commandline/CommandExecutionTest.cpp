@@ -314,3 +314,31 @@ TEST(ConsoleHelp, EffectExamplesNameShippedScripts)
     }
     EXPECT_GT(examples, 0);
 }
+
+// Every line the console's help page shows for the command line is one the command
+// line recognises, typed as written there.
+TEST_F(CommandExecutionTest, EveryLineTheConsoleHelpShowsIsRecognised)
+{
+    context.browserOpen = true;
+    context.browserSelection = {1};
+    context.programmerOpen = true;
+    context.cuelistEditorOpen = true;
+    context.libraryGroupsByNumber = {{1, 1}, {2, 2}};
+    const auto page = juce::File(OMBRA_DATA_DIR).getChildFile("Help/CliHelp.html").loadFileAsString();
+    auto rest = page.fromFirstOccurrenceOf("<h2>Command line</h2>", false, false)
+                    .upToFirstOccurrenceOf("<h2>", false, false);
+    int lines = 0;
+    while (rest.contains("<code>"))
+    {
+        rest = rest.fromFirstOccurrenceOf("<code>", false, false);
+        const auto line = rest.upToFirstOccurrenceOf("</code>", false, false).replace("&quot;", "\"");
+        SCOPED_TRACE(line.toStdString());
+        takePendingConsoleText();
+        prompts.clear();
+        run(line);
+        const auto log = takePendingConsoleText();
+        EXPECT_FALSE(log.contains("Error: command '")) << log;
+        ++lines;
+    }
+    EXPECT_GT(lines, 20);
+}

@@ -86,6 +86,12 @@ public:
         fakeButton(display, 1, released, 0);
         flush(display);
     }
+    // The pointer moved to a point of the screen, nothing pressed.
+    void moveTo(juce::Point<int> screen)
+    {
+        fakeMotion(display, -1, screen.x, screen.y, 0);
+        flush(display);
+    }
     // A click in the middle of a showing component.
     void click(juce::Component& component, int holdMs = 50)
     {
