@@ -205,11 +205,12 @@ bool PythonEngine::runScriptPhaseOne(const juce::String& name)
 void PythonEngine::runScript(int value, const juce::StringArray& paramValues, int group,
                              const std::vector<unsigned>& filter)
 {
-    std::cerr << "PythonEngine::runScript '" << scriptPath.toStdString() << "'" << std::endl;
     if (!waitForQueue())
         return;
     if (!lockWithinDeadline(juce::Time::currentTimeMillis() + scriptTimeLimitMs + callerGraceMs))
         return;
+    // The path is the script thread's too: named once the lock is held.
+    std::cerr << "PythonEngine::runScript '" << state.scriptPath.toStdString() << "'" << std::endl;
     state.scriptValue = value;
     state.groupId = group;
     buildDeviceList();
