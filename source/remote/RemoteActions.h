@@ -24,10 +24,9 @@ public:
     // value: 0..1 from the event (1 for a key, the MIDI data byte / 127, 0 for a wing).
     void executeAction(int action, const juce::String& param, float value);
 
+private:
     // True for an action that opens, closes or brings forward a window, or asks.
     static bool touchesWindows(int action, const juce::String& param);
-
-private:
     DmxEngine& engine();
     void typeOnCommandLine(const juce::String& param);
     void submasterAction(int action, const juce::String& param);
