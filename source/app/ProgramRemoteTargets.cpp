@@ -2,6 +2,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/ShowSession.h"
 #include "app/WindowPointers.h"
 #include "commandline/CliPanel.h"
 #include "showcontrol/ShowControlWindow.h"
@@ -20,4 +21,9 @@ void ProgramRemoteTargets::toggleWindow(int action)
 CommandLineSurface* ProgramRemoteTargets::getCommandLine()
 {
     return cliPanelPtr;
+}
+
+bool ProgramRemoteTargets::dialogIsOpen()
+{
+    return ShowSession::modalLoopRuns();
 }

@@ -10,4 +10,6 @@ public:
     ShowControlSurface* getShowControl() override;
     CommandLineSurface* getCommandLine() override;
     void toggleWindow(int action) override;
+    // The same dialogs a show change waits for.
+    bool dialogIsOpen() override;
 };

@@ -165,9 +165,25 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
 {
     if (!modified)
         return true;
+    // A second call while this one asks (a close or a load reached some other way) is
+    // no answer to the question: the contents and the window stay as they are.
+    if (asking)
+        return false;
+    const juce::Component::SafePointer<ProgrammerPanel> alive(this);
+    asking = true;
+    const bool saved = askAndSave(saveWithoutAsking);
+    // Whatever deleted the panel meanwhile has had its way: nothing of it is touched.
+    if (alive == nullptr)
+        return false;
+    asking = false;
+    return saved;
+}
+
+bool ProgrammerPanel::askAndSave(bool saveWithoutAsking)
+{
+    const juce::Component::SafePointer<ProgrammerPanel> alive(this);
     if (!saveWithoutAsking && lookId == -1)
     {
-        modified = false;
         PromptRequest box;
         box.title = juce::translate("Programmer contents not yet saved");
         box.text = juce::translate("Do you want to save the window contents to a new cue or palette?");
@@ -176,17 +192,18 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
         // Every button changes something: Escape keeps the contents and the window.
         box.unchosenAnswer = (int)box.buttons.size();
         const int answer = PromptService::show(box);
+        if (alive == nullptr)
+            return false;
         bool saved = answer < box.buttons.size();
         if (answer == 0)
             saved = getRecorder().saveAsCue();
         else if (answer == 1)
             saved = getRecorder().saveAsPalette();
         // Backing out of the name dialog is no answer to the question: the edits stay.
-        if (!saved)
-        {
-            modified = true;
+        if (!saved || alive == nullptr)
             return false;
-        }
+        // Saved, the new look is loaded; discarded, the contents are left to go.
+        modified = false;
         return true;
     }
     const bool isPalette = editedLookIsPalette();
@@ -198,7 +215,7 @@ bool ProgrammerPanel::saveChanges(bool saveWithoutAsking)
         box.text = juce::translate("Do you want to save changes made to this") + " " + kind + "?";
         box.buttons = {juce::translate("Yes"), juce::translate("No"), juce::translate("Cancel")};
         const int answer = PromptService::show(box);
-        if (answer == 2)
+        if (alive == nullptr || answer == 2)
             return false;
         if (answer == 1)
         {

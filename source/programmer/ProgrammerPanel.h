@@ -108,10 +108,13 @@ private:
     void settleHeldValues();
     void setTitle();
     bool editedLookIsPalette() const;
+    // saveChanges' question and save, while `asking` holds.
+    bool askAndSave(bool saveWithoutAsking);
 
     int tempLookId = -1;
     int lookId = -1;
     bool modified = false;
+    bool asking = false; // saveChanges' question is open
     bool blind = false;
     std::unique_ptr<DmxEngineLayer> layer;
     std::unique_ptr<ScriptContext> effectContext;

@@ -3,6 +3,7 @@
 #include "base/ColonNumbers.h"
 #include "base/KeyPressText.h"
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "engine/DmxEngine.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
@@ -53,8 +54,38 @@ DmxEngine& RemoteActions::engine()
     return givenEngine != nullptr ? *givenEngine : *DmxEngine::instance();
 }
 
+bool RemoteActions::touchesWindows(int action, const juce::String& param)
+{
+    switch (action)
+    {
+    case 1: // the console comes forward with the keyboard, and a typed Return runs the line
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        return true;
+    case 10:
+    case 11:
+    case 12:
+        return !isSubmasterNumber(param); // answered with an error box
+    default:
+        return false;
+    }
+}
+
 void RemoteActions::executeAction(int action, const juce::String& param, float value)
 {
+    if (touchesWindows(action, param) && targets.dialogIsOpen())
+    {
+        TermMsg(
+            juce::translate("[Remote control] Answer the open dialog first: action $1 was not carried out.")
+                .replace("$1", juce::String(action)));
+        return;
+    }
     auto* showControl = targets.getShowControl();
     switch (action)
     {

@@ -11,6 +11,11 @@ class TalvoEventHandler;
 // or pause, next and previous cue, 13 grand master, 14 speed, 15 tap tempo, 16 resync,
 // 17 tempo, 18 reset the output, 19 and 20 take and release direct control of DMX
 // channels. Other numbers do nothing. Message thread.
+//
+// While a dialog is open, an action that would open, close or bring forward a window,
+// or ask a question of its own, is refused with a console line: the dialog's caller
+// still holds the window behind it, and the operator answers the dialog first. The
+// light actions (levels, Go, speed, direct control) go on.
 class RemoteActions
 {
 public:
@@ -20,6 +25,8 @@ public:
     void executeAction(int action, const juce::String& param, float value);
 
 private:
+    // True for an action that opens, closes or brings forward a window, or asks.
+    static bool touchesWindows(int action, const juce::String& param);
     DmxEngine& engine();
     void typeOnCommandLine(const juce::String& param);
     void submasterAction(int action, const juce::String& param);

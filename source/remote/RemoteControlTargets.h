@@ -17,4 +17,7 @@ public:
     // Flips a main window button: 3 library, 4 device browser, 5 programmer,
     // 6 cuelist, 7 patch, 8 DMX output, 9 show control.
     virtual void toggleWindow(int action) = 0;
+    // True while a dialog of the program runs its modal loop (a question, a form, a
+    // chooser): what waits for its answer belongs to the windows behind it.
+    virtual bool dialogIsOpen() = 0;
 };

@@ -209,3 +209,84 @@ TEST_F(RemoteActionsTest, DirectControlTakesAndReleasesChannelLists)
         EXPECT_EQ(overrides({1, 2, 3, 5, 7, 9, 4096}), c.expected);
     }
 }
+
+// While a dialog is open, an action that would open, close or bring forward a window,
+// or ask, is refused with a console line; levels, Go, speed and direct control go on.
+TEST_F(RemoteActionsTest, BehindAnOpenDialogOnlyTheLightActionsRun)
+{
+    DmxEngineLayer layer(&engine);
+    SnapshotCue cue;
+    targets.showControl.faderLayers[0] = &layer;
+    struct KeyCounter : TalvoEventObserver
+    {
+        int keys = 0;
+        bool handleEvent(TalvoEvent* e) override
+        {
+            keys += dynamic_cast<TalvoEventKbd*>(e) != nullptr ? 1 : 0;
+            return true;
+        }
+    } queuedKeys;
+    handler.addObs(&queuedKeys);
+    // Everything an action leaves behind, in one text.
+    auto footprint = [&]
+    {
+        handler.timerCallback(); // keys queued for the command line
+        const auto& sc = targets.showControl;
+        int overridden = 0;
+        for (unsigned c = 0; c < 8; ++c)
+            overridden += engine.getOverrideValue(c) >= 0 ? 1 : 0;
+        CuelistState state;
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            state = layer.cuelistState;
+        }
+        return juce::String(targets.commandLine.typed.size()) + "/" + juce::String(queuedKeys.keys) + "/" +
+               juce::String(targets.commandLine.focusGrabs) + "/" +
+               juce::String((int)targets.toggled.size()) + "/" +
+               juce::String((int)sc.grandMasterFader.size()) + "/" + juce::String((int)sc.speedFader.size()) +
+               "/" + juce::String(sc.taps + sc.resyncs + sc.resets) + "/" + juce::String((int)state) + "/" +
+               juce::String(layer.nextCue) + "/" + juce::String(overridden) + "/" +
+               juce::String((int)prompts.count());
+    };
+
+    struct Case
+    {
+        int action;
+        const char* param;
+        float value;
+        bool runs;
+    };
+    const Case cases[] = {
+        {1, "1", 1.0f, false}, {1, "<ENTER>", 1.0f, false}, {2, "", 1.0f, false},  {3, "", 1.0f, false},
+        {4, "", 1.0f, false},  {5, "", 1.0f, false},        {6, "", 1.0f, false},  {7, "", 1.0f, false},
+        {8, "", 1.0f, false},  {9, "", 1.0f, false},        {10, "0", 1.0f, true}, {11, "0", 1.0f, true},
+        {12, "0", 1.0f, true}, {10, "x", 1.0f, false}, // the error box would ask
+        {13, "", 0.5f, true},  {14, "", 0.5f, true},        {15, "", 1.0f, true},  {16, "", 1.0f, true},
+        {17, "", 0.5f, true},  {18, "", 1.0f, true},        {19, "1", 1.0f, true}, {20, "0", 1.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "action " << c.action << " " << c.param);
+        for (const bool dialogOpen : {true, false})
+        {
+            targets.dialogOpen = dialogOpen;
+            // Paused on the middle cue: run, next and previous each move it.
+            layer.loadCuelist(SnapshotCuelist{"list", {cue, cue, cue}});
+            layer.gotoNextCue(false);
+            engine.clearOverrides();
+            engine.setOverrideValue(7, 10); // for the release to release
+            takePendingConsoleText();
+            const auto before = footprint();
+            run(c.action, c.param, c.value);
+            const bool ran = footprint() != before;
+            const auto console = takePendingConsoleText();
+            // With no dialog every action runs; behind one only the light ones do.
+            EXPECT_EQ(ran, !dialogOpen || c.runs) << (dialogOpen ? "dialog open" : "no dialog");
+            EXPECT_EQ(
+                console.contains("Answer the open dialog first: action " + juce::String(c.action) + " "),
+                dialogOpen && !c.runs)
+                << console;
+        }
+    }
+    handler.deleteObs(&queuedKeys);
+}

@@ -88,11 +88,13 @@ public:
     ShowControlSurface* getShowControl() override { return showControlOpen ? &showControl : nullptr; }
     CommandLineSurface* getCommandLine() override { return commandLineBuilt ? &commandLine : nullptr; }
     void toggleWindow(int action) override { toggled.push_back(action); }
+    bool dialogIsOpen() override { return dialogOpen; }
 
     FakeShowControl showControl;
     FakeCommandLine commandLine;
     bool showControlOpen = true;
     bool commandLineBuilt = true;
+    bool dialogOpen = false;
     std::vector<int> toggled;
 };
 

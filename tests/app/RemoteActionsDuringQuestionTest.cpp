@@ -1,0 +1,366 @@
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "app/WindowPointers.h"
+#include "base/KeyPressText.h"
+#include "engine/DmxEngine.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
+#include "remote/TalvoEventHandler.h"
+#include "remote/WingComms.h"
+#include "remote/WingTestSupport.h"
+#include "support/ProgramScenario.h"
+#include "ui/FormWindow.h"
+
+#include <gtest/gtest.h>
+#include <juce_osc/juce_osc.h>
+
+// Named, as the test files of a unity build share their unnamed namespace.
+namespace RemoteBehindQuestion
+{
+namespace
+{
+const auto escape = juce::KeyPress(juce::KeyPress::escapeKey);
+const auto returnKey = juce::KeyPress(juce::KeyPress::returnKey);
+const juce::String refusal = "[Remote control] Answer the open dialog first";
+
+// Besides the show's own mappings (Encoder Wing key 8 and ctrl + S: show control;
+// ctrl + P: programmer): Encoder Wing key 9 and MIDI note 60 for the programmer, note
+// 61 for show control, and OSC input on any free port.
+void addRemoteMappings(const juce::File& show)
+{
+    ProgramScenario::execOn(show, "INSERT INTO EventMappings (Source, Event, Action, ActionParam) VALUES "
+                                  "(6, '7:1:0:9', 5, ''), (2, '144:60:127', 5, ''), (2, '144:61:127', 9, '');"
+                                  "INSERT INTO Things (Name, Value) VALUES ('OscOn', '1'), ('OscIn', '0');");
+}
+
+// An Encoder Wing on the loopback. Its driver is one of the test's own, delivering to
+// the program's event handler as the program's driver does (whose fixed ports another
+// test's program may hold).
+struct EncoderWing
+{
+    explicit EncoderWing(ProgramScenario& program) : comms(*talvoEventHandler, {"127.0.0.1", wing.port, 0, 0})
+    {
+        comms.start();
+        comms.requestPoll();
+        EXPECT_EQ(wing.receive(10000).size(), 5u); // the poll
+        wing.talkTo(comms);
+        wing.reply(9);
+        EXPECT_TRUE(program.runUntil(
+            [this]
+            {
+                const juce::ScopedLock lock(wingMutex);
+                return comms.numWings() == 1;
+            }));
+    }
+    // Key 8 is on bit 6 of byte 13, key 9 on bit 5.
+    void press(int key)
+    {
+        wing.state(WingState().press(13, key == 8 ? 6 : 5));
+        wing.state(WingState());
+    }
+
+    WingEmulator wing{"127.0.0.1"};
+    WingComms comms;
+};
+
+// One kind of remote input, firing the control mapped to the programmer (5) or to show
+// control (9).
+struct RemoteKind
+{
+    const char* what;
+    std::function<void(int action)> fire;
+};
+
+std::vector<RemoteKind> remoteKinds(EncoderWing& wing)
+{
+    return {
+        {"an Encoder Wing key over UDP", [&wing](int action) { wing.press(action == 5 ? 9 : 8); }},
+        {"a MIDI note",
+         [](int action)
+         {
+             talvoEventHandler->handleIncomingMidiMessage(
+                 juce::MidiMessage::noteOn(1, action == 5 ? 60 : 61, (juce::uint8)127));
+         }},
+        {"a keyboard trigger",
+         [](int action)
+         {
+             talvoEventHandler->queueKeyEvent(
+                 TalvoEventKbd(keyPressFromDescription(action == 5 ? "ctrl + P" : "ctrl + S"), true));
+         }},
+    };
+}
+
+int refusalsSince(int consoleBefore)
+{
+    const auto text = ProgramScenario::consoleText().substring(consoleBefore);
+    int count = 0;
+    for (int at = text.indexOf(refusal); at >= 0; at = text.indexOf(at + 1, refusal))
+        ++count;
+    return count;
+}
+
+bool boxOnTopTitled(const juce::String& title)
+{
+    auto* box = dynamic_cast<juce::AlertWindow*>(ProgramScenario::modalComponent());
+    return box != nullptr && box->isShowing() && box->getName() == title;
+}
+
+juce::StringArray titlesSince(const ProgramScenario& program, size_t first)
+{
+    juce::StringArray titles;
+    for (auto i = first; i < program.boxes().size(); ++i)
+        titles.add(program.boxes()[i].title);
+    return titles;
+}
+
+// A step: types the text into the name form on top, as the keyboard does.
+void typeIntoForm(ProgramScenario& program, const juce::String& text)
+{
+    program.step(
+        [text]
+        {
+            auto* form = dynamic_cast<FormWindow*>(ProgramScenario::modalComponent());
+            if (form == nullptr || !form->isShowing())
+                return false;
+            for (const auto c : text)
+                EXPECT_TRUE(ProgramScenario::pressKey(juce::KeyPress((int)c, 0, c)));
+            return true;
+        });
+}
+
+// A step: the show the second launch named opens; "Close current OMBRA show?", when
+// the open one plays, is answered "Yes".
+void waitForShowChange(ProgramScenario& program, const juce::File& next)
+{
+    program.step(
+        [&program, next]
+        {
+            if (boxOnTopTitled("Close current OMBRA show?"))
+                EXPECT_TRUE(ProgramScenario::pressKey(returnKey));
+            return program.openShowPath() == next.getFullPathName();
+        });
+}
+
+int looksNamed(const juce::File& show, const juce::String& name)
+{
+    return ProgramScenario::valueOf(show, "SELECT count(*) FROM Looks WHERE Name='" + name + "'")
+        .getIntValue();
+}
+} // namespace
+
+// New contents in the programmer, its remote control pressed: "save changes?" opens.
+// Pressed again, or any other remote window action, while the question is open, the
+// window stays until the question is answered; the answer saves the cue and closes it.
+TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswered)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Remote.omb");
+    const auto next = program.makeShow("Next.omb");
+    addRemoteMappings(show);
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName());
+    const ProgrammerContentsDropped dropped;
+    EncoderWing wing(program);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> ask;    // opens the question
+        std::function<void()> behind; // fired while it is open
+        // What that has done once it has been dealt with.
+        std::function<bool(int consoleBefore)> dealtWith;
+    };
+    std::vector<Case> cases;
+    for (const auto& kind : remoteKinds(wing))
+        cases.push_back({kind.what, [kind] { kind.fire(5); }, [kind] { kind.fire(5); },
+                         [](int consoleBefore) { return refusalsSince(consoleBefore) == 1; }});
+    // However a second close reaches the window, it is no answer to the question.
+    cases.push_back({"the window's close button, twice", [] { programmerWindow->closeButtonPressed(); },
+                     [] { programmerWindow->closeButtonPressed(); }, [](int) { return true; }});
+    cases.push_back({"a second launch", [&wing] { wing.press(9); }, [&] { program.secondLaunch(next); },
+                     [&](int consoleBefore)
+                     {
+                         return program.consoleText()
+                             .substring(consoleBefore)
+                             .contains("this show opens when it has closed: " + next.getFullPathName());
+                     }});
+
+    int row = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const juce::String name = "Remote " + juce::String(++row);
+        const int consoleBefore = program.consoleText().length();
+        const auto boxesBefore = program.boxes().size();
+        ASSERT_TRUE(program.typeLine("1 @ 50"));
+        ASSERT_TRUE(program.runUntil(
+            [] {
+                return ProgrammerWindow::current() != nullptr &&
+                       ProgrammerWindow::current()->getPanel().isModified();
+            }));
+
+        bool keptUnderTheQuestion = false;
+        program.step(
+            [&]
+            {
+                c.ask();
+                return true;
+            });
+        program.step([] { return boxOnTopTitled("Programmer contents not yet saved"); });
+        program.step(
+            [&]
+            {
+                c.behind();
+                return true;
+            });
+        // Dealt with, or (wrongly) carried out: the window gone, or another box on top.
+        program.step(
+            [&]
+            {
+                return c.dealtWith(consoleBefore) || ProgrammerWindow::current() == nullptr ||
+                       !boxOnTopTitled("Programmer contents not yet saved");
+            },
+            20000);
+        program.step(
+            [&]
+            {
+                keptUnderTheQuestion = ProgrammerWindow::current() != nullptr &&
+                                       boxOnTopTitled("Programmer contents not yet saved");
+                return true;
+            });
+        program.pressOnNextBox(returnKey); // "Save as cue"
+        typeIntoForm(program, name);
+        program.pressOnNextBox(returnKey); // OK
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+
+        EXPECT_TRUE(keptUnderTheQuestion);
+        EXPECT_EQ(titlesSince(program, boxesBefore), juce::StringArray({"Programmer contents not yet saved",
+                                                                        "Save programmer as a new cue..."}));
+        EXPECT_TRUE(program.runUntil([] { return programmerWindow == nullptr; })) << "the close goes on";
+        EXPECT_FALSE(mainWindow->getButton(MainWindow::programmerSlot).getToggleState());
+        EXPECT_EQ(looksNamed(show, name), 1) << program.consoleText().substring(consoleBefore);
+    }
+    waitForShowChange(program, next);
+    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+}
+
+// Show control playing, its remote control pressed: "Really stop show?" opens. More
+// presses while it is open stack no boxes; "No" keeps the window with its button on,
+// and the next press asks again and, on "Yes", closes it. Light actions (OSC's grand
+// master) go on under the question.
+TEST(RemoteActionsDuringQuestion, ShowControlsQuestionStacksNoBoxesAndKeepsItsButtonInStep)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Remote.omb");
+    const auto next = program.makeShow("Next.omb");
+    addRemoteMappings(show);
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName());
+    EncoderWing wing(program);
+    // Something plays: the programmer's layer, left empty so that closing the show asks
+    // nothing of it.
+    ASSERT_TRUE(program.typeLine("1 @ 50"));
+    ASSERT_TRUE(program.runUntil([] { return ProgrammerWindow::current() != nullptr; }));
+    ProgrammerWindow::current()->getPanel().reset();
+    const auto& button = mainWindow->getButton(MainWindow::showControlSlot);
+
+    struct Case
+    {
+        RemoteKind opener;
+        std::function<void()> behind;
+        std::function<bool(int consoleBefore)> dealtWith;
+    };
+    std::vector<Case> cases;
+    for (const auto& kind : remoteKinds(wing))
+        cases.push_back({kind,
+                         [kind]
+                         {
+                             kind.fire(9);
+                             kind.fire(9);
+                         },
+                         [](int consoleBefore) { return refusalsSince(consoleBefore) == 2; }});
+    const auto keyboard = remoteKinds(wing)[2];
+    cases.push_back({{"OSC's grand master", keyboard.fire},
+                     []
+                     {
+                         juce::OSCSender osc;
+                         ASSERT_TRUE(osc.connect("127.0.0.1", talvoEventHandler->getOscInputPort()));
+                         ASSERT_TRUE(osc.send("/sc/gm", 0.5f));
+                     },
+                     [](int) { return std::abs(DmxEngine::instance()->getGrandMaster() - 127.5) < 1; }});
+    cases.push_back({{"a second launch", keyboard.fire},
+                     [&] { program.secondLaunch(next); },
+                     [&](int consoleBefore)
+                     {
+                         return program.consoleText()
+                             .substring(consoleBefore)
+                             .contains("this show opens when it has closed: " + next.getFullPathName());
+                     }});
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.opener.what);
+        const int consoleBefore = program.consoleText().length();
+        if (showControlWindow == nullptr)
+        {
+            c.opener.fire(9);
+            ASSERT_TRUE(program.runUntil([] { return showControlWindow != nullptr; }));
+        }
+        ASSERT_FALSE(DmxEngine::instance()->getLayers().empty()) << "nothing playing: nothing to ask";
+        const auto boxesBefore = program.boxes().size();
+
+        bool keptUnderTheQuestion = false;
+        program.step(
+            [&]
+            {
+                c.opener.fire(9);
+                return true;
+            });
+        program.step([] { return boxOnTopTitled("Really stop show?"); });
+        program.step(
+            [&]
+            {
+                c.behind();
+                return true;
+            });
+        program.step([&] { return c.dealtWith(consoleBefore) || !boxOnTopTitled("Really stop show?"); },
+                     20000);
+        program.step(
+            [&]
+            {
+                keptUnderTheQuestion = showControlWindow != nullptr && boxOnTopTitled("Really stop show?");
+                return true;
+            });
+        program.pressOnNextBox(escape); // "No"
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        EXPECT_TRUE(keptUnderTheQuestion);
+        EXPECT_TRUE(c.dealtWith(consoleBefore)) << "grand master " << DmxEngine::instance()->getGrandMaster();
+        EXPECT_EQ(titlesSince(program, boxesBefore), juce::StringArray({"Really stop show?"}));
+        EXPECT_EQ(ProgramScenario::modalComponent(), nullptr);
+        if (program.consoleText().substring(consoleBefore).contains(next.getFullPathName()))
+        {
+            // The second launch's show opens once the question has ended.
+            waitForShowChange(program, next);
+            EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+            break;
+        }
+        EXPECT_NE(showControlWindow, nullptr);
+        EXPECT_TRUE(button.getToggleState());
+
+        // In step with its window: the next press asks again, and "Yes" closes it.
+        program.step(
+            [&]
+            {
+                c.opener.fire(9);
+                return true;
+            });
+        program.pressOnNextBox(returnKey); // "Yes"
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        EXPECT_TRUE(program.runUntil([] { return showControlWindow == nullptr; }));
+        EXPECT_FALSE(button.getToggleState());
+        EXPECT_EQ(titlesSince(program, boxesBefore),
+                  juce::StringArray({"Really stop show?", "Really stop show?"}));
+    }
+    EXPECT_EQ(program.openShowPath(), next.getFullPathName());
+}
+} // namespace RemoteBehindQuestion
