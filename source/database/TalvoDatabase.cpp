@@ -2,6 +2,7 @@
 
 #include "base/PromptService.h"
 #include "base/Utf8Text.h"
+#include "database/ShowFileProbe.h"
 
 #include <sqlite3.h>
 
@@ -52,16 +53,6 @@ void TalvoDatabase::showError(const CppSQLite3Exception& error)
     PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()), error.errorText());
 }
 
-namespace
-{
-// Whether this process may write the file or folder. The framework's own check says
-// yes to root whatever the path, though an immutable file or folder refuses root too.
-bool canWrite(const juce::File& path)
-{
-    return access(path.getFullPathName().toRawUTF8(), W_OK) == 0;
-}
-} // namespace
-
 juce::String TalvoDatabase::whyShowIsNotWritable() const
 {
     const char* name = db.isConnected() ? sqlite3_db_filename(db.getHandle(), "main") : nullptr;
@@ -71,12 +62,9 @@ juce::String TalvoDatabase::whyShowIsNotWritable() const
     const juce::File file(path);
     if (!file.existsAsFile())
         return juce::translate("the show file was deleted or moved while it was open");
-    if (sqlite3_db_readonly(db.getHandle(), "main") == 1 || !canWrite(file))
+    if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
         return juce::translate("the show file is read-only");
-    // SQLite writes its journal beside the file.
-    if (!canWrite(file.getParentDirectory()))
-        return juce::translate("the folder that holds the show file is read-only");
-    return {};
+    return ShowFileProbe::whyNotWritable(file);
 }
 
 bool TalvoDatabase::announceIfNotWritable()
