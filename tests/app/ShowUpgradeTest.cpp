@@ -340,7 +340,10 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         {
             locked = std::make_unique<UnwritablePath>(c.hindrance == Hindrance::lockedFolder ? shows : show);
             if (!locked->works())
-                GTEST_SKIP() << "this file system lets " << c.what << " be written";
+            {
+                std::cout << "[ SKIPPED ] " << c.what << ": this file system lets it be written\n";
+                continue;
+            }
         }
 
         ScriptedPrompts prompts(0); // "Upgrade Show", then OK
