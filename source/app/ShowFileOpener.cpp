@@ -58,7 +58,7 @@ bool locateShowFile(juce::File& file, ShowOpenHost& host)
 // No show opens without the fixture library.
 bool fixtureLibraryPresent(const juce::File& library)
 {
-    if (library.existsAsFile())
+    if (ShowFileOpener::firstIrregularFile(library) == juce::File())
         return true;
     PromptService::showMessage(
         TRANS("Error"),
@@ -136,6 +136,16 @@ bool agreeToUpgrade(const juce::File& file, const ShowFileOpener::Probe& p)
         showDatabaseError(p.upgradeTrial);
         TermMsg(
             TRANS("Error: Upgrading show file '$1' failed; the file was left as it was").replace("$1", path));
+        return false;
+    }
+    // The backup and the upgrade write where the show lies.
+    const auto why = ShowFileOpener::whyNotUpgradable(file);
+    if (why.isNotEmpty())
+    {
+        PromptService::showMessage(TRANS("Cannot upgrade show"),
+                                   path + "\n\n" + TRANS("This show can't be upgraded where it lies:") + " " +
+                                       why + ". " +
+                                       TRANS("Copy it to a folder you can write to and open the copy."));
         return false;
     }
     return true;

@@ -23,6 +23,7 @@
 #include "ui/StoredSettings.h"
 #include "ui/TalvoLookAndFeel.h"
 #include "ui/UsbConnectProgress.h"
+#include "windows/BackgroundImage.h"
 
 #include <fcntl.h>
 #include <iostream>
@@ -31,10 +32,10 @@
 
 juce::Image AppShell::makeSplashImage(const juce::File& file)
 {
-    auto image = juce::ImageCache::getFromFile(file);
+    // Read as a plan's background is: checked first, never a fifo or a device.
+    auto image = BackgroundImage::load(file.getFullPathName());
     if (!image.isValid())
         return {};
-    image = image.createCopy(); // the cached original stays clean
     juce::Graphics g(image);
     g.setFont(AppFonts::arial(defFontSz));
     g.setColour(juce::Colours::black);

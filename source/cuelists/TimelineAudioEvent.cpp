@@ -1,4 +1,5 @@
 #include "cuelists/TimelineAudioEvent.h"
+#include "base/RegularFile.h"
 
 #include "cuelists/AudioFiles.h"
 #include "cuelists/SharedAudio.h"
@@ -26,7 +27,7 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
     if (!facts)
         return;
     const auto cached = cacheFile();
-    if (cached.existsAsFile())
+    if (RegularFile::isRegular(cached))
     {
         juce::FileInputStream in(cached);
         if (in.openedOk() && AudioFiles::isThumbnailCacheFor(in, *facts, samplesPerThumbSample) &&
@@ -58,7 +59,9 @@ void TimelineAudioEvent::saveToDb()
 
 void TimelineAudioEvent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source != &thumbnail || !needsSaving || !found || !thumbnail.isFullyLoaded())
+    // A cache file is replaced only when it is one: a fifo there would hold the write.
+    if (source != &thumbnail || !needsSaving || !found || !thumbnail.isFullyLoaded() ||
+        (cacheFile().exists() && !RegularFile::isRegular(cacheFile())))
         return;
     juce::FileOutputStream out(cacheFile(), 16384);
     if (out.openedOk())

@@ -2,9 +2,14 @@
 
 #include "base/Utf8Text.h"
 
+#include <juce_events/juce_events.h>
+
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -339,7 +344,7 @@ void CppSQLite3DB::open(const char* path)
     }
     handle = opened;
     cache = std::make_shared<CppSQLite3StatementCache>(handle);
-    setBusyTimeout(busyTimeoutMs);
+    setBusyTimeout(busyTimeoutMs, messageThreadBusyTimeoutMs);
 }
 
 void CppSQLite3DB::close()
@@ -411,11 +416,36 @@ int CppSQLite3DB::execScalar(const char* sql, const DbParams& params)
     return q.getIntField(0);
 }
 
-void CppSQLite3DB::setBusyTimeout(int milliseconds)
+void CppSQLite3DB::setBusyTimeout(int milliseconds, int messageThreadMilliseconds)
 {
     busyTimeoutMs = milliseconds;
-    if (handle != nullptr)
+    messageThreadBusyTimeoutMs = messageThreadMilliseconds;
+    if (handle == nullptr)
+        return;
+    if (messageThreadMilliseconds < 0)
         sqlite3_busy_timeout(handle, milliseconds > 0 ? milliseconds : 0);
+    else
+        sqlite3_busy_handler(handle, &CppSQLite3DB::waitWhileBusy, this);
+}
+
+int CppSQLite3DB::waitWhileBusy(void* connection, int tries)
+{
+    using namespace std::chrono;
+    const auto& db = *static_cast<const CppSQLite3DB*>(connection);
+    // Each statement's wait starts with its first try; one thread uses the
+    // connection at a time.
+    thread_local steady_clock::time_point since;
+    const auto now = steady_clock::now();
+    if (tries == 0)
+        since = now;
+    const int limit = juce::MessageManager::existsAndIsCurrentThread() ? db.messageThreadBusyTimeoutMs
+                                                                       : std::max(db.busyTimeoutMs, 0);
+    const auto left = limit - duration_cast<milliseconds>(now - since).count();
+    if (left <= 0)
+        return 0;
+    // Short sleeps first: most writers let go within a few milliseconds.
+    std::this_thread::sleep_for(milliseconds(std::min<long long>(left, tries < 4 ? 2 : 20)));
+    return 1;
 }
 
 juce::int64 CppSQLite3DB::lastRowId() const

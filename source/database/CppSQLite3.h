@@ -130,7 +130,10 @@ public:
     // The first column of the first row; raises "Invalid scalar query" without a row.
     int execScalar(const char* sql, const DbParams& params = {});
 
-    void setBusyTimeout(int milliseconds);
+    // How long a statement waits for another connection's lock before it fails with
+    // SQLITE_BUSY. One run on the message thread waits `messageThreadMilliseconds` at
+    // most (-1: as long as any other), so that no window freezes for long.
+    void setBusyTimeout(int milliseconds, int messageThreadMilliseconds = -1);
     int getBusyTimeout() const { return busyTimeoutMs; }
 
     juce::int64 lastRowId() const;
@@ -140,8 +143,11 @@ public:
 private:
     void checkDB() const;
 
+    static int waitWhileBusy(void* connection, int tries);
+
     sqlite3* handle = nullptr;
     int busyTimeoutMs = 60000;
+    int messageThreadBusyTimeoutMs = -1;
     std::shared_ptr<CppSQLite3StatementCache> cache;
 };
 

@@ -1,9 +1,9 @@
 #include "database/ShowFile.h"
 
 #include "base/PromptService.h"
-#include "base/RegularFile.h"
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
+#include "database/ShowFileProbe.h"
 #include "database/TalvoDatabase.h"
 #include "database/TempRows.h"
 #include "database/ThingModel.h"
@@ -18,7 +18,8 @@ std::atomic<int> showGeneration{0};
 ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File& fixtureLibrary)
 {
     OpenResult result;
-    if (!fixtureLibrary.existsAsFile())
+    // The library is opened as the show is: a fifo there would hold the open for good.
+    if (ShowFileProbe::firstIrregularFile(fixtureLibrary) != juce::File())
     {
         result.status = OpenResult::Status::libraryMissing;
         return result;
@@ -29,7 +30,7 @@ ShowFile::OpenResult ShowFile::openShow(const juce::File& show, const juce::File
     database->db.close();
     database->isOpen = false;
     // SQLite would wait on a fifo for a writer that never comes.
-    if (!RegularFile::isRegular(show))
+    if (ShowFileProbe::firstIrregularFile(show) != juce::File())
         return result;
     try
     {

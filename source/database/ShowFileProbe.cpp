@@ -9,6 +9,9 @@
 
 #include <memory>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace
 {
 struct SqliteCloser
@@ -261,12 +264,79 @@ struct CopiedPair
 };
 } // namespace
 
+juce::File ShowFileProbe::firstIrregularFile(const juce::File& database)
+{
+    if (!RegularFile::isRegular(database))
+        return database;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    {
+        const juce::File side(database.getFullPathName() + suffix);
+        if (side.exists() && !RegularFile::isRegular(side))
+            return side;
+    }
+    return {};
+}
+
+namespace
+{
+// Whether this process may write the file or folder. The framework's own check says
+// yes to root whatever the path, though an immutable file or folder refuses root too.
+bool canWrite(const juce::File& path)
+{
+    return access(path.getFullPathName().toRawUTF8(), W_OK) == 0;
+}
+
+// Bytes this process may still write on the folder's file system.
+juce::int64 roomIn(const juce::File& folder)
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs(folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+    const auto blocks = geteuid() == 0 ? info.f_bfree : info.f_bavail;
+    return (juce::int64)blocks * (juce::int64)info.f_frsize;
+}
+} // namespace
+
+juce::String ShowFileProbe::whyNotWritable(const juce::File& show)
+{
+    if (!canWrite(show))
+        return juce::translate("the show file is read-only");
+    if (!canWrite(show.getParentDirectory()))
+        return juce::translate("the folder that holds the show file is read-only");
+    return {};
+}
+
+juce::String ShowFileProbe::whyNotUpgradable(const juce::File& show)
+{
+    const auto why = whyNotWritable(show);
+    if (why.isNotEmpty())
+        return why;
+    // The backup is a whole copy; the journal holds at most every page the upgrade
+    // changes.
+    if (roomIn(show.getParentDirectory()) < 2 * show.getSize())
+        return juce::translate("its folder has no room for a backup copy of it");
+    return {};
+}
+
 ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
 {
     Probe out;
     // Opening a fifo or a device would wait for a writer that never comes.
     if (!RegularFile::isRegular(file))
         return out;
+    // The same for the files SQLite looks for beside it.
+    const auto irregular = firstIrregularFile(file);
+    if (irregular != juce::File())
+    {
+        auto o = failureOf(nullptr, SQLITE_CANTOPEN);
+        o.errorMessage =
+            CppSQLite3Exception(SQLITE_CANTOPEN, (irregular.getFullPathName() + " is not a file").toRawUTF8())
+                .errorText();
+        setFailure(out, o);
+        return out;
+    }
 
     int rc = SQLITE_OK;
     {
@@ -300,14 +370,14 @@ ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
     if (rc != SQLITE_OK)
         setFailure(out, failureOf(db.get(), rc));
     // The rollback writes the file and deletes the journal beside it.
-    else if (!file.hasWriteAccess() || !file.getParentDirectory().hasWriteAccess())
+    else if (whyNotWritable(file).isNotEmpty())
         setFailure(out, failureOf(nullptr, SQLITE_READONLY));
     return out;
 }
 
 ShowFileProbe::Outcome ShowFileProbe::finishInterruptedWrite(const juce::File& file)
 {
-    if (!RegularFile::isRegular(file))
+    if (firstIrregularFile(file) != juce::File())
         return failureOf(nullptr, SQLITE_CANTOPEN);
     int rc = SQLITE_OK;
     auto db = openConnection(file, SQLITE_OPEN_READWRITE, rc);
@@ -357,6 +427,8 @@ juce::StringArray ShowFileProbe::upgradeStatements(int fromVersion)
 
 ShowFileProbe::Outcome ShowFileProbe::upgrade(const juce::File& show, int fromVersion)
 {
+    if (firstIrregularFile(show) != juce::File())
+        return failureOf(nullptr, SQLITE_CANTOPEN);
     int rc = SQLITE_OK;
     auto db = openConnection(show, SQLITE_OPEN_READWRITE, rc);
     if (rc != SQLITE_OK)

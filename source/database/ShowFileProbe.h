@@ -44,6 +44,20 @@ public:
     };
     static Probe probe(const juce::File& file);
 
+    // The first of the database file and the journal, log and shared-memory files
+    // SQLite opens beside it that is no regular file (a fifo would hold the open for
+    // good, a device would feed it without end): a missing database file too, a side
+    // file only when it is there. A default File when all are fit to open.
+    static juce::File firstIrregularFile(const juce::File& database);
+
+    // Why the show can't be written where it lies, in words: the file is read-only,
+    // or its folder, where SQLite writes its journal; empty when it can.
+    static juce::String whyNotWritable(const juce::File& show);
+    // Why an upgrade in place can't be made, in words: the show can't be written, or
+    // its folder has no room for the backup and the upgrade's journal; empty when
+    // nothing stands in its way.
+    static juce::String whyNotUpgradable(const juce::File& show);
+
     // Rolls back the cut-off write of a file whose probe said so, as SQLite does on an
     // open that may write.
     static Outcome finishInterruptedWrite(const juce::File& file);

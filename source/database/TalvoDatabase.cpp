@@ -2,19 +2,31 @@
 
 #include "base/PromptService.h"
 #include "base/Utf8Text.h"
+#include "database/ShowFileProbe.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
 
+namespace
+{
+// Another program's lock on the show: a statement of the message thread waits only
+// briefly for it, so that the window never freezes; a worker behind its progress
+// box waits SQLite's usual minute.
+constexpr int workerBusyTimeoutMs = 60000;
+constexpr int messageThreadBusyTimeoutMs = 1000;
+} // namespace
+
 TalvoDatabase::TalvoDatabase()
 {
-    db.setBusyTimeout(60000);
+    db.setBusyTimeout(workerBusyTimeoutMs, messageThreadBusyTimeoutMs);
 }
 
 TalvoDatabase::~TalvoDatabase()
@@ -33,18 +45,13 @@ void TalvoDatabase::showError(const CppSQLite3Exception& error)
     if ((code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_IOERR) &&
         announceIfNotWritable())
         return;
+    if (code == SQLITE_BUSY)
+    {
+        announceInUse();
+        return;
+    }
     PromptService::showMessage(CppSQLite3Exception::errorCodeAsString(error.errorCode()), error.errorText());
 }
-
-namespace
-{
-// Whether this process may write the file or folder. The framework's own check says
-// yes to root whatever the path, though an immutable file or folder refuses root too.
-bool canWrite(const juce::File& path)
-{
-    return access(path.getFullPathName().toRawUTF8(), W_OK) == 0;
-}
-} // namespace
 
 juce::String TalvoDatabase::whyShowIsNotWritable() const
 {
@@ -55,12 +62,9 @@ juce::String TalvoDatabase::whyShowIsNotWritable() const
     const juce::File file(path);
     if (!file.existsAsFile())
         return juce::translate("the show file was deleted or moved while it was open");
-    if (sqlite3_db_readonly(db.getHandle(), "main") == 1 || !canWrite(file))
+    if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
         return juce::translate("the show file is read-only");
-    // SQLite writes its journal beside the file.
-    if (!canWrite(file.getParentDirectory()))
-        return juce::translate("the folder that holds the show file is read-only");
-    return {};
+    return ShowFileProbe::whyNotWritable(file);
 }
 
 bool TalvoDatabase::announceIfNotWritable()
@@ -78,6 +82,57 @@ bool TalvoDatabase::announceIfNotWritable()
                             "in a new file."),
         PromptRequest::Icon::warning);
     return true;
+}
+
+namespace
+{
+// The process, other than this one, that holds a lock on the file (SQLite's locks
+// are the system's record locks): its name and id, empty when none is found.
+juce::String lockHolderOf(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    const auto device = juce::String::toHexString((int)major(info.st_dev)).paddedLeft('0', 2) + ":" +
+                        juce::String::toHexString((int)minor(info.st_dev)).paddedLeft('0', 2) + ":" +
+                        juce::String((juce::uint64)info.st_ino);
+    // "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825"; a waiting
+    // lock has "->" after its number.
+    juce::StringArray lines;
+    lines.addLines(juce::File("/proc/locks").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        auto fields = juce::StringArray::fromTokens(line, " ", "");
+        fields.removeEmptyStrings();
+        if (fields.size() < 6 || fields[1] == "->" || fields[5] != device)
+            continue;
+        const int pid = fields[4].getIntValue();
+        if (pid <= 0 || pid == (int)::getpid())
+            continue;
+        const auto name = juce::File("/proc/" + juce::String(pid) + "/comm").loadFileAsString().trim();
+        return (name.isNotEmpty() ? name + ", " : juce::String()) +
+               juce::translate("process $1").replace("$1", juce::String(pid));
+    }
+    return {};
+}
+} // namespace
+
+void TalvoDatabase::announceInUse()
+{
+    if (announcedInUse)
+        return;
+    announcedInUse = true;
+    const char* name = db.isConnected() ? sqlite3_db_filename(db.getHandle(), "main") : nullptr;
+    const auto holder = lockHolderOf(juce::File(textFromCString(name)));
+    PromptService::showMessage(
+        juce::translate("Show in use"),
+        juce::translate("The show file is in use by another program") +
+            (holder.isNotEmpty() ? " (" + holder + ")" : juce::String()) + ", " +
+            juce::translate("so this change could not be saved. Try again once that program has let go "
+                            "of the show."),
+        PromptRequest::Icon::warning);
 }
 
 void TalvoDatabase::statementFailed()
@@ -107,6 +162,7 @@ CppSQLite3Query TalvoDatabase::execQuery(const juce::String& sql, const DbParams
     {
         result = db.execQuery(sql.toRawUTF8(), params);
         lastStatementFailed = false;
+        announcedInUse = false;
     }
     catch (const CppSQLite3Exception& error)
     {
@@ -127,6 +183,7 @@ bool TalvoDatabase::execDML(const juce::String& sql)
     {
         db.execDML(sql.toRawUTF8());
         lastStatementFailed = false;
+        announcedInUse = false;
         return true;
     }
     catch (const CppSQLite3Exception& error)

@@ -108,6 +108,9 @@ private:
     bool forEachRow(const juce::String& sql, const DbParams& params,
                     const std::function<void(const CppSQLite3Query&)>& row);
     void showError(const CppSQLite3Exception& error);
+    // Says that another program holds the show's lock, and which when it can be
+    // found; once until a statement succeeds again.
+    void announceInUse();
     void statementFailed();
 
     int transactionDepth = 0;
@@ -118,6 +121,7 @@ private:
     bool lastStatementFailed = false;
     // Why the open show can't be written, as last told; empty before that.
     juce::String announcedNotWritable;
+    bool announcedInUse = false;
 };
 
 // Holds the open show's change reports for a scope (a multi-row edit, a dialog's

@@ -29,8 +29,10 @@ juce::String startTimeOf(int pid)
     const int close = stat.lastIndexOfChar(')');
     if (close < 0)
         return {};
-    const auto fields = juce::StringArray::fromTokens(stat.substring(close + 1), " ", "");
-    // Fields from the state (3) on; the start time is field 22.
+    // Fields from the state (3) on, after the blank that follows the name; the start
+    // time is field 22.
+    auto fields = juce::StringArray::fromTokens(stat.substring(close + 1), " ", "");
+    fields.removeEmptyStrings();
     return fields.size() > 19 ? fields[19] : juce::String();
 }
 

@@ -2,6 +2,7 @@
 
 #include "scripting/ScriptRunner.h"
 
+#include "base/RegularFile.h"
 #include "base/TermMsg.h"
 #include "scripting/PythonEngine.h"
 #include "scripting/ScriptInterface.h"
@@ -433,7 +434,7 @@ void ScriptRunner::runFile(const juce::String& path)
 {
     const juce::File file(path);
     juce::MemoryBlock source;
-    if (path.isEmpty() || !file.existsAsFile() || !file.loadFileAsData(source))
+    if (path.isEmpty() || !RegularFile::isRegular(file) || !file.loadFileAsData(source))
         return;
     source.append("\0", 1);
 

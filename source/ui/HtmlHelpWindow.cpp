@@ -1,6 +1,7 @@
 #include "ui/HtmlHelpWindow.h"
 
 #include "base/AppPaths.h"
+#include "base/RegularFile.h"
 #include "base/SystemBrowser.h"
 #include "base/TermMsg.h"
 #include "ui/HelpWebView.h"
@@ -87,6 +88,16 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
 {
     const auto folder = helpFolder();
     const auto address = addressFor(page, folder);
+    // A place inside the page ("Page.html#part") is not part of its file name.
+    const auto file = folder.getChildFile(page.upToFirstOccurrenceOf("#", false, false));
+    // A page that is there but no regular file (a fifo would hold whoever reads it)
+    // is shown nowhere.
+    if (!page.contains("http") && file.exists() && !RegularFile::isRegular(file))
+    {
+        TermMsg(
+            TRANS("Error: [Help] The help page '$1' is not a file").replace("$1", file.getFullPathName()));
+        return nullptr;
+    }
 
     juce::String reason;
     if (juce::SystemStats::getEnvironmentVariable("OMBRA_HELP_IN_BROWSER", {}) == "1")
@@ -103,8 +114,6 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
 
     // The desktop's browser shows an error page of its own, if any, so a missing
     // page is reported here instead.
-    // A place inside the page ("Page.html#part") is not part of its file name.
-    const auto file = folder.getChildFile(page.upToFirstOccurrenceOf("#", false, false));
     if (!page.contains("http") && !file.existsAsFile())
     {
         TermMsg(TRANS("Error: [Help] The help page '$1' is missing").replace("$1", file.getFullPathName()));

@@ -5,8 +5,11 @@
 #include "support/DamagedShow.h"
 #include "support/FifoWatch.h"
 #include "support/ProgramScenario.h"
+#include "support/UnwritablePath.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 // `ombra A.omb`, then `ombra B.omb` typed elsewhere: the first opens A and lights the
 // wire, the second hands B to the running program, which closes A and opens B.
@@ -35,7 +38,20 @@ struct BrokenFile
     std::function<void(ProgramScenario&, const juce::File&)> make;
     juce::StringArray boxes; // their titles, in order
     int key;                 // pressed on each
+    // A fifo at the file's path with this appended (the file itself for ""); none for null.
+    const char* fifoSuffix = nullptr;
+    // The file, or its folder, made unwritable; null for neither.
+    const UnwritableShow* locked = nullptr;
 };
+
+// An old show (version 10) made by the program's own show maker, moved to `f`.
+void makeVersion10Show(ProgramScenario& p, const juce::File& f)
+{
+    ASSERT_TRUE(p.makeShow("Made.omb").moveFileTo(f));
+    ProgramScenario::execOn(f, "ALTER TABLE ShowControls DROP COLUMN Momentary;"
+                               "ALTER TABLE ShowControls DROP COLUMN Override;"
+                               "UPDATE Things SET Value='10' WHERE Name='SchemaVersion'");
+}
 } // namespace
 
 // A second launch names a file that would fail to open, or whose upgrade the user
@@ -83,7 +99,29 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
          },
          {"Upgrade show"},
          juce::KeyPress::escapeKey},
-        {"a fifo", [](ProgramScenario&, const juce::File&) {}, {"Error"}, juce::KeyPress::returnKey},
+        {"a fifo", [](ProgramScenario&, const juce::File&) {}, {"Error"}, juce::KeyPress::returnKey, ""},
+        {"a show whose journal is a fifo",
+         [](ProgramScenario& p, const juce::File& f) { ASSERT_TRUE(p.makeShow("Made.omb").moveFileTo(f)); },
+         {"SQLITE_CANTOPEN", "Error"},
+         juce::KeyPress::returnKey,
+         "-journal"},
+        {"a show whose log is a fifo",
+         [](ProgramScenario& p, const juce::File& f) { ASSERT_TRUE(p.makeShow("Made.omb").moveFileTo(f)); },
+         {"SQLITE_CANTOPEN", "Error"},
+         juce::KeyPress::returnKey,
+         "-wal"},
+        {"an old show as a read-only file, upgrade chosen",
+         makeVersion10Show,
+         {"Upgrade show", "Cannot upgrade show"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         &unwritableShows[0]},
+        {"an old show in a read-only folder, upgrade chosen",
+         makeVersion10Show,
+         {"Upgrade show", "Cannot upgrade show"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         &unwritableShows[1]},
     };
 
     program.start(played);
@@ -100,22 +138,42 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
     for (const auto& f : files)
     {
         SCOPED_TRACE(f.what);
-        const auto file = program.home.root.getChildFile("Broken" + juce::String(++n) + ".omb");
+        // A file that is locked lies in a folder of its own.
+        const auto where = program.home.root.getChildFile(f.locked != nullptr ? "Locked" + juce::String(n + 1)
+                                                                              : juce::String());
+        ASSERT_TRUE(where.createDirectory());
+        const auto file = where.getChildFile("Broken" + juce::String(++n) + ".omb");
+        f.make(program, file);
         // A fifo opened by mistake would hold the program for good; the watcher lets
         // it go, and says so.
-        FifoWatch fifo(program.home.root.getChildFile("Pipe" + juce::String(n) + ".omb"));
-        const bool isFifo = juce::String(f.what) == "a fifo";
-        f.make(program, file);
+        std::unique_ptr<FifoWatch> fifo;
+        if (f.fifoSuffix != nullptr)
+        {
+            fifo = std::make_unique<FifoWatch>(juce::File(file.getFullPathName() + f.fifoSuffix));
+            ASSERT_TRUE(fifo->made);
+        }
+        std::unique_ptr<UnwritablePath> locked;
+        if (f.locked != nullptr)
+        {
+            locked = std::make_unique<UnwritablePath>(f.locked->folderLocked ? where : file);
+            if (!locked->works())
+            {
+                std::cout << "[ SKIPPED ] " << f.what << ": this file system lets " << f.locked->what
+                          << " be written\n";
+                continue;
+            }
+        }
 
         const auto before = program.boxes().size();
         program.answerBoxesUntilQuiet(juce::KeyPress(f.key));
-        ASSERT_TRUE(program.secondLaunch(isFifo ? fifo.fifo : file));
+        ASSERT_TRUE(program.secondLaunch(file));
         ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
         juce::StringArray titles;
         for (size_t i = before; i < program.boxes().size(); ++i)
             titles.add(program.boxes()[i].title);
         EXPECT_EQ(titles, f.boxes);
-        EXPECT_FALSE(fifo.openedForReading);
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->openedForReading);
 
         EXPECT_EQ(program.openShowPath(), played.getFullPathName());
         EXPECT_EQ(mainWindow->getName(), title);

@@ -372,23 +372,80 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
     }
 }
 
-// A fifo named like a show is refused without being opened: opening it would wait
+// A fifo (or a device) where the open would read, the show itself, a file SQLite
+// opens beside it, the fixture library or the library's journal, is refused without
+// being opened, before the playing show is asked about: opening a fifo would wait
 // for a writer for ever.
-TEST_F(ShowFileOpenerTest, AFifoIsRefusedWithoutBeingOpened)
+TEST_F(ShowFileOpenerTest, AFileThatIsNoRegularFileIsRefusedWithoutBeingOpened)
 {
-    FifoWatch watch(file("pipe.omb"));
-    ASSERT_TRUE(watch.made);
-    ScriptedPrompts prompts(1);
-    FakeShowHost host(folder.getFile());
-    host.playing = true;
-    EXPECT_FALSE(ShowFileOpener::open(watch.fifo, host));
-    EXPECT_FALSE(watch.openedForReading);
-    const auto boxes = prompts.requests();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, "pipe.omb is not a valid Ombra show file.");
-    EXPECT_EQ(host.closes, 0);
-    EXPECT_EQ(host.title, "previous");
+    const juce::String libraryText =
+        "The 'Fixtures.omb' fixture library file must be in the same folder as the Ombra program.";
+    const struct
+    {
+        const char* what;
+        bool library;       // beside the library, else beside the show
+        const char* suffix; // appended to the show's or the library's path
+        bool fifo;          // else a link to /dev/zero
+        juce::StringArray titles;
+        juce::String lastText;
+    } cases[] = {
+        {"the show a fifo", false, "", true, {"Error"}, "pipe.omb is not a valid Ombra show file."},
+        {"the show's journal a fifo",
+         false,
+         "-journal",
+         true,
+         {"SQLITE_CANTOPEN", "Error"},
+         "pipe.omb is not a valid Ombra show file."},
+        {"the show's log a fifo",
+         false,
+         "-wal",
+         true,
+         {"SQLITE_CANTOPEN", "Error"},
+         "pipe.omb is not a valid Ombra show file."},
+        {"the library a fifo", true, "", true, {"Error"}, libraryText},
+        {"the library a device", true, "", false, {"Error"}, libraryText},
+        {"the library's journal a fifo", true, "-journal", true, {"Error"}, libraryText},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto show = file("pipe.omb");
+        show.deleteFile();
+        FakeShowHost host(folder.getFile());
+        host.playing = true;
+        const bool showItself = !c.library && juce::String(c.suffix).isEmpty();
+        if (!showItself)
+            makeShowOfVersion(show, "11");
+        const juce::File target((c.library ? host.library : show).getFullPathName() + c.suffix);
+        target.deleteFile();
+        std::unique_ptr<FifoWatch> watch;
+        if (c.fifo)
+        {
+            watch = std::make_unique<FifoWatch>(target);
+            ASSERT_TRUE(watch->made);
+        }
+        else
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(target, true));
+
+        ScriptedPrompts prompts(1); // "No" to closing the playing show
+        EXPECT_FALSE(ShowFileOpener::open(show, host));
+        if (watch != nullptr)
+            EXPECT_FALSE(watch->openedForReading);
+        juce::StringArray titles;
+        for (const auto& box : prompts.requests())
+            titles.add(box.title);
+        EXPECT_EQ(titles, c.titles);
+        if (!prompts.requests().empty())
+            EXPECT_EQ(prompts.requests().back().text, c.lastText);
+        if (c.titles[0] == "SQLITE_CANTOPEN" && !prompts.requests().empty())
+            EXPECT_EQ(prompts.requests()[0].text,
+                      "SQLITE_CANTOPEN[14]: " + target.getFullPathName() + " is not a file");
+        EXPECT_EQ(host.closes, 0);
+        EXPECT_EQ(host.title, "previous");
+        EXPECT_TRUE(host.opened.isEmpty());
+        watch.reset();
+        target.deleteFile();
+    }
 }
 
 // A show whose last write was cut off is looked at as SQLite would roll it back,

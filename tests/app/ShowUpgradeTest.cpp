@@ -3,8 +3,11 @@
 #include "base/TermMsg.h"
 #include "database/ShowSchema.h"
 #include "support/ScriptedPrompts.h"
+#include "support/UnwritablePath.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace
 {
@@ -240,4 +243,128 @@ TEST_F(ShowUpgradeTest, SaveAsCopyIsConsistentWhileTheShowIsInUse)
     const auto bad = file("no/such/folder/Copy.omb");
     EXPECT_FALSE(ShowFileOpener::copyShow(show, bad).ok);
     EXPECT_FALSE(bad.exists());
+}
+
+namespace
+{
+// A file system of its own, a few hundred kilobytes, mounted on a folder for as long
+// as it lives: the only way to run out of room without filling the machine's disk.
+// `works()` is false where mounting is not allowed.
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const juce::File& at) : folder(at)
+    {
+        mounted = folder.createDirectory() &&
+                  run({"mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", folder.getFullPathName()});
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            run({"umount", "-l", folder.getFullPathName()});
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool works() const { return mounted; }
+    // Fills it until `left` bytes are free.
+    bool fillUntil(juce::int64 left) const
+    {
+        const auto free = folder.getBytesFreeOnVolume() - left;
+        juce::FileOutputStream out(folder.getChildFile("filler"));
+        return free > 0 && out.openedOk() && out.writeRepeatedByte(0, (size_t)free) && (out.flush(), true);
+    }
+
+private:
+    static bool run(const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+        return process.start(command, 0) && process.waitForProcessToFinish(10000) &&
+               process.getExitCode() == 0;
+    }
+
+    juce::File folder;
+    bool mounted = false;
+};
+} // namespace
+
+// An old show that can't be written where it lies (the file, or its folder, where the
+// backup and the upgrade's journal go, is read-only, or the folder has no room for
+// the backup) is refused after "Upgrade Show" and before the playing show is asked
+// about: the show plays on and the file stays as it was.
+TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayingShow)
+{
+    enum class Hindrance
+    {
+        lockedFile,
+        lockedFolder,
+        full
+    };
+    const struct
+    {
+        const char* what;
+        Hindrance hindrance;
+        const char* why;
+    } cases[] = {
+        {unwritableShows[0].what, Hindrance::lockedFile, unwritableShows[0].why},
+        {unwritableShows[1].what, Hindrance::lockedFolder, unwritableShows[1].why},
+        {"no room for the backup", Hindrance::full, "its folder has no room for a backup copy of it"},
+    };
+    ASSERT_FALSE(unwritableShows[0].folderLocked);
+    ASSERT_TRUE(unwritableShows[1].folderLocked);
+
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto shows = file("shows" + juce::String(++n));
+        std::unique_ptr<SmallFileSystem> small;
+        if (c.hindrance == Hindrance::full)
+        {
+            small = std::make_unique<SmallFileSystem>(shows);
+            if (!small->works())
+            {
+                std::cout << "[ SKIPPED ] " << c.what << ": no file system can be mounted here\n";
+                continue;
+            }
+        }
+        ASSERT_TRUE(shows.createDirectory());
+        const auto show = shows.getChildFile("Old.omb");
+        makeShow(show, 10);
+        juce::MemoryBlock before;
+        ASSERT_TRUE(show.loadFileAsData(before));
+        std::unique_ptr<UnwritablePath> locked;
+        if (c.hindrance == Hindrance::full)
+            ASSERT_TRUE(small->fillUntil(show.getSize() / 2));
+        else
+        {
+            locked = std::make_unique<UnwritablePath>(c.hindrance == Hindrance::lockedFolder ? shows : show);
+            if (!locked->works())
+            {
+                std::cout << "[ SKIPPED ] " << c.what << ": this file system lets it be written\n";
+                continue;
+            }
+        }
+
+        ScriptedPrompts prompts(0); // "Upgrade Show", then OK
+        FakeShowHost host(folder.getFile());
+        host.playing = true;
+        EXPECT_FALSE(ShowFileOpener::open(show, host));
+
+        juce::StringArray titles;
+        for (const auto& box : prompts.requests())
+            titles.add(box.title);
+        EXPECT_EQ(titles, juce::StringArray({"Upgrade show", "Cannot upgrade show"}));
+        if (prompts.count() == 2)
+            EXPECT_EQ(prompts.requests()[1].text,
+                      show.getFullPathName() + "\n\nThis show can't be upgraded where it lies: " + c.why +
+                          ". Copy it to a folder you can write to and open the copy.");
+        EXPECT_EQ(host.closes, 0);
+        EXPECT_EQ(host.title, "previous");
+        EXPECT_TRUE(host.opened.isEmpty());
+        juce::MemoryBlock after;
+        ASSERT_TRUE(show.loadFileAsData(after));
+        EXPECT_TRUE(before == after);
+        EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
+    }
 }

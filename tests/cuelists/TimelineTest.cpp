@@ -5,6 +5,8 @@
 #include "support/Eventually.h"
 #include "ui/ColourScheme.h"
 
+#include "support/FifoWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -388,6 +390,27 @@ TEST_F(TimelineTest, StoredAudioEventsAndWaveformCachesAreBounded)
     EXPECT_EQ(events[1]->start, TimelineAudioEvent::maxStartMs);
     EXPECT_EQ(events[1]->length, 24 * 3600 * 1000);
     EXPECT_EQ(events[0]->thumbnail.getNumChannels(), 1);
+}
+
+// A waveform cache that is a fifo would hold the window that opens the timeline for
+// good: it is neither read nor written, and the waveform is read from the audio file.
+TEST_F(TimelineTest, AWaveformCacheThatIsAFifoIsNotOpened)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto tone = mediaFolder().getChildFile("tone.wav");
+    writeRawWav(tone, 44100, 1, 4410);
+    FifoWatch fifo(juce::File(tone.getFullPathName() + ".ombra"));
+    ASSERT_TRUE(fifo.made);
+    AudioEventModel().createAudioEvent(cuelist.id, "tone.wav", 1.0f, 0, 0, 0, 100);
+    loadLayer(cuelist);
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    ASSERT_EQ(t.getAudioEvents().size(), 1u);
+    EXPECT_EQ(t.getAudioEvents()[0]->thumbnail.getNumChannels(), 1);
+    EXPECT_FALSE(fifo.openedForReading);
 }
 
 // The waveform reads the file through the checked reader: a header declaring 4 GiB

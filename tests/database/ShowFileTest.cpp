@@ -2,8 +2,15 @@
 
 #include "database/ShowFile.h"
 #include "database/ShowFileProbe.h"
+#include "database/TempRows.h"
 #include "database/ThingModel.h"
 #include "support/UnwritablePath.h"
+
+#include <csignal>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -264,5 +271,75 @@ TEST_F(ShowFileTest, AShowThatCantBeWrittenSaysOnceWhy)
                           "show in a new file.");
             ShowFile::closeShow();
         }
+    }
+}
+
+namespace
+{
+// Field 22 of a process's stat line (its start time in clock ticks), read by hand:
+// the fields after the last ')' of the command name begin with field 3.
+juce::String startTimeFromProc(pid_t pid)
+{
+    const auto line = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString().toStdString();
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int n = 3; n <= 22 && fields >> field; ++n)
+        ;
+    return juce::String(field);
+}
+
+// Another running process, ended with the test.
+struct SleepingProcess
+{
+    SleepingProcess()
+    {
+        pid = fork();
+        if (pid == 0)
+        {
+            execlp("sleep", "sleep", "60", (char*)nullptr);
+            _exit(127);
+        }
+    }
+    ~SleepingProcess()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid_t pid = -1;
+};
+} // namespace
+
+// An editing copy left in the show belongs to a running program only when the noted
+// process is alive and started when the note says: a later process that got the same
+// id (here a live one noted with another start time) owns nothing.
+TEST_F(ShowFileTest, AnEditingCopyIsKeptOnlyForTheProcessThatStartedWhenItsNoteSays)
+{
+    SleepingProcess other;
+    ASSERT_GT(other.pid, 0);
+    const auto computer = TempRows::ownToken().upToFirstOccurrenceOf(" ", false, false);
+    const auto pid = juce::String(other.pid);
+    const auto started = startTimeFromProc(other.pid);
+    ASSERT_TRUE(started.containsOnly("0123456789") && started.isNotEmpty()) << started;
+
+    const struct
+    {
+        const char* what;
+        juce::String owner;
+        bool kept;
+    } cases[] = {
+        {"the live process as noted", computer + " " + pid + " " + started, true},
+        {"the same id, started at boot", computer + " " + pid + " 0", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        show.deleteFile();
+        makeShow(
+            {"INSERT INTO Looks (LookID, Name, IsTemp) VALUES (7, 'TEMP FOR EDITING', 1)",
+             "INSERT INTO Things (Name, Identifier, Value) VALUES ('TempLookOwner', 7, '" + c.owner + "')"});
+        ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+        EXPECT_EQ(db->execQuery("SELECT count(*) FROM Looks WHERE LookID=7").getIntField(0), c.kept ? 1 : 0);
+        EXPECT_EQ(TempRows::ownerIsRunning(c.owner), c.kept);
+        ShowFile::closeShow();
     }
 }

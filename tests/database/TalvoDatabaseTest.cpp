@@ -6,6 +6,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 TEST(TalvoDatabaseClosed, EveryStatementShowsTheNotOpenBox)
 {
     ScriptedPrompts prompts;
@@ -403,4 +411,96 @@ TEST_F(ShowDbTest, TextReadsOfRowsReplaceInvalidBytes)
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].getStringField("Name"), expected);
     EXPECT_EQ(prompts.count(), 0u);
+}
+
+namespace
+{
+// `sqlite3` on a show in a process of its own, holding the show's lock from
+// "BEGIN EXCLUSIVE" until the test ends.
+class LockingProcess
+{
+public:
+    explicit LockingProcess(const juce::File& show)
+    {
+        int input[2];
+        if (pipe(input) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(input[0], 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            ::close(input[0]);
+            ::close(input[1]);
+            execlp("sqlite3", "sqlite3", show.getFullPathName().toRawUTF8(), (char*)nullptr);
+            _exit(127);
+        }
+        ::close(input[0]);
+        toSqlite = input[1];
+        const std::string begin = "BEGIN EXCLUSIVE;\n";
+        if (pid < 0 || write(toSqlite, begin.data(), begin.size()) != (ssize_t)begin.size())
+            return;
+        // Held once a connection of this test can't even read.
+        for (int i = 0; i < 500 && !locked; ++i)
+        {
+            sqlite3* probe = nullptr;
+            sqlite3_open_v2(show.getFullPathName().toRawUTF8(), &probe, SQLITE_OPEN_READONLY, nullptr);
+            locked = (sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) &
+                      0xff) == SQLITE_BUSY;
+            sqlite3_close(probe);
+            if (!locked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~LockingProcess()
+    {
+        if (toSqlite >= 0)
+            ::close(toSqlite);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    LockingProcess(const LockingProcess&) = delete;
+    LockingProcess& operator=(const LockingProcess&) = delete;
+
+    pid_t pid = -1;
+    bool locked = false;
+
+private:
+    int toSqlite = -1;
+};
+} // namespace
+
+// Another program holds the show's lock while the program writes from the message
+// thread (a window's place, an edit): the write gives up after a short wait instead
+// of SQLite's minute, and one box says that the show is in use, and by what.
+TEST_F(ShowDbTest, AWriteWhileAnotherProgramHoldsTheShowSaysWhoAndDoesNotFreeze)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    LockingProcess other(showFile);
+    ASSERT_TRUE(other.locked);
+    prompts.clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    ThingModel things;
+    things.setStringThing("WindowPlace", "10 10 300 200");
+    things.setStringThing("WindowPlace", "20 20 300 200");
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    EXPECT_FALSE(db->lastStatementSucceeded());
+    // Far below the minute a write used to wait, whatever the machine's load.
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    const auto boxes = prompts.requests();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Show in use");
+    EXPECT_EQ(boxes[0].text, "The show file is in use by another program (sqlite3, process " +
+                                 juce::String(other.pid) +
+                                 "), so this change could not be saved. Try again once that program has "
+                                 "let go of the show.");
+    for (const auto& box : boxes)
+        EXPECT_EQ(box.title, "Show in use");
 }

@@ -1,3 +1,5 @@
+#include "support/FifoWatch.h"
+
 #include <gtest/gtest.h>
 
 #include "ScriptTestSupport.h"
@@ -44,6 +46,31 @@ TEST_F(PythonEngineTest, StartupScriptRunsFirstAndSharesTheMainNamespace)
     EXPECT_TRUE(first.contains("[Python engine] startup ran"));
     const auto log = folder.declare("import _DmxApi\n_DmxApi.TalvoWrite('shared %d' % (shared + 1))\n");
     EXPECT_TRUE(log.contains("[Python engine] shared 42")) << log;
+}
+
+// A start-up script that is no regular file is not read (a fifo would hold the script
+// thread for good, a device would feed it without end): the engine starts and runs the
+// scripts after it.
+TEST_F(PythonEngineTest, AStartupScriptThatIsNoRegularFileIsNotRead)
+{
+    for (const bool isFifo : {true, false})
+    {
+        SCOPED_TRACE(isFifo ? "a fifo" : "a device");
+        ScriptTestFolder macros;
+        const auto startup = macros.macros.getChildFile("System/Startup.py");
+        std::unique_ptr<FifoWatch> fifo;
+        if (isFifo)
+            fifo = std::make_unique<FifoWatch>(startup);
+        else
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(startup, true));
+        macros.start();
+        const auto log = macros.declare("import _DmxApi\n_DmxApi.TalvoWrite('after')\n");
+        EXPECT_TRUE(log.contains("[Python engine] Started!")) << log;
+        EXPECT_TRUE(log.contains("[Python engine] after")) << log;
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->openedForReading);
+        macros.engine.reset();
+    }
 }
 
 TEST_F(PythonEngineTest, DeclaresParametersThenRunsWithTheirValues)

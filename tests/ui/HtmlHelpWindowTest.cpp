@@ -9,6 +9,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 
+#include "support/FifoWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -248,6 +250,57 @@ TEST_F(HtmlHelpWindowTest, MissingPageIsAConsoleErrorAndNoBrowser)
     const auto console = takePendingConsoleText();
     EXPECT_TRUE(console.startsWith("Error: [Help]")) << console;
     EXPECT_TRUE(console.contains(support.getFile().getChildFile("Help/ClHelp.html").getFullPathName()));
+}
+
+// A page that is there but is no regular file (a fifo would hold the web view's or
+// the browser's reader for good, a device would feed it without end) is shown
+// nowhere: the console says so, and no window or browser opens.
+TEST_F(HtmlHelpWindowTest, APageThatIsNoRegularFileOpensNothing)
+{
+    const struct
+    {
+        const char* what;
+        bool inBrowser;
+        const char* kind; // "fifo", "device" or "folder"
+    } cases[] = {
+        {"a fifo, web view", false, "fifo"},     {"a fifo, browser", true, "fifo"},
+        {"a device, web view", false, "device"}, {"a device, browser", true, "device"},
+        {"a folder, web view", false, "folder"},
+    };
+    ASSERT_TRUE(page("").createDirectory());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = page("ClHelp.html");
+        file.deleteRecursively();
+        const juce::String kind(c.kind);
+        std::unique_ptr<FifoWatch> fifo;
+        if (kind == "fifo")
+            fifo = std::make_unique<FifoWatch>(file);
+        else if (kind == "device")
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(file, true));
+        else
+            ASSERT_TRUE(file.createDirectory());
+        if (c.inBrowser)
+            inBrowserEnv.set("1");
+        else
+            inBrowserEnv.unset();
+        launched.clear();
+        viewAddresses.clear();
+
+        juce::Component button;
+        EXPECT_EQ(HtmlHelpWindow::show(&button, "ClHelp.html", 600, 350, "Help"), nullptr);
+        EXPECT_TRUE(launched.isEmpty());
+        EXPECT_TRUE(viewAddresses.isEmpty());
+        const auto console = takePendingConsoleText();
+        EXPECT_TRUE(
+            console.startsWith("Error: [Help] The help page '" + file.getFullPathName() + "' is not a file"))
+            << console;
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->openedForReading);
+        fifo.reset();
+        file.deleteRecursively();
+    }
 }
 
 TEST_F(HtmlHelpWindowTest, ExistingPageOpensEveryTime)

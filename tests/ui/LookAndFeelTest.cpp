@@ -2,6 +2,9 @@
 #include "ui/ColourScheme.h"
 #include "ui/TalvoLookAndFeel.h"
 
+#include "support/FifoWatch.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -68,6 +71,17 @@ TEST(Splash, DescriptionDrawnOnTheShippedImage)
     EXPECT_TRUE(dark);
     EXPECT_EQ(getAppDescription(), "Ombra | build 1.9.4");
     EXPECT_FALSE(AppShell::makeSplashImage(shipped.getSiblingFile("missing.png")).isValid());
+}
+
+// A splash file that is a fifo would hold the start for good: it is not opened, and
+// the program starts without a splash.
+TEST(Splash, AFifoIsNotOpened)
+{
+    TempFolder folder;
+    FifoWatch fifo(folder.getFile().getChildFile("splash.png"));
+    ASSERT_TRUE(fifo.made);
+    EXPECT_FALSE(AppShell::makeSplashImage(fifo.fifo).isValid());
+    EXPECT_FALSE(fifo.openedForReading);
 }
 
 // The Show Control look draws button backgrounds and labels from kept pictures, and
