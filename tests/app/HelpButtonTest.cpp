@@ -1,4 +1,4 @@
-#include "app/AppGlobals.h"
+#include "app/HelpWindowTestSupport.h"
 #include "app/TalvoProApp.h"
 #include "commandline/CliPanel.h"
 #include "support/ProgramScenario.h"
@@ -16,25 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
-HtmlHelpWindow* openHelpWindow()
-{
-    for (auto* window : snapWindows)
-        if (auto* help = dynamic_cast<HtmlHelpWindow*>(window))
-            return help;
-    return nullptr;
-}
-} // namespace
-
 // The console's "?" clicked, the help window closed, and "?" again: the page shows in
 // the web view each time and the program goes on playing its show.
-#if defined(__has_feature)
-constexpr bool addressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitized = false;
-#endif
-
 TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
 {
     // The web view's WebKit child is a second instrumented program there, too slow

@@ -1,4 +1,4 @@
-#include "app/AppGlobals.h"
+#include "app/HelpWindowTestSupport.h"
 #include "commandline/CliPanel.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
@@ -14,20 +14,6 @@
 
 namespace
 {
-#if defined(__has_feature)
-constexpr bool addressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitized = false;
-#endif
-
-HtmlHelpWindow* openHelpWindow()
-{
-    for (auto* window : snapWindows)
-        if (auto* help = dynamic_cast<HtmlHelpWindow*>(window))
-            return help;
-    return nullptr;
-}
-
 struct HelpKeysCase
 {
     const char* what;
