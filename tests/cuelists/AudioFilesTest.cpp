@@ -597,6 +597,12 @@ TEST(AudioFiles, FlacAndOggHeadersMustAgreeWithTheirFrames)
         {"Ogg chain of stereo, stereo, then mono", AudioFileBytes::oggChain({stereo, stereo, mono})},
     };
     for (const auto& c : cases)
+    {
         EXPECT_TRUE(AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false)) == nullptr)
             << c.name;
+        // As a file of its kind, as a drop or a show's audio event opens it.
+        juce::TemporaryFile temp(juce::String(c.name).startsWith("FLAC") ? ".flac" : ".ogg");
+        ASSERT_TRUE(temp.getFile().replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_FALSE(AudioFiles::read(temp.getFile())) << c.name;
+    }
 }
