@@ -175,33 +175,39 @@ void CommandState::cuelistNumberSelect(int number)
 
 void CommandState::DeviceList::add(uint32_t device)
 {
-    places[device].at.push_back(added.size());
     added.push_back(device);
-    kept.push_back(true);
+    ++counts[device].added;
 }
 
 void CommandState::DeviceList::removeFirst(uint32_t device)
 {
-    const auto it = places.find(device);
-    if (it == places.end() || it->second.first == it->second.at.size())
-        return;
-    kept[it->second.at[it->second.first++]] = false;
+    if (const auto it = counts.find(device); it != counts.end() && it->second.removed < it->second.added)
+        ++it->second.removed;
 }
 
 std::vector<uint32_t> CommandState::DeviceList::numbers() const
 {
+    std::unordered_map<uint32_t, size_t> toSkip;
+    size_t kept = 0;
+    for (const auto& [device, count] : counts)
+    {
+        toSkip[device] = count.removed;
+        kept += count.added - count.removed;
+    }
     std::vector<uint32_t> list;
-    for (size_t i = 0; i < added.size(); ++i)
-        if (kept[i])
-            list.push_back(added[i]);
+    list.reserve(kept);
+    for (const auto device : added)
+        if (auto& skip = toSkip[device]; skip > 0)
+            --skip;
+        else
+            list.push_back(device);
     return list;
 }
 
 void CommandState::DeviceList::clear()
 {
     added.clear();
-    kept.clear();
-    places.clear();
+    counts.clear();
 }
 
 void CommandState::addOrRemove(uint32_t device)

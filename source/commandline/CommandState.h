@@ -148,18 +148,16 @@ public:
 private:
     // The device list as a line builds it: a pasted line may add and take away
     // thousands of devices, each step in constant time. Every number added, in order,
-    // with those taken away marked; and for each number the places of its entries
-    // still in the list, the first of them at `first`.
+    // and how often each was added and taken away. A "-" takes away the first of a
+    // number's entries still in the list, so those left are always its last ones.
     struct DeviceList
     {
-        struct Places
+        struct Count
         {
-            std::vector<size_t> at;
-            size_t first = 0;
+            size_t added = 0, removed = 0;
         };
         std::vector<uint32_t> added;
-        std::vector<bool> kept;
-        std::unordered_map<uint32_t, Places> places;
+        std::unordered_map<uint32_t, Count> counts;
 
         void add(uint32_t device);
         void removeFirst(uint32_t device);
