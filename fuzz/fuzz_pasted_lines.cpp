@@ -28,7 +28,8 @@ FakeCommandContext& show()
     return context;
 }
 
-void parsePaste(const juce::String& line, size_t slashes)
+// The number of entries in the line's device list.
+size_t parsePaste(const juce::String& line, size_t slashes)
 {
     auto& context = show();
     context.groupSelections.clear();
@@ -43,6 +44,7 @@ void parsePaste(const juce::String& line, size_t slashes)
                           juce::String(context.deviceSelections.size()));
     if (!context.deviceSelections.empty() && context.deviceSelections.back() != state.deviceNumbers)
         FuzzSupport::fail("the Device Browser holds another list than the line's", line.substring(0, 200));
+    return state.deviceNumbers.size();
 }
 } // namespace
 
@@ -59,12 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!text)
         return 0;
     const auto slashes = (size_t)std::count(data, data + size, (uint8_t)'/');
-    parsePaste(*text, slashes);
-    // The same text pasted as 16 copies: four times more than the larger pastes that
-    // froze the console.
-    juce::StringArray copies;
-    for (int i = 0; i < 16; ++i)
-        copies.add(*text);
-    parsePaste(copies.joinIntoString(" + "), 16 * slashes);
+    const auto entries = parsePaste(*text, slashes);
+    // The same text pasted as up to 16 copies: four times more than the larger pastes
+    // that froze the console, within a million entries (a few seconds here).
+    const auto copies = (int)std::clamp(1000000 / (entries + 1), (size_t)1, (size_t)16);
+    juce::StringArray paste;
+    for (int i = 0; i < copies; ++i)
+        paste.add(*text);
+    parsePaste(paste.joinIntoString(" + "), (size_t)copies * slashes);
     return 0;
 }
