@@ -5,13 +5,24 @@
 # system has no devices (scripts/test-alsa.conf).
 export OMBRA_LOOPBACK_ONLY=1
 TEST_HOME="$(mktemp -d)"
-# The help window's WebKit processes may outlive the test that started them by a few
-# seconds and then write their storage into this home: they are waited for (and
-# ended after 10 s) before it is removed, so that no folder is made again after it.
-# Never fails (the scripts run with -e and pipefail): processes come and go while
-# /proc is read.
+# Every process the run starts carries OMBRA_TEST_RUN, whatever home a test gives it
+# (the help window's WebKit processes carry the test's own temporary home, and may
+# outlive the test that started them by a few seconds, then write their storage
+# there): those still running when the script ends are waited for (and ended after
+# 10 s) before this home is removed, so that no folder is made again after it. The
+# search runs without what it looks for in its own environment, so that it never
+# finds itself, and never fails (the scripts run with -e and pipefail): processes
+# come and go while /proc is read.
+export OMBRA_TEST_RUN="$TEST_HOME"
 leftover_processes() {
-  { grep -lzxF "HOME=$TEST_HOME" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3
+  local found file pid
+  found="$(env -u OMBRA_TEST_RUN HOME=/ grep -lzxF -e "OMBRA_TEST_RUN=$TEST_HOME" -e "HOME=$TEST_HOME" \
+    /proc/[0-9]*/environ 2>/dev/null || true)"
+  for file in $found; do
+    pid="${file#/proc/}"
+    pid="${pid%/environ}"
+    [ "$pid" = "$$" ] || echo "$pid"
+  done
 }
 remove_test_home() {
   local pids

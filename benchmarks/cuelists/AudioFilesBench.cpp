@@ -60,3 +60,15 @@ void BM_OpenAiffWithMarkers(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAiffWithMarkers)->Arg(16383)->Arg(4 * 16383)->Unit(benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// Opening a FLAC file of `range(0)` seconds of stereo: its frames are decoded once
+// and checked against its header before JUCE is given it. The cost must grow with
+// the length no faster than it: compare 30 s and 120 s.
+void BM_OpenFlac(benchmark::State& state)
+{
+    openFile(state, AudioFileBytes::encoded(juce::FlacAudioFormat(), (double)state.range(0)), ".flac");
+}
+BENCHMARK(BM_OpenFlac)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -32,17 +32,19 @@ bool CommandState::parseLine(const juce::String& line)
     parsing = true;
     const bool parsed = parser::parse_the_cmd(*this, text, text + line.getNumBytesAsUTF8());
     parsing = false;
+    numbersInUse.reset();
+    deviceNumbers = devices.numbers();
     flushSelection();
     return parsed;
 }
 
 void CommandState::flushSelection()
 {
-    if (!pendingSelection)
+    if (!selectionPending)
         return;
-    const auto numbers = std::move(*pendingSelection);
-    pendingSelection.reset();
-    context.selectDevicesByNumber(numbers);
+    selectionPending = false;
+    deviceNumbers = devices.numbers();
+    context.selectDevicesByNumber(deviceNumbers);
 }
 
 void CommandState::resetForParse()
@@ -50,6 +52,8 @@ void CommandState::resetForParse()
     commandType = CmdNone;
     addMode = true;
     deviceNumbers.clear();
+    devices.clear();
+    selectionPending = false;
 }
 
 void CommandState::prompt(const char* text)
@@ -169,22 +173,59 @@ void CommandState::cuelistNumberSelect(int number)
 
 // --- Device lists ---
 
+void CommandState::DeviceList::add(uint32_t device)
+{
+    added.push_back(device);
+    ++counts[device].added;
+}
+
+void CommandState::DeviceList::removeFirst(uint32_t device)
+{
+    if (const auto it = counts.find(device); it != counts.end() && it->second.removed < it->second.added)
+        ++it->second.removed;
+}
+
+std::vector<uint32_t> CommandState::DeviceList::numbers() const
+{
+    std::unordered_map<uint32_t, size_t> toSkip;
+    size_t kept = 0;
+    for (const auto& [device, count] : counts)
+    {
+        toSkip[device] = count.removed;
+        kept += count.added - count.removed;
+    }
+    std::vector<uint32_t> list;
+    list.reserve(kept);
+    for (const auto device : added)
+        if (auto& skip = toSkip[device]; skip > 0)
+            --skip;
+        else
+            list.push_back(device);
+    return list;
+}
+
+void CommandState::DeviceList::clear()
+{
+    added.clear();
+    counts.clear();
+}
+
 void CommandState::addOrRemove(uint32_t device)
 {
     if (addMode)
-        deviceNumbers.push_back(device);
-    else if (const auto it = std::find(deviceNumbers.begin(), deviceNumbers.end(), device);
-             it != deviceNumbers.end())
-        deviceNumbers.erase(it);
+        devices.add(device);
+    else
+        devices.removeFirst(device);
 }
 
 void CommandState::applySelection()
 {
     commandType = CmdSelection;
-    if (parsing)
-        pendingSelection = deviceNumbers;
-    else
-        context.selectDevicesByNumber(deviceNumbers);
+    // While a line is parsed the Device Browser takes its selection once, at its end
+    // (or before a group it names).
+    selectionPending = true;
+    if (!parsing)
+        flushSelection();
 }
 
 void CommandState::rangeSingle(int device)
@@ -205,10 +246,21 @@ void CommandState::rangeStart(int device)
 void CommandState::rangeEnd(int device)
 {
     // Only numbers that devices carry: "1/2147483647" must not walk two billion
-    // numbers, and a number no device carries would select nothing anyway.
-    for (const auto inUse : context.deviceNumbersInUse())
-        if (rangeFirst <= static_cast<int32_t>(inUse) && static_cast<int32_t>(inUse) <= device)
-            addOrRemove(inUse);
+    // numbers, and a number no device carries would select nothing anyway. Numbers
+    // are signed as typed.
+    const auto bySign = [](uint32_t a, uint32_t b)
+    { return static_cast<int32_t>(a) < static_cast<int32_t>(b); };
+    if (!numbersInUse || !parsing)
+    {
+        numbersInUse = context.deviceNumbersInUse();
+        std::sort(numbersInUse->begin(), numbersInUse->end(), bySign);
+        numbersInUse->erase(std::unique(numbersInUse->begin(), numbersInUse->end()), numbersInUse->end());
+    }
+    if (rangeFirst <= device)
+        for (auto it = std::lower_bound(numbersInUse->begin(), numbersInUse->end(),
+                                        static_cast<uint32_t>(rangeFirst), bySign);
+             it != numbersInUse->end() && static_cast<int32_t>(*it) <= device; ++it)
+            addOrRemove(*it);
     applySelection();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // What a statement asks for. The values are fixed; 2, 4 and 5 are not used.
@@ -145,9 +146,30 @@ public:
     void fxParam(double value) override;
 
 private:
-    // While a line is parsed, the selection it has made so far.
+    // The device list as a line builds it: a pasted line may add and take away
+    // thousands of devices, each step in constant time. Every number added, in order,
+    // and how often each was added and taken away. A "-" takes away the first of a
+    // number's entries still in the list, so those left are always its last ones.
+    struct DeviceList
+    {
+        struct Count
+        {
+            size_t added = 0, removed = 0;
+        };
+        std::vector<uint32_t> added;
+        std::unordered_map<uint32_t, Count> counts;
+
+        void add(uint32_t device);
+        void removeFirst(uint32_t device);
+        std::vector<uint32_t> numbers() const;
+        void clear();
+    };
+    DeviceList devices;
+    // While a line is parsed: whether it has made a selection since the Device
+    // Browser last took one, and the device numbers in use, sorted, asked for once.
     bool parsing = false;
-    std::optional<std::vector<uint32_t>> pendingSelection;
+    bool selectionPending = false;
+    std::optional<std::vector<uint32_t>> numbersInUse;
     CommandContext& context;
 
     void prompt(const char* text);

@@ -2,6 +2,8 @@
 
 #include "base/RegularFile.h"
 #include "base/Utf8Text.h"
+#include "cuelists/FlacStreamCheck.h"
+#include "cuelists/OggStreamCheck.h"
 #include "cuelists/SharedAudio.h"
 
 #include <algorithm>
@@ -421,47 +423,6 @@ void walkAiff(juce::InputStream& in, Verdict& verdict)
     }
 }
 
-// libvorbisfile opens a chain of Ogg streams (one played after another) by calling
-// itself once for each stream, reading every stream's headers on the way: a few MB
-// of small chained streams cost it seconds on each open, and enough of them overflow
-// the stack. Each stream begins with a page marked as its first; the file is
-// searched for those pages as libvorbisfile searches for pages (garbage between
-// them included), and one of more streams than any recording has is refused.
-// libvorbisfile looks for a first page only in a file's first 64 KiB (a WAV may hold
-// an Ogg stream); a file without one there is not searched further.
-constexpr int maxOggStreams = 256;
-
-void walkOgg(juce::InputStream& in, Verdict& verdict)
-{
-    constexpr size_t block = 1 << 16, header = 6; // "OggS", version 0, flags
-    std::vector<char> buffer(block + header);
-    size_t kept = 0;
-    int streams = 0;
-    bool pages = false;
-    for (int n; (n = in.read(buffer.data() + kept, (int)block)) > 0;)
-    {
-        const size_t size = kept + (size_t)n;
-        const char* at = buffer.data();
-        const char* const end = buffer.data() + size;
-        while (end - at >= (std::ptrdiff_t)header &&
-               (at = static_cast<const char*>(std::memchr(at, 'O', (size_t)(end - at - (header - 1))))) !=
-                   nullptr)
-        {
-            pages = pages || is(at, "OggS");
-            if (is(at, "OggS") && at[4] == 0 && (at[5] & 2) != 0 && ++streams > maxOggStreams)
-            {
-                verdict.refused = true;
-                return;
-            }
-            ++at;
-        }
-        if (!pages)
-            return;
-        kept = std::min(size, header - 1);
-        std::memmove(buffer.data(), end - kept, kept);
-    }
-}
-
 // Refuses a file, or names the chunks JUCE is not to be shown, by its first bytes.
 Verdict walk(juce::InputStream& in)
 {
@@ -474,9 +435,6 @@ Verdict walk(juce::InputStream& in)
         walkWav(in, verdict);
     else if (is(magic, "FORM"))
         walkAiff(in, verdict);
-    in.setPosition(start);
-    if (!verdict.refused)
-        walkOgg(in, verdict);
     in.setPosition(start);
     std::sort(verdict.hidden.begin(), verdict.hidden.end());
     return verdict;
@@ -522,6 +480,17 @@ std::unique_ptr<juce::InputStream> shown(std::unique_ptr<juce::InputStream> in)
     if (verdict.hidden.empty())
         return in;
     return std::make_unique<HidingStream>(std::move(in), std::move(verdict.hidden));
+}
+
+// Where JUCE's reader of a format trusts the header over the frames or streams
+// that follow it, those are walked first.
+bool formatAgrees(juce::AudioFormat& format, juce::InputStream& in)
+{
+    if (dynamic_cast<juce::FlacAudioFormat*>(&format) != nullptr)
+        return FlacStreamCheck::agrees(in);
+    if (dynamic_cast<juce::OggVorbisAudioFormat*>(&format) != nullptr)
+        return OggStreamCheck::agrees(in);
+    return true;
 }
 
 std::unique_ptr<juce::AudioFormatReader> accepted(juce::AudioFormatReader* created, juce::int64 streamBytes)
@@ -580,6 +549,8 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
         in = shown(std::move(in));
         if (in == nullptr)
             return nullptr;
+        if (!formatAgrees(*format, *in))
+            return nullptr;
         if (auto reader = accepted(format->createReaderFor(in.release(), true), bytes))
             return reader;
     }
@@ -594,7 +565,23 @@ std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream>
     in = shown(std::move(in));
     if (in == nullptr)
         return nullptr;
-    return accepted(SharedAudio::formats().createReaderFor(std::move(in)), bytes);
+    // Each format in turn from where the bytes start, as JUCE's format manager tries
+    // them.
+    const auto start = in->getPosition();
+    auto& formats = SharedAudio::formats();
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto& format = *formats.getKnownFormat(i);
+        in->setPosition(start);
+        if (!formatAgrees(format, *in))
+            return nullptr;
+        if (auto* reader = format.createReaderFor(in.get(), false))
+        {
+            in.release(); // the reader's now
+            return accepted(reader, bytes);
+        }
+    }
+    return nullptr;
 }
 
 std::optional<Facts> read(const juce::File& file)

@@ -70,6 +70,39 @@ TEST_F(CommandStateTest, DeviceListsAddAndRemoveLeftToRightAndSelectLive)
     EXPECT_EQ(show.prompt, "Select devices (e.g. 1/20 + 30/35 +234 - 4/6 - 6)");
 }
 
+// A pasted line may hold thousands of ranges: the show (a database query in the
+// program) is asked for its devices once per line, and the terms still apply left
+// to right, a "-" taking away the first of a device's entries.
+TEST_F(CommandStateTest, ALineOfManyRangesAsksTheShowForItsDevicesOnce)
+{
+    struct Case
+    {
+        const char* line;
+        std::vector<uint32_t> selected;
+    };
+    const Case cases[] = {
+        {"1/10 + 20/30 - 5/6 + 38/50 @ 50",
+         []
+         {
+             auto all = numbers(1, 4);
+             for (const auto& more : {numbers(7, 10), numbers(20, 30), numbers(38, 40)})
+                 all.insert(all.end(), more.begin(), more.end());
+             return all;
+         }()},
+        {"3/5 + 3/5 - 4/4 + 4/4 on", {3, 5, 3, 4, 5, 4}},
+        {"1/40 - 1/40 + 2/3 - 3/3 + 3/3", {2, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        show.devicesInUseAsked = 0;
+        state.parseLine(c.line);
+        EXPECT_EQ(show.devicesInUseAsked, 1) << c.line;
+        EXPECT_EQ(state.deviceNumbers, c.selected) << c.line;
+        ASSERT_FALSE(show.deviceSelections.empty()) << c.line;
+        EXPECT_EQ(show.deviceSelections.back(), c.selected) << c.line;
+    }
+}
+
 TEST_F(CommandStateTest, TypingADeviceNumberSelectsEachPrefix)
 {
     for (const char* line : {"1", "12"})

@@ -42,7 +42,12 @@ struct FakeCommandContext : CommandContext
     }
     bool findCuelistByName(const juce::String& name) override { return cuelistNames.count(name) != 0; }
     bool findCuelistByNumber(int number) override { return cuelistNumbers.count(number) != 0; }
-    std::vector<uint32_t> deviceNumbersInUse() override { return devicesInUse; }
+    int devicesInUseAsked = 0;
+    std::vector<uint32_t> deviceNumbersInUse() override
+    {
+        ++devicesInUseAsked;
+        return devicesInUse;
+    }
     void selectDevicesByGroup(int groupId) override { groupSelections.push_back(groupId); }
     void selectDevicesByNumber(const std::vector<uint32_t>& numbers) override
     {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 // WAV and AIFF files built byte by byte, with the metadata chunks a test gives them:
 // well-formed ones and the hostile files the readers have met.
@@ -179,27 +180,29 @@ inline juce::MemoryBlock markersClaimingMore(int chunks)
     return aiff({extra.getMemoryBlock()}, 100);
 }
 
-// `seconds` of a 440 Hz tone, with a little noise, at 44.1 kHz in stereo, written by
-// JUCE's writer of `format` (FLAC, Ogg Vorbis).
-inline juce::MemoryBlock encoded(juce::AudioFormat&& format, double seconds)
+// `seconds` of a 440 Hz tone, with a little noise, in 16-bit samples (at 44.1 kHz
+// in stereo unless told), written by JUCE's writer of `format` (FLAC, Ogg Vorbis).
+inline juce::MemoryBlock encoded(juce::AudioFormat&& format, double seconds, int channels = 2,
+                                 double rate = 44100.0)
 {
     juce::MemoryBlock bytes;
     {
         auto* out = new juce::MemoryOutputStream(bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(out, 44100.0, 2, 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format.createWriterFor(out, rate, (unsigned)channels, 16, {}, 0));
         if (writer == nullptr)
         {
             delete out;
             return {};
         }
-        const int frames = (int)(seconds * 44100);
-        juce::AudioBuffer<float> buffer(2, frames);
+        const int frames = (int)(seconds * rate);
+        juce::AudioBuffer<float> buffer(channels, frames);
         juce::Random random(1);
         for (int i = 0; i < frames; ++i)
-            for (int channel = 0; channel < 2; ++channel)
+            for (int channel = 0; channel < channels; ++channel)
                 buffer.setSample(
                     channel, i,
-                    0.5f * std::sin(juce::MathConstants<float>::twoPi * 440.0f * (float)i / 44100.0f) +
+                    0.5f * std::sin(juce::MathConstants<float>::twoPi * 440.0f * (float)i / (float)rate) +
                         0.05f * (random.nextFloat() - 0.5f));
         writer->writeFromAudioSampleBuffer(buffer, 0, frames);
     }
@@ -236,9 +239,9 @@ inline juce::MemoryBlock withFlacBlocks(const juce::MemoryBlock& flac,
     return out.getMemoryBlock();
 }
 
-// `links` copies of an Ogg stream one after another, each a stream of its own
-// (a serial number of its own in every page, and the page checksums made again).
-inline juce::MemoryBlock oggChain(const juce::MemoryBlock& ogg, int links)
+// Ogg streams one after another, each a stream of its own (a serial number of its
+// own in every page, and the page checksums made again).
+inline juce::MemoryBlock oggChain(const std::vector<juce::MemoryBlock>& streams)
 {
     const auto crc = [](const unsigned char* data, size_t size)
     {
@@ -252,9 +255,9 @@ inline juce::MemoryBlock oggChain(const juce::MemoryBlock& ogg, int links)
         return value;
     };
     juce::MemoryOutputStream out;
-    for (int link = 0; link < links; ++link)
+    for (size_t link = 0; link < streams.size(); ++link)
     {
-        juce::MemoryBlock copy(ogg);
+        juce::MemoryBlock copy(streams[link]);
         auto* bytes = static_cast<unsigned char*>(copy.getData());
         for (size_t at = 0; at + 27 <= copy.getSize() && std::memcmp(bytes + at, "OggS", 4) == 0;)
         {
@@ -276,5 +279,11 @@ inline juce::MemoryBlock oggChain(const juce::MemoryBlock& ogg, int links)
         out << copy;
     }
     return out.getMemoryBlock();
+}
+
+// `links` copies of an Ogg stream one after another.
+inline juce::MemoryBlock oggChain(const juce::MemoryBlock& ogg, int links)
+{
+    return oggChain(std::vector<juce::MemoryBlock>((size_t)links, ogg));
 }
 } // namespace AudioFileBytes

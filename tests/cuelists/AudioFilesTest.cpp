@@ -498,6 +498,28 @@ TEST(AudioFiles, CueMetadataReachesJuceOnlyUpToASmallCount)
     }
 }
 
+namespace
+{
+// A FLAC file's header (STREAMINFO, its first metadata block, from byte 8) with the
+// field at `bit` (counted from the block's first bit, `width` bits, big-endian) set
+// to `value`; the frames are left as they are.
+juce::MemoryBlock withStreamInfo(const juce::MemoryBlock& flac, int bit, int width, juce::uint64 value)
+{
+    juce::MemoryBlock copy(flac);
+    auto* bytes = static_cast<unsigned char*>(copy.getData()) + 8;
+    for (int i = 0; i < width; ++i)
+    {
+        const int at = bit + i;
+        const auto mask = (unsigned char)(0x80 >> (at % 8));
+        if (((value >> (width - 1 - i)) & 1) != 0)
+            bytes[at / 8] |= mask;
+        else
+            bytes[at / 8] &= (unsigned char)~mask;
+    }
+    return copy;
+}
+} // namespace
+
 // FLAC and Ogg Vorbis files written by JUCE's own writers open, with metadata blocks
 // of a few MB (libFLAC skips them in linear time, and JUCE's FLAC reader takes no
 // text from them). libvorbisfile opens a chain of Ogg streams by calling itself once
@@ -522,6 +544,7 @@ TEST(AudioFiles, FlacAndOggFilesOpenAndLongOggChainsAreRefused)
          withFlacBlocks(flac,
                         {{3, juce::MemoryBlock(18 * 200000, true)}, {1, juce::MemoryBlock(1 << 20, true)}}),
          44100},
+        {"FLAC whose header leaves the length unknown", withStreamInfo(flac, 108, 36, 0), 44100},
         {"Ogg Vorbis", ogg, 44100},
         {"two chained Ogg streams", oggChain(tinyOgg, 2), 2 * 441},
         {"1,000 chained Ogg streams", oggChain(tinyOgg, 1000), -1},
@@ -532,5 +555,54 @@ TEST(AudioFiles, FlacAndOggFilesOpenAndLongOggChainsAreRefused)
         EXPECT_EQ(reader == nullptr ? -1 : reader->lengthInSamples, c.frames) << c.name;
         if (reader != nullptr)
             EXPECT_EQ(reader->numChannels, 2u) << c.name;
+    }
+}
+
+// JUCE's FLAC and Ogg readers take the channels, sample size and rate from a file's
+// header and copy that many channels out of whatever libFLAC or libvorbis decodes:
+// a header naming more channels than the frames carry had them read channel
+// pointers that were never set. A header that disagrees with the frames (or, in an
+// Ogg chain, with a later stream) is refused; the frames of 1 s of stereo written
+// by JUCE are 4,096 samples each, the last 3,140.
+TEST(AudioFiles, FlacAndOggHeadersMustAgreeWithTheirFrames)
+{
+    const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    const auto stereo = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.2);
+    const auto mono = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.2, 1);
+    const auto at48k = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.2, 2, 48000.0);
+    ASSERT_GT(flac.getSize(), 0u);
+    ASSERT_GT(mono.getSize(), 0u);
+    // Bit offsets in STREAMINFO: least and most samples per frame, least and most
+    // bytes per frame, rate, channels less one, bits per sample less one, total.
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] = {
+        {"FLAC header of 1 channel", withStreamInfo(flac, 100, 3, 0)},
+        {"FLAC header of 3 channels", withStreamInfo(flac, 100, 3, 2)},
+        {"FLAC header of 6 channels", withStreamInfo(flac, 100, 3, 5)},
+        {"FLAC header of 8 channels", withStreamInfo(flac, 100, 3, 7)},
+        {"FLAC header of 8-bit samples", withStreamInfo(flac, 103, 5, 7)},
+        {"FLAC header of 24-bit samples", withStreamInfo(flac, 103, 5, 23)},
+        {"FLAC header of 48 kHz", withStreamInfo(flac, 80, 20, 48000)},
+        {"FLAC header of 22.05 kHz", withStreamInfo(flac, 80, 20, 22050)},
+        {"FLAC header of at most 1,024 samples a frame", withStreamInfo(flac, 16, 16, 1024)},
+        {"FLAC header of at least 8,192 samples a frame", withStreamInfo(flac, 0, 16, 8192)},
+        {"FLAC header of 2 s", withStreamInfo(flac, 108, 36, 88200)},
+        {"FLAC header of 0.5 s", withStreamInfo(flac, 108, 36, 22050)},
+        {"Ogg chain of stereo, then mono", AudioFileBytes::oggChain({stereo, mono})},
+        {"Ogg chain of 44.1 kHz, then 48 kHz", AudioFileBytes::oggChain({stereo, at48k})},
+        {"Ogg chain of stereo, stereo, then mono", AudioFileBytes::oggChain({stereo, stereo, mono})},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false)) == nullptr)
+            << c.name;
+        // As a file of its kind, as a drop or a show's audio event opens it.
+        juce::TemporaryFile temp(juce::String(c.name).startsWith("FLAC") ? ".flac" : ".ogg");
+        ASSERT_TRUE(temp.getFile().replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_FALSE(AudioFiles::read(temp.getFile())) << c.name;
     }
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// libvorbisfile plays a chain of Ogg streams one after another, and JUCE's Ogg
+// reader takes the channel count and rate of the first stream for all of them: a
+// later stream of fewer channels has it copy channels libvorbis never decoded. It
+// also opens such a chain by calling itself once per stream. A file is checked here
+// before JUCE's reader is made of it.
+namespace OggStreamCheck
+{
+// libvorbisfile opens a chain by reading every stream's headers, recursing once per
+// stream: more streams than any recording has are refused.
+constexpr int maxStreams = 256;
+
+// Whether `in`, read from its current position, holds no more than `maxStreams`
+// streams whose Vorbis identification headers all name the channels and rate of the
+// first. The position is left where it was.
+bool agrees(juce::InputStream& in);
+} // namespace OggStreamCheck
