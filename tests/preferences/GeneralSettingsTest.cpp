@@ -110,8 +110,9 @@ TEST_F(GeneralSettingsTest, TheOscAddressIsReadOnlyAsFarAsItIsSent)
     {
         SCOPED_TRACE(c.name);
         ThingModel().saveThings("OscOutAdd", {c.stored});
-        EXPECT_EQ(GeneralSettings::read(24.0, {12.0f, 16.0f, 16.0f}).oscOutAddress,
-                  c.stored.substring(0, 256));
+        const auto shown = GeneralSettings::read(24.0, {12.0f, 16.0f, 16.0f}).oscOutAddress;
+        EXPECT_EQ(shown.length(), OscSend::maxAddressLength);
+        EXPECT_TRUE(c.stored.startsWith(shown));
     }
 }
 
