@@ -1,5 +1,7 @@
+#include "base/TermMsg.h"
 #include "engine/DmxEngine.h"
 #include "engine/EngineLocks.h"
+#include "engine/EngineOutputs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,3 +160,20 @@ static void BM_Frame32LayersPlayingCuelistsMidFade(benchmark::State& state)
     state.counters["budget_ms"] = 1.25;
 }
 BENCHMARK(BM_Frame32LayersPlayingCuelistsMidFade)->Unit(benchmark::kMicrosecond);
+
+// Opening the outputs of a show of 1,250 and 5,000 Art-Net rows (5,000 cost both
+// programs more than a core): the rows past the 64 nodes driven are read and left out.
+static void BM_OpenOutputRows(benchmark::State& st)
+{
+    const auto quiet = takePendingConsoleText;
+    std::vector<juce::String> rows((size_t)st.range(0), "1|ARTNET|1|6454|127.0.0.1|0|0");
+    EngineOutputs outputs;
+    for (auto _ : st)
+    {
+        outputs.open(rows);
+        outputs.close();
+        quiet();
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_OpenOutputRows)->Arg(1250)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -266,7 +266,7 @@ juce::PopupMenu AppCommands::getMenuForIndex(int index, const juce::String&)
         const auto setting = host.getSetting("language");
         languages.addItem(englishItem, "English", true, setting.isEmpty() || setting == "English");
         const auto files = host.getLanguageFiles();
-        for (int i = 0; i < files.size(); ++i)
+        for (int i = 0; i < files.size() && firstLanguageItem + i <= lastLanguageItem; ++i)
         {
             const auto name = files[i].getFileNameWithoutExtension();
             if (name != "master")
@@ -296,7 +296,7 @@ void AppCommands::selectMenuItem(int id)
         host.setSetting("language", "English");
         host.languageChanged();
     }
-    else if (id > englishItem && id < 1200)
+    else if (id >= firstLanguageItem && id <= lastLanguageItem)
     {
         const auto files = host.getLanguageFiles();
         const int index = id - firstLanguageItem;

@@ -28,7 +28,9 @@ public:
     {
         firstRecentShowItem = 100,
         englishItem = 1000,
-        firstLanguageItem = 1001
+        firstLanguageItem = 1001,
+        // The menu's language items end here: the files after the 199th are not listed.
+        lastLanguageItem = 1199
     };
 
     // What the commands need of the rest of the program.

@@ -4,11 +4,22 @@ namespace RecentShows
 {
 juce::StringArray parse(const juce::String& stored)
 {
-    auto list = juce::StringArray::fromLines(stored);
-    list.removeEmptyStrings(false);
-    list.removeDuplicates(false);
-    while (list.size() > maxEntries)
-        list.remove(list.size() - 1);
+    // The list is written with at most maxEntries lines: only those are read, whatever
+    // else the settings file holds after them.
+    juce::StringArray list;
+    auto p = stored.getCharPointer();
+    for (int line = 0; line < maxEntries && !p.isEmpty(); ++line)
+    {
+        auto end = p;
+        while (!end.isEmpty() && *end != '\n')
+            ++end;
+        auto entry = juce::String(p, end);
+        if (entry.endsWithChar('\r'))
+            entry = entry.dropLastCharacters(1);
+        if (entry.isNotEmpty() && entry.getNumBytesAsUTF8() <= maxPathBytes && !list.contains(entry))
+            list.add(entry);
+        p = end.isEmpty() ? end : end + 1;
+    }
     return list;
 }
 

@@ -8,7 +8,11 @@ namespace RecentShows
 {
 constexpr int maxEntries = 10;
 constexpr int firstMenuItemId = 100;
+// A longer line names no file on this system.
+constexpr size_t maxPathBytes = 4096;
 
+// The entries of the stored text's first maxEntries lines: empty lines, repeats and
+// lines longer than a path are left out.
 juce::StringArray parse(const juce::String& stored);
 // The stored text after opening path: moved (or added) to the front.
 juce::String withShowAtFront(const juce::String& stored, const juce::String& path);

@@ -67,15 +67,25 @@ void EngineOutputs::open(const std::vector<juce::String>& outputRows)
         return;
     }
 
+    int leftOut = 0;
     for (const auto& row : outputRows)
     {
         const DmxOutputRecord record = DmxOutputRecord::read(row);
+        const bool usb =
+            record.kind == DmxOutputRecord::Kind::link || record.kind == DmxOutputRecord::Kind::link2;
+        if ((usb && usbOutputs.size() >= maxUsbOutputs) ||
+            (!usb && record.kind == DmxOutputRecord::Kind::artnet &&
+             artnetOutputs.size() >= maxArtnetOutputs))
+        {
+            ++leftOut;
+            continue;
+        }
         if (record.kind == DmxOutputRecord::Kind::artnet && record.isUsable())
         {
             const juce::ScopedLock ol(outputsCritSect);
             openArtnet(record);
         }
-        else if (record.kind == DmxOutputRecord::Kind::link || record.kind == DmxOutputRecord::Kind::link2)
+        else if (usb)
         {
             // Connecting probes the interface for seconds and may show a box; the engine
             // thread keeps sending to the other outputs meanwhile, so the lock is taken
@@ -86,4 +96,8 @@ void EngineOutputs::open(const std::vector<juce::String>& outputRows)
             usbOutputs.push_back(std::move(usb));
         }
     }
+    if (leftOut > 0)
+        TermMsg("Error: " + juce::String(leftOut) + " DMX output connections were left out: at most " +
+                juce::String(maxArtnetOutputs) + " Art-Net nodes and " + juce::String(maxUsbOutputs) +
+                " USB interfaces are driven");
 }

@@ -21,6 +21,11 @@ public:
     EngineOutputs(const EngineOutputs&) = delete;
     EngineOutputs& operator=(const EngineOutputs&) = delete;
 
+    // The engine sends 8 universes: each to up to 8 nodes, and one USB interface at
+    // least per universe. Rows past these bounds, in row order, are left out.
+    static constexpr size_t maxArtnetOutputs = 64;
+    static constexpr size_t maxUsbOutputs = 8;
+
     // Replaces the connections with those of the "DmxOutput" rows ("ThingID|Value"
     // texts); none at all is told to the user.
     void open(const std::vector<juce::String>& outputRows);

@@ -2,6 +2,7 @@
 
 #include "database/ThingModel.h"
 #include "engine/DmxOutputRecord.h"
+#include "remote/OscSend.h"
 #include "ui/ColourScheme.h"
 
 #include <charconv>
@@ -87,7 +88,9 @@ GeneralSettings::Shown GeneralSettings::read(double currentFrameRate, std::array
     shown.playImmediately = readSwitch("CuelistPlayImmediate", 0) == 1;
     shown.oscOn = readSwitch("OscOn", 0) != 0;
     shown.oscIn = things.getIntThing("OscIn", 8000);
-    shown.oscOutAddress = things.getStringThing("OscOutAdd", "127.0.0.1");
+    // Cut where the sender cuts it: the field shows what is sent to.
+    shown.oscOutAddress =
+        things.getStringThing("OscOutAdd", "127.0.0.1").substring(0, OscSend::maxAddressLength);
     shown.oscOut = things.getIntThing("OscOut", 8001);
     return shown;
 }

@@ -6,7 +6,7 @@
 
 // One fixture import behind a modal progress window: the fetch runs on the window's
 // worker thread, the write on the message thread once the worker has ended. A cancel
-// waits for the worker instead of killing it: the fetch stops at the next mode, and
+// waits for the worker instead of killing it: the fetch stops before its next request, and
 // every request it makes meanwhile is bounded by the client's time-outs.
 class ImportOneTask : public juce::ThreadWithProgressWindow, private FixtureImport::Progress
 {

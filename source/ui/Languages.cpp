@@ -88,14 +88,24 @@ std::unique_ptr<juce::LocalisedStrings> translationFromText(const juce::String& 
         lines.clear();
     }
     std::unordered_map<juce::String, juce::String> entries;
-    juce::StringArray header;
+    // JUCE's reader takes the last language line, and tidies its whole list of country
+    // codes again for each countries line, which costs their square: the header is read
+    // here, each line once.
+    juce::String languageLine;
+    juce::StringArray countries;
     for (const auto& line : lines)
     {
         const auto trimmed = line.trim();
         if (!trimmed.startsWithChar('"'))
         {
-            if (trimmed.startsWithIgnoreCase("language:") || trimmed.startsWithIgnoreCase("countries:"))
-                header.add(trimmed);
+            if (trimmed.startsWithIgnoreCase("language:"))
+                languageLine = trimmed;
+            else if (trimmed.startsWithIgnoreCase("countries:") &&
+                     countries.size() < Languages::maxCountryCodes)
+                for (const auto& token : juce::StringArray::fromTokens(trimmed.substring(10).trim(), true))
+                    if (const auto code = token.trim();
+                        code.isNotEmpty() && countries.size() < Languages::maxCountryCodes)
+                        countries.add(code);
             continue;
         }
         const int close = closingQuote(trimmed, 1);
@@ -113,9 +123,10 @@ std::unique_ptr<juce::LocalisedStrings> translationFromText(const juce::String& 
         if (translated.isNotEmpty())
             entries[original] = translated; // the last line for a text wins, as in JUCE's reader
     }
-    auto strings = std::make_unique<juce::LocalisedStrings>(header.joinIntoString("\n"), false);
-    // The object's own table, which JUCE hands out as const only; it is not const.
+    auto strings = std::make_unique<juce::LocalisedStrings>(languageLine, false);
+    // The object's own tables, which JUCE hands out as const only; they are not const.
     const_cast<juce::StringPairArray&>(strings->getMappings()).addUnorderedMap(entries);
+    const_cast<juce::StringArray&>(strings->getCountryCodes()).swapWith(countries);
     return strings;
 }
 } // namespace

@@ -23,6 +23,8 @@ public:
     static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
     // Lines that hold anything (a blank line is no line here).
     static constexpr int maxLines = 10000;
+    // The country codes a translation names: there are fewer countries than this.
+    static constexpr int maxCountryCodes = 256;
 
     // Loads the translation named `name` (file name without extension) as the current
     // translation: the first file getLanguageFiles lists under that name, as the

@@ -1,6 +1,7 @@
 #include "ui/StoredSettings.h"
 
 #include "base/AppPaths.h"
+#include "base/RegularFile.h"
 #include "base/TermMsg.h"
 #include "base/Utf8Text.h"
 #include "base/XmlChecks.h"
@@ -65,6 +66,55 @@ void cleanSettingsFile(const juce::File& file)
         return;
     file.replaceWithData(clean.data(), clean.size());
 }
+
+// The settings file as JUCE keeps it, with every value that changes while the program
+// runs put through the same gate as the values read at start. JUCE parses each value
+// again when it writes the file, so an unchecked value could hang the writer or leave
+// a file the next start cannot read.
+class CheckedPropertiesFile : public juce::PropertiesFile
+{
+public:
+    using juce::PropertiesFile::PropertiesFile;
+
+    // The values as loaded count as checked: the start-up pass in flush sees to them.
+    void markAllChecked()
+    {
+        const juce::ScopedLock lock(getLock());
+        checked = getAllProperties();
+    }
+
+protected:
+    // Called by every write (set, remove, add), under the set's lock.
+    void propertyChanged() override
+    {
+        auto& all = getAllProperties();
+        juce::StringArray left;
+        for (int i = 0; i < all.size(); ++i)
+        {
+            const auto& key = all.getAllKeys()[i];
+            const auto& value = all.getAllValues()[i];
+            // An unchanged value shares its text with the checked copy, at the same place
+            // unless a key before it went.
+            if (i < checked.size() && checked.getAllKeys()[i] == key &&
+                checked.getAllValues()[i].getCharPointer() == value.getCharPointer())
+                continue;
+            if (const auto storable = StoredSettings::storableValue(value); !storable)
+                left.add(key);
+            else if (*storable != value)
+                all.set(key, *storable);
+        }
+        for (const auto& key : left)
+        {
+            TermMsg("A setting that could not be stored was left out: " + key.substring(0, 100));
+            all.remove(juce::StringRef(key));
+        }
+        checked = all;
+        juce::PropertiesFile::propertyChanged();
+    }
+
+private:
+    juce::StringPairArray checked;
+};
 } // namespace
 
 JUCE_IMPLEMENT_SINGLETON(StoredSettings)
@@ -112,28 +162,32 @@ void StoredSettings::flush()
         props = nullptr; // writes the file if anything changed
     }
 
-    const auto file = AppPaths::settingsFile();
+    auto file = AppPaths::settingsFile();
     file.getParentDirectory().createDirectory();
+    // Opening a fifo waits for a writer, and a device never ends: only a regular file
+    // (behind any links) is read, judged before anything opens it.
+    if (file.exists() && !RegularFile::isRegular(file))
+    {
+        setAside(file);
+        if (file.exists())
+            file = juce::File(); // no settings, and nothing written
+    }
     cleanSettingsFile(file);
-    props = std::make_unique<juce::PropertiesFile>(file, fileOptions());
-    // A value that reads as XML is parsed again when the file is written: escaped
-    // markup in it must not reach JUCE's reader either, nor a value too deep for it.
+    auto checkedFile = std::make_unique<CheckedPropertiesFile>(file, fileOptions());
+    checkedFile->markAllChecked();
+    props = std::move(checkedFile);
     const auto loaded = props->getAllProperties();
     for (int i = 0; i < loaded.size(); ++i)
     {
-        const auto value = loaded.getAllValues()[i].toStdString();
-        const auto safe = withoutUnsafeMarkup(value);
-        if (!isReadableXml(safe))
+        const auto& value = loaded.getAllValues()[i];
+        if (const auto storable = storableValue(value); !storable)
         {
             TermMsg("A setting that could not be read was left out: " +
                     loaded.getAllKeys()[i].substring(0, 100));
             props->removeValue(loaded.getAllKeys()[i]);
         }
-        else if (const auto xml = parseCheckedXml(textFromUtf8(safe));
-                 xml != nullptr && !writableOnOneLine(*xml))
-            props->removeValue(loaded.getAllKeys()[i]);
-        else if (safe != value)
-            props->setValue(loaded.getAllKeys()[i], textFromUtf8(safe));
+        else if (*storable != value)
+            props->setValue(loaded.getAllKeys()[i], *storable);
     }
 
     recentFiles.restoreFromString(props->getValue("recentFiles"));
@@ -145,6 +199,23 @@ void StoredSettings::flush()
         const auto text = props->getValue("swatchColour" + juce::String(i), "0");
         swatchColours.add(juce::Colour(static_cast<juce::uint32>(text.getHexValue32())));
     }
+}
+
+std::optional<juce::String> StoredSettings::storableValue(const juce::String& value)
+{
+    if (value.getNumBytesAsUTF8() > maxValueBytes)
+        return std::nullopt;
+    // Plain text (a path, a number) is never taken for XML: it is stored as it is.
+    if (!value.trimStart().startsWithChar('<'))
+        return value;
+    const auto text = value.toStdString();
+    const auto safe = withoutUnsafeMarkup(text);
+    if (!nestsWithin(safe, maxValueDepth))
+        return std::nullopt;
+    const auto stored = safe == text ? value : textFromUtf8(safe);
+    if (const auto xml = juce::parseXML(stored); xml != nullptr && !writableOnOneLine(*xml))
+        return std::nullopt;
+    return stored;
 }
 
 void StoredSettings::writeAndDelete()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/XmlChecks.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
+
+#include <optional>
 
 // The per-user settings file, shared by ombra and ombra-player.
 class StoredSettings
@@ -11,6 +15,17 @@ public:
     static constexpr int numSwatches = 24;
     // The program keeps a few dozen settings; a file of more is not its own.
     static constexpr int maxEntries = 2000;
+    // A value that reads as XML is written as elements two levels below the file's
+    // root, and the next start reads the file only within maxXmlDepth.
+    static constexpr int maxValueDepth = maxXmlDepth - 2;
+    // The program's own values are paths, numbers and short lists; the file as a whole
+    // must stay within what the next start reads.
+    static constexpr size_t maxValueBytes = 64 * 1024;
+
+    // The one gate for values, read at start or written while running: the value as
+    // it may be stored (markup JUCE's reader cannot be trusted with left out), or
+    // nothing when it cannot be stored so that the file reads back whole.
+    static std::optional<juce::String> storableValue(const juce::String& value);
 
     StoredSettings();
     ~StoredSettings();

@@ -361,6 +361,37 @@ TEST_F(AppCommandsTest, Menus)
     EXPECT_EQ(host.calls, juce::StringArray({"language", "language"}));
 }
 
+// Language items carry the ids 1001 + the file's place, up to 1199: from the 200th
+// file on the items did nothing. The menu lists the files its ids reach, and every
+// item it lists loads its file.
+TEST_F(AppCommandsTest, EveryListedLanguageItemLoadsItsFile)
+{
+    TempShellHome home;
+    const auto languages = home.supportFolder().getChildFile("Languages");
+    ASSERT_TRUE(languages.createDirectory());
+    for (int i = 0; i < 250; ++i)
+    {
+        const auto file = languages.getChildFile("L" + juce::String(i) + ".language");
+        ASSERT_TRUE(file.replaceWithText("language: L" + juce::String(i) + "\n\"File\" = \"File " +
+                                         juce::String(i) + "\"\n"));
+        host.languages.add(file);
+    }
+    const auto help = commands.getMenuForIndex(1, "Help");
+    std::vector<MenuEntry> items;
+    for (juce::PopupMenu::MenuItemIterator it(help); it.next();)
+        if (it.getItem().subMenu != nullptr)
+            items = entriesOf(*it.getItem().subMenu);
+    ASSERT_EQ(items.size(), 200u); // English and 199 files
+    for (size_t i = 1; i < items.size(); ++i)
+    {
+        SCOPED_TRACE(items[i].text);
+        commands.menuItemSelected(items[i].id, 1);
+        EXPECT_EQ(host.show.settings["language"], items[i].text);
+        EXPECT_EQ(TRANS("File"), "File " + items[i].text.substring(1));
+    }
+    commands.menuItemSelected(1000, 1);
+}
+
 TEST_F(AppCommandsTest, RecentShowItemOpensItsEntry)
 {
     ScriptedPrompts prompts;

@@ -1,7 +1,11 @@
+#include "app/AppCommands.h"
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "app/RecentShows.h"
+#include "app/TalvoProApp.h"
 #include "base/XmlChecks.h"
 #include "support/ProgramScenario.h"
+#include "ui/Languages.h"
 #include "ui/StoredSettings.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +55,18 @@ TEST(HostileStoredXml, TheProgramStartsWhateverTheSettingsFileHolds)
         {"a value nested 100,000 deep", settingsFileWith(escapedValue("someKey", repeated("<a>", 100000))),
          Outcome::valueLeftOut},
         {"a value nested just past the bound",
-         settingsFileWith(escapedValue("someKey", repeated("<a>", maxXmlDepth + 1))), Outcome::valueLeftOut},
+         settingsFileWith(escapedValue("someKey", repeated("<a>", StoredSettings::maxValueDepth + 1))),
+         Outcome::valueLeftOut},
         {"a value nested at the bound",
+         settingsFileWith(escapedValue("someKey", repeated("<a>", StoredSettings::maxValueDepth) +
+                                                      repeated("</a>", StoredSettings::maxValueDepth))),
+         Outcome::kept},
+        // Written back as elements two levels below the root, it would leave a file the
+        // next start sets aside whole.
+        {"a value nested as deep as the file may be",
          settingsFileWith(
              escapedValue("someKey", repeated("<a>", maxXmlDepth) + repeated("</a>", maxXmlDepth))),
-         Outcome::kept},
+         Outcome::valueLeftOut},
         {"the file nested 100,000 deep",
          settingsFileWith("  <VALUE name=\"someKey\">" + repeated("<a>", 100000) + "\n"), Outcome::setAside},
         {"the file past the size bound",
@@ -127,4 +138,42 @@ TEST(HostileStoredXml, EveryShowOpensWhateverItsAudioSetUpHolds)
         EXPECT_EQ(program.openShowPath(), show.getFullPathName()) << ProgramScenario::consoleText();
         EXPECT_TRUE(program.dmx.waitForChannel(1, 0));
     }
+}
+
+// Values the program stores while it runs, through its own writers: the Language menu
+// stores the chosen file's name, a show's opening its path. JUCE's writer looped for
+// ever on a name holding a processing instruction (3 s after the choice), and the next
+// start cut such markup out of a path. Both are stored so that the program goes on and
+// the next start reads back what it can.
+TEST(HostileStoredXml, ValuesStoredWhileRunningAreReadBackAtTheNextStart)
+{
+    ProgramScenario program;
+    const auto folder = program.home.root.getChildFile("<b><?x?>c");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto show = folder.getChildFile("A.omb");
+    ASSERT_TRUE(program.makeShow("A.omb").moveFileTo(show));
+    const auto language = program.home.supportFolder().getChildFile("Languages/<a><?x?>y.language");
+    ASSERT_TRUE(language.create());
+    ASSERT_TRUE(language.replaceWithText("language: Odd\n\"File\" = \"Datei\"\n"));
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName()) << ProgramScenario::consoleText();
+
+    const int index = Languages::getLanguageFiles().indexOf(language);
+    ASSERT_GE(index, 0);
+    program.app().menuItemSelected(AppCommands::firstLanguageItem + index, 1);
+    EXPECT_EQ(TRANS("File"), "Datei");
+    if (settingsProps().getValue("language") != "<a>y")
+    {
+        // As it stands it would hang the writer.
+        ADD_FAILURE() << settingsProps().getValue("language");
+        settingsProps().removeValue("language");
+    }
+    // The delayed write runs, and the message loop comes back from it.
+    EXPECT_FALSE(program.runUntil([] { return false; }, 3500));
+
+    StoredSettings::writeAndDelete(); // and read at the next start
+    EXPECT_EQ(settingsProps().getValue("language"), "<a>y");
+    EXPECT_EQ(settingsProps().getValue("lastShow"), show.getFullPathName());
+    EXPECT_EQ(RecentShows::parse(settingsProps().getValue("recentShows")),
+              juce::StringArray(show.getFullPathName()));
 }

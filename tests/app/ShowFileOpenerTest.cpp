@@ -509,6 +509,50 @@ TEST(RecentShows, NewestFirstAtMostTenNoDuplicates)
     EXPECT_EQ(list, juce::StringArray({"/a/x.omb", "/a/X.omb"}));
 }
 
+// The list is written with at most ten lines. A settings file holding tens of
+// thousands (another program, a hand) held each show's opening and each File menu for
+// seconds: only the first ten lines are read, and a line longer than any path names
+// no show.
+TEST(RecentShows, OnlyTheFirstTenLinesAreRead)
+{
+    const auto lines = [](int from, int count)
+    {
+        juce::MemoryOutputStream text;
+        for (int i = from; i < from + count; ++i)
+            text << "/shows/" << i << ".omb\n";
+        return text.toString();
+    };
+    const auto first = [](int count)
+    {
+        juce::StringArray paths;
+        for (int i = 0; i < count; ++i)
+            paths.add("/shows/" + juce::String(i) + ".omb");
+        return paths;
+    };
+    const struct
+    {
+        const char* name;
+        juce::String stored;
+        juce::StringArray read;
+    } cases[] = {
+        {"74,000 lines (1 MB)", lines(0, 74000), first(10)},
+        {"ten repeats before 74,000 others",
+         juce::String::repeatedString("/shows/0.omb\n", 10) + lines(1, 74000), first(1)},
+        {"a line longer than any path",
+         "/shows/0.omb\n" + juce::String::repeatedString("x", 1 << 20) + "\n/shows/1.omb\n" + lines(2, 20),
+         first(9)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecentShows::parse(c.stored), c.read);
+        auto opened = c.read;
+        opened.insert(0, "/shows/new.omb");
+        opened.removeRange(RecentShows::maxEntries, opened.size());
+        EXPECT_EQ(RecentShows::withShowAtFront(c.stored, "/shows/new.omb"), opened.joinIntoString("\n"));
+    }
+}
+
 TEST(RecentShows, MenuLeavesOutMissingFilesButKeepsIds)
 {
     juce::TemporaryFile a(".omb"), c(".omb");

@@ -67,3 +67,52 @@ TEST_F(ShowOutputsTest, NewShowHasNoOutputsAndSaysSo)
     EXPECT_EQ(prompts.requests()[0].title, "No hardware configured");
     EXPECT_EQ(engine.getEngineFreq(), 12.0); // the rate row is not read then
 }
+
+// The engine sends 8 universes: each to up to 8 Art-Net nodes, and one USB interface at
+// least per universe. A show of thousands of rows (5,000 cost both programs more than
+// a core) drives that many connections, in row order, and tells the user of the rest.
+TEST_F(ShowOutputsTest, OutputRowsAreDrivenWithinWhatEightUniversesNeed)
+{
+    UsbEmulatorDiscovery none({});
+    const juce::String artnet = "ARTNET|1|6454|127.0.0.1|0|0";
+    const struct
+    {
+        const char* name;
+        int artnetRows, linkRows;
+        size_t artnetOutputs, usbOutputs;
+        int leftOut;
+    } cases[] = {
+        {"5,000 Art-Net rows", 5000, 0, EngineOutputs::maxArtnetOutputs, 0, 5000 - 64},
+        {"one Art-Net row past the bound", 65, 0, EngineOutputs::maxArtnetOutputs, 0, 1},
+        {"USB rows past the bound, between Art-Net rows", 10, 20, 10, EngineOutputs::maxUsbOutputs, 12},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        db->execQuery("DELETE FROM Things WHERE Name = 'DmxOutput'");
+        db->startTransaction();
+        for (int i = 0; i < std::max(c.artnetRows, c.linkRows); ++i)
+        {
+            if (i < c.artnetRows)
+                db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxOutput", artnet});
+            if (i < c.linkRows)
+                db->execQuery("INSERT INTO Things (Name, Value) VALUES (?, ?)", {"DmxOutput", "LINK|1|0"});
+        }
+        db->endTransaction();
+
+        DmxEngine engine;
+        takePendingConsoleText();
+        engine.initialiseComms();
+        const auto console = takePendingConsoleText();
+        {
+            const juce::ScopedLock ol(outputsCritSect);
+            EXPECT_EQ(engine.getArtnetOutputs().size(), c.artnetOutputs);
+            EXPECT_EQ(engine.getUsbOutputs().size(), c.usbOutputs);
+        }
+        EXPECT_TRUE(console.contains("Error: " + juce::String(c.leftOut) +
+                                     " DMX output connections were left out: at most 64 Art-Net nodes and 8 "
+                                     "USB interfaces are driven"))
+            << console.getLastCharacters(300);
+        engine.killComms();
+    }
+}

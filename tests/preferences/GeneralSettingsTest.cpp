@@ -2,6 +2,7 @@
 
 #include "database/DbTestSupport.h"
 #include "database/ThingModel.h"
+#include "remote/OscSend.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,31 @@ TEST_F(GeneralSettingsTest, AFontSizeBeyondAnyFloatStopsTheReadingLikeText)
     ThingModel().saveThings("Fonts", {"30|1e39|20"});
     const auto shown = GeneralSettings::read(24.0, {12.0f, 16.0f, 17.0f});
     EXPECT_EQ(shown.fonts, (std::array<float, 3>{30.0f, 16.0f, 17.0f}));
+}
+
+// The page showed a stored OSC address whole (a 4 MB row took seconds and hundreds
+// of MB in its text field); it shows what the sender sends to, cut where the sender
+// cuts it.
+TEST_F(GeneralSettingsTest, TheOscAddressIsReadOnlyAsFarAsItIsSent)
+{
+    const juce::String host = "127.0.0.1";
+    const struct
+    {
+        const char* name;
+        juce::String stored;
+    } cases[] = {
+        {"one character past the bound", juce::String::repeatedString("h", OscSend::maxAddressLength + 1)},
+        {"1 MB", host + juce::String::repeatedString("x", 1 << 20)},
+        {"4 MB", host + juce::String::repeatedString("y", 4 << 20)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThingModel().saveThings("OscOutAdd", {c.stored});
+        const auto shown = GeneralSettings::read(24.0, {12.0f, 16.0f, 16.0f}).oscOutAddress;
+        EXPECT_EQ(shown.length(), OscSend::maxAddressLength);
+        EXPECT_TRUE(c.stored.startsWith(shown));
+    }
 }
 
 TEST_F(GeneralSettingsTest, TypedNumbers)

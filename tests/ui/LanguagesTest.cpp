@@ -245,3 +245,56 @@ TEST_F(LanguagesTest, ManyLinesLoadWholeAndTooManyAreRefused)
         juce::LocalisedStrings::setCurrentMappings(nullptr);
     }
 }
+
+// The header: JUCE's reader tidied its whole list of country codes again for each
+// "countries:" line, so 9,990 such lines kept the program from its window for minutes.
+// The last language line names the language, and the codes are read once each, as
+// many as there are countries; the translations below them load as before.
+TEST_F(LanguagesTest, HeaderLinesAreReadOnceEachAndBounded)
+{
+    const auto header = [](int lines, int codesPerLine)
+    {
+        juce::MemoryOutputStream text;
+        text << "language: First\n";
+        for (int i = 0; i < lines; ++i)
+        {
+            text << "countries:";
+            for (int j = 0; j < codesPerLine; ++j)
+                text << " c" << i << "x" << j;
+            text << "\n";
+        }
+        text << "language: Many\n\"Keyboard\" = \"Tastiera\"\n";
+        return text.toString();
+    };
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        const char* lastCode; // the last one kept
+    } cases[] = {
+        {"9,990 countries lines (3 MB)", header(9990, 40), "c6x15"},
+        {"one countries line of more codes than there are countries", header(1, 1000), "c0x255"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = languages.getChildFile("Many.language");
+        ASSERT_TRUE(file.replaceWithText(c.text));
+        Languages::loadTranslationFile(file);
+        const auto* mappings = juce::LocalisedStrings::getCurrentMappings();
+        ASSERT_NE(mappings, nullptr);
+        EXPECT_EQ(mappings->getLanguageName(), "Many");
+        ASSERT_EQ(mappings->getCountryCodes().size(), Languages::maxCountryCodes);
+        EXPECT_EQ(mappings->getCountryCodes()[0], "c0x0");
+        EXPECT_EQ(mappings->getCountryCodes()[Languages::maxCountryCodes - 1], c.lastCode);
+        EXPECT_EQ(juce::translate("Keyboard"), "Tastiera");
+    }
+
+    // A header of a few lines reads as JUCE reads it.
+    const juce::String few = "language: A\ncountries: de at\n  countries:   ch \"li x\"\nlanguage: Deutsch\n";
+    ASSERT_TRUE(languages.getChildFile("Few.language").replaceWithText(few));
+    Languages::loadTranslationFile(languages.getChildFile("Few.language"));
+    const juce::LocalisedStrings reference(few, false);
+    EXPECT_EQ(juce::LocalisedStrings::getCurrentMappings()->getLanguageName(), reference.getLanguageName());
+    EXPECT_EQ(juce::LocalisedStrings::getCurrentMappings()->getCountryCodes(), reference.getCountryCodes());
+}

@@ -1,4 +1,5 @@
 #include "base/AppPaths.h"
+#include "support/FifoWatch.h"
 #include "support/ShellTestSupport.h"
 #include "ui/CommandManager.h"
 #include "ui/StoredSettings.h"
@@ -198,5 +199,106 @@ TEST(StoredSettings, MarkupTheProgramNeverWritesIsDroppedAndTheSettingsKept)
         EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb") << c.name;
         EXPECT_EQ(settingsProps().getValue("language"), "German") << c.name;
         StoredSettings::deleteInstance();
+    }
+}
+
+// The settings file is read before any window: something in its place that is no
+// regular file (a fifo waits for a writer, a device never ends) is set aside without
+// being opened, and the program starts from no settings and writes a new file.
+TEST(StoredSettings, SomethingOtherThanARegularFileIsSetAsideUnopened)
+{
+    for (const juce::String kind : {"a fifo", "a link to a fifo", "a folder", "a link to /dev/zero"})
+    {
+        SCOPED_TRACE(kind);
+        TempShellHome home;
+        const auto file = home.settingsFile();
+        file.getParentDirectory().createDirectory();
+        std::unique_ptr<FifoWatch> fifo;
+        if (kind == "a fifo")
+            fifo = std::make_unique<FifoWatch>(file);
+        else if (kind == "a link to a fifo")
+        {
+            fifo = std::make_unique<FifoWatch>(home.root.getChildFile("pipe"));
+            ASSERT_TRUE(fifo->fifo.createSymbolicLink(file, true));
+        }
+        else if (kind == "a folder")
+            ASSERT_TRUE(file.createDirectory());
+        else
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(file, true));
+        if (fifo != nullptr)
+            ASSERT_TRUE(fifo->made);
+
+        EXPECT_TRUE(settingsProps().getValue("lastShow").isEmpty());
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->openedForReading);
+        settingsProps().setValue("lastShow", "/shows/Club.omb");
+        StoredSettings::writeAndDelete();
+        EXPECT_TRUE(file.existsAsFile());
+        EXPECT_TRUE(file.getSiblingFile("Ombra.settings.unreadable").exists());
+        EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb");
+    }
+}
+
+// A value written while the program runs passes the gate the values read at start
+// pass: JUCE parses a value again as XML when it writes the file, and the next start
+// reads the file only within its bounds. A value that cannot be stored is left out
+// with a console line, and the file keeps every other setting.
+TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
+{
+    // Elements holding elements this many levels deep (what the reader recurses for).
+    const auto nested = [](int depth) {
+        return juce::String::repeatedString("<a>", depth) + "<a/>" +
+               juce::String::repeatedString("</a>", depth);
+    };
+    const struct
+    {
+        const char* name;
+        const char* key;
+        juce::String value;
+        juce::String held; // empty: left out
+    } cases[] = {
+        {"a language named with a processing instruction", "language", "<a><?x?>y", "<a>y"},
+        {"a path holding a processing instruction", "lastShow", "/shows/<?x?>/Club.omb",
+         "/shows/<?x?>/Club.omb"},
+        {"a value one level deeper than a value may be",
+         "keyMappings",
+         nested(StoredSettings::maxValueDepth + 1),
+         {}},
+        {"a value as deep as the file may be", "keyMappings", nested(maxXmlDepth), {}},
+        {"a value past the size bound",
+         "bgImageDir",
+         juce::String::repeatedString("x", (int)StoredSettings::maxValueBytes + 1),
+         {}},
+        {"a value as large as the file may be",
+         "bgImageDir",
+         juce::String::repeatedString("x", (int)maxXmlBytes),
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempShellHome home;
+        settingsProps().setValue("fileChooserDir", "/shows/plans");
+        settingsProps().setValue("deepest", nested(StoredSettings::maxValueDepth));
+        takePendingConsoleText();
+        settingsProps().setValue(c.key, c.value);
+        const auto console = takePendingConsoleText();
+        const auto held = settingsProps().getValue(c.key, "<absent>");
+        if (held != (c.held.isEmpty() ? "<absent>" : c.held))
+        {
+            // Written as it stands, it would hang the writer or spoil the file.
+            ADD_FAILURE() << "held " << held.substring(0, 80);
+            settingsProps().removeValue(c.key);
+            continue;
+        }
+        EXPECT_EQ(console.contains("A setting that could not be stored was left out: " + juce::String(c.key)),
+                  c.held.isEmpty())
+            << console;
+
+        StoredSettings::writeAndDelete(); // and read at the next start
+        EXPECT_FALSE(home.settingsFile().getSiblingFile("Ombra.settings.unreadable").exists());
+        EXPECT_EQ(settingsProps().getValue(c.key, "<absent>"), c.held.isEmpty() ? "<absent>" : c.held);
+        EXPECT_EQ(settingsProps().getValue("fileChooserDir"), "/shows/plans");
+        EXPECT_EQ(settingsProps().getValue("deepest"), nested(StoredSettings::maxValueDepth));
     }
 }

@@ -1,0 +1,48 @@
+#include "app/RecentShows.h"
+#include "database/ThingModel.h"
+#include "preferences/GeneralSettings.h"
+#include "ui/StoredSettings.h"
+
+#include "BenchShowFolder.h"
+
+#include <benchmark/benchmark.h>
+
+// The recent-shows list read from a settings file of 18,500 and 74,000 lines (1 MB;
+// each show opening and File menu took seconds): only the first ten lines are read.
+static void BM_RecentShowsParse(benchmark::State& st)
+{
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < (int)st.range(0); ++i)
+        text << "/shows/" << i << ".omb\n";
+    const auto stored = text.toString();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(RecentShows::withShowAtFront(stored, "/shows/new.omb"));
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_RecentShowsParse)->Arg(18500)->Arg(74000)->Unit(benchmark::kMicrosecond);
+
+// The general page's settings of a show whose OSC address row holds 1 MB and 4 MB
+// (the page took seconds and hundreds of MB to show it): read, and cut to what is sent.
+static void BM_GeneralSettingsOscAddress(benchmark::State& st)
+{
+    BenchShowFolder show("ombra-general-settings-bench");
+    ThingModel().saveThings("OscOutAdd", {"127.0.0.1" + juce::String::repeatedString("x", (int)st.range(0))});
+    for (auto _ : st)
+        benchmark::DoNotOptimize(GeneralSettings::read(24.0, {12.0f, 16.0f, 16.0f}).oscOutAddress.length());
+    st.SetBytesProcessed(st.iterations() * st.range(0));
+}
+BENCHMARK(BM_GeneralSettingsOscAddress)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+// A value set while the program runs passes the settings file's gate: a window-state
+// text and a key-mapping XML of 4 KB and 16 KB.
+static void BM_SettingsValueGate(benchmark::State& st)
+{
+    const auto value = "<KEYMAPPINGS>" +
+                       juce::String::repeatedString("<MAPPING commandId=\"200a\" key=\"ctrl + T\"/>",
+                                                    (int)st.range(0) / 44) +
+                       "</KEYMAPPINGS>";
+    for (auto _ : st)
+        benchmark::DoNotOptimize(StoredSettings::storableValue(value));
+    st.SetBytesProcessed(st.iterations() * value.getNumBytesAsUTF8());
+}
+BENCHMARK(BM_SettingsValueGate)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
