@@ -132,12 +132,14 @@ juce::String OmbraColourModel::sliderText(const juce::String& name, double value
     return name + ":" + juce::String((int)value);
 }
 
-std::optional<double> OmbraColourModel::sliderValueFromText(const juce::String& text)
+std::optional<double> OmbraColourModel::sliderValueFromText(const juce::String& name,
+                                                            const juce::String& text)
 {
     const bool named = text.containsChar(':');
     const auto number = (named ? text.fromLastOccurrenceOf(":", false, false) : text).trim();
-    const auto name = named ? text.upToLastOccurrenceOf(":", false, false).trim() : juce::String();
-    if (!name.containsOnly("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz "))
+    // Only the field's own name may stand before the number: "Red:90" typed into the
+    // blue field is a slip, not a blue level.
+    if (named && !text.upToLastOccurrenceOf(":", false, false).trim().equalsIgnoreCase(name))
         return std::nullopt;
     const auto digits = number.trimCharactersAtStart("+-");
     if (number.length() - digits.length() > 1 || digits.isEmpty() || digits.length() > 9 ||

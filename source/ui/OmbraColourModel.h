@@ -49,9 +49,9 @@ public:
 
     // "Red:128"
     static juce::String sliderText(const juce::String& name, double value);
-    // A typed component: a whole number, optionally after the slider's own "Name:"
-    // as the field shows it ("200", "Red:200"). Nothing for any other text.
-    static std::optional<double> sliderValueFromText(const juce::String& text);
+    // A typed component: a whole number, optionally after the field's own name as it
+    // shows it ("200", "Red:200" in the field `name` "Red"). Nothing for any other text.
+    static std::optional<double> sliderValueFromText(const juce::String& name, const juce::String& text);
 
     struct Layout
     {

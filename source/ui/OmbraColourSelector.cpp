@@ -19,7 +19,7 @@ juce::String OmbraColourComponentSlider::getTextFromValue(double value)
 
 double OmbraColourComponentSlider::getValueFromText(const juce::String& text)
 {
-    if (const auto value = OmbraColourModel::sliderValueFromText(text))
+    if (const auto value = OmbraColourModel::sliderValueFromText(componentName, text))
         return *value;
     return SliderTextBox::refuse(*this, text);
 }

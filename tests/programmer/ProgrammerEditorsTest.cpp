@@ -677,6 +677,7 @@ TEST_F(ProgrammerEditorsTest, ADoubleClickedFieldTakesTheTypedValueOrRefusesIt)
         {"dimmer, no value", 4, false, "7x", 60, 153, true},
         {"red, a number", 3, true, "200", 41, 200, false},
         {"red, with its name", 3, true, "Red:120", 41, 120, false},
+        {"red, the blue field's name", 3, true, "Blue:90", 41, 120, true},
         {"red, no value", 3, true, "abc", 41, 120, true},
     };
     juce::int64 time = juce::Time::currentTimeMillis();

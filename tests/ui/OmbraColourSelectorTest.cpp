@@ -192,13 +192,13 @@ TEST(OmbraColourModel, EachSliderWritesItsOwnComponent)
 TEST(OmbraColourModel, SliderTextAndParsing)
 {
     EXPECT_EQ(OmbraColourModel::sliderText("Red", 128.7), "Red:128");
-    // A number, alone or after the name the field shows; anything else is no value.
+    // A number, alone or after the name the red field shows; anything else is no value.
     const std::pair<const char*, std::optional<double>> typed[] = {
-        {"200", 200.0}, {"Red:200", 200.0}, {" Green : 7 ", 7.0}, {"-5", -5.0}, {" 17x", {}},
-        {"Red:", {}},   {"abc", {}},        {"Red:200:3", {}},    {"", {}},     {"12 3", {}},
+        {"200", 200.0}, {"Red:200", 200.0}, {" red : 7 ", 7.0}, {"-5", -5.0}, {" 17x", {}}, {"Red:", {}},
+        {"abc", {}},    {"Red:200:3", {}},  {"Blue:90", {}},    {"", {}},     {"12 3", {}},
     };
     for (const auto& [text, value] : typed)
-        EXPECT_EQ(OmbraColourModel::sliderValueFromText(text), value) << text;
+        EXPECT_EQ(OmbraColourModel::sliderValueFromText("Red", text), value) << text;
 
     OmbraColourComponentSlider slider("Red");
     slider.setValue(slider.getValueFromText("-5"), juce::dontSendNotification);
