@@ -1,6 +1,7 @@
 #include "windows/DeviceSelection.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 void DeviceSelection::setItems(std::vector<Item> newItems)
 {
@@ -66,14 +67,21 @@ std::vector<int> DeviceSelection::selectedIds() const
 void DeviceSelection::selectNumbers(const std::vector<unsigned>& numbers, bool repeats)
 {
     order.clear();
+    // A pasted line may name a million devices: each is found in one step, not by a
+    // walk of the items and of what is selected so far.
+    std::unordered_map<unsigned, int> firstItem;
+    firstItem.reserve(items.size());
+    for (int i = size() - 1; i >= 0; --i)
+        firstItem[items[(size_t)i].deviceNumber] = i;
+    std::vector<bool> taken(items.size(), false);
     for (unsigned number : numbers)
-        for (int i = 0; i < size(); ++i)
-            if (items[(size_t)i].deviceNumber == number)
-            {
-                if (repeats || !isSelected(i))
-                    order.push_back(i);
-                break;
-            }
+    {
+        const auto found = firstItem.find(number);
+        if (found == firstItem.end() || (!repeats && taken[(size_t)found->second]))
+            continue;
+        order.push_back(found->second);
+        taken[(size_t)found->second] = true;
+    }
 }
 
 void DeviceSelection::listClick(int index, SelectionModifiers mods)
