@@ -12,6 +12,10 @@ FileChooserBox::FileChooserBox(const juce::String& title, juce::FileBrowserCompo
     // keys in it already (the field), or else to its first control, never to the
     // window itself.
     setWantsKeyboardFocus(false);
+    // The field holds the keys, and takes Escape before the Cancel button hears it:
+    // there too Escape cancels.
+    if (auto* field = getFileNameField())
+        field->onEscapeKey = [this] { exitModalState(0); };
     // Its folder name is asked for in a box like every other.
     if (auto* content = getContentComponent())
         for (auto* child : content->getChildren())

@@ -5,6 +5,7 @@
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
+#include "ui/FileChooserBox.h"
 #include "ui/StoredSettings.h"
 #include "windows/DevicesPhysicalPanel.h"
 #include "windows/DevicesWindow.h"
@@ -55,13 +56,15 @@ struct ChooserCase
     std::function<juce::String(ProgramScenario&)> result;
     const char* expected;   // a file of the test's home
     const char* laterBoxes; // that a new show brings
+    // The key that answers the chooser; Escape is pressed once the field has the keys.
+    const char* answer = "Return";
 };
 } // namespace
 
 // Every file chooser takes what the operator types at once after it opens, with real
 // keys and before its window has the focus: the typed name (over the one the field
 // showed) and Return choose the file, and no other box comes up (but those a new show
-// brings).
+// brings). Escape, with the keys in the field, cancels it and changes nothing.
 TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
 {
     if (!runningAloneOnOwnDisplay())
@@ -81,6 +84,10 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
         {"Set background image",
          [] { DevicesWindow::current()->getTabs().getPhysicalPanel().editMenuItemChosen(100); }, "Stage.png",
          [](ProgramScenario&) { return ThingModel().getStringThing("deviceBgImage", {}); }, "Stage.png", ""},
+        {"File > Open show, then Escape", command(AppCommands::openShow), "Other.omb", openShow, "First.omb",
+         "", "Escape"},
+        {"File > Save show as, then Escape", command(AppCommands::saveShowAs), "Second.omb", openShow,
+         "First.omb", "", "Escape"},
     };
     for (const auto& c : cases)
     {
@@ -99,18 +106,24 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
             settingsProps().setValue(folder, program.home.root.getFullPathName());
         ASSERT_TRUE(commandLineTakesKeys(program, keys));
 
-        // One key every 15 ms from the moment the chooser is on the screen, then Return.
+        // One key every 15 ms from the moment the chooser is on the screen, then the
+        // answer.
         const juce::String typed(c.typed);
+        const juce::String answer(c.answer);
         program.step(
             [&, next = 0]() mutable
             {
-                auto* box = dynamic_cast<juce::FileChooserDialogBox*>(ProgramScenario::modalComponent());
+                auto* box = dynamic_cast<FileChooserBox*>(ProgramScenario::modalComponent());
                 if (box == nullptr || !box->isShowing())
                     return false;
                 if (next < typed.length())
                     keys.type(typed.substring(next, next + 1));
+                else if (answer == "Escape" && !(box->getFileNameField() != nullptr &&
+                                                 box->getFileNameField()->hasKeyboardFocus(false) &&
+                                                 box->getPeer() != nullptr && box->getPeer()->isFocused()))
+                    return false;
                 else
-                    keys.press("Return");
+                    keys.press(c.answer);
                 juce::Thread::sleep(15);
                 return ++next > typed.length();
             });

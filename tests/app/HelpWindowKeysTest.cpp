@@ -72,6 +72,10 @@ TEST(HelpWindowKeys, TheLineTypedAfterLeavingAHelpPageReachesTheWire)
             ASSERT_NE(help->getCloseButton(), nullptr);
             keys.click(*help->getCloseButton());
             ASSERT_TRUE(program.runUntil([] { return openHelpWindow() == nullptr; }));
+            // The main window takes the keys once the closing is over; a key pressed
+            // before that has no window to go to.
+            ASSERT_TRUE(program.runUntil(
+                [] { return cliPanelPtr->getPeer() != nullptr && cliPanelPtr->getPeer()->isFocused(); }));
         }
         // Escape leaves the page, or starts the command in the main window.
         keys.press("Escape");
