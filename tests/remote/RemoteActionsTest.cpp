@@ -1,4 +1,5 @@
 #include "base/KeyPressText.h"
+#include "base/TermMsg.h"
 #include "engine/DmxEngineLayer.h"
 #include "engine/EngineLocks.h"
 #include "remote/RemoteTestSupport.h"
