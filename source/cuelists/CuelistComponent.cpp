@@ -93,7 +93,9 @@ void CuelistComponent::openCuelist(int cuelistId)
     // Opened again, the cuelist changes nothing: not its copy, not what is on stage.
     if (copy.standsFor(cuelistId))
         return;
-    saveChanges();
+    // Edits that could not be saved stay: the cuelist asked for is not loaded over them.
+    if (!saveChanges())
+        return;
     loadCuelist(cuelistId);
 }
 
@@ -135,23 +137,38 @@ void CuelistComponent::showTitle()
                         (stored > 0 ? CuelistModel(stored).getName() : juce::String()) + "'");
 }
 
-void CuelistComponent::saveChanges()
+bool CuelistComponent::saveChanges()
 {
     if (!modified)
-        return;
+        return true;
     if (!PromptService::askYesNo(TRANS("Save cuelist"),
                                  TRANS("Do you want to save changes made to this cuelist?"),
                                  PromptRequest::Icon::none))
-        return;
+        return true;
     if (!copy.saveBack())
     {
-        CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
-        return;
+        if (copy.storedId() <= 0)
+        {
+            showStoredGone();
+            CueCellDialogs::showError(TRANS("This cuelist has been deleted from the library. Use "
+                                            "'save as cuelist...' to store it as a new cuelist."));
+        }
+        else
+            CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
+        return false;
     }
     modified = false;
     saveBtn->setEnabled(false);
     if (savedListener != nullptr)
         savedListener->cuelistSaved(copy.storedId());
+    return true;
+}
+
+void CuelistComponent::showStoredGone()
+{
+    // The cues stay, unsaved, as a new cuelist: only "save as" can store them.
+    saveBtn->setEnabled(false);
+    showTitle();
 }
 
 bool CuelistComponent::saveAsNewCuelist(const juce::String& name, const juce::String& folder, int number)
@@ -279,6 +296,9 @@ void CuelistComponent::dbChanged(const char* tableName, int id, DbChangeType typ
     }
     if (t != "Tweaks" && t != "Cues" && t != "AudioEvents")
         return;
+    // Deleting a cuelist reports only its cues going.
+    if (t == "Cues" && copy.storedId() > 0 && !copy.followStoredRow())
+        showStoredGone();
     // A cue or audio event of another cuelist (the stored one, as a save writes it
     // back) changes nothing the copy plays: rebuilding would start the layer over.
     if (belongsToOtherCuelist(tableName, id))

@@ -59,8 +59,9 @@ public:
     // Go starts the new cuelist.
     void loadCuelist(int cuelistId);
     // Asks and writes the copy back when it is modified; the stored cuelist keeps
-    // its name.
-    void saveChanges();
+    // its name. False, after a message, when the edits are still unsaved: the save
+    // failed or the cuelist has been deleted (then only "save as" stores them).
+    bool saveChanges();
     // Stores the copy as a new cuelist and goes on editing that one, playing on where
     // it stands; false, after a message, when the cuelist could not be made.
     bool saveAsNewCuelist(const juce::String& name, const juce::String& folder, int number);
@@ -112,6 +113,8 @@ private:
     void timerCallback() override;
     std::vector<int> selectedRows() const;
     void afterEdit();
+    // The stored cuelist was deleted: the copy holds its cues as a new cuelist.
+    void showStoredGone();
     bool belongsToCopy(const char* table, int id) const;
     // A cue or audio event row that exists and lies in a cuelist other than the copy.
     bool belongsToOtherCuelist(const char* table, int id) const;

@@ -40,9 +40,22 @@ void CuelistEditingCopy::makeFrom(int cuelistId)
     editCuelistId = copyId;
 }
 
+bool CuelistEditingCopy::followStoredRow()
+{
+    if (storedCuelistId <= 0)
+        return false;
+    if (CuelistModel(storedCuelistId).getIntField("CuelistID") == storedCuelistId)
+        return true;
+    // Deleted in the library: the copy keeps its cues as a new cuelist, which only a
+    // save under a new name can store.
+    storedCuelistId = -1;
+    storedCueOf.clear();
+    return false;
+}
+
 bool CuelistEditingCopy::followStoredName()
 {
-    if (editCuelistId <= 0 || storedCuelistId <= 0)
+    if (editCuelistId <= 0 || !followStoredRow())
         return false;
     const auto name = CuelistModel(storedCuelistId).getName();
     CuelistModel copy(editCuelistId);
@@ -54,7 +67,7 @@ bool CuelistEditingCopy::followStoredName()
 
 bool CuelistEditingCopy::saveBack()
 {
-    if (editCuelistId <= 0 || storedCuelistId <= 0)
+    if (editCuelistId <= 0 || !followStoredRow())
         return false;
     // The paste takes the copy's name: the copy takes the stored one's first, so a
     // name given since the copy was made stays.

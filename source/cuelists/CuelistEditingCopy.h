@@ -27,7 +27,8 @@ public:
     void discard();
 
     // Writes the copy's cues and audio events back into the stored cuelist, under the
-    // stored cuelist's own name; false (nothing written) when that failed.
+    // stored cuelist's own name; false (nothing written) when that failed, or when
+    // the stored cuelist has been deleted (storedId() is then -1).
     bool saveBack();
     // Stores the copy as a new cuelist of that name, folder and number (-1: the next
     // free one), which the copy then stands for; false, with nothing created, when
@@ -35,6 +36,9 @@ public:
     bool saveAsNew(const juce::String& name, const juce::String& folder, int number);
     // Gives the copy the stored cuelist's present name; true when that changed it.
     bool followStoredName();
+    // Whether the stored cuelist still exists. A deleted one is let go: the copy keeps
+    // its cues and stands for a new cuelist from then on.
+    bool followStoredRow();
 
     int copyId() const { return editCuelistId; }
     int storedId() const { return storedCuelistId; }

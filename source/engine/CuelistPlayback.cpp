@@ -179,19 +179,32 @@ void CuelistPlayback::emptied()
         return;
     if (state == cuelistWaitingForTrigger)
         layer.unfreezeAllEnvelopes();
+    runOutWithoutStop();
+}
+
+void CuelistPlayback::runOutWithoutStop()
+{
     layer.cuelistState = cuelistStopped;
+    lightRunsOutAsLoaded = true;
     layer.postState(cuelistStopped);
 }
 
 void CuelistPlayback::start()
 {
     const juce::ScopedLock sl(engineCritSect);
+    lightRunsOutAsLoaded = false;
     if (layer.cuelist.cues.empty())
     {
-        // Nothing left to play: what a pause or a wait froze runs out.
+        // Nothing left to play: what a pause or a wait froze runs out, the layer
+        // stopped until it is out (then it resets by itself).
         layer.unfreezeAllEnvelopes();
-        layer.cuelistState = cuelistReset;
-        layer.postState(cuelistReset);
+        if (!layer.envelopes.empty())
+            runOutWithoutStop();
+        else
+        {
+            layer.cuelistState = cuelistReset;
+            layer.postState(cuelistReset);
+        }
         return;
     }
     if (layer.cuelistState == cuelistPaused || layer.cuelistState == cuelistWaitingForTrigger)
@@ -212,9 +225,14 @@ void CuelistPlayback::stop()
     if (layer.cuelistState == cuelistPaused || layer.cuelistState == cuelistWaitingForTrigger)
         start();
 
-    if (layer.cuelistState == cuelistStopped)
+    // Only a second Stop cuts: a list stopped by losing its cues still plays its
+    // light as loaded, which this Stop fades out as the first one would.
+    const bool stoppedByStop = layer.cuelistState == cuelistStopped && !lightRunsOutAsLoaded;
+    lightRunsOutAsLoaded = false;
+    if (stoppedByStop)
         layer.setActiveChannelsToDefaultValues();
-    else if (layer.cuelistState == cuelistRunning || layer.cuelistState == cuelistEndReached)
+    else if (layer.cuelistState == cuelistRunning || layer.cuelistState == cuelistEndReached ||
+             layer.cuelistState == cuelistStopped)
     {
         // An ended cuelist too: left ended at its first cue, it would start again.
         layer.retargetEnvelopes(); // what is on stage fades out from where it stands
@@ -259,11 +277,12 @@ void CuelistPlayback::gotoPrev(bool play)
     const juce::ScopedLock sl(engineCritSect);
     if (layer.cuelist.cues.empty())
         return;
-    // Once a cue has started, the cue before the one playing, as the list stands now
-    // (a deleted playing cue stands where it stood: the position names the cue
-    // before it). Before that, nextCue points one past the cue the position stands at.
+    // The cue before the one the position names, as `>` counts: once a cue has
+    // started the one playing, as the list stands now (a deleted playing cue stands
+    // where it stood: the position names the cue before it); before that, after a
+    // jump, a stop or a reset, nextCue.
     if (layer.cueCountdown == 0)
-        gotoCue(layer.nextCue - 2, play);
+        gotoCue(layer.nextCue - 1, play);
     else
         gotoCue(finishOfDeletedCue ? layer.currentCue : layer.currentCue - 1, play);
 }

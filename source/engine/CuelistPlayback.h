@@ -51,6 +51,8 @@ private:
     void resetPosition();
     // An update left no cue.
     void emptied();
+    // Stopped with no cue to play, not by Stop: the light on stage runs out as loaded.
+    void runOutWithoutStop();
     void rebuildCueStartTimes();
     void loadNextCue();
     bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
@@ -62,5 +64,8 @@ private:
     bool cueLoaded = false;
     // Set while the cue playing has been deleted by an update: its finish action.
     std::optional<int32_t> finishOfDeletedCue;
+    // Stopped because no cue was left, not by Stop: the light still runs out as it
+    // was loaded, and the first Stop fades it from where it stands.
+    bool lightRunsOutAsLoaded = false;
     CuePosition knownPosition{0, 0, 0, 0};
 };

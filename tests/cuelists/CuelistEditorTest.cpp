@@ -601,3 +601,57 @@ TEST_F(CuelistEditorTest, EveryNameGivenLastsThroughTheSavesAfterIt)
         }
     }
 }
+
+// The cuelist open in the editor deleted in the library: the editor keeps its cues and
+// edits as a new, unsaved cuelist. A save, asked for or on opening another cuelist,
+// writes nothing, tells that only "save as" can store it, and loads nothing over the
+// edits; "save as" then stores them.
+TEST_F(CuelistEditorTest, ACuelistDeletedInTheLibraryKeepsItsEditsForSaveAs)
+{
+    const auto other = makeCuelist("Other", {{30, 1.0f, 0.0f, 1.0f}});
+    const struct
+    {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"save", [&] { table().getToolbarButton("save").triggerClick(); }},
+        {"opening another cuelist", [&] { table().openCuelist(other.id); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        const auto finale = makeCuelist("Finale", {{200, 1.0f, 0.0f, 2.0f}, {100, 1.0f, 0.0f, 2.0f}});
+        window = std::make_unique<CuelistWindow>(finale.id, &engineOfTest, &links);
+        select({0});
+        prompts.queueTexts({"Edited"});
+        table().cellDoubleClicked(0, 3, mouseAt(table(), 0, 0));
+        ASSERT_TRUE(table().isModified());
+
+        prompts.queueAnswer(0); // "Yes", delete it
+        LibraryCommands::deleteItems({{libCuelist, finale.id, "Finale"}});
+        ASSERT_EQ(count("SELECT count(*) FROM Cuelists WHERE CuelistID=?", {finale.id}), 0);
+        prompts.clear();
+
+        prompts.queueAnswer(0); // "Yes", save
+        c.save();
+        pumpMessages(20);
+        for (const auto& request : prompts.requests())
+            EXPECT_FALSE(request.text.contains("SQLITE")) << request.text;
+        EXPECT_TRUE(lastPromptText().contains("save as cuelist...")) << lastPromptText();
+        EXPECT_TRUE(table().isModified());
+        EXPECT_EQ(table().getStoredCuelistId(), -1);
+        EXPECT_EQ(window->getName(), "[Cuelist] ''");
+        EXPECT_EQ(table().getNumRows(), 2);
+        EXPECT_EQ(cueText(copyId(), 0, "Name"), "Edited");
+        EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {other.id}), 1);
+
+        prompts.clear();
+        ASSERT_TRUE(table().saveAsNewCuelist("Finale again", "", -1));
+        const int kept = table().getStoredCuelistId();
+        ASSERT_GT(kept, 0);
+        EXPECT_EQ(cueText(kept, 0, "Name"), "Edited");
+        EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {kept}), 2);
+        EXPECT_EQ(window->getName(), "[Cuelist] 'Finale again'");
+    }
+}

@@ -518,3 +518,138 @@ TEST(PlaybackIdentity, AnEmptiedCuelistStopsAndACueAddedLaterWaitsForGo)
         }
     }
 }
+
+// A cuelist stopped by losing its cues still plays its light as loaded: it reads
+// stopped until that light is out, and the first Stop fades it from where it stands
+// over its Out as a Stop of the running cuelist would, never cutting it. B at 80
+// fades out over 1 s from the Stop, frame n after it at t = (n - 1) * 41.666 ms:
+//   n = 1: 80;  n = 5: 66;  n = 13: 40;  n = 25: 0 (as in the "stopped" state above).
+// B ended by its finish action already fades out (frame 98): Stop changes nothing.
+TEST(PlaybackIdentity, StopOnAnEmptiedCuelistFadesItsLightAsTheFirstStopWould)
+{
+    const struct
+    {
+        const char* what;
+        Options options;
+        int writeAt;
+        std::function<void(Stage&)> into;      // before the write
+        std::function<void(Stage&)> then;      // after the write, before Stop
+        std::vector<std::pair<int, int>> fade; // frames after Stop -> dimmer
+    } rows[] = {
+        {"running", {}, 80, [](Stage&) {}, [](Stage&) {}, {{1, 80}, {5, 66}, {13, 40}, {25, 0}}},
+        {"waiting for C's key",
+         {false, true},
+         110,
+         [](Stage&) {},
+         [](Stage&) {},
+         {{1, 80}, {5, 66}, {13, 40}, {25, 0}}},
+        {"paused",
+         {},
+         80,
+         [](Stage& s) { s.layer.pauseCuelist(); },
+         [](Stage&) {},
+         {{1, 80}, {5, 66}, {13, 40}, {25, 0}}},
+        {"paused, then Go",
+         {},
+         80,
+         [](Stage& s) { s.layer.pauseCuelist(); },
+         [](Stage& s) { s.layer.startCuelist(); },
+         {{1, 80}, {5, 66}, {13, 40}, {25, 0}}},
+        {"end reached", {true, false}, 100, [](Stage&) {}, [](Stage&) {}, {{1, 66}, {10, 36}, {22, 0}}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.play(original(row.options));
+        s.frames(row.writeAt);
+        row.into(s);
+        s.layer.updateCuelist(cuelistOf({}, row.options));
+        row.then(s);
+        // Nothing playing is left, the light still is: stopped, not idle.
+        if (s.layer.cuelistState != cuelistPaused)
+            EXPECT_EQ(s.layer.cuelistState, cuelistStopped);
+        s.recorder.posts.clear();
+
+        s.layer.stopCuelist();
+        EXPECT_EQ(s.layer.cuelistState, cuelistStopped);
+        int k = 0;
+        for (const auto& [at, value] : row.fade)
+        {
+            s.frames(at - k);
+            k = at;
+            EXPECT_EQ(s.out(dimmerCh), value) << at << " frames after Stop";
+        }
+        // Out: the layer resets (its cell goes dark) and a second Stop does nothing more.
+        s.frames(1);
+        EXPECT_EQ(s.layer.cuelistState, cuelistReset);
+        EXPECT_EQ(s.recorder.count(cuelistReset), 1);
+    }
+}
+
+// `<` goes to the cue before the one the position names, counted as `>` counts: the
+// cue playing once it has started, else the cue a jump, Stop or reset left it at.
+// So `>` then `<` comes back to where `>` started, in every state. Each jump here
+// pauses; Go then loads the cue named on the next frame, in 25 frames later.
+TEST(PlaybackIdentity, PreviousAfterNextNamesTheCueBeforeTheOneNextNamed)
+{
+    const struct
+    {
+        const char* what;
+        Options options;
+        std::function<void(Stage&)> into; // after Go, but for the reset row
+        int nexts;                        // `>` pressed so often, then `<` once
+        int expected;                     // index of the cue `<` names (A 0 .. D 3)
+    } rows[] = {
+        {"reset: > B, > C, < B", {}, nullptr, 2, 1},
+        {"A fading in: > B, > C, < B", {}, [](Stage& s) { s.frames(10); }, 2, 1},
+        {"B holding: > C, < B", {}, [](Stage& s) { s.frames(80); }, 1, 1},
+        {"B holding: > C, > D, > D (last), < C", {}, [](Stage& s) { s.frames(80); }, 3, 2},
+        {"B paused: > C, < B",
+         {},
+         [](Stage& s)
+         {
+             s.frames(80);
+             s.layer.pauseCuelist();
+         },
+         1,
+         1},
+        {"waiting for C's key: > C, < B", {false, true}, [](Stage& s) { s.frames(110); }, 1, 1},
+        {"stopped: > B, > C, < B",
+         {},
+         [](Stage& s)
+         {
+             s.frames(80);
+             s.layer.stopCuelist();
+         },
+         2,
+         1},
+        {"end reached after B: > C, > D, < C", {true, false}, [](Stage& s) { s.frames(100); }, 2, 2},
+    };
+    const int levels[] = {40, 80, 120, 160};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.layer.loadCuelist(original(row.options));
+        if (row.into)
+        {
+            s.layer.startCuelist();
+            row.into(s);
+        }
+        for (int i = 0; i < row.nexts; ++i)
+            s.layer.gotoNextCue(false);
+        s.layer.gotoPrevCue(false);
+        EXPECT_EQ(s.layer.nextCue, row.expected);
+        EXPECT_EQ(s.layer.cueCountdown, 0);
+        EXPECT_EQ(s.layer.cuelistState, cuelistPaused);
+
+        // Ended by B's finish action, the list ends again at Go: B stays the cue tested.
+        if (row.options.finishOnB)
+            continue;
+        s.layer.startCuelist();
+        s.frames(26);
+        EXPECT_EQ(s.layer.currentCue, row.expected);
+        EXPECT_EQ(s.out(dimmerCh), levels[row.expected]);
+    }
+}

@@ -51,3 +51,34 @@ TEST_F(ShowControlShowTest, ASaveOfAFadersCuelistLeavesItPlaying)
             ShowControlModel(row).deleteShowControl();
         }
 }
+
+// A save that empties the cuelist a button plays leaves its light on stage as it was
+// loaded and the button lit; a press then fades it out over the cue's Out (1 s) as a
+// Stop does, never cutting it, and the button goes dark once the light is out.
+// Frame n after the press reads t = (n - 1) * 41.666 ms of the fade: 110 * 256 =
+// 28160 falls by 28160 t / 1000: n = 2: 26987 -> 105;  n = 13: 14080 -> 55.
+TEST_F(ShowControlShowTest, AButtonWhoseCuelistASaveEmptiedFadesAtItsPress)
+{
+    const int list = cuelistOf({lookOf(1, 110)}, 600.0f);
+    CueModel cue = CuelistModel(list).getCues().front();
+    cue.setFloatField("FadeOutTime", 1.0f);
+    cell(0, -1, list);
+    open();
+    click(button(0));
+    ASSERT_EQ(out(0), 110);
+
+    cue.deleteCue();
+    window->cuelistSaved(list);
+    EXPECT_EQ(out(0, 24), 110);
+    panel().getButtons().checkCells();
+    EXPECT_TRUE(button(0).getToggleState());
+
+    click(button(0));
+    EXPECT_EQ(out(0, 2), 105);
+    EXPECT_EQ(out(0, 11), 55);
+    panel().getButtons().checkCells();
+    EXPECT_TRUE(button(0).getToggleState()) << "lit while its light fades";
+    EXPECT_EQ(out(0, 13), 0);
+    panel().getButtons().checkCells();
+    EXPECT_FALSE(button(0).getToggleState());
+}
