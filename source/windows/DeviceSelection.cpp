@@ -10,15 +10,8 @@ void DeviceSelection::setItems(std::vector<Item> newItems)
     const unsigned anchorNumber = hadAnchor ? items[(size_t)anchor].deviceNumber : 0;
 
     items = std::move(newItems);
-    order.clear();
     anchor = -1;
-    for (unsigned number : numbers)
-        for (int i = 0; i < size(); ++i)
-            if (items[(size_t)i].deviceNumber == number)
-            {
-                order.push_back(i);
-                break;
-            }
+    selectNumbers(numbers, true);
     if (hadAnchor)
         for (int i = 0; i < size(); ++i)
             if (items[(size_t)i].deviceNumber == anchorNumber)
@@ -28,9 +21,21 @@ void DeviceSelection::setItems(std::vector<Item> newItems)
             }
 }
 
+void DeviceSelection::add(int index)
+{
+    order.push_back(index);
+    ++counts[(size_t)index];
+}
+
+void DeviceSelection::clearOrder()
+{
+    order.clear();
+    counts.assign(items.size(), 0);
+}
+
 bool DeviceSelection::isSelected(int index) const
 {
-    return std::find(order.begin(), order.end(), index) != order.end();
+    return index >= 0 && index < (int)counts.size() && counts[(size_t)index] > 0;
 }
 
 void DeviceSelection::select(int index, bool on)
@@ -40,11 +45,12 @@ void DeviceSelection::select(int index, bool on)
     if (on)
     {
         if (!isSelected(index))
-            order.push_back(index);
+            add(index);
     }
-    else
+    else if (isSelected(index))
     {
         order.erase(std::remove(order.begin(), order.end(), index), order.end());
+        counts[(size_t)index] = 0;
     }
 }
 
@@ -66,21 +72,18 @@ std::vector<int> DeviceSelection::selectedIds() const
 
 void DeviceSelection::selectNumbers(const std::vector<unsigned>& numbers, bool repeats)
 {
-    order.clear();
+    clearOrder();
     // A pasted line may name a million devices: each is found in one step, not by a
     // walk of the items and of what is selected so far.
     std::unordered_map<unsigned, int> firstItem;
     firstItem.reserve(items.size());
     for (int i = size() - 1; i >= 0; --i)
         firstItem[items[(size_t)i].deviceNumber] = i;
-    std::vector<bool> taken(items.size(), false);
     for (unsigned number : numbers)
     {
         const auto found = firstItem.find(number);
-        if (found == firstItem.end() || (!repeats && taken[(size_t)found->second]))
-            continue;
-        order.push_back(found->second);
-        taken[(size_t)found->second] = true;
+        if (found != firstItem.end() && (repeats || !isSelected(found->second)))
+            add(found->second);
     }
 }
 
@@ -89,19 +92,20 @@ void DeviceSelection::listClick(int index, SelectionModifiers mods)
     if (index < 0 || index >= size())
         return;
     if (!mods.shift && !mods.ctrl && !mods.alt && !mods.cmd)
-        order.clear();
+        clearOrder();
 
     if (mods.ctrl)
     {
         if (isSelected(index))
             select(index, false);
         else
-            order.push_back(index);
+            add(index);
     }
     else if (mods.shift && index == anchor)
     {
         // A range of one row: the anchor alone, whatever was selected before.
-        order.assign(1, index);
+        clearOrder();
+        add(index);
     }
     else if (mods.shift && anchor >= 0 && anchor < size())
     {
@@ -143,7 +147,7 @@ void DeviceSelection::press(int index, bool ctrl, bool shift, bool downFromAncho
     }
     else if (!isSelected(index))
     {
-        order.clear();
+        clearOrder();
         select(index, true);
     }
     if (isSelected(index))

@@ -65,7 +65,14 @@ public:
     void lasso(const std::vector<bool>& touched, bool ctrl);
 
 private:
+    // Every change of the selection goes through these, which keep `counts` (how
+    // often each item stands in the order) in step, so that a look-up is one step
+    // however many devices a pasted line selected.
+    void add(int index);
+    void clearOrder();
+
     std::vector<Item> items;
     std::vector<int> order;
+    std::vector<int> counts;
     int anchor = -1;
 };
