@@ -29,6 +29,17 @@ void FileChooserBox::askForNewFolder()
     const auto parent = browser.getRoot();
     if (!parent.isDirectory())
         return;
+    // However the box ends, the file-name field has the keys again, as when the
+    // chooser opened: the chooser window itself never takes them.
+    const struct FieldTakesTheKeys
+    {
+        FileChooserBox& chooser;
+        ~FieldTakesTheKeys()
+        {
+            if (auto* field = chooser.getFileNameField(); field != nullptr && field->isShowing())
+                field->grabKeyboardFocus();
+        }
+    } backToTheField{*this};
     FormWindow box(TRANS("New Folder"), TRANS("Please enter the name for the folder"),
                    juce::MessageBoxIconType::NoIcon, this);
     box.addTextEditor("Folder Name", {}, {}, false);

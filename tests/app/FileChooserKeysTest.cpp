@@ -210,9 +210,11 @@ TEST(FileChooserKeys, TheNewFolderBoxTakesWhatIsTypedAtOnce)
             juce::Thread::sleep(15);
             return ++next > typed.length();
         });
-    // The chooser is cancelled once the box is gone (or after 5 s).
+    // Once the box is gone, a key typed at once lands in the chooser's file-name field
+    // again; then the chooser is cancelled (or after 5 s).
+    juce::String fieldAfterTheBox;
     program.step(
-        [&, since = juce::uint32(0)]() mutable
+        [&, since = juce::uint32(0), typedAgain = false]() mutable
         {
             const auto now = juce::Time::getMillisecondCounter();
             if (since == 0)
@@ -220,12 +222,27 @@ TEST(FileChooserKeys, TheNewFolderBoxTakesWhatIsTypedAtOnce)
             auto* modal = ProgramScenario::modalComponent();
             if (modal == nullptr)
                 return true;
-            if (dynamic_cast<juce::FileChooserDialogBox*>(modal) != nullptr || now - since > 5000)
+            if (auto* chooser = dynamic_cast<FileChooserBox*>(modal))
+            {
+                if (!typedAgain)
+                {
+                    keys.type("Z");
+                    typedAgain = true;
+                    return false;
+                }
+                auto* field = chooser->getFileNameField();
+                fieldAfterTheBox = field != nullptr ? field->getText() : juce::String("<no field>");
+                if (fieldAfterTheBox.endsWith("Z") || now - since > 5000)
+                    modal->exitModalState(0);
+                return false;
+            }
+            if (now - since > 5000)
                 modal->exitModalState(0);
             return false;
         });
     commandManager->invokeDirectly(AppCommands::saveShowAs, false);
     ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 120000));
     EXPECT_TRUE(folder.isDirectory());
+    EXPECT_TRUE(fieldAfterTheBox.endsWith("Z")) << fieldAfterTheBox;
     EXPECT_EQ(program.openShowPath(), show.getFullPathName());
 }
