@@ -434,7 +434,16 @@ void ScriptRunner::runFile(const juce::String& path)
 {
     const juce::File file(path);
     juce::MemoryBlock source;
-    if (path.isEmpty() || !RegularFile::isRegular(file) || !file.loadFileAsData(source))
+    if (path.isEmpty() || !RegularFile::isRegular(file))
+        return;
+    // A script is a page of Python; a file of gigabytes would be read whole first.
+    if (file.getSize() > maxScriptBytes)
+    {
+        TermMsg("[Python engine] " + TRANS("Error: the script $1 is larger than 1 MB").replace("$1", path),
+                false);
+        return;
+    }
+    if (!file.loadFileAsData(source))
         return;
     source.append("\0", 1);
 

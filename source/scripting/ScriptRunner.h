@@ -25,6 +25,9 @@ class PythonEngine;
 class ScriptRunner
 {
 public:
+    // The largest script file that is read (the shipped ones are a few KB).
+    static constexpr juce::int64 maxScriptBytes = 1024 * 1024;
+
     // What a runner is busy with: a queued script (and the report of its error), or its
     // own work in the interpreter (preparing it, flushing, finalising).
     enum class Work

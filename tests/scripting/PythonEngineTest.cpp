@@ -73,6 +73,35 @@ TEST_F(PythonEngineTest, AStartupScriptThatIsNoRegularFileIsNotRead)
     }
 }
 
+// A start-up script is read up to 1 MB: one of exactly 1 MB runs, one a byte longer
+// is refused with a console line and the scripts after it still run.
+TEST_F(PythonEngineTest, AStartupScriptPastOneMegabyteIsNotRead)
+{
+    const juce::String code("import _DmxApi\n_DmxApi.TalvoWrite('big ran')\n");
+    for (const int extra : {0, 1})
+    {
+        SCOPED_TRACE(extra);
+        ScriptTestFolder macros;
+        // Comment lines fill the file to 1 MB (plus `extra`).
+        juce::String text = code;
+        const juce::String line = "#" + juce::String::repeatedString("x", 62) + "\n";
+        while (text.length() + line.length() <= 1024 * 1024)
+            text += line;
+        text += juce::String::repeatedString("#", 1024 * 1024 - text.length() - 1) + "\n";
+        text += juce::String::repeatedString("#", extra);
+        ASSERT_EQ(text.length(), 1024 * 1024 + extra);
+        const auto startup = macros.macros.getChildFile("System/Startup.py");
+        startup.getParentDirectory().createDirectory();
+        ASSERT_TRUE(startup.replaceWithData(text.toRawUTF8(), (size_t)text.length()));
+        macros.start();
+        const auto log = macros.declare("import _DmxApi\n_DmxApi.TalvoWrite('after')\n");
+        EXPECT_TRUE(log.contains("[Python engine] after")) << log;
+        EXPECT_EQ(log.contains("[Python engine] big ran"), extra == 0) << log;
+        EXPECT_EQ(log.contains("is larger than 1 MB"), extra == 1) << log;
+        macros.engine.reset();
+    }
+}
+
 TEST_F(PythonEngineTest, DeclaresParametersThenRunsWithTheirValues)
 {
     auto& engine = folder.start();
