@@ -3,6 +3,7 @@
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
 #include "base/PromptService.h"
+#include "base/RegularFile.h"
 #include "base/TermMsg.h"
 
 #include <sqlite3.h>
@@ -209,6 +210,9 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
     // no show or a damaged one, or a declined upgrade costs nothing.
     if (!locateShowFile(file, host))
         return false;
+    // A link is followed once: the checks, the backup and SQLite's journal all go
+    // where the show really lies.
+    file = RegularFile::resolved(file);
     const auto library = host.fixtureLibraryFile();
     if (!fixtureLibraryPresent(library))
         return false;

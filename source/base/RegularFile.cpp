@@ -3,8 +3,11 @@
 #include "base/Utf8Text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool RegularFile::isReadable(const juce::File& file, juce::int64 maxBytes)
 {
@@ -39,4 +42,44 @@ bool RegularFile::isRegular(const juce::File& file)
     {
     };
     return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+juce::File RegularFile::resolved(const juce::File& file)
+{
+    std::error_code error;
+    const auto path =
+        std::filesystem::canonical(std::filesystem::path(file.getFullPathName().toStdString()), error);
+    return error ? file : juce::File(textFromUtf8(path.string()));
+}
+
+bool RegularFile::isUnlinkedRegular(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool RegularFile::replaceBeside(const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    const auto temp = target.getSiblingFile(target.getFileName() + ".new").getNonexistentSibling(false);
+    const auto tempPath = temp.getFullPathName();
+    // O_EXCL: a name that appeared in the meantime (a link too) is not opened.
+    const int fd = ::open(tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const auto* data = static_cast<const char*>(bytes.getData());
+    size_t written = 0;
+    while (written < bytes.getSize())
+    {
+        const auto n = ::write(fd, data + written, bytes.getSize() - written);
+        if (n <= 0)
+            break;
+        written += (size_t)n;
+    }
+    const bool ok = ::close(fd) == 0 && written == bytes.getSize() &&
+                    std::rename(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    if (!ok)
+        ::unlink(tempPath.toRawUTF8());
+    return ok;
 }

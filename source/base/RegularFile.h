@@ -16,4 +16,15 @@ juce::File resolvedInside(const juce::File& folder, const juce::File& file);
 // A regular file (behind any links) of any size, empty included; looked at without
 // opening it, so a fifo never blocks the caller.
 bool isRegular(const juce::File& file);
+
+// The file a chain of links leads to (the folders' links resolved too); the file
+// itself when that can't be found.
+juce::File resolved(const juce::File& file);
+
+// A regular file that is not itself a link (looked at without following one).
+bool isUnlinkedRegular(const juce::File& file);
+
+// Puts the bytes at `target` through a new file beside it, renamed into place: a
+// link or anything else already there is replaced, never written through.
+bool replaceBeside(const juce::File& target, const juce::MemoryBlock& bytes);
 } // namespace RegularFile

@@ -26,8 +26,10 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
     const auto facts = reader != nullptr ? AudioFiles::bound(*reader, file.getSize()) : std::nullopt;
     if (!facts)
         return;
+    // Only a cache that is a file of the media folder itself is read: a link there
+    // could lead anywhere.
     const auto cached = cacheFile();
-    if (RegularFile::isRegular(cached))
+    if (RegularFile::isUnlinkedRegular(cached))
     {
         juce::FileInputStream in(cached);
         if (in.openedOk() && AudioFiles::isThumbnailCacheFor(in, *facts, samplesPerThumbSample) &&
@@ -59,16 +61,12 @@ void TimelineAudioEvent::saveToDb()
 
 void TimelineAudioEvent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    // A cache file is replaced only when it is one: a fifo there would hold the write.
-    if (source != &thumbnail || !needsSaving || !found || !thumbnail.isFullyLoaded() ||
-        (cacheFile().exists() && !RegularFile::isRegular(cacheFile())))
+    if (source != &thumbnail || !needsSaving || !found || !thumbnail.isFullyLoaded())
         return;
-    juce::FileOutputStream out(cacheFile(), 16384);
-    if (out.openedOk())
-    {
-        out.setPosition(0);
-        out.truncate();
-        thumbnail.saveTo(out);
-    }
+    // Written beside and renamed into place: whatever lies at the cache's name (a
+    // link to the show, a fifo) is replaced, never opened.
+    juce::MemoryOutputStream out;
+    thumbnail.saveTo(out);
+    RegularFile::replaceBeside(cacheFile(), out.getMemoryBlock());
     needsSaving = false;
 }

@@ -1,6 +1,7 @@
 #include "cuelists/TimelineAudioLane.h"
 
 #include "base/PromptService.h"
+#include "base/RegularFile.h"
 #include "cuelists/AudioFiles.h"
 #include "cuelists/MediaFolder.h"
 #include "cuelists/TimelineLayout.h"
@@ -45,8 +46,12 @@ void TimelineAudioLane::read(int cuelistId)
     {
         // A stored name that would lead out of the media folder is not followed.
         const auto stored = row.getStringField("Path");
+        // A link there is followed only while it stays inside the folder.
         const auto resolved = media.resolve(stored);
-        const juce::File file = resolved ? *resolved : juce::File();
+        const juce::File file =
+            resolved && RegularFile::resolvedInside(media.getFolder(), *resolved) != juce::File()
+                ? *resolved
+                : juce::File();
         const auto fileName =
             stored.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
         if (!file.existsAsFile())

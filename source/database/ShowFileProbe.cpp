@@ -286,36 +286,50 @@ bool canWrite(const juce::File& path)
     return access(path.getFullPathName().toRawUTF8(), W_OK) == 0;
 }
 
-// Bytes this process may still write on the folder's file system.
-juce::int64 roomIn(const juce::File& folder)
+// Whether this process may still write `bytes` bytes in `files` new files on the
+// folder's file system: a full inode table refuses a new file however many bytes
+// are free.
+bool roomIn(const juce::File& folder, juce::int64 bytes, int files)
 {
     struct statvfs info
     {
     };
     if (::statvfs(folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return 0;
-    const auto blocks = geteuid() == 0 ? info.f_bfree : info.f_bavail;
-    return (juce::int64)blocks * (juce::int64)info.f_frsize;
+        return false;
+    const bool root = geteuid() == 0;
+    const auto blocks = root ? info.f_bfree : info.f_bavail;
+    const auto inodes = root ? info.f_ffree : info.f_favail;
+    return (juce::int64)blocks * (juce::int64)info.f_frsize >= bytes && (juce::int64)inodes >= files;
 }
 } // namespace
 
-juce::String ShowFileProbe::whyNotWritable(const juce::File& show)
+juce::String ShowFileProbe::whyNotWritable(const juce::File& named)
 {
+    // SQLite writes beside the file a link leads to, not beside the link.
+    const auto show = RegularFile::resolved(named);
     if (!canWrite(show))
         return juce::translate("the show file is read-only");
     if (!canWrite(show.getParentDirectory()))
         return juce::translate("the folder that holds the show file is read-only");
+    // A journal or log left beside it is written, or taken away, by the next write.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    {
+        const juce::File side(show.getFullPathName() + suffix);
+        if (side.exists() && !canWrite(side))
+            return juce::translate("a file SQLite keeps beside the show file is read-only");
+    }
     return {};
 }
 
-juce::String ShowFileProbe::whyNotUpgradable(const juce::File& show)
+juce::String ShowFileProbe::whyNotUpgradable(const juce::File& named)
 {
-    const auto why = whyNotWritable(show);
+    const auto why = whyNotWritable(named);
     if (why.isNotEmpty())
         return why;
     // The backup is a whole copy; the journal holds at most every page the upgrade
-    // changes.
-    if (roomIn(show.getParentDirectory()) < 2 * show.getSize())
+    // changes. Each is a new file.
+    const auto show = RegularFile::resolved(named);
+    if (!roomIn(show.getParentDirectory(), 2 * show.getSize(), 2))
         return juce::translate("its folder has no room for a backup copy of it");
     return {};
 }

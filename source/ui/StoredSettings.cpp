@@ -7,6 +7,7 @@
 #include "base/XmlChecks.h"
 #include "ui/CommandManager.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -29,7 +30,9 @@ bool dropUnreadableValues(juce::XmlElement& document)
 void setAside(const juce::File& file)
 {
     const auto aside = file.getSiblingFile(file.getFileName() + ".unreadable").getNonexistentSibling();
-    if (file.moveFileTo(aside))
+    // A rename only: JUCE's move copies when the rename fails, and the copy would open
+    // the file (a fifo would hold the start for good).
+    if (std::rename(file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
         TermMsg("The settings file could not be read; it was set aside as " + aside.getFullPathName());
     else
         TermMsg("The settings file " + file.getFullPathName() + " could not be read nor set aside");

@@ -42,6 +42,10 @@ struct BrokenFile
     const char* fifoSuffix = nullptr;
     // The file, or its folder, made unwritable; null for neither.
     const UnwritableShow* locked = nullptr;
+    // Handed over as a link to the file from a writable folder.
+    bool throughLink = false;
+    // A file at the show's path with this appended, made empty and unwritable.
+    const char* lockedSide = nullptr;
 };
 
 // An old show (version 10) made by the program's own show maker, moved to `f`.
@@ -122,6 +126,21 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
          juce::KeyPress::returnKey,
          nullptr,
          &unwritableShows[1]},
+        {"an old show through a link into a read-only folder, upgrade chosen",
+         makeVersion10Show,
+         {"Upgrade show", "Cannot upgrade show"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         &unwritableShows[1],
+         true},
+        {"an old show with a read-only journal beside it, upgrade chosen",
+         makeVersion10Show,
+         {"Upgrade show", "Cannot upgrade show"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         "-journal"},
     };
 
     program.start(played);
@@ -139,8 +158,9 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
     {
         SCOPED_TRACE(f.what);
         // A file that is locked lies in a folder of its own.
-        const auto where = program.home.root.getChildFile(f.locked != nullptr ? "Locked" + juce::String(n + 1)
-                                                                              : juce::String());
+        const bool ownFolder = f.locked != nullptr || f.lockedSide != nullptr;
+        const auto where =
+            program.home.root.getChildFile(ownFolder ? "Locked" + juce::String(n + 1) : juce::String());
         ASSERT_TRUE(where.createDirectory());
         const auto file = where.getChildFile("Broken" + juce::String(++n) + ".omb");
         f.make(program, file);
@@ -163,10 +183,27 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
                 continue;
             }
         }
+        if (f.lockedSide != nullptr)
+        {
+            const juce::File side(file.getFullPathName() + f.lockedSide);
+            ASSERT_TRUE(side.create().wasOk());
+            locked = std::make_unique<UnwritablePath>(side);
+            if (!locked->works())
+            {
+                std::cout << "[ SKIPPED ] " << f.what << ": this file system lets the side file be written\n";
+                continue;
+            }
+        }
+        auto handed = file;
+        if (f.throughLink)
+        {
+            handed = program.home.root.getChildFile("Link" + juce::String(n) + ".omb");
+            ASSERT_TRUE(file.createSymbolicLink(handed, true));
+        }
 
         const auto before = program.boxes().size();
         program.answerBoxesUntilQuiet(juce::KeyPress(f.key));
-        ASSERT_TRUE(program.secondLaunch(file));
+        ASSERT_TRUE(program.secondLaunch(handed));
         ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
         juce::StringArray titles;
         for (size_t i = before; i < program.boxes().size(); ++i)

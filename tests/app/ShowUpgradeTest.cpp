@@ -253,10 +253,10 @@ namespace
 class SmallFileSystem
 {
 public:
-    explicit SmallFileSystem(const juce::File& at) : folder(at)
+    explicit SmallFileSystem(const juce::File& at, const char* options = "size=512k") : folder(at)
     {
         mounted = folder.createDirectory() &&
-                  run({"mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", folder.getFullPathName()});
+                  run({"mount", "-t", "tmpfs", "-o", options, "tmpfs", folder.getFullPathName()});
     }
     ~SmallFileSystem()
     {
@@ -298,7 +298,10 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
     {
         lockedFile,
         lockedFolder,
-        full
+        full,
+        noInodes,     // bytes to spare, but no file can be made
+        linkedFolder, // opened through a link in a writable folder to one that is locked
+        lockedJournal
     };
     const struct
     {
@@ -309,6 +312,10 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         {unwritableShows[0].what, Hindrance::lockedFile, unwritableShows[0].why},
         {unwritableShows[1].what, Hindrance::lockedFolder, unwritableShows[1].why},
         {"no room for the backup", Hindrance::full, "its folder has no room for a backup copy of it"},
+        {"no free inodes", Hindrance::noInodes, "its folder has no room for a backup copy of it"},
+        {"a link to a show in a read-only folder", Hindrance::linkedFolder, unwritableShows[1].why},
+        {"a read-only journal beside it", Hindrance::lockedJournal,
+         "a file SQLite keeps beside the show file is read-only"},
     };
     ASSERT_FALSE(unwritableShows[0].folderLocked);
     ASSERT_TRUE(unwritableShows[1].folderLocked);
@@ -319,9 +326,11 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         SCOPED_TRACE(c.what);
         const auto shows = file("shows" + juce::String(++n));
         std::unique_ptr<SmallFileSystem> small;
-        if (c.hindrance == Hindrance::full)
+        if (c.hindrance == Hindrance::full || c.hindrance == Hindrance::noInodes)
         {
-            small = std::make_unique<SmallFileSystem>(shows);
+            // Three inodes: the folder, the show, and its journal while it is made.
+            small = std::make_unique<SmallFileSystem>(
+                shows, c.hindrance == Hindrance::full ? "size=512k" : "size=8m,nr_inodes=3");
             if (!small->works())
             {
                 std::cout << "[ SKIPPED ] " << c.what << ": no file system can be mounted here\n";
@@ -333,12 +342,26 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         makeShow(show, 10);
         juce::MemoryBlock before;
         ASSERT_TRUE(show.loadFileAsData(before));
+        // What the program is asked to open: the show, or a link to it.
+        auto opened = show;
+        if (c.hindrance == Hindrance::linkedFolder)
+        {
+            const auto links = file("links" + juce::String(n));
+            ASSERT_TRUE(links.createDirectory());
+            opened = links.getChildFile("Old.omb");
+            ASSERT_TRUE(show.createSymbolicLink(opened, true));
+        }
+        const juce::File journal(show.getFullPathName() + "-journal");
+        if (c.hindrance == Hindrance::lockedJournal)
+            ASSERT_TRUE(journal.create().wasOk());
         std::unique_ptr<UnwritablePath> locked;
         if (c.hindrance == Hindrance::full)
             ASSERT_TRUE(small->fillUntil(show.getSize() / 2));
-        else
+        else if (c.hindrance != Hindrance::noInodes)
         {
-            locked = std::make_unique<UnwritablePath>(c.hindrance == Hindrance::lockedFolder ? shows : show);
+            locked = std::make_unique<UnwritablePath>(c.hindrance == Hindrance::lockedFile      ? show
+                                                      : c.hindrance == Hindrance::lockedJournal ? journal
+                                                                                                : shows);
             if (!locked->works())
             {
                 std::cout << "[ SKIPPED ] " << c.what << ": this file system lets it be written\n";
@@ -349,7 +372,7 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         ScriptedPrompts prompts(0); // "Upgrade Show", then OK
         FakeShowHost host(folder.getFile());
         host.playing = true;
-        EXPECT_FALSE(ShowFileOpener::open(show, host));
+        EXPECT_FALSE(ShowFileOpener::open(opened, host));
 
         juce::StringArray titles;
         for (const auto& box : prompts.requests())
@@ -366,5 +389,6 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         ASSERT_TRUE(show.loadFileAsData(after));
         EXPECT_TRUE(before == after);
         EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
+        EXPECT_FALSE(juce::File(opened.getFullPathName() + ".backup").exists());
     }
 }

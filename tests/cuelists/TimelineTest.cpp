@@ -1,5 +1,7 @@
 #include "cuelists/Timeline.h"
 
+#include "base/RegularFile.h"
+
 #include "cuelists/AudioFileBytes.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "support/Eventually.h"
@@ -413,6 +415,47 @@ TEST_F(TimelineTest, AWaveformCacheThatIsAFifoIsNotOpened)
     EXPECT_FALSE(fifo.openedForReading);
 }
 
+// A waveform cache that is a link, wherever it leads (the open show itself, a file
+// outside the media folder, another file inside it), is neither read nor written
+// through: the new cache replaces the link and what it led to stays as it was.
+TEST_F(TimelineTest, AWaveformCacheThatIsALinkIsReplacedNotWrittenThrough)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto tone = mediaFolder().getChildFile("tone.wav");
+    writeRawWav(tone, 44100, 1, 4410);
+    const auto cache = juce::File(tone.getFullPathName() + ".ombra");
+    const auto outside = folder.getChildFile("outside.bin");
+    const auto inside = mediaFolder().getChildFile("inside.bin");
+    ASSERT_TRUE(outside.replaceWithText("outside"));
+    ASSERT_TRUE(inside.replaceWithText("inside"));
+    AudioEventModel().createAudioEvent(cuelist.id, "tone.wav", 1.0f, 0, 0, 0, 100);
+    loadLayer(cuelist);
+
+    for (const auto& [row, target] :
+         {std::pair{"outside", outside}, std::pair{"inside", inside}, std::pair{"the open show", showFile()}})
+    {
+        SCOPED_TRACE(row);
+        cache.deleteFile();
+        ASSERT_TRUE(target.createSymbolicLink(cache, true));
+        juce::MemoryBlock before;
+        ASSERT_TRUE(target.loadFileAsData(before));
+
+        Timeline t(false);
+        t.setBounds(0, 0, 1000, 300);
+        t.loadFromEngineLayer(cuelist.id, layer.get());
+        ASSERT_EQ(t.getAudioEvents().size(), 1u);
+        for (int i = 0; i < 500 && !t.getAudioEvents()[0]->thumbnail.isFullyLoaded(); ++i)
+            pumpMessages(10);
+        pumpMessages(50);
+        EXPECT_EQ(t.getAudioEvents()[0]->thumbnail.getNumChannels(), 1);
+        juce::MemoryBlock after;
+        ASSERT_TRUE(target.loadFileAsData(after));
+        EXPECT_TRUE(after == before);
+        EXPECT_TRUE(RegularFile::isUnlinkedRegular(cache));
+    }
+}
+
 // The waveform reads the file through the checked reader: a header declaring 4 GiB
 // of data in a file of a tenth of a second of stereo (17684 bytes, at most 4421
 // frames of 4 bytes) gives a waveform of 4421 frames (JUCE's own reader would size
@@ -489,8 +532,11 @@ TEST_F(TimelineTest, AudioPathsStayInsideTheMediaFolder)
     const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
     ASSERT_TRUE(mediaFolder().createDirectory());
     writeWav(folder.getChildFile("outside.wav"), 500);
-    for (const auto& path :
-         {juce::String("../outside.wav"), folder.getChildFile("outside.wav").getFullPathName()})
+    // A link in the folder that leads out of it is not followed either.
+    ASSERT_TRUE(
+        folder.getChildFile("outside.wav").createSymbolicLink(mediaFolder().getChildFile("link.wav"), true));
+    for (const auto& path : {juce::String("../outside.wav"),
+                             folder.getChildFile("outside.wav").getFullPathName(), juce::String("link.wav")})
     {
         AudioEventModel e;
         e.createAudioEvent(cuelist.id, path, 1.0f, 0, 0, 0, 500);
@@ -502,10 +548,11 @@ TEST_F(TimelineTest, AudioPathsStayInsideTheMediaFolder)
     Timeline t(false);
     t.setBounds(0, 0, 1000, 300);
     t.loadFromEngineLayer(cuelist.id, layer.get());
-    ASSERT_EQ(t.getAudioEvents().size(), 2u);
+    ASSERT_EQ(t.getAudioEvents().size(), 3u);
     EXPECT_EQ(t.getAudioEvents()[0]->name, "!!outside!!");
     EXPECT_EQ(t.getAudioEvents()[1]->name, "!!outside!!");
-    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(t.getAudioEvents()[2]->name, "!!link!!");
+    ASSERT_EQ(prompts.count(), 3u);
     EXPECT_EQ(prompts.requests().back().title, "Could not find media file");
 
     auto& player = t.getAudioPlayer();

@@ -1,10 +1,14 @@
 #include "base/AppPaths.h"
+#include "base/RegularFile.h"
 #include "support/FifoWatch.h"
 #include "support/ShellTestSupport.h"
+#include "support/UnwritablePath.h"
 #include "ui/CommandManager.h"
 #include "ui/StoredSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace
 {
@@ -207,14 +211,15 @@ TEST(StoredSettings, MarkupTheProgramNeverWritesIsDroppedAndTheSettingsKept)
 // being opened, and the program starts from no settings and writes a new file.
 TEST(StoredSettings, SomethingOtherThanARegularFileIsSetAsideUnopened)
 {
-    for (const juce::String kind : {"a fifo", "a link to a fifo", "a folder", "a link to /dev/zero"})
+    for (const juce::String kind : {"a fifo", "a link to a fifo", "a folder", "a link to /dev/zero",
+                                    "a fifo in a folder that can't be written"})
     {
         SCOPED_TRACE(kind);
         TempShellHome home;
         const auto file = home.settingsFile();
         file.getParentDirectory().createDirectory();
         std::unique_ptr<FifoWatch> fifo;
-        if (kind == "a fifo")
+        if (kind.startsWith("a fifo"))
             fifo = std::make_unique<FifoWatch>(file);
         else if (kind == "a link to a fifo")
         {
@@ -227,15 +232,30 @@ TEST(StoredSettings, SomethingOtherThanARegularFileIsSetAsideUnopened)
             ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(file, true));
         if (fifo != nullptr)
             ASSERT_TRUE(fifo->made);
+        // Where it can't be set aside the program runs without a settings file.
+        const bool locked = kind.endsWith("can't be written");
+        std::unique_ptr<UnwritablePath> lock;
+        if (locked)
+        {
+            lock = std::make_unique<UnwritablePath>(file.getParentDirectory());
+            if (!lock->works())
+            {
+                std::cout << "[ skipped row ] " << kind << ": the folder can't be made unwritable here\n";
+                continue;
+            }
+        }
 
         EXPECT_TRUE(settingsProps().getValue("lastShow").isEmpty());
         if (fifo != nullptr)
             EXPECT_FALSE(fifo->openedForReading);
         settingsProps().setValue("lastShow", "/shows/Club.omb");
         StoredSettings::writeAndDelete();
-        EXPECT_TRUE(file.existsAsFile());
-        EXPECT_TRUE(file.getSiblingFile("Ombra.settings.unreadable").exists());
-        EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb");
+        EXPECT_EQ(RegularFile::isRegular(file), !locked); // a fifo left where it was
+        EXPECT_EQ(file.getSiblingFile("Ombra.settings.unreadable").exists(), !locked);
+        EXPECT_EQ(settingsProps().getValue("lastShow"), locked ? "" : "/shows/Club.omb");
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->openedForReading);
+        StoredSettings::writeAndDelete();
     }
 }
 
