@@ -1,4 +1,5 @@
 #include "app/RecentShows.h"
+#include "base/AppPaths.h"
 #include "database/ThingModel.h"
 #include "preferences/GeneralSettings.h"
 #include "ui/StoredSettings.h"
@@ -6,6 +7,8 @@
 #include "BenchShowFolder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 // The recent-shows list read from a settings file of 18,500 and 74,000 lines (1 MB;
 // each show opening and File menu took seconds): only the first ten lines are read.
@@ -46,3 +49,40 @@ static void BM_SettingsValueGate(benchmark::State& st)
     st.SetBytesProcessed(st.iterations() * value.getNumBytesAsUTF8());
 }
 BENCHMARK(BM_SettingsValueGate)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+// The settings file read at start when its recent-shows value holds 4,000 and 16,000
+// shows (80 KB and 330 KB, each line break a character reference): the framework's
+// reader copied the value once per reference, so the cost grew with its square; the
+// value, too long to keep, is now left out before the reader sees it.
+static void BM_SettingsFileWithALongValue(benchmark::State& st)
+{
+    const auto config = juce::File::createTempFile("ombra-settings-bench");
+    config.createDirectory();
+    const juce::String before(std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME")
+                                                                        : "");
+    setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+         << "  <VALUE name=\"lastShow\" val=\"/shows/Club.omb\"/>\n  <VALUE name=\"recentShows\" val=\"";
+    for (int i = 0; i < (int)st.range(0); ++i)
+        text << "/shows/" << i << ".omb&#10;";
+    text << "\"/>\n</PROPERTIES>\n";
+    const auto file = AppPaths::settingsFile();
+    file.getParentDirectory().createDirectory();
+    for (auto _ : st)
+    {
+        st.PauseTiming();
+        StoredSettings::deleteInstance();
+        file.replaceWithData(text.getData(), text.getDataSize());
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(settingsProps().getValue("lastShow").length());
+    }
+    StoredSettings::deleteInstance();
+    if (before.isEmpty())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", before.toRawUTF8(), 1);
+    config.deleteRecursively();
+    st.SetBytesProcessed(st.iterations() * (int64_t)text.getDataSize());
+}
+BENCHMARK(BM_SettingsFileWithALongValue)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "base/XmlChecks.h"
 #include "ui/CommandManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,51 @@ bool dropUnreadableValues(juce::XmlElement& document)
     for (auto* value : unreadable)
         document.removeChildElement(value, true);
     return !unreadable.isEmpty();
+}
+
+// JUCE's reader copies an attribute's text again at every character reference in it,
+// so a long value of many escaped line breaks costs the square of its length before
+// the gate could drop it as too long: such a setting (written as JUCE writes one, a
+// VALUE tag that closes itself) is taken out of the text before the reader sees it.
+// Returns how many were taken out.
+int dropLongValueTags(std::string& text)
+{
+    int dropped = 0;
+    for (size_t start = text.find("<VALUE"); start != std::string::npos; start = text.find("<VALUE", start))
+    {
+        size_t at = start + 6, longest = 0;
+        char quote = 0;
+        size_t opened = 0;
+        for (; at < text.size(); ++at)
+        {
+            const char c = text[at];
+            if (quote != 0)
+            {
+                if (c == quote)
+                {
+                    longest = std::max(longest, at - opened);
+                    quote = 0;
+                }
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+                opened = at + 1;
+            }
+            else if (c == '>')
+                break;
+        }
+        if (at >= text.size())
+            break;
+        if (longest > StoredSettings::maxValueBytes && text[at - 1] == '/')
+        {
+            text.erase(start, at + 1 - start);
+            ++dropped;
+        }
+        else
+            start = at + 1;
+    }
+    return dropped;
 }
 
 // A file JUCE's reader must not be given (see XmlChecks.h) keeps nothing readable:
@@ -53,7 +99,9 @@ void cleanSettingsFile(const juce::File& file)
     if (!file.loadFileAsData(bytes))
         return;
     const auto text = documentFromUtf8(bytes);
-    const auto clean = withoutUnsafeMarkup(text.toStdString());
+    auto clean = withoutUnsafeMarkup(text.toStdString());
+    if (const int dropped = dropLongValueTags(clean); dropped > 0)
+        TermMsg("Settings too long to be read were left out: " + juce::String(dropped));
     if (!isReadableXml(clean))
         return setAside(file);
     auto document = parseCheckedXml(textFromUtf8(clean));
