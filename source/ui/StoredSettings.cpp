@@ -30,10 +30,10 @@ bool dropUnreadableValues(juce::XmlElement& document)
 // so a long value of many escaped line breaks costs the square of its length before
 // the gate could drop it as too long: such a setting (written as JUCE writes one, a
 // VALUE tag that closes itself) is taken out of the text before the reader sees it.
-// Returns how many were taken out.
-int dropLongValueTags(std::string& text)
+// Returns the names of those taken out.
+juce::StringArray dropLongValueTags(std::string& text)
 {
-    int dropped = 0;
+    juce::StringArray dropped;
     for (size_t start = text.find("<VALUE"); start != std::string::npos; start = text.find("<VALUE", start))
     {
         size_t at = start + 6, longest = 0;
@@ -62,8 +62,13 @@ int dropLongValueTags(std::string& text)
             break;
         if (longest > StoredSettings::maxValueBytes && text[at - 1] == '/')
         {
+            const auto tag = text.substr(start, at + 1 - start);
+            const auto name = tag.find(" name=\"");
+            const auto nameEnd = name == std::string::npos ? name : tag.find('"', name + 7);
+            dropped.add(nameEnd == std::string::npos
+                            ? juce::String()
+                            : textFromUtf8(tag.data() + name + 7, std::min<size_t>(nameEnd - name - 7, 100)));
             text.erase(start, at + 1 - start);
-            ++dropped;
         }
         else
             start = at + 1;
@@ -100,8 +105,8 @@ void cleanSettingsFile(const juce::File& file)
         return;
     const auto text = documentFromUtf8(bytes);
     auto clean = withoutUnsafeMarkup(text.toStdString());
-    if (const int dropped = dropLongValueTags(clean); dropped > 0)
-        TermMsg("Settings too long to be read were left out: " + juce::String(dropped));
+    for (const auto& key : dropLongValueTags(clean))
+        TermMsg("A setting that could not be read was left out: " + key);
     if (!isReadableXml(clean))
         return setAside(file);
     auto document = parseCheckedXml(textFromUtf8(clean));
