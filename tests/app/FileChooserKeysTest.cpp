@@ -210,8 +210,8 @@ TEST(FileChooserKeys, TheNewFolderBoxTakesWhatIsTypedAtOnce)
             juce::Thread::sleep(15);
             return ++next > typed.length();
         });
-    // Once the box is gone, a key typed at once lands in the chooser's file-name field
-    // again; then the chooser is cancelled (or after 5 s).
+    // Once the box is gone, the chooser's file-name field has the keys again, and a key
+    // typed then lands in it; then the chooser is cancelled (or after 5 s).
     juce::String fieldAfterTheBox;
     program.step(
         [&, since = juce::uint32(0), typedAgain = false]() mutable
@@ -224,13 +224,20 @@ TEST(FileChooserKeys, TheNewFolderBoxTakesWhatIsTypedAtOnce)
                 return true;
             if (auto* chooser = dynamic_cast<FileChooserBox*>(modal))
             {
+                auto* field = chooser->getFileNameField();
                 if (!typedAgain)
                 {
-                    keys.type("Z");
-                    typedAgain = true;
+                    auto* peer = chooser->getPeer();
+                    if (field != nullptr && field->hasKeyboardFocus(true) && peer != nullptr &&
+                        peer->isFocused())
+                    {
+                        keys.type("Z");
+                        typedAgain = true;
+                    }
+                    else if (now - since > 5000)
+                        modal->exitModalState(0);
                     return false;
                 }
-                auto* field = chooser->getFileNameField();
                 fieldAfterTheBox = field != nullptr ? field->getText() : juce::String("<no field>");
                 if (fieldAfterTheBox.endsWith("Z") || now - since > 5000)
                     modal->exitModalState(0);

@@ -169,6 +169,8 @@ TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswe
         std::function<void()> behind; // fired while it is open
         // What that has done once it has been dealt with.
         std::function<bool(int consoleBefore)> dealtWith;
+        // The show it names opens once the question and the save are over.
+        bool opensAShow = false;
     };
     std::vector<Case> cases;
     for (const auto& kind : remoteKinds(wing))
@@ -183,7 +185,8 @@ TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswe
                          return program.consoleText()
                              .substring(consoleBefore)
                              .contains("this show opens when it has closed: " + next.getFullPathName());
-                     }});
+                     },
+                     true});
 
     int row = 0;
     for (const auto& c : cases)
@@ -231,6 +234,10 @@ TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswe
         program.pressOnNextBox(returnKey); // "Save as cue"
         typeIntoForm(program, name);
         program.pressOnNextBox(returnKey); // OK
+        // The waiting open asks about the playing show as soon as the save is over:
+        // answered in the same run of steps, however soon it comes.
+        if (c.opensAShow)
+            waitForShowChange(program, next);
         ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
 
         EXPECT_TRUE(keptUnderTheQuestion);
