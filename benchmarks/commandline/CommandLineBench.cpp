@@ -14,22 +14,30 @@
 
 #include <benchmark/benchmark.h>
 
+// A new show in a throw-away folder with `count` generic dimmers patched, devices 1
+// to `count`, one per engine channel.
+static juce::File showOfDimmers(int count)
+{
+    const auto folder = uniqueTempFolder("ombra-cli-bench");
+    folder.createDirectory();
+    auto* db = TalvoDatabase::getInstance();
+    ShowSchema::createNewShow(folder.getChildFile("Bench.omb"));
+    db->startTransaction();
+    for (int d = 1; d <= count; ++d)
+        db->execQuery("INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, "
+                      "DeviceNumber) VALUES(-1, ?, ?, ?, ?)",
+                      {"Dim" + juce::String(d), (d - 1) / 512, (d - 1) % 512, d});
+    db->endTransaction();
+    return folder;
+}
+
 // "1/4096 @ 50" on a show of 4,096 generic dimmers, one per engine channel, with the
 // Device Browser and the programmer open: the line selects every device, and the
 // level goes into the programmer's layer and is recorded in its look.
 static void BM_ParseAndExecuteFullRangeLevel(benchmark::State& st)
 {
     PromptsAnsweredBy prompts([](const PromptRequest&) { return 0; });
-    const auto folder = uniqueTempFolder("ombra-cli-bench");
-    folder.createDirectory();
-    auto* db = TalvoDatabase::getInstance();
-    ShowSchema::createNewShow(folder.getChildFile("Bench.omb"));
-    db->startTransaction();
-    for (int d = 1; d <= 4096; ++d)
-        db->execQuery("INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, "
-                      "DeviceNumber) VALUES(-1, ?, ?, ?, ?)",
-                      {"Dim" + juce::String(d), (d - 1) / 512, (d - 1) % 512, d});
-    db->endTransaction();
+    const auto folder = showOfDimmers(4096);
     FixtureProxyFactory::getInstance()->initialiseFactory();
     {
         auto* devices = new DevicesWindow();
@@ -60,16 +68,7 @@ BENCHMARK(BM_ParseAndExecuteFullRangeLevel)->Unit(benchmark::kMillisecond);
 static void BM_ParsePastedDeviceRanges(benchmark::State& st)
 {
     PromptsAnsweredBy prompts([](const PromptRequest&) { return 0; });
-    const auto folder = uniqueTempFolder("ombra-cli-bench");
-    folder.createDirectory();
-    auto* db = TalvoDatabase::getInstance();
-    ShowSchema::createNewShow(folder.getChildFile("Bench.omb"));
-    db->startTransaction();
-    for (int d = 1; d <= 1000; ++d)
-        db->execQuery("INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, "
-                      "DeviceNumber) VALUES(-1, ?, ?, ?, ?)",
-                      {"Dim" + juce::String(d), (d - 1) / 512, (d - 1) % 512, d});
-    db->endTransaction();
+    const auto folder = showOfDimmers(1000);
     FixtureProxyFactory::getInstance()->initialiseFactory();
     juce::StringArray ranges;
     for (int d = 1; d <= 1000; d += 50)
@@ -105,16 +104,7 @@ BENCHMARK(BM_ParsePastedDeviceRanges)->Arg(1)->Arg(4)->Unit(benchmark::kMillisec
 static void BM_ParsePastedWholeShowRanges(benchmark::State& st)
 {
     PromptsAnsweredBy prompts([](const PromptRequest&) { return 0; });
-    const auto folder = uniqueTempFolder("ombra-cli-bench");
-    folder.createDirectory();
-    auto* db = TalvoDatabase::getInstance();
-    ShowSchema::createNewShow(folder.getChildFile("Bench.omb"));
-    db->startTransaction();
-    for (int d = 1; d <= 1000; ++d)
-        db->execQuery("INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, DmxChannel, "
-                      "DeviceNumber) VALUES(-1, ?, ?, ?, ?)",
-                      {"Dim" + juce::String(d), (d - 1) / 512, (d - 1) % 512, d});
-    db->endTransaction();
+    const auto folder = showOfDimmers(1000);
     const int ranges = 1000 * (int)st.range(0);
     juce::StringArray paste;
     for (int i = 0; i < ranges; ++i)
