@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -79,21 +80,32 @@ TEST(WingPortsDriver, EncoderWingLinesAreSpacedWithoutHoldingTheWingLock)
     comms.requestPoll();
     ASSERT_EQ(encoderWing.receive().size(), 5u); // the poll: the driver is listening
     encoderWing.talkTo(comms);
+    // The lines follow the reply; measured from before it, however late this thread
+    // reads them, the last comes no sooner than three spacings of 10 ms.
+    const auto repliedAt = Clock::now();
     encoderWing.reply(9);
 
     const auto first = encoderWing.receive();
-    const auto firstAt = Clock::now();
-    // Mid-way through the four lines another thread gets the lock at once.
-    const auto before = Clock::now();
+    // Mid-way through the four lines another thread can take the lock: it is held
+    // only for moments between them, so one of a few tries a few milliseconds apart
+    // gets it (a lock held for the whole 30 ms of lines refuses them all).
+    bool tookTheLock = false;
+    for (int attempt = 0; attempt < 10 && !tookTheLock; ++attempt)
     {
-        const juce::ScopedLock lock(wingMutex);
+        if (wingMutex.tryEnter())
+        {
+            wingMutex.exit();
+            tookTheLock = true;
+        }
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(8));
+    EXPECT_TRUE(tookTheLock);
 
     std::vector<std::vector<uint8_t>> lines{first};
     for (int i = 1; i < 4; ++i)
         lines.push_back(encoderWing.receive());
-    EXPECT_GE(Clock::now() - firstAt, std::chrono::milliseconds(25)); // 10 ms apart
+    EXPECT_GE(Clock::now() - repliedAt, std::chrono::milliseconds(30)); // 10 ms apart
 
     const juce::String expected[] = {"Ombra 1.9.4", "Connected!", "", ""};
     for (int i = 0; i < 4; ++i)
