@@ -105,7 +105,14 @@ bool CommandExecution::setLevels()
 {
     if (!context.openProgrammer())
         return refusedProgrammer();
-    if (context.isDeviceBrowserOpen() && context.selectedDeviceNumbers().empty())
+    // The programmer follows the Device Browser's selection; with the browser closed it
+    // keeps the last one, which is not what the line names.
+    if (!context.isDeviceBrowserOpen())
+    {
+        logError(juce::translate("Error: no devices selected: the Device Browser is closed"));
+        return false;
+    }
+    if (context.selectedDeviceNumbers().empty())
     {
         logError(juce::translate("Error: no devices selected"));
         return false;

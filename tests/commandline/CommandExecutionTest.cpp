@@ -250,6 +250,7 @@ TEST_F(CommandExecutionTest, EveryLineThatRunsNothingSaysWhy)
         {"a c 9", true, true, true, true, "Error: cue number 9 not recognised.", {}},
         // Refused when carried out, in every state that used to be silent.
         {"rec g 7", false, true, false, true, notCarriedOut("rec g 7"), {}},
+        {"1 @ 50", false, true, false, true, "Error: no devices selected: the Device Browser is closed", {}},
         {"rec c 7", true, false, false, true, notCarriedOut("rec c 7"), {}},
         {"rec p \"Warm\"", true, false, false, true, notCarriedOut("rec p \"Warm\""), {}},
         {"rec cl 3", true, true, false, true, notCarriedOut("rec cl 3"), {}},

@@ -164,6 +164,28 @@ TEST_F(CommandLineShowTest, LevelsReachTheEngineOutput)
     EXPECT_TRUE(logText().contains("Error: no devices selected"));
 }
 
+// With the Device Browser closed the programmer still holds the devices selected
+// last; a level typed then would go to them instead of the devices it names. It is
+// refused, and says why.
+TEST_F(CommandLineShowTest, ALevelTypedWithTheDeviceBrowserClosedChangesNothingAndSaysWhy)
+{
+    ASSERT_TRUE(enter("2 @ 30"));
+    ASSERT_EQ(output(1), 76); // 30 % of 255, truncated
+    delete DevicesWindow::current();
+    devices = nullptr;
+
+    const auto before = logText();
+    for (const char* line : {"1 @ 50", "3/4 @ FULL", "2 @ 0"})
+    {
+        SCOPED_TRACE(line);
+        enter(line);
+        for (int channel = 0; channel < 8; ++channel)
+            EXPECT_EQ(output(channel), channel == 1 ? 76 : 0) << channel;
+    }
+    EXPECT_EQ(logText().substring(before.length()).trimEnd().fromLastOccurrenceOf("\n", false, false),
+              "Error: no devices selected: the Device Browser is closed");
+}
+
 TEST_F(CommandLineShowTest, LevelsAreRecordedInTheProgrammersLookAsOneValuePerChannel)
 {
     const int look = programmer->getPanel().getTempLookId();
