@@ -10,6 +10,7 @@
 #include "support/ThreadWakes.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace
@@ -112,12 +113,12 @@ TEST_F(PythonEngineTest, AnEffectScriptIsReadOnlyFromARegularFileUpToOneMegabyte
     // The script's own lines, then comment lines filling the file to 1 MB and `extra`.
     const auto ofOneMegabyte = [](int extra)
     {
-        juce::String text("import _DmxApi\n_DmxApi.TalvoWrite('big ran')\n");
-        const juce::String line = "#" + juce::String::repeatedString("x", 62) + "\n";
-        while (text.length() + line.length() <= 1024 * 1024)
+        std::string text("import _DmxApi\n_DmxApi.TalvoWrite('big ran')\n");
+        const std::string line = "#" + std::string(62, 'x') + "\n";
+        while (text.size() + line.size() <= 1024 * 1024)
             text += line;
-        text += juce::String::repeatedString("#", 1024 * 1024 - text.length() - 1) + "\n";
-        return text + juce::String::repeatedString("#", extra);
+        text += std::string(1024 * 1024 - text.size() - 1, '#') + "\n";
+        return text + std::string((size_t)extra, '#');
     };
     enum class Made
     {
@@ -175,7 +176,8 @@ else:
         else
         {
             const auto text = ofOneMegabyte(c.made == Made::pastOneMegabyte ? 1 : 0);
-            ASSERT_TRUE(effect.replaceWithData(text.toRawUTF8(), (size_t)text.length()));
+            ASSERT_EQ(text.size(), (size_t)(1024 * 1024 + (c.made == Made::pastOneMegabyte ? 1 : 0)));
+            ASSERT_TRUE(effect.replaceWithData(text.data(), text.size()));
         }
 
         takePendingConsoleText();
