@@ -1,6 +1,8 @@
 #include "cuelists/AudioFiles.h"
 
 #include "cuelists/AudioFileBytes.h"
+#include "support/FifoWatch.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -604,5 +606,61 @@ TEST(AudioFiles, FlacAndOggHeadersMustAgreeWithTheirFrames)
         juce::TemporaryFile temp(juce::String(c.name).startsWith("FLAC") ? ".flac" : ".ogg");
         ASSERT_TRUE(temp.getFile().replaceWithData(c.bytes.getData(), c.bytes.getSize()));
         EXPECT_FALSE(AudioFiles::read(temp.getFile())) << c.name;
+    }
+}
+
+// An audio file named by a show or a drop is opened only when it is a regular file,
+// behind a link or not: a fifo would hold the caller until something wrote to it, a
+// device would feed it without end. One second of 44.1 kHz silence opens as 44,100
+// frames, from the file or through a link to it.
+TEST(AudioFiles, OnlyARegularFileIsOpened)
+{
+    const TempFolder folder("ombra-audio");
+    const auto wav = folder.getFile().getChildFile("silence.wav");
+    const auto bytes = silence(false, 16);
+    ASSERT_TRUE(wav.replaceWithData(bytes.getData(), bytes.getSize()));
+    enum class Kind
+    {
+        file,
+        linkToFile,
+        fifo,
+        linkToDevice
+    };
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+        juce::int64 frames; // -1: refused
+    };
+    const Case cases[] = {
+        {"a regular file", Kind::file, 44100},
+        {"a link to a regular file", Kind::linkToFile, 44100},
+        {"a fifo", Kind::fifo, -1},
+        {"a link to /dev/zero", Kind::linkToDevice, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto named = folder.getFile().getChildFile("named.wav");
+        std::unique_ptr<FifoWatch> watch;
+        if (c.kind == Kind::file)
+            named = wav;
+        else if (c.kind == Kind::linkToFile)
+            ASSERT_TRUE(wav.createSymbolicLink(named, true));
+        else if (c.kind == Kind::linkToDevice)
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(named, true));
+        else
+        {
+            watch = std::make_unique<FifoWatch>(named);
+            ASSERT_TRUE(watch->made);
+        }
+        const auto reader = AudioFiles::open(named);
+        EXPECT_EQ(reader == nullptr ? -1 : reader->lengthInSamples, c.frames);
+        EXPECT_EQ(AudioFiles::read(named).has_value(), c.frames != -1);
+        if (watch != nullptr)
+            EXPECT_FALSE(watch->openedForReading) << "the fifo was opened";
+        watch.reset();
+        if (named != wav)
+            named.deleteFile();
     }
 }

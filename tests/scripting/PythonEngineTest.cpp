@@ -10,6 +10,7 @@
 #include "support/ThreadWakes.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace
@@ -99,6 +100,103 @@ TEST_F(PythonEngineTest, AStartupScriptPastOneMegabyteIsNotRead)
         EXPECT_EQ(log.contains("[Python engine] big ran"), extra == 0) << log;
         EXPECT_EQ(log.contains("is larger than 1 MB"), extra == 1) << log;
         macros.engine.reset();
+    }
+}
+
+// An effect script is read as the start-up script is: only a regular file, up to
+// 1 MB. One that is a fifo (or a link to a device, which leads out of the Macros
+// folder) is refused as no file there; one past 1 MB is refused with a console line;
+// one of exactly 1 MB runs. The same holds when the file changes between the
+// declaration and the run. Either way the scripts after it still run.
+TEST_F(PythonEngineTest, AnEffectScriptIsReadOnlyFromARegularFileUpToOneMegabyte)
+{
+    // The script's own lines, then comment lines filling the file to 1 MB and `extra`.
+    const auto ofOneMegabyte = [](int extra)
+    {
+        std::string text("import _DmxApi\n_DmxApi.TalvoWrite('big ran')\n");
+        const std::string line = "#" + std::string(62, 'x') + "\n";
+        while (text.size() + line.size() <= 1024 * 1024)
+            text += line;
+        text += std::string(1024 * 1024 - text.size() - 1, '#') + "\n";
+        return text + std::string((size_t)extra, '#');
+    };
+    enum class Made
+    {
+        fifo,
+        linkToDevice,
+        oneMegabyte,
+        pastOneMegabyte
+    };
+    struct Case
+    {
+        const char* what;
+        Made made;
+        bool beforeTheRun; // else before the declaration
+        bool runs;
+        const char* line; // the console says this, if anything
+    };
+    const char* notInMacros = "Error: the script /Effect.py is not a file in the Macros folder";
+    const char* tooLarge = "is larger than 1 MB";
+    const Case cases[] = {
+        {"a fifo", Made::fifo, false, false, notInMacros},
+        {"a link to /dev/zero", Made::linkToDevice, false, false, notInMacros},
+        {"exactly 1 MB", Made::oneMegabyte, false, true, nullptr},
+        {"1 MB and a byte", Made::pastOneMegabyte, false, false, tooLarge},
+        {"a fifo by the run", Made::fifo, true, false, nullptr},
+        {"1 MB and a byte by the run", Made::pastOneMegabyte, true, false, tooLarge},
+    };
+    // Says so only when run with its parameters declared.
+    const char* smallEffect = R"PY(
+import _DmxApi as d
+if d.QueryParams():
+    d.QueryParamsComplete()
+else:
+    d.TalvoWrite("small ran")
+)PY";
+    folder.start();
+    folder.declare("pass\n");
+    const auto effect = folder.macros.getChildFile("Effect.py");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.beforeTheRun)
+        {
+            folder.declare(smallEffect, "/Effect.py");
+            ASSERT_FALSE(folder.engine->isQueryFlagSet());
+        }
+        effect.deleteFile();
+        std::unique_ptr<FifoWatch> fifo;
+        if (c.made == Made::fifo)
+        {
+            fifo = std::make_unique<FifoWatch>(effect);
+            ASSERT_TRUE(fifo->made);
+        }
+        else if (c.made == Made::linkToDevice)
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(effect, true));
+        else
+        {
+            const auto text = ofOneMegabyte(c.made == Made::pastOneMegabyte ? 1 : 0);
+            ASSERT_EQ(text.size(), (size_t)(1024 * 1024 + (c.made == Made::pastOneMegabyte ? 1 : 0)));
+            ASSERT_TRUE(effect.replaceWithData(text.data(), text.size()));
+        }
+
+        takePendingConsoleText();
+        if (c.beforeTheRun)
+            folder.context->runScript(0, {}, 0, {});
+        else
+            folder.context->loadScript(0, "/Effect.py", 0);
+        const auto log = takePendingConsoleText();
+        EXPECT_EQ(log.contains("big ran"), c.runs) << log;
+        EXPECT_FALSE(log.contains("small ran")) << log;
+        if (c.line != nullptr)
+            EXPECT_TRUE(log.contains(c.line)) << log;
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->openedForReading);
+        fifo.reset();
+        effect.deleteFile();
+
+        const auto after = folder.declare("import _DmxApi\n_DmxApi.TalvoWrite('after')\n");
+        EXPECT_TRUE(after.contains("[Python engine] after")) << after;
     }
 }
 

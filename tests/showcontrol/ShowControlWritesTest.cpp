@@ -43,8 +43,10 @@ protected:
     int washThenLow()
     {
         const int list = cuelistOf({wash, lookOf(1, 100)}, 60.0f);
-        TalvoDatabase::getInstance()->execQuery("UPDATE Cues SET HoldTime=1.0 WHERE CuelistID=? AND LookID=?",
-                                                {list, wash});
+        auto* db = TalvoDatabase::getInstance();
+        db->execQuery("UPDATE Cues SET HoldTime=1.0 WHERE CuelistID=? AND LookID=?", {list, wash});
+        db->execQuery("UPDATE Cues SET FadeOutTime=? WHERE CuelistID=? AND LookID=?",
+                      {cueFadeOut, list, wash});
         return list;
     }
 
@@ -91,7 +93,8 @@ protected:
     ShowPrefsWindow& prefs() { return panel().getPrefs(); }
 
     int wash = 0;
-    float fadeOut = 0.0f; // of the cell's row
+    float fadeOut = 0.0f;    // of the cell's row
+    float cueFadeOut = 0.0f; // of the cuelist's cue Wash
 };
 
 struct CellWrite
@@ -212,17 +215,48 @@ TEST_F(ShowControlWritesTest, ANewFadeOutIsTakenByTheNextStop)
 }
 
 // Clear takes a fader's light away at once, as it does a button's, whatever fade-out a
-// stop of the fader would take: the wire is dark in the first frame after it.
+// stop of the fader would take: the wire is dark in the first frame after it. A look
+// fader's cell fades out over 2 s; a cuelist fader's cue Wash over 4 s, which the
+// cuelist's own Stop takes: one frame (1/96 of it) into that fade the dimmer is
+// still near its 200.
 TEST_F(ShowControlWritesTest, ClearingAFaderTakesItsLightAtOnceWhateverItsFadeOut)
 {
-    fadeOut = 2.0f;
-    playAndSelect(Kind::lookFader);
-    prompts.queueAnswer(0); // Yes
-    prefs().buttonClicked(&prefs().clearButton);
-    pumpMessages(50);
-    EXPECT_EQ(nextDimmer(), 0);
-    EXPECT_FALSE(fader(0).isBound());
-    EXPECT_EQ(fader(0).getValue(), 0.0);
+    struct Case
+    {
+        const char* what;
+        Kind kind;
+        bool clear; // else the cuelist's Stop
+    };
+    const Case cases[] = {
+        {"look fader, clear", Kind::lookFader, true},
+        {"cuelist fader, clear", Kind::cuelistFader, true},
+        {"cuelist fader, the cuelist's Stop", Kind::cuelistFader, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fadeOut = c.kind == Kind::lookFader ? 2.0f : 0.0f;
+        cueFadeOut = c.kind == Kind::cuelistFader ? 4.0f : 0.0f;
+        playAndSelect(c.kind);
+        if (c.clear)
+        {
+            prompts.queueAnswer(0); // Yes
+            prefs().buttonClicked(&prefs().clearButton);
+        }
+        else
+            wire.getShowData().stopShowDataCuelist(fader(0).showDataId, false, false);
+        pumpMessages(50);
+        const int first = nextDimmer();
+        if (c.clear)
+        {
+            EXPECT_EQ(first, 0);
+            EXPECT_FALSE(fader(0).isBound());
+            EXPECT_EQ(fader(0).getValue(), 0.0);
+        }
+        else
+            EXPECT_GT(first, 190) << "the fade-out of 4 s has only begun";
+        closeAndForget();
+    }
 }
 
 namespace
