@@ -83,17 +83,18 @@ TEST_F(PythonEngineTest, AStartupScriptPastOneMegabyteIsNotRead)
     {
         SCOPED_TRACE(extra);
         ScriptTestFolder macros;
-        // Comment lines fill the file to 1 MB (plus `extra`).
-        juce::String text = code;
-        const juce::String line = "#" + juce::String::repeatedString("x", 62) + "\n";
-        while (text.length() + line.length() <= 1024 * 1024)
+        // Comment lines fill the file to 1 MB (plus `extra`), built as bytes: a
+        // juce::String counts its length anew at every append.
+        std::string text = code.toStdString();
+        const std::string line = "#" + std::string(62, 'x') + "\n";
+        while (text.size() + line.size() <= 1024 * 1024)
             text += line;
-        text += juce::String::repeatedString("#", 1024 * 1024 - text.length() - 1) + "\n";
-        text += juce::String::repeatedString("#", extra);
-        ASSERT_EQ(text.length(), 1024 * 1024 + extra);
+        text += std::string(1024 * 1024 - text.size() - 1, '#') + "\n";
+        text += std::string((size_t)extra, '#');
+        ASSERT_EQ(text.size(), (size_t)(1024 * 1024 + extra));
         const auto startup = macros.macros.getChildFile("System/Startup.py");
         startup.getParentDirectory().createDirectory();
-        ASSERT_TRUE(startup.replaceWithData(text.toRawUTF8(), (size_t)text.length()));
+        ASSERT_TRUE(startup.replaceWithData(text.data(), text.size()));
         macros.start();
         const auto log = macros.declare("import _DmxApi\n_DmxApi.TalvoWrite('after')\n");
         EXPECT_TRUE(log.contains("[Python engine] after")) << log;
