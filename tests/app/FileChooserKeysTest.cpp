@@ -127,15 +127,21 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
                 juce::Thread::sleep(15);
                 return ++next > typed.length();
             });
-        // Any box after it is noted and cancelled; a chooser still up is closed.
+        // Any box after it is noted and cancelled; a chooser still up is closed. A
+        // chooser run in place returns from the command only once the show it chose is
+        // open: until then a box may still come (a loaded machine opens a new show for
+        // more than a second between the chooser and its first box).
         juce::StringArray laterBoxes;
+        bool commandReturned = false;
         program.step(
-            [&, since = juce::uint32(0)]() mutable
+            [&, since = juce::uint32(0), returnSeen = false]() mutable
             {
                 auto* modal = ProgramScenario::modalComponent();
                 const auto now = juce::Time::getMillisecondCounter();
-                if (since == 0)
+                // The quiet second counts from the command's return at the earliest.
+                if (since == 0 || (commandReturned && !returnSeen))
                     since = now;
+                returnSeen = commandReturned;
                 if (auto* box = dynamic_cast<juce::AlertWindow*>(modal); box != nullptr && box->isShowing())
                 {
                     laterBoxes.add(box->getName());
@@ -144,7 +150,7 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
                     return false;
                 }
                 if (modal == nullptr)
-                    return now - since > 1000;
+                    return commandReturned && now - since > 1000;
                 if (now - since > 5000)
                 {
                     auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -158,6 +164,7 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
             },
             120000);
         c.open();
+        commandReturned = true;
         ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 120000));
         EXPECT_EQ(c.result(program), program.home.root.getChildFile(c.expected).getFullPathName());
         EXPECT_EQ(laterBoxes.joinIntoString("; "), c.laterBoxes);
