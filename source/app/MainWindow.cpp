@@ -16,6 +16,7 @@
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
 #include "ui/ColourScheme.h"
+#include "ui/DropGate.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
 
@@ -376,7 +377,7 @@ bool MainWindow::isInterestedInFileDrag(const juce::StringArray& files)
 {
     for (const auto& path : files)
         if (path.endsWithIgnoreCase(".omb"))
-            return true;
+            return !DropGate::refuses(files);
     return false;
 }
 

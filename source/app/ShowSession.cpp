@@ -39,9 +39,7 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
 
 bool ShowSession::modalLoopRuns()
 {
-    // Boxes, dialogs, file choosers and open menus are modal components while up; a
-    // dismissed dialog's loop is still counted until the code that waited for it goes on.
-    return ModalLoop::isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
+    return ModalLoop::dialogOpen();
 }
 
 bool ShowSession::showChangeMustWait()

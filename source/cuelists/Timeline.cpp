@@ -9,6 +9,7 @@
 #include "engine/EngineLocks.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
+#include "ui/DropGate.h"
 
 Timeline::Timeline(bool isCompact)
     : ColouredBox(darkestColour), compact(isCompact), goButton(TRANS("go")), stopButton(TRANS("stop")),
@@ -481,7 +482,7 @@ void Timeline::mouseUp(const juce::MouseEvent&)
 
 bool Timeline::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    if (files.size() != 1)
+    if (files.size() != 1 || DropGate::refuses(files))
         return false;
     if (const auto facts = AudioFiles::read(juce::File(files[0])))
         dropWidth = (int)juce::jmin((double)facts->samples * zoom / (int)facts->sampleRate, 1.0e9);

@@ -27,3 +27,10 @@ bool ModalLoop::isRunning()
 {
     return depth > 0;
 }
+
+bool ModalLoop::dialogOpen()
+{
+    // Boxes, dialogs, file choosers and open menus are modal components while up; a
+    // dismissed dialog's loop is still counted until the code that waited for it goes on.
+    return isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
+}

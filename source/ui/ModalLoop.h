@@ -22,4 +22,7 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
     static bool isRunning();
+    // True while a question, dialog, file chooser or menu is up, or the code that
+    // waited for one has not gone on yet.
+    static bool dialogOpen();
 };

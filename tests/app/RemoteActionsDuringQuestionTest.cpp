@@ -141,6 +141,18 @@ void waitForShowChange(ProgramScenario& program, const juce::File& next)
         });
 }
 
+// A show dropped on the main window as the display server hands a drop over.
+void dropOnMainWindow(const juce::File& show)
+{
+    auto* peer = mainWindow->getPeer();
+    ASSERT_NE(peer, nullptr);
+    juce::ComponentPeer::DragInfo info;
+    info.files.add(show.getFullPathName());
+    info.position = mainWindow->getLocalBounds().getCentre();
+    peer->handleDragMove(info);
+    peer->handleDragDrop(info);
+}
+
 int looksNamed(const juce::File& show, const juce::String& name)
 {
     return ProgramScenario::valueOf(show, "SELECT count(*) FROM Looks WHERE Name='" + name + "'")
@@ -179,6 +191,17 @@ TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswe
     // However a second close reaches the window, it is no answer to the question.
     cases.push_back({"the window's close button, twice", [] { programmerWindow->closeButtonPressed(); },
                      [] { programmerWindow->closeButtonPressed(); }, [](int) { return true; }});
+    // A drop the framework would keep from the blocked window without a word is turned
+    // down with a console line; the show stays.
+    cases.push_back({"a show dropped on the main window", [&wing] { wing.press(9); },
+                     [&] { dropOnMainWindow(next); },
+                     [&](int consoleBefore)
+                     {
+                         return program.consoleText()
+                                    .substring(consoleBefore)
+                                    .contains("[Drop] Answer the open dialog first: Next.omb not taken.") &&
+                                program.openShowPath() == show.getFullPathName();
+                     }});
     cases.push_back({"a second launch", [&wing] { wing.press(9); }, [&] { program.secondLaunch(next); },
                      [&](int consoleBefore)
                      {

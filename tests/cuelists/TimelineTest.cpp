@@ -1,6 +1,7 @@
 #include "cuelists/Timeline.h"
 
 #include "base/RegularFile.h"
+#include "base/TermMsg.h"
 
 #include "cuelists/AudioFileBytes.h"
 #include "cuelists/CuelistTestSupport.h"
@@ -238,6 +239,20 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
     EXPECT_TRUE(mediaFolder().getChildFile("tone.wav").existsAsFile());
     ASSERT_EQ(t.getAudioEvents().size(), 1u);
     EXPECT_EQ(t.getAudioEvents()[0]->name, "tone");
+
+    // Behind an open dialog the framework keeps the drop from the timeline without a
+    // word: the drag is turned down, and the console says so once.
+    {
+        juce::Component dialog;
+        dialog.enterModalState(false);
+        takePendingConsoleText();
+        EXPECT_FALSE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+        EXPECT_FALSE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+        const auto log = takePendingConsoleText();
+        EXPECT_EQ(log.trimEnd(), "[Drop] Answer the open dialog first: tone.wav not taken.") << log;
+        dialog.exitModalState(0);
+    }
+    EXPECT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
 
     // A file of a name the folder already holds is not copied: the one there is used.
     const auto other = folder.getChildFile("other");
