@@ -1,5 +1,7 @@
 #include "ui/ModalLoop.h"
 
+#include "base/PromptService.h"
+
 namespace
 {
 // Touched on the message thread only, like the loops themselves.
@@ -26,4 +28,9 @@ int ModalLoop::run(juce::Component& component)
 bool ModalLoop::isRunning()
 {
     return depth > 0;
+}
+
+bool ModalLoop::dialogIsOpen()
+{
+    return PromptService::isAsking() || isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
 }

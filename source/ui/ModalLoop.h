@@ -22,4 +22,8 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
     static bool isRunning();
+    // True while the operator has a question, a dialog or a menu of the program in
+    // front of them: a box asked through PromptService (whatever shows it), one of
+    // these loops, or any modal component.
+    static bool dialogIsOpen();
 };
