@@ -39,7 +39,7 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
 
 bool ShowSession::modalLoopRuns()
 {
-    return ModalLoop::dialogOpen();
+    return ModalLoop::dialogIsOpen();
 }
 
 bool ShowSession::showChangeMustWait()

@@ -2,12 +2,23 @@
 
 #include "base/TermMsg.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace
 {
 std::mutex hostLock;
 PromptHost* installedHost = nullptr;
+std::atomic<int> openQuestions{0};
+
+// Counts a question from the moment it is asked until its answer is back.
+struct Asking
+{
+    Asking() { ++openQuestions; }
+    ~Asking() { --openQuestions; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+};
 
 PromptHost* currentHost()
 {
@@ -18,6 +29,7 @@ PromptHost* currentHost()
 
 int PromptService::show(const PromptRequest& request)
 {
+    const Asking asking;
     if (auto* host = currentHost())
         return host->showPrompt(request);
     TermMsg("Error: " + request.title + ": " + request.text);
@@ -26,6 +38,7 @@ int PromptService::show(const PromptRequest& request)
 
 int PromptService::showForm(PromptRequest& request)
 {
+    const Asking asking;
     if (auto* host = currentHost())
         return host->showForm(request);
     TermMsg("Error: " + request.title + ": " + request.text);
@@ -82,4 +95,9 @@ PromptHost* PromptService::setHost(PromptHost* host)
     std::lock_guard<std::mutex> lock(hostLock);
     std::swap(installedHost, host);
     return host;
+}
+
+bool PromptService::isAsking()
+{
+    return openQuestions.load() > 0;
 }

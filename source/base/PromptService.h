@@ -84,4 +84,8 @@ public:
     // Installs the host (null for none) and returns the one it replaces; the caller
     // keeps the host alive while it is installed.
     static PromptHost* setHost(PromptHost* host);
+
+    // True while a box or form asked for here has not been answered yet, whatever
+    // host shows it.
+    static bool isAsking();
 };

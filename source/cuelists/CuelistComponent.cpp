@@ -16,6 +16,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
+#include "ui/ModalLoop.h"
 
 #include <algorithm>
 
@@ -200,9 +201,7 @@ bool CuelistComponent::addNewCue(const LookModel& look)
 void CuelistComponent::syncWithDb(bool timingsOnly)
 {
     // The rows re-sort by number and come and go: the selection stays with its cues.
-    std::vector<int> selectedCues;
-    for (int row : selectedRows())
-        selectedCues.push_back(rows.cueId(row));
+    const auto selectedCues = selectedCueIds();
 
     cues = copy.copyId() > 0 ? CuelistModel(copy.copyId()).getCues() : std::vector<CueModel>{};
     numRows = (int)cues.size();
@@ -330,6 +329,14 @@ std::vector<int> CuelistComponent::selectedRows() const
     return selected;
 }
 
+std::vector<int> CuelistComponent::selectedCueIds() const
+{
+    std::vector<int> ids;
+    for (int row : selectedRows())
+        ids.push_back(rows.cueId(row));
+    return ids;
+}
+
 // Drawing.
 
 void CuelistComponent::resized()
@@ -425,7 +432,10 @@ void CuelistComponent::boxScrolled(float wheelDelta)
 
 void CuelistComponent::timerCallback()
 {
-    if (engineChangedFlag.exchange(false) && layer != nullptr)
+    // The highlight follows the playing cue, but not under a question or dialog: the
+    // rows it shows are the ones the operator is answering for. The change waits and
+    // the highlight catches up once the dialog has closed.
+    if (layer != nullptr && !ModalLoop::dialogIsOpen() && engineChangedFlag.exchange(false))
     {
         if (timeline != nullptr)
             timeline->repaint();
@@ -483,10 +493,8 @@ void CuelistComponent::cellDoubleClicked(int row, int columnId, const juce::Mous
     const auto selected = selectedRows();
     if (selected.empty())
         return;
-    std::vector<int> ids;
-    for (int r : selected)
-        ids.push_back(rows.cueId(r));
-    CueCellDialogs dialogs(copy.copyId(), ids);
+    // The dialogs write the cues selected now, by id, whatever rows move while they are open.
+    CueCellDialogs dialogs(copy.copyId(), selectedCueIds());
     const auto current = getCellText(selected.front(), columnId);
     bool rebuild = false;
     if (columnId == CueTableColumns::number)
@@ -536,13 +544,17 @@ void CuelistComponent::deleteSelected()
 {
     if (audioEventSelected && timeline != nullptr)
     {
+        // The event selected now, by id: the timeline's list may be rebuilt under the question.
+        int eventId = 0;
+        const auto& events = timeline->getAudioEvents();
+        if (timeline->selectedAudioEvent >= 0 && timeline->selectedAudioEvent < (int)events.size())
+            eventId = events[(size_t)timeline->selectedAudioEvent]->id;
         if (!PromptService::askYesNo(TRANS("Delete audio event"),
                                      TRANS("Do you want to delete the selected audio event?"),
                                      PromptRequest::Icon::none))
             return;
-        const auto& events = timeline->getAudioEvents();
-        if (timeline->selectedAudioEvent >= 0 && timeline->selectedAudioEvent < (int)events.size())
-            AudioEventModel(events[(size_t)timeline->selectedAudioEvent]->id).deleteAudioEvent();
+        if (eventId > 0)
+            AudioEventModel(eventId).deleteAudioEvent();
         timeline->initAudioEvents();
         timeline->hasSelectedAudioEvent = false;
         audioEventSelected = false;
@@ -555,14 +567,17 @@ void CuelistComponent::deleteSelected()
                                    TRANS("Select at least one cue in the table first!"));
         return;
     }
+    // The cues selected when "delete..." was pressed, by id: the rows may move while
+    // the question is open.
+    const auto chosen = selectedCueIds();
     if (!PromptService::askYesNo(TRANS("Delete cues"), TRANS("Do you want to delete the selected cues?"),
                                  PromptRequest::Icon::none))
         return;
-    const auto selected = selectedRows();
     {
         const HeldNotifications hold;
-        for (int row : selected)
-            CueModel(rows.cueId(row)).deleteCue();
+        for (int id : chosen)
+            if (rows.containsCue(id)) // not gone from the copy meanwhile
+                CueModel(id).deleteCue();
     }
     syncWithDb(false);
     table->deselectAllRows();

@@ -112,6 +112,9 @@ public:
 private:
     void timerCallback() override;
     std::vector<int> selectedRows() const;
+    // The cues of the selected rows, in table order. An action that asks first takes
+    // them before it asks, and acts on them whatever rows move meanwhile.
+    std::vector<int> selectedCueIds() const;
     void afterEdit();
     // The stored cuelist was deleted: the copy holds its cues as a new cuelist.
     void showStoredGone();

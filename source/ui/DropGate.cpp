@@ -16,7 +16,7 @@ juce::StringArray& lastRefused()
 
 bool DropGate::refuses(const juce::StringArray& files)
 {
-    if (!ModalLoop::dialogOpen())
+    if (!ModalLoop::dialogIsOpen())
     {
         lastRefused().clear();
         return false;

@@ -1,5 +1,7 @@
 #include "ui/ModalLoop.h"
 
+#include "base/PromptService.h"
+
 namespace
 {
 // Touched on the message thread only, like the loops themselves.
@@ -28,9 +30,7 @@ bool ModalLoop::isRunning()
     return depth > 0;
 }
 
-bool ModalLoop::dialogOpen()
+bool ModalLoop::dialogIsOpen()
 {
-    // Boxes, dialogs, file choosers and open menus are modal components while up; a
-    // dismissed dialog's loop is still counted until the code that waited for it goes on.
-    return isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
+    return PromptService::isAsking() || isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
 }

@@ -22,7 +22,9 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
     static bool isRunning();
-    // True while a question, dialog, file chooser or menu is up, or the code that
-    // waited for one has not gone on yet.
-    static bool dialogOpen();
+    // True while the operator has a question, a dialog, a file chooser or a menu of the
+    // program in front of them: a box asked through PromptService (whatever shows it),
+    // one of these loops (a dismissed dialog's loop counts until the code that waited
+    // for it goes on), or any modal component.
+    static bool dialogIsOpen();
 };

@@ -1,17 +1,54 @@
 #include "cuelists/CuelistWindow.h"
 
+#include "base/PromptService.h"
+#include "cuelists/CueTableColumns.h"
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "cuelists/SavedCuelistListener.h"
+#include "ui/EventWindow.h"
 #include "windows/LibraryCommands.h"
 #include "windows/LibraryKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
+// The prompt host of a test that answers every box with one button, and every form
+// with that button and a text typed into its first field; each only after
+// `meanwhile` has run, as the show goes on while the operator reads the question.
+class AnsweredAfterMeanwhile : public PromptHost
+{
+public:
+    AnsweredAfterMeanwhile(std::function<void()> meanwhile, int answer, juce::String typed)
+        : meanwhile(std::move(meanwhile)), answer(answer), typed(std::move(typed))
+    {
+        previous = PromptService::setHost(this);
+    }
+    ~AnsweredAfterMeanwhile() override { PromptService::setHost(previous); }
+
+    int showPrompt(const PromptRequest&) override
+    {
+        meanwhile();
+        return answer;
+    }
+    int showForm(PromptRequest& form) override
+    {
+        meanwhile();
+        if (!form.fields.empty())
+            form.fields.front().text = typed;
+        return answer;
+    }
+
+private:
+    std::function<void()> meanwhile;
+    int answer;
+    juce::String typed;
+    PromptHost* previous = nullptr;
+};
+
 struct Links : CuelistEditorLinks, SavedCuelistListener
 {
     void openLook(int lookId) override { opened.push_back(lookId); }
@@ -50,7 +87,7 @@ protected:
                         " FROM Cues WHERE CuelistID=? ORDER BY NumberMajor, NumberMinor LIMIT 1 OFFSET ?",
                     {cuelistId, row});
     }
-    void select(std::initializer_list<int> rows)
+    void select(const std::vector<int>& rows)
     {
         table().getTable().deselectAllRows();
         for (int r : rows)
@@ -653,5 +690,135 @@ TEST_F(CuelistEditorTest, ACuelistDeletedInTheLibraryKeepsItsEditsForSaveAs)
         EXPECT_EQ(cueText(kept, 0, "Name"), "Edited");
         EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {kept}), 2);
         EXPECT_EQ(window->getName(), "[Cuelist] 'Finale again'");
+    }
+}
+
+// The operator picks cues while cue 1 plays and asks for an action on them; while its
+// question or dialog is open the cuelist plays on into cue 2 (cue 1: 1 s in, no hold).
+// The answer acts on the cues that were picked, wherever the playing cue went; the
+// highlight stays on them until the dialog has closed and then follows cue 2 again.
+TEST_F(CuelistEditorTest, AnActionOnTheSelectedCuesActsOnThoseSelectedWhenItWasAsked)
+{
+    LookModel sunrise;
+    ASSERT_TRUE(sunrise.createLook("Sunrise", "", false, -1));
+    window->setSize(900, 600);
+    using Values = std::vector<juce::String>;
+    struct Case
+    {
+        const char* what;
+        std::vector<int> picked;
+        int column; // double-clicked; 0 for the toolbar's "delete..."
+        int answer;
+        juce::String typed;
+        const char* query; // one of those below
+        Values expected;   // its answer for cues 1, 2 and 3
+        int playingRow;    // cue 2's row once the dialog has closed
+    };
+    // What one cue holds afterwards, its id the parameter.
+    const char* exists = "SELECT count(*) FROM Cues WHERE CueID=?";
+    const char* number = "SELECT NumberMajor FROM Cues WHERE CueID=?";
+    const char* lookName = "SELECT Name FROM Looks WHERE LookID=(SELECT LookID FROM Cues WHERE CueID=?)";
+    const char* name = "SELECT Name FROM Cues WHERE CueID=?";
+    const char* keyA = "SELECT count(*) FROM Triggers WHERE CueID=? AND Source=1 AND Params='65:0'";
+    const char* finish = "SELECT FinishAction FROM Cues WHERE CueID=?";
+    const char* fadeIn = "SELECT FadeInTime FROM Cues WHERE CueID=?";
+    const char* fadeOut = "SELECT FadeOutTime FROM Cues WHERE CueID=?";
+    using C = CueTableColumns;
+    const Case cases[] = {
+        {"delete... cue 1, Yes", {0}, 0, 0, {}, exists, {"0", "1", "1"}, 0},
+        {"delete... cues 1 and 3, Yes", {0, 2}, 0, 0, {}, exists, {"0", "1", "0"}, 0},
+        {"number 7 for cue 1", {0}, C::number, 0, "7", number, {"7", "2", "3"}, 0},
+        {"look Sunrise for cue 1", {0}, C::look, 0, "Sunrise", lookName, {"Sunrise", "Look", "Look"}, 1},
+        {"describe cues 1 and 3", {0, 2}, C::description, 0, "Spot", name, {"Spot 1", "Look", "Spot 2"}, 1},
+        {"trigger key A learned for cue 1", {0}, C::trigger, 0, {}, keyA, {"1", "0", "0"}, 1},
+        {"Stop cuelist when cue 1 is done", {0}, C::finishAction, 1, {}, finish, {"1", "0", "0"}, 1},
+        {"fade in 2.5 s for cue 1", {0}, C::fadeIn, 0, "2.5", fadeIn, {"2.5", "1.0", "1.0"}, 1},
+        {"No fade out for cue 1", {0}, C::fadeOut, 1, {}, fadeOut, {"-1.0", "2.0", "2.0"}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        table().loadCuelist(stored.id);
+        auto& layer = window->getLayer();
+        std::vector<int> cueIds;
+        for (const auto& cue : CuelistModel(copyId()).getCues())
+            cueIds.push_back(cue.id);
+        ASSERT_EQ(cueIds.size(), 3u);
+        // Cue 1 plays, then the operator picks the rows (one row clicked alone jumps
+        // the layer to its cue, which plays on).
+        layer.startCuelist();
+        frames(2);
+        table().flush();
+        select(c.picked);
+        table().cellClicked(c.picked.front(), c.column > 0 ? c.column : CueTableColumns::number,
+                            mouseAt(table(), 0, 0));
+        if (layer.cuelistState == cuelistPaused)
+            layer.startCuelist();
+        frames(2);
+        table().flush();
+        const auto selection = [&]
+        {
+            std::vector<int> rows;
+            const auto set = table().getTable().getSelectedRows();
+            for (int i = 0; i < set.size(); ++i)
+                rows.push_back(set[i]);
+            return rows;
+        };
+        ASSERT_EQ(selection(), c.picked);
+        ASSERT_EQ(layer.currentCue, 0);
+
+        // Under the question: the frames up to cue 2, and the table's timer.
+        std::vector<int> selectedUnderTheDialog;
+        int playingUnderTheDialog = -1;
+        const auto meanwhile = [&]
+        {
+            if (playingUnderTheDialog >= 0)
+                return;
+            for (int i = 0; i < 100 && layer.currentCue == 0; ++i)
+                frames(1);
+            playingUnderTheDialog = layer.currentCue;
+            table().flush();
+            selectedUnderTheDialog = selection();
+        };
+        AnsweredAfterMeanwhile answers(meanwhile, c.answer, c.typed);
+        if (c.column == 0)
+        {
+            table().getToolbarButton("delete...").triggerClick();
+            pumpMessages(20);
+        }
+        else
+        {
+            if (c.column == CueTableColumns::trigger)
+                juce::MessageManager::callAsync(
+                    [&]
+                    {
+                        meanwhile();
+                        auto* modal = juce::Component::getCurrentlyModalComponent();
+                        if (auto* dialog = dynamic_cast<EventWindow*>(modal))
+                        {
+                            auto& keyboard = dialog->getPanel().tabs.keyboardPage->page;
+                            keyboard.toggleLearning();
+                            EXPECT_TRUE(keyboard.takeKey({65, 0, 0}));
+                            dialog->getPanel().buttonClicked(&dialog->getPanel().okButton);
+                        }
+                        else if (modal != nullptr)
+                        {
+                            ADD_FAILURE() << "no trigger dialog";
+                            modal->exitModalState(0);
+                        }
+                    });
+            table().cellDoubleClicked(c.picked.front(), c.column, mouseAt(table(), 0, 0));
+        }
+        pumpMessages(20);
+
+        ASSERT_EQ(playingUnderTheDialog, 1) << "cue 2 plays before the answer";
+        EXPECT_EQ(selectedUnderTheDialog, c.picked) << "the highlight under the dialog";
+        for (size_t i = 0; i < cueIds.size(); ++i)
+            EXPECT_EQ(text(c.query, {cueIds[i]}), c.expected[i]) << "cue " << i + 1;
+        // Closed, the table follows the playing cue again.
+        table().flush();
+        EXPECT_EQ(selection(), std::vector<int>{c.playingRow});
+        layer.stopCuelist();
+        layer.stopCuelist();
     }
 }
