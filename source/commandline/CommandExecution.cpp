@@ -70,11 +70,17 @@ bool CommandExecution::execute(const juce::String& line)
 
 bool CommandExecution::carryOut(const juce::String& line)
 {
-    if (!state.parseLine(line))
+    const bool parsed = state.parseLine(line);
+    // What the parse found wrong with the line's names and numbers is said now, once:
+    // typing only showed it in the prompt.
+    const int parseMessages = state.logParseMessages();
+    if (!parsed)
     {
-        // A device list or group alone keeps what it selected, silently. Anything more
-        // the grammar refuses is reported, whatever its first part selected.
-        if (state.commandType != CmdSelection || !isSelectionOnly(line))
+        // A device list or group alone keeps what it selected, silently; a group that
+        // is not there has said so. Anything more the grammar refuses is reported,
+        // whatever its first part selected.
+        const bool selectionOnly = isSelectionOnly(line);
+        if (!selectionOnly || (state.commandType != CmdSelection && parseMessages == 0))
             logError(juce::translate("Error: command '$1' not recognised").replace("$1", line));
         return false;
     }
