@@ -62,8 +62,10 @@ bool CommandExecution::execute(const juce::String& line)
         logError(juce::translate("Error: command '$1' not carried out").replace("$1", line));
     // Whatever happened, the Device Browser ends up with the devices the line typed
     // (none for a group or no devices at all). An effect line names no devices: it
-    // works on the selection there, which keeps the new effect's controls shown.
-    if (context.isDeviceBrowserOpen() && state.commandType != CmdFx)
+    // works on the selection there, which keeps the new effect's controls shown. A
+    // highlight lights the selection its line made, a group's devices too, and keeps
+    // it lit until the next selection: an empty list here would put it out at once.
+    if (context.isDeviceBrowserOpen() && state.commandType != CmdFx && state.commandType != CmdHighlight)
         context.selectDevicesByNumber(std::vector<uint32_t>(state.deviceNumbers));
     return result;
 }

@@ -360,6 +360,26 @@ TEST_F(CommandExecutionTest, ParseMessagesAreLoggedOnceWhenTheLineIsCarriedOut)
         }
 }
 
+// A highlight lights the selection its line made and keeps it: a group's devices
+// stay selected in the Device Browser after the line, as a device list's do.
+TEST_F(CommandExecutionTest, AHighlightLineKeepsTheSelectionItMade)
+{
+    context.browserOpen = true;
+    context.libraryGroupsByNumber = {{2, 20}};
+    for (const char* line : {"g 2 hl", "group 2 highlight"})
+    {
+        SCOPED_TRACE(line);
+        context.highlight = false;
+        const auto numberSelections = context.deviceSelections.size();
+        EXPECT_TRUE(run(line));
+        EXPECT_TRUE(context.highlight);
+        EXPECT_EQ(context.groupSelections.back(), 20);
+        EXPECT_EQ(context.deviceSelections.size(), numberSelections); // not cleared after it
+    }
+    EXPECT_TRUE(run("1/3 hl"));
+    EXPECT_EQ(context.deviceSelections.back(), (std::vector<uint32_t>{1, 2, 3}));
+}
+
 // The console help's effect examples name scripts that ship with the program.
 TEST(ConsoleHelp, EffectExamplesNameShippedScripts)
 {

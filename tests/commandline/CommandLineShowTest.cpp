@@ -314,6 +314,43 @@ TEST_F(CommandLineShowTest, ALineTypedKeyByKeyLogsItsMessageOnceAtReturn)
     EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE Number=12 AND IsPalette=1"), 1);
 }
 
+// "group 2 hl" lights the group's devices, and they stay lit and selected after the
+// line, frame after frame, as "1/5 hl" keeps its devices lit: until the next selection.
+TEST_F(CommandLineShowTest, AHighlightStaysLitAfterItsLineUntilTheNextSelection)
+{
+    enter("6/8");
+    ASSERT_TRUE(enter("record group 2"));
+    struct Case
+    {
+        const char* line;
+        Numbers lit;
+    };
+    const Case cases[] = {
+        {"group 2 hl", {6, 7, 8}},
+        {"g 2 highlight", {6, 7, 8}},
+        {"1/5 hl", {1, 2, 3, 4, 5}},
+        {"group 2 highlight", {6, 7, 8}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(enter(c.line));
+        EXPECT_EQ(selection(), c.lit);
+        for (int frame = 0; frame < 3; ++frame)
+            for (unsigned device = 1; device <= 8; ++device)
+            {
+                const bool lit = std::find(c.lit.begin(), c.lit.end(), device) != c.lit.end();
+                EXPECT_EQ(output((int)device - 1), lit ? 255 : 0)
+                    << "device " << device << " frame " << frame;
+            }
+    }
+    // The next selection puts the highlight out.
+    type("3");
+    EXPECT_EQ(selection(), (Numbers{3}));
+    for (int channel = 0; channel < 8; ++channel)
+        EXPECT_EQ(output(channel), 0) << channel;
+}
+
 TEST_F(CommandLineShowTest, PatchRangeRunsOnAcrossUniversesAndIsAllOrNothing)
 {
     EXPECT_TRUE(enter("patch 10/12 @ 1:511"));
