@@ -41,7 +41,8 @@ public:
     void focusGained(FocusChangeType cause) override;
 
     // The single entry into the parser: resets the line's state and parses it; the
-    // parse actions set the prompt and the live selection.
+    // parse actions set the prompt and the live selection. A parse logs nothing: what
+    // it finds wrong with a name or number shows in the prompt until Return.
     bool processCmd(const juce::String& line);
     // Parses the line afresh and carries it out; true when it did something.
     bool executeCmd(const juce::String& line);

@@ -62,19 +62,27 @@ bool CommandExecution::execute(const juce::String& line)
         logError(juce::translate("Error: command '$1' not carried out").replace("$1", line));
     // Whatever happened, the Device Browser ends up with the devices the line typed
     // (none for a group or no devices at all). An effect line names no devices: it
-    // works on the selection there, which keeps the new effect's controls shown.
-    if (context.isDeviceBrowserOpen() && state.commandType != CmdFx)
+    // works on the selection there, which keeps the new effect's controls shown. A
+    // highlight lights the selection its line made, a group's devices too, and keeps
+    // it lit until the next selection: an empty list here would put it out at once.
+    if (context.isDeviceBrowserOpen() && state.commandType != CmdFx && state.commandType != CmdHighlight)
         context.selectDevicesByNumber(std::vector<uint32_t>(state.deviceNumbers));
     return result;
 }
 
 bool CommandExecution::carryOut(const juce::String& line)
 {
-    if (!state.parseLine(line))
+    const bool parsed = state.parseLine(line);
+    // What the parse found wrong with the line's names and numbers is said now, once:
+    // typing only showed it in the prompt.
+    const int parseMessages = state.logParseMessages();
+    if (!parsed)
     {
-        // A device list or group alone keeps what it selected, silently. Anything more
-        // the grammar refuses is reported, whatever its first part selected.
-        if (state.commandType != CmdSelection || !isSelectionOnly(line))
+        // A device list or group alone keeps what it selected, silently; a group that
+        // is not there has said so. Anything more the grammar refuses is reported,
+        // whatever its first part selected.
+        const bool selectionOnly = isSelectionOnly(line);
+        if (!selectionOnly || (state.commandType != CmdSelection && parseMessages == 0))
             logError(juce::translate("Error: command '$1' not recognised").replace("$1", line));
         return false;
     }

@@ -19,8 +19,18 @@ CommandState::CommandState(CommandContext& context) : context(context) {}
 
 void CommandState::report(const char* message, const juce::String& value)
 {
-    TermMsg(juce::translate(message).replace("$1", value), true);
-    ++messagesLogged;
+    // The grammar may run an action again for each statement it tries: said once.
+    parseMessages.addIfNotAlreadyThere(juce::translate(message).replace("$1", value));
+}
+
+int CommandState::logParseMessages()
+{
+    const int count = parseMessages.size();
+    for (const auto& message : parseMessages)
+        TermMsg(message, true);
+    parseMessages.clear();
+    messagesLogged += count;
+    return count;
 }
 
 bool CommandState::parseLine(const juce::String& line)
@@ -35,6 +45,8 @@ bool CommandState::parseLine(const juce::String& line)
     numbersInUse.reset();
     deviceNumbers = devices.numbers();
     flushSelection();
+    if (!parseMessages.isEmpty())
+        context.setPrompt(parseMessages.joinIntoString(" "));
     return parsed;
 }
 
@@ -54,6 +66,7 @@ void CommandState::resetForParse()
     deviceNumbers.clear();
     devices.clear();
     selectionPending = false;
+    parseMessages.clear();
 }
 
 void CommandState::prompt(const char* text)

@@ -33,7 +33,8 @@ public:
     explicit CommandState(CommandContext& context);
 
     // Resets the per-line state and parses the line. True when it reads as one
-    // complete statement (or is empty).
+    // complete statement (or is empty). Logs nothing; a line with parse messages shows
+    // them in the prompt in place of the prompt for its next step.
     bool parseLine(const juce::String& line);
     void resetForParse();
 
@@ -60,8 +61,16 @@ public:
     bool clearAllParked = false;
     int patchDeviceFrom = -1;
     int patchDeviceTo = -1; // -1: one device
-    // Messages the parse actions have logged so far: a refused line that logged one
-    // has said why already.
+    // What the last parse found wrong with the line's names and numbers (not
+    // recognised, already existing), each once, in order. A parse logs nothing: the
+    // line is parsed again at every key, and a half-typed number ("1" on the way to
+    // "15") is no error. While the line is typed the prompt shows them; the line's
+    // execution logs them, once (logParseMessages).
+    juce::StringArray parseMessages;
+    // Logs the last parse's messages with a beep and forgets them, so that a second
+    // call logs nothing. Returns how many were logged.
+    int logParseMessages();
+    // Parse messages logged so far: a refused line that logged one has said why already.
     int messagesLogged = 0;
 
     // --- What execution reads, checked against the real limits ---
@@ -184,7 +193,8 @@ private:
     juce::String rawAddressError() const;
 
     // A cue, palette or cuelist name or number is kept when it is new while recording
-    // or exists otherwise; else the matching message is logged and it is dropped.
+    // or exists otherwise; else it is dropped and the matching message kept for the
+    // prompt and the line's execution.
     template <typename Value>
     void checkObject(bool found, const char* existsMessage, const char* unknownMessage, const Value& typed,
                      Value& field);

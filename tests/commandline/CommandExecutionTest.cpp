@@ -298,6 +298,88 @@ TEST_F(CommandExecutionTest, EveryLineThatRunsNothingSaysWhy)
     }
 }
 
+// A line is parsed at every key and again at Return. What its parse finds wrong with
+// a name or number is logged once, when the line is carried out, whatever the half-
+// typed line named on the way ("a c 1" on the way to "a c 15"); a message that says
+// why the line ran nothing is all it says.
+TEST_F(CommandExecutionTest, ParseMessagesAreLoggedOnceWhenTheLineIsCarriedOut)
+{
+    context.browserOpen = true;
+    context.browserSelection = {1};
+    context.programmerOpen = true;
+    context.cuelistEditorOpen = true;
+    context.cueNumbers = {15};
+    context.cueNames = {"Intro"};
+    context.paletteNumbers = {4};
+    context.paletteNames = {"Warm"};
+    context.cuelistNumbers = {1};
+    context.libraryGroupsByNumber = {{1, 10}, {2, 20}};
+    struct Case
+    {
+        juce::String line;
+        bool result;
+        juce::String logged; // the lines "Error: ..." the line's execution logs, all of them
+    };
+    const Case cases[] = {
+        {"a c 15", true, ""},
+        {"a c 5", false, "Error: cue number 5 not recognised.\n"},
+        {"a c \"Blue\"", false, "Error: cue name Blue not recognised.\n"},
+        {"rec cl 10", true, ""},
+        {"rec cl 1", false, "Error: cuelist number 1 already exists.\n"},
+        {"rec g 12", true, ""},
+        {"rec g 2", false, "Error: group number 2 already exists.\n"},
+        {"rec c \"Intro\"", false, "Error: cue name Intro already exists.\n"},
+        {"rec p 4", false, "Error: palette number 4 already exists.\n"},
+        {"rec p \"Warm\"", false, "Error: palette name Warm already exists.\n"},
+        // A group alone that is not there: its message says why, nothing more.
+        {"g 9", false, "Error: group number 9 not recognised.\n"},
+        {"g \"Back\"", false, "Error: group name Back not recognised.\n"},
+        // The grammar refuses what follows: that is said too.
+        {"g 9 fx", false, "Error: group number 9 not recognised.\nError: command 'g 9 fx' not recognised\n"},
+    };
+    // The engine's thread may log a line of its own meanwhile.
+    const auto errors = []
+    {
+        juce::StringArray lines;
+        for (const auto& line : juce::StringArray::fromLines(takePendingConsoleText()))
+            if (line.startsWith("Error:"))
+                lines.add(line + "\n");
+        return lines.joinIntoString("");
+    };
+    for (const auto& c : cases)
+        // A refused line typed again says so again, once: nothing is left over.
+        for (int time = 1; time <= (c.result ? 1 : 2); ++time)
+        {
+            SCOPED_TRACE(c.line.toStdString() + " #" + std::to_string(time));
+            takePendingConsoleText();
+            for (int length = 1; length <= c.line.length(); ++length)
+                state.parseLine(c.line.substring(0, length));
+            EXPECT_EQ(errors(), "");
+            EXPECT_EQ(run(c.line), c.result);
+            EXPECT_EQ(errors(), c.logged);
+        }
+}
+
+// A highlight lights the selection its line made and keeps it: a group's devices
+// stay selected in the Device Browser after the line, as a device list's do.
+TEST_F(CommandExecutionTest, AHighlightLineKeepsTheSelectionItMade)
+{
+    context.browserOpen = true;
+    context.libraryGroupsByNumber = {{2, 20}};
+    for (const char* line : {"g 2 hl", "group 2 highlight"})
+    {
+        SCOPED_TRACE(line);
+        context.highlight = false;
+        const auto numberSelections = context.deviceSelections.size();
+        EXPECT_TRUE(run(line));
+        EXPECT_TRUE(context.highlight);
+        EXPECT_EQ(context.groupSelections.back(), 20);
+        EXPECT_EQ(context.deviceSelections.size(), numberSelections); // not cleared after it
+    }
+    EXPECT_TRUE(run("1/3 hl"));
+    EXPECT_EQ(context.deviceSelections.back(), (std::vector<uint32_t>{1, 2, 3}));
+}
+
 // The console help's effect examples name scripts that ship with the program.
 TEST(ConsoleHelp, EffectExamplesNameShippedScripts)
 {

@@ -1,8 +1,13 @@
 #include "app/ProgramCommandContext.h"
+#include "app/WindowPointers.h"
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
 #include "commandline/CommandExecution.h"
+#include "cuelists/CuelistEditorLinks.h"
+#include "cuelists/CuelistWindow.h"
+#include "database/CuelistModel.h"
 #include "database/GroupModel.h"
+#include "database/LookModel.h"
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
@@ -24,6 +29,32 @@ struct NoLayout : CliPanel::Listener
 {
     void resetWindowLayoutRequested() override {}
 };
+
+struct NoLibraryForTheEditor : CuelistEditorLinks
+{
+    void openLook(int) override {}
+    void selectLookInLibrary(int) override {}
+    std::optional<std::vector<int>> selectedLibraryItems() override { return std::nullopt; }
+};
+
+// The cuelist editor open on a new cuelist, as the main window holds it.
+struct OpenCuelistEditor
+{
+    explicit OpenCuelistEditor(DmxEngine* engine) : window(-1, engine, &links) { cuelistWindow = &window; }
+    ~OpenCuelistEditor() { cuelistWindow = nullptr; }
+    NoLibraryForTheEditor links;
+    CuelistWindow window;
+};
+
+// The lines that begin with "Error:", in order, one a line.
+juce::String errorLines(const juce::String& log)
+{
+    juce::StringArray errors;
+    for (const auto& line : juce::StringArray::fromLines(log))
+        if (line.startsWith("Error:"))
+            errors.add(line);
+    return errors.joinIntoString("\n");
+}
 
 // A show of eight generic dimmers, devices 1 to 8 on universe 1 channels 1 to 8, the
 // Device Browser and the programmer open and the console panel over the program's
@@ -226,6 +257,98 @@ TEST_F(CommandLineShowTest, RecordGroupStoresTheSelectionOnce)
     EXPECT_EQ(output(2), 255);
     EXPECT_EQ(output(3), 0);
     EXPECT_EQ(selection(), (Numbers{3, 1, 2}));
+}
+
+// Typed key by key, a line passes through numbers that name nothing yet ("a c 1" on
+// the way to "a c 15") or something else ("rec cl 1" on the way to "rec cl 10"). The
+// console hears nothing while the line is typed; at Return it hears once what is
+// wrong with the line as entered, and nothing when the line is right.
+TEST_F(CommandLineShowTest, ALineTypedKeyByKeyLogsItsMessageOnceAtReturn)
+{
+    OpenCuelistEditor editor(engine);
+    ASSERT_TRUE(LookModel().createLook("Cue 15", "", false, 15));
+    ASSERT_TRUE(LookModel().createLook("Intro", "", false, -1));
+    ASSERT_TRUE(LookModel().createLook("Palette 1", "", true, 1));
+    ASSERT_TRUE(CuelistModel().createCuelist("Cuelist 1", "", 1));
+    ASSERT_TRUE(GroupModel().createGroup(true, "Group 1", {}, {1, 2}, 1));
+    ASSERT_TRUE(GroupModel().createGroup(true, "Front", {}, {3}, 3));
+
+    struct Case
+    {
+        const char* line;
+        bool echoed;
+        juce::StringArray errors; // logged at Return, and shown in the prompt before it
+    };
+    const Case cases[] = {
+        {"a c 15", true, {}},
+        {"a c 5", false, {"Error: cue number 5 not recognised."}},
+        {"a c \"Blue\"", false, {"Error: cue name Blue not recognised."}},
+        {"rec cl 10", true, {}},
+        {"rec cl 1", false, {"Error: cuelist number 1 already exists."}},
+        {"rec g 12", true, {}},
+        {"rec g 1", false, {"Error: group number 1 already exists."}},
+        {"rec g \"Front\"", false, {"Error: group name Front already exists."}},
+        {"g 9", false, {"Error: group number 9 not recognised."}},
+        {"g \"Back\"", false, {"Error: group name Back not recognised."}},
+        {"rec c \"Intro\"", false, {"Error: cue name Intro already exists."}},
+        {"rec p 1", false, {"Error: palette number 1 already exists."}},
+        {"rec p 12", true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const auto before = logText();
+        type(c.line);
+        const auto typed = logText();
+        EXPECT_EQ(errorLines(typed.substring(before.length())), "");
+        if (!c.errors.isEmpty())
+            EXPECT_EQ(panel->promptLabel.getText(), c.errors.joinIntoString(" "));
+        key(juce::KeyPress::returnKey);
+        const auto entered = logText().substring(typed.length());
+        EXPECT_EQ(errorLines(entered), c.errors.joinIntoString("\n")) << entered;
+        EXPECT_EQ(("\n" + entered).contains("\n" + juce::String(c.line) + "\n"), c.echoed) << entered;
+    }
+    // What the lines that were right did.
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE Number=10"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Groups WHERE Number=12"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE Number=12 AND IsPalette=1"), 1);
+}
+
+// "group 2 hl" lights the group's devices, and they stay lit and selected after the
+// line, frame after frame, as "1/5 hl" keeps its devices lit: until the next selection.
+TEST_F(CommandLineShowTest, AHighlightStaysLitAfterItsLineUntilTheNextSelection)
+{
+    enter("6/8");
+    ASSERT_TRUE(enter("record group 2"));
+    struct Case
+    {
+        const char* line;
+        Numbers lit;
+    };
+    const Case cases[] = {
+        {"group 2 hl", {6, 7, 8}},
+        {"g 2 highlight", {6, 7, 8}},
+        {"1/5 hl", {1, 2, 3, 4, 5}},
+        {"group 2 highlight", {6, 7, 8}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(enter(c.line));
+        EXPECT_EQ(selection(), c.lit);
+        for (int frame = 0; frame < 3; ++frame)
+            for (unsigned device = 1; device <= 8; ++device)
+            {
+                const bool lit = std::find(c.lit.begin(), c.lit.end(), device) != c.lit.end();
+                EXPECT_EQ(output((int)device - 1), lit ? 255 : 0)
+                    << "device " << device << " frame " << frame;
+            }
+    }
+    // The next selection puts the highlight out.
+    type("3");
+    EXPECT_EQ(selection(), (Numbers{3}));
+    for (int channel = 0; channel < 8; ++channel)
+        EXPECT_EQ(output(channel), 0) << channel;
 }
 
 TEST_F(CommandLineShowTest, PatchRangeRunsOnAcrossUniversesAndIsAllOrNothing)

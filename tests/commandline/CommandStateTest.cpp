@@ -42,6 +42,8 @@ protected:
     void TearDown() override { setConsoleBeeper(nullptr); }
 
     juce::String logged() { return takePendingConsoleText(); }
+    // What the parse found wrong with the line, one message a line.
+    juce::String messages() { return state.parseMessages.joinIntoString("\n"); }
 
     FakeCommandContext show;
     CommandState state{show};
@@ -214,28 +216,38 @@ TEST_F(CommandStateTest, RecordKeepsOnlyNewNamesAndNumbers)
     EXPECT_EQ(state.groupNumber, 6);
     EXPECT_TRUE(logged().isEmpty());
 
+    // A parse keeps its message for the prompt and for the line's execution, which
+    // logs it with a beep.
     EXPECT_TRUE(state.parseLine("rec g 5"));
     EXPECT_EQ(state.groupNumber, -1);
+    EXPECT_EQ(messages(), "Error: group number 5 already exists.");
+    EXPECT_EQ(show.prompt, "Error: group number 5 already exists.");
+    EXPECT_TRUE(logged().isEmpty());
+    EXPECT_EQ(beeper.beeps, 0);
+    EXPECT_EQ(state.logParseMessages(), 1);
     EXPECT_EQ(logged(), "Error: group number 5 already exists.\n");
     EXPECT_EQ(beeper.beeps, 1);
+    EXPECT_EQ(state.logParseMessages(), 0);
+    EXPECT_TRUE(logged().isEmpty());
 
     struct Case
     {
         const char* line;
         const char* message; // empty: recorded
     };
-    for (const auto& c : {Case{"rec g \"Front\"", "Error: group name Front already exists.\n"},
-                          Case{"rec c 3", "Error: cue number 3 already exists.\n"},
-                          Case{"rec p \"Warm\"", "Error: palette name Warm already exists.\n"},
-                          Case{"rec p 4", "Error: palette number 4 already exists.\n"},
-                          Case{"rec cl 2", "Error: cuelist number 2 already exists.\n"},
-                          Case{"rec c \"Intro\"", "Error: cue name Intro already exists.\n"},
-                          Case{"rec cl \"Act 1\"", "Error: cuelist name Act 1 already exists.\n"},
+    for (const auto& c : {Case{"rec g \"Front\"", "Error: group name Front already exists."},
+                          Case{"rec c 3", "Error: cue number 3 already exists."},
+                          Case{"rec p \"Warm\"", "Error: palette name Warm already exists."},
+                          Case{"rec p 4", "Error: palette number 4 already exists."},
+                          Case{"rec cl 2", "Error: cuelist number 2 already exists."},
+                          Case{"rec c \"Intro\"", "Error: cue name Intro already exists."},
+                          Case{"rec cl \"Act 1\"", "Error: cuelist name Act 1 already exists."},
                           Case{"rec c -7", ""}, Case{"rec cl \"Act 2\"", ""}})
     {
         SCOPED_TRACE(c.line);
         EXPECT_TRUE(state.parseLine(c.line));
-        EXPECT_EQ(logged(), c.message);
+        EXPECT_EQ(messages(), c.message);
+        EXPECT_TRUE(logged().isEmpty());
     }
     // The last line recorded only its own name: the earlier ones were cleared.
     EXPECT_EQ(state.cuelistName, "Act 2");
@@ -260,14 +272,16 @@ TEST_F(CommandStateTest, AddAndSelectionNeedExistingObjects)
 
     EXPECT_TRUE(state.parseLine("a c 9"));
     EXPECT_EQ(state.cueNumber, -1);
-    EXPECT_EQ(logged(), "Error: cue number 9 not recognised.\n");
+    EXPECT_EQ(messages(), "Error: cue number 9 not recognised.");
     EXPECT_TRUE(state.parseLine("a c \"Blue\""));
     EXPECT_TRUE(state.cueName.isEmpty());
-    EXPECT_EQ(logged(), "Error: cue name Blue not recognised.\n");
+    EXPECT_EQ(messages(), "Error: cue name Blue not recognised.");
     EXPECT_TRUE(state.parseLine("a c \"Intro\""));
     EXPECT_EQ(state.cueName, "Intro");
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(state.parseLine("g \"Back\""));
-    EXPECT_EQ(logged(), "Error: group name Back not recognised.\n");
+    EXPECT_EQ(messages(), "Error: group name Back not recognised.");
+    EXPECT_TRUE(logged().isEmpty());
 
     // A group by name may be private, by number only a library group; neither adds
     // device numbers.
@@ -277,12 +291,59 @@ TEST_F(CommandStateTest, AddAndSelectionNeedExistingObjects)
     EXPECT_TRUE(state.deviceNumbers.empty());
     EXPECT_EQ(state.commandType, CmdHighlight);
 
-    // Typing "g 12": the prefix 1 names no group and is reported on its key.
+    // Typing "g 12": the prefix 1 names no group; its message is the parse's, not
+    // the log's.
     EXPECT_FALSE(state.parseLine("g 1"));
-    EXPECT_EQ(logged(), "Error: group number 1 not recognised.\n");
+    EXPECT_EQ(messages(), "Error: group number 1 not recognised.");
     EXPECT_FALSE(state.parseLine("g -3"));
-    EXPECT_EQ(logged(), "Error: group number -3 not recognised.\n");
+    EXPECT_EQ(messages(), "Error: group number -3 not recognised.");
     EXPECT_EQ(show.groupSelections.size(), 2u);
+    EXPECT_TRUE(logged().isEmpty());
+}
+
+// A line is parsed again at every key: a half-typed number may name nothing yet, or
+// something that exists. Typing logs nothing and beeps never; the prompt shows what
+// the line as it stands gets wrong, and the line's next step when it gets nothing wrong.
+TEST_F(CommandStateTest, TypingKeyByKeyLogsNothingAndThePromptShowsTheMessage)
+{
+    show.cueNumbers.insert(15);
+    show.libraryGroupsByNumber[12] = 120;
+    struct Key
+    {
+        const char* line;
+        const char* prompt;
+    };
+    const char* cuePrompt = "[CUE] Enter cue number, or name in quotes";
+    const char* groupPrompt = "[GROUP] Enter group number, or name in quotes";
+    const char* cuelistPrompt = "[CUELIST] Enter cuelist number, or name in quotes";
+    const char* palettePrompt = "[PALETTE] Enter palette number, or name in quotes";
+    const std::vector<std::vector<Key>> lines = {
+        {{"a", "[ADD] Enter 'cue' and name/number"},
+         {"a c", cuePrompt},
+         {"a c 1", "Error: cue number 1 not recognised."},
+         {"a c 15", cuePrompt}},
+        {{"a c 5", "Error: cue number 5 not recognised."}},
+        {{"rec cl", cuelistPrompt},
+         {"rec cl 2", "Error: cuelist number 2 already exists."},
+         {"rec cl 20", cuelistPrompt}},
+        {{"rec g 5", "Error: group number 5 already exists."}, {"rec g 56", groupPrompt}},
+        {{"rec p 4", "Error: palette number 4 already exists."}, {"rec p 42", palettePrompt}},
+        {{"g 1", "Error: group number 1 not recognised."}, {"g 12", groupPrompt}},
+        {{"rec c \"Intro\"", "Error: cue name Intro already exists."}},
+        {{"a c \"Blue\"", "Error: cue name Blue not recognised."}},
+        {{"rec p \"Warm\"", "Error: palette name Warm already exists."}},
+        {{"g \"Back\"", "Error: group name Back not recognised."}},
+    };
+    for (const auto& keys : lines)
+        for (const auto& k : keys)
+        {
+            SCOPED_TRACE(k.line);
+            state.parseLine(k.line);
+            EXPECT_EQ(show.prompt, k.prompt);
+            EXPECT_TRUE(logged().isEmpty());
+        }
+    EXPECT_EQ(beeper.beeps, 0);
+    EXPECT_EQ(state.messagesLogged, 0);
 }
 
 TEST_F(CommandStateTest, ParkAndUnparkNameEngineChannels)
