@@ -6,8 +6,9 @@
 
 // One fixture import behind a modal progress window: the fetch runs on the window's
 // worker thread, the write on the message thread once the worker has ended. A cancel
-// waits for the worker instead of killing it: the fetch stops before its next request, and
-// every request it makes meanwhile is bounded by the client's time-outs.
+// waits for the worker instead of killing it: the fetch stops before its next request,
+// and a request under way hears the cancel within a tenth of a second or so and is
+// broken off.
 class ImportOneTask : public juce::ThreadWithProgressWindow, private FixtureImport::Progress
 {
 public:
