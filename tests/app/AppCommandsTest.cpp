@@ -394,8 +394,8 @@ TEST_F(AppCommandsTest, EveryListedLanguageItemLoadsItsFile)
 }
 
 // A language file whose name the settings file would store as another name (markup
-// it strips, or quotes JUCE rewrites) is not offered: chosen, it would be loaded but
-// found at no later start, and never ticked. One whose name the folder gained after
+// it strips) is not offered: chosen, it would be loaded but found at no later start,
+// and never ticked. One whose name the folder gained after
 // the menu was made is refused with a console line.
 TEST_F(AppCommandsTest, ALanguageTheSettingsFileCannotKeepIsNotOffered)
 {
@@ -407,8 +407,10 @@ TEST_F(AppCommandsTest, ALanguageTheSettingsFileCannotKeepIsNotOffered)
         const char* name;
         bool offered;
     } cases[] = {
-        {"<a><?x?>y", false}, {"<a b=x><?x y", false}, {"<a b='x'/>", false},
-        {"Deutsch", true},    {"<a>y</a>", true},
+        {"<a><?x?>y", false}, // stored as "<a>y"
+        {"<a b=x><?x y", false},
+        {"<a>y", true}, // markup, but no element: stored as it is
+        {"Deutsch", true},
     };
     for (const auto& c : cases)
     {

@@ -44,7 +44,10 @@ public:
         }
         ::close(input[0]);
         toSqlite = input[1];
-        const std::string begin = kind == Kind::exclusive ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n";
+        // The looks below take a lock for a moment: sqlite3 waits them out instead of
+        // failing its BEGIN for good.
+        const std::string begin = std::string(".timeout 10000\n") +
+                                  (kind == Kind::exclusive ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n");
         if (pid < 0 || write(toSqlite, begin.data(), begin.size()) != (ssize_t)begin.size())
             return;
         // Held once a connection of this test can't read, or can't start a write.

@@ -276,12 +276,13 @@ TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
         const char* name;
         const char* key;
         juce::String value;
-        juce::String held; // empty: left out
+        juce::String held;   // empty: left out
+        juce::String reread; // after the next start, when not `held`
     } cases[] = {
         {"a language named with a processing instruction", "language", "<a><?x?>y", "<a>y"},
-        {"a language named as an element JUCE writes back in its own quotes", "language", "<a b='x'/>",
-         "<a b=\"x\"/>"},
-        {"a language named as an element", "language", "<a>y</a>", "<a>y</a>"},
+        {"a value JUCE writes as an element and reads back in its own quotes", "language", "<a b='x'/>",
+         "<a b='x'/>", "<a b=\"x\"/>"},
+        {"a value JUCE writes as an element and reads back as it was", "language", "<a>y</a>", "<a>y</a>"},
         {"a language named in plain text", "language", "Deutsch", "Deutsch"},
         {"a path holding a processing instruction", "lastShow", "/shows/<?x?>/Club.omb",
          "/shows/<?x?>/Club.omb"},
@@ -322,9 +323,10 @@ TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
 
         StoredSettings::writeAndDelete(); // and read at the next start
         EXPECT_FALSE(home.settingsFile().getSiblingFile("Ombra.settings.unreadable").exists());
-        EXPECT_EQ(settingsProps().getValue(c.key, "<absent>"), c.held.isEmpty() ? "<absent>" : c.held);
-        // A name is offered only when it comes back as it was.
-        EXPECT_EQ(StoredSettings::keepsAsItIs(c.value), c.held == c.value);
+        const auto reread = settingsProps().getValue(c.key, "<absent>");
+        EXPECT_EQ(reread, c.reread.isNotEmpty() ? c.reread : c.held.isEmpty() ? "<absent>" : c.held);
+        // Known before it is set: a name is offered only when it comes back as it was.
+        EXPECT_EQ(StoredSettings::keepsAsItIs(c.value), reread == c.value);
         EXPECT_EQ(settingsProps().getValue("fileChooserDir"), "/shows/plans");
         EXPECT_EQ(settingsProps().getValue("deepest"), nested(StoredSettings::maxValueDepth));
     }
