@@ -276,8 +276,8 @@ TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
         const char* name;
         const char* key;
         juce::String value;
-        juce::String held;   // empty: left out
-        juce::String reread; // after the next start, when not `held`
+        juce::String held;        // empty: left out
+        juce::String reread = {}; // after the next start, when not `held`
     } cases[] = {
         {"a language named with a processing instruction", "language", "<a><?x?>y", "<a>y"},
         {"a value JUCE writes as an element and reads back in its own quotes", "language", "<a b='x'/>",
