@@ -4,8 +4,10 @@
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
 #include "ui/Languages.h"
+#include "ui/StoredSettings.h"
 
 const char* AppCommands::productPageAddress = "https://ombra.example/releases";
 
@@ -269,7 +271,9 @@ juce::PopupMenu AppCommands::getMenuForIndex(int index, const juce::String&)
         for (int i = 0; i < files.size() && firstLanguageItem + i <= lastLanguageItem; ++i)
         {
             const auto name = files[i].getFileNameWithoutExtension();
-            if (name != "master")
+            // A name the settings file would store as another is not found again at
+            // the next start, nor ticked here.
+            if (name != "master" && StoredSettings::keepsAsItIs(name))
                 languages.addItem(firstLanguageItem + i, name, true, name == setting);
         }
         menu.addSubMenu(TRANS("Language"), languages);
@@ -302,6 +306,12 @@ void AppCommands::selectMenuItem(int id)
         const int index = id - firstLanguageItem;
         const auto file = index < files.size() ? files[index] : juce::File();
         const auto name = file.getFileNameWithoutExtension();
+        // The folder may have changed since the menu was made.
+        if (!StoredSettings::keepsAsItIs(name))
+        {
+            TermMsg(TRANS("A language whose name the settings file can't keep was not chosen: ") + name);
+            return;
+        }
         if (name != "English")
             Languages::loadTranslationFile(file);
         else

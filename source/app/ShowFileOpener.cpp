@@ -67,6 +67,16 @@ bool fixtureLibraryPresent(const juce::File& library)
     return false;
 }
 
+// The box for a show another program holds a lock on, naming that program.
+void showInUse(const juce::File& file, const juce::String& consequence)
+{
+    PromptService::showMessage(TRANS("Show in use"),
+                               file.getFullPathName() + "\n\n" + ShowFileOpener::inUseWords(file) + ", " +
+                                   consequence + " " +
+                                   TRANS("Try again once that program has let go of the show."),
+                               PromptRequest::Icon::warning);
+}
+
 enum class VersionVerdict
 {
     current,
@@ -78,6 +88,12 @@ VersionVerdict checkVersion(const ShowFileOpener::Probe& p, const juce::File& fi
 {
     using Kind = ShowFileOpener::Probe::Kind;
     const auto path = file.getFullPathName();
+    if (p.kind == Kind::sqliteError && (p.errorCode == SQLITE_BUSY || p.errorCode == SQLITE_LOCKED))
+    {
+        // Another program is writing it (or about to): the file may be a good show.
+        showInUse(file, TRANS("so it can't be opened."));
+        return VersionVerdict::refused;
+    }
     if (p.kind != Kind::show)
     {
         // Text that is no database at all gets the same one message as an empty
@@ -147,6 +163,14 @@ bool agreeToUpgrade(const juce::File& file, const ShowFileOpener::Probe& p)
                                    path + "\n\n" + TRANS("This show can't be upgraded where it lies:") + " " +
                                        why + ". " +
                                        TRANS("Copy it to a folder you can write to and open the copy."));
+        return false;
+    }
+    // Another program's lock would make the upgrade fail once the playing show is
+    // closed. (A cut-off write was seen with no writer on the file: its rollback comes
+    // first, and taking the lock here would make it.)
+    if (!p.interruptedWrite && ShowFileOpener::inUseByAnotherProgram(file))
+    {
+        showInUse(file, TRANS("so it can't be upgraded."));
         return false;
     }
     return true;

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -332,6 +334,60 @@ juce::String ShowFileProbe::whyNotUpgradable(const juce::File& named)
     if (!roomIn(show.getParentDirectory(), 2 * show.getSize(), 2))
         return juce::translate("its folder has no room for a backup copy of it");
     return {};
+}
+
+bool ShowFileProbe::inUseByAnotherProgram(const juce::File& named)
+{
+    const auto show = RegularFile::resolved(named);
+    if (firstIrregularFile(show) != juce::File())
+        return false;
+    int rc = SQLITE_OK;
+    auto db = openConnection(show, SQLITE_OPEN_READWRITE, rc);
+    if (rc != SQLITE_OK)
+        return false;
+    // A lock let go of within half a second is a passing read or write, not a holder.
+    sqlite3_busy_timeout(db.get(), 500);
+    rc = sqlite3_exec(db.get(), "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+juce::String ShowFileProbe::lockHolderOf(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    const auto device = juce::String::toHexString((int)major(info.st_dev)).paddedLeft('0', 2) + ":" +
+                        juce::String::toHexString((int)minor(info.st_dev)).paddedLeft('0', 2) + ":" +
+                        juce::String((juce::uint64)info.st_ino);
+    // "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825"; a waiting
+    // lock has "->" after its number.
+    juce::StringArray lines;
+    lines.addLines(juce::File("/proc/locks").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        auto fields = juce::StringArray::fromTokens(line, " ", "");
+        fields.removeEmptyStrings();
+        if (fields.size() < 6 || fields[1] == "->" || fields[5] != device)
+            continue;
+        const int pid = fields[4].getIntValue();
+        if (pid <= 0 || pid == (int)::getpid())
+            continue;
+        const auto name = juce::File("/proc/" + juce::String(pid) + "/comm").loadFileAsString().trim();
+        return (name.isNotEmpty() ? name + ", " : juce::String()) +
+               juce::translate("process $1").replace("$1", juce::String(pid));
+    }
+    return {};
+}
+
+juce::String ShowFileProbe::inUseWords(const juce::File& show)
+{
+    const auto holder = lockHolderOf(RegularFile::resolved(show));
+    return juce::translate("The show file is in use by another program") +
+           (holder.isNotEmpty() ? " (" + holder + ")" : juce::String());
 }
 
 ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)

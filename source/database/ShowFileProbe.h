@@ -58,6 +58,18 @@ public:
     // nothing stands in its way.
     static juce::String whyNotUpgradable(const juce::File& show);
 
+    // Whether another program holds a lock on the show that a write here would wait
+    // on for good: a writer in the middle of a write, or a reader in the middle of a
+    // read. Takes SQLite's exclusive lock for a moment and lets it go; nothing is
+    // written. Not for a file whose probe found a cut-off write: taking the lock
+    // rolls that back.
+    static bool inUseByAnotherProgram(const juce::File& show);
+    // The process, other than this one, that holds a lock on the file (SQLite's locks
+    // are the system's record locks): its name and id, empty when none is found.
+    static juce::String lockHolderOf(const juce::File& file);
+    // "The show file is in use by another program", with the holder when it is found.
+    static juce::String inUseWords(const juce::File& show);
+
     // Rolls back the cut-off write of a file whose probe said so, as SQLite does on an
     // open that may write.
     static Outcome finishInterruptedWrite(const juce::File& file);

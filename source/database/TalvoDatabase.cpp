@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
 
 namespace
@@ -84,52 +80,15 @@ bool TalvoDatabase::announceIfNotWritable()
     return true;
 }
 
-namespace
-{
-// The process, other than this one, that holds a lock on the file (SQLite's locks
-// are the system's record locks): its name and id, empty when none is found.
-juce::String lockHolderOf(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return {};
-    const auto device = juce::String::toHexString((int)major(info.st_dev)).paddedLeft('0', 2) + ":" +
-                        juce::String::toHexString((int)minor(info.st_dev)).paddedLeft('0', 2) + ":" +
-                        juce::String((juce::uint64)info.st_ino);
-    // "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825"; a waiting
-    // lock has "->" after its number.
-    juce::StringArray lines;
-    lines.addLines(juce::File("/proc/locks").loadFileAsString());
-    for (const auto& line : lines)
-    {
-        auto fields = juce::StringArray::fromTokens(line, " ", "");
-        fields.removeEmptyStrings();
-        if (fields.size() < 6 || fields[1] == "->" || fields[5] != device)
-            continue;
-        const int pid = fields[4].getIntValue();
-        if (pid <= 0 || pid == (int)::getpid())
-            continue;
-        const auto name = juce::File("/proc/" + juce::String(pid) + "/comm").loadFileAsString().trim();
-        return (name.isNotEmpty() ? name + ", " : juce::String()) +
-               juce::translate("process $1").replace("$1", juce::String(pid));
-    }
-    return {};
-}
-} // namespace
-
 void TalvoDatabase::announceInUse()
 {
     if (announcedInUse)
         return;
     announcedInUse = true;
     const char* name = db.isConnected() ? sqlite3_db_filename(db.getHandle(), "main") : nullptr;
-    const auto holder = lockHolderOf(juce::File(textFromCString(name)));
     PromptService::showMessage(
         juce::translate("Show in use"),
-        juce::translate("The show file is in use by another program") +
-            (holder.isNotEmpty() ? " (" + holder + ")" : juce::String()) + ", " +
+        ShowFileProbe::inUseWords(juce::File(textFromCString(name))) + ", " +
             juce::translate("so this change could not be saved. Try again once that program has let go "
                             "of the show."),
         PromptRequest::Icon::warning);

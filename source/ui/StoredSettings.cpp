@@ -274,6 +274,16 @@ std::optional<juce::String> StoredSettings::storableValue(const juce::String& va
     return stored;
 }
 
+bool StoredSettings::keepsAsItIs(const juce::String& value)
+{
+    const auto storable = storableValue(value);
+    if (!storable || *storable != value)
+        return false;
+    const auto xml = juce::parseXML(value);
+    return xml == nullptr ||
+           xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()) == value;
+}
+
 void StoredSettings::writeAndDelete()
 {
     // The holder's atomic exchange is its lock-free equivalent of taking it under its lock.

@@ -26,6 +26,10 @@ public:
     // it may be stored (markup JUCE's reader cannot be trusted with left out), or
     // nothing when it cannot be stored so that the file reads back whole.
     static std::optional<juce::String> storableValue(const juce::String& value);
+    // Whether the value reads back from the file as it was set: the gate takes it as it
+    // is, and JUCE, which writes a value that parses as XML as an element, reads that
+    // element back as the same text. A name (of a file to find again) must be.
+    static bool keepsAsItIs(const juce::String& value);
 
     StoredSettings();
     ~StoredSettings();

@@ -2,6 +2,7 @@
 #include "ShowFileTestSupport.h"
 #include "app/RecentShows.h"
 #include "app/TalvoProApp.h"
+#include "base/TermMsg.h"
 #include "database/ShowFile.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
@@ -390,6 +391,49 @@ TEST_F(AppCommandsTest, EveryListedLanguageItemLoadsItsFile)
         EXPECT_EQ(TRANS("File"), "File " + items[i].text.substring(1));
     }
     commands.menuItemSelected(1000, 1);
+}
+
+// A language file whose name the settings file would store as another name (markup
+// it strips) is not offered: chosen, it would be loaded but found at no later start,
+// and never ticked. One whose name the folder gained after
+// the menu was made is refused with a console line.
+TEST_F(AppCommandsTest, ALanguageTheSettingsFileCannotKeepIsNotOffered)
+{
+    TempShellHome home;
+    const auto languages = home.supportFolder().getChildFile("Languages");
+    ASSERT_TRUE(languages.createDirectory());
+    const struct
+    {
+        const char* name;
+        bool offered;
+    } cases[] = {
+        {"<a><?x?>y", false}, // stored as "<a>y"
+        {"<a b=x><?x y", false},
+        {"<a>y", true}, // markup, but no element: stored as it is
+        {"Deutsch", true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = languages.getChildFile(juce::String(c.name) + ".language");
+        ASSERT_TRUE(file.replaceWithText("language: " + juce::String(c.name) + "\n\"File\" = \"Datei\"\n"));
+        host.languages.add(file);
+    }
+    const auto help = commands.getMenuForIndex(1, "Help");
+    juce::StringArray listed;
+    for (juce::PopupMenu::MenuItemIterator it(help); it.next();)
+        if (it.getItem().subMenu != nullptr)
+            for (const auto& item : entriesOf(*it.getItem().subMenu))
+                listed.add(item.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(listed.contains(c.name), c.offered) << c.name;
+
+    host.show.settings["language"] = "Deutsch";
+    takePendingConsoleText();
+    commands.menuItemSelected(1001, 1); // "<a><?x?>y"
+    EXPECT_EQ(host.show.settings["language"], "Deutsch");
+    EXPECT_TRUE(takePendingConsoleText().contains("was not chosen: <a><?x?>y"));
+    EXPECT_EQ(TRANS("File"), "File");
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
 }
 
 TEST_F(AppCommandsTest, RecentShowItemOpensItsEntry)

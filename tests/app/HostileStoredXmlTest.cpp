@@ -142,9 +142,10 @@ TEST(HostileStoredXml, EveryShowOpensWhateverItsAudioSetUpHolds)
 
 // Values the program stores while it runs, through its own writers: the Language menu
 // stores the chosen file's name, a show's opening its path. JUCE's writer looped for
-// ever on a name holding a processing instruction (3 s after the choice), and the next
-// start cut such markup out of a path. Both are stored so that the program goes on and
-// the next start reads back what it can.
+// ever on a value holding a processing instruction (3 s after the choice), and the next
+// start cut such markup out of a path. The path is stored so that the program goes on
+// and the next start reads it back; a language name the file would keep only without
+// its markup matches no file at the next start, so it is not chosen at all.
 TEST(HostileStoredXml, ValuesStoredWhileRunningAreReadBackAtTheNextStart)
 {
     ProgramScenario program;
@@ -160,19 +161,21 @@ TEST(HostileStoredXml, ValuesStoredWhileRunningAreReadBackAtTheNextStart)
 
     const int index = Languages::getLanguageFiles().indexOf(language);
     ASSERT_GE(index, 0);
+    const auto languageBefore = settingsProps().getValue("language", "<absent>");
     program.app().menuItemSelected(AppCommands::firstLanguageItem + index, 1);
-    EXPECT_EQ(TRANS("File"), "Datei");
-    if (settingsProps().getValue("language") != "<a>y")
+    EXPECT_EQ(TRANS("File"), "File");
+    if (settingsProps().getValue("language", "<absent>") != languageBefore)
     {
         // As it stands it would hang the writer.
         ADD_FAILURE() << settingsProps().getValue("language");
         settingsProps().removeValue("language");
     }
+    EXPECT_TRUE(ProgramScenario::consoleText().contains("was not chosen: <a><?x?>y"));
     // The delayed write runs, and the message loop comes back from it.
     EXPECT_FALSE(program.runUntil([] { return false; }, 3500));
 
     StoredSettings::writeAndDelete(); // and read at the next start
-    EXPECT_EQ(settingsProps().getValue("language"), "<a>y");
+    EXPECT_EQ(settingsProps().getValue("language", "<absent>"), languageBefore);
     EXPECT_EQ(settingsProps().getValue("lastShow"), show.getFullPathName());
     EXPECT_EQ(RecentShows::parse(settingsProps().getValue("recentShows")),
               juce::StringArray(show.getFullPathName()));

@@ -4,12 +4,14 @@
 #include "programmer/ProgrammerWindow.h"
 #include "support/DamagedShow.h"
 #include "support/FifoWatch.h"
+#include "support/LockingProcess.h"
 #include "support/ProgramScenario.h"
 #include "support/UnwritablePath.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 
 // `ombra A.omb`, then `ombra B.omb` typed elsewhere: the first opens A and lights the
 // wire, the second hands B to the running program, which closes A and opens B.
@@ -46,6 +48,8 @@ struct BrokenFile
     bool throughLink = false;
     // A file at the show's path with this appended, made empty and unwritable.
     const char* lockedSide = nullptr;
+    // Another program holding the show's lock while it is handed over.
+    std::optional<LockingProcess::Kind> heldBy = std::nullopt;
 };
 
 // An old show (version 10) made by the program's own show maker, moved to `f`.
@@ -141,6 +145,24 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
          nullptr,
          false,
          "-journal"},
+        {"an old show another program holds a write lock on, upgrade chosen",
+         makeVersion10Show,
+         {"Upgrade show", "Show in use"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         LockingProcess::Kind::immediate},
+        {"an old show another program holds an exclusive lock on",
+         makeVersion10Show,
+         {"Show in use"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         LockingProcess::Kind::exclusive},
     };
 
     program.start(played);
@@ -193,6 +215,17 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
                 std::cout << "[ SKIPPED ] " << f.what << ": this file system lets the side file be written\n";
                 continue;
             }
+        }
+        std::unique_ptr<LockingProcess> other;
+        if (f.heldBy)
+        {
+            if (!juce::File("/usr/bin/sqlite3").existsAsFile())
+            {
+                std::cout << "[ SKIPPED ] " << f.what << ": the sqlite3 program is not installed\n";
+                continue;
+            }
+            other = std::make_unique<LockingProcess>(file, *f.heldBy);
+            ASSERT_TRUE(other->locked);
         }
         auto handed = file;
         if (f.throughLink)

@@ -2,6 +2,7 @@
 #include "app/ShowFileOpener.h"
 #include "base/TermMsg.h"
 #include "database/ShowSchema.h"
+#include "support/LockingProcess.h"
 #include "support/ScriptedPrompts.h"
 #include "support/UnwritablePath.h"
 
@@ -290,8 +291,10 @@ private:
 
 // An old show that can't be written where it lies (the file, or its folder, where the
 // backup and the upgrade's journal go, is read-only, or the folder has no room for
-// the backup) is refused after "Upgrade Show" and before the playing show is asked
-// about: the show plays on and the file stays as it was.
+// the backup, or another program holds a lock on it that the upgrade would wait on)
+// is refused after "Upgrade Show" and before the playing show is asked about: the
+// show plays on and the file stays as it was. A show locked even against reading is
+// refused as in use, not as invalid. (`why` of a locked show: what it can't be.)
 TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayingShow)
 {
     enum class Hindrance
@@ -301,7 +304,9 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         full,
         noInodes,     // bytes to spare, but no file can be made
         linkedFolder, // opened through a link in a writable folder to one that is locked
-        lockedJournal
+        lockedJournal,
+        writerHolds,   // another program's write under way: the show can still be read
+        committerHolds // another program's write being committed: not even read
     };
     const struct
     {
@@ -316,6 +321,8 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         {"a link to a show in a read-only folder", Hindrance::linkedFolder, unwritableShows[1].why},
         {"a read-only journal beside it", Hindrance::lockedJournal,
          "a file SQLite keeps beside the show file is read-only"},
+        {"another program holds a write lock", Hindrance::writerHolds, "upgraded"},
+        {"another program holds an exclusive lock", Hindrance::committerHolds, "opened"},
     };
     ASSERT_FALSE(unwritableShows[0].folderLocked);
     ASSERT_TRUE(unwritableShows[1].folderLocked);
@@ -355,7 +362,21 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         if (c.hindrance == Hindrance::lockedJournal)
             ASSERT_TRUE(journal.create().wasOk());
         std::unique_ptr<UnwritablePath> locked;
-        if (c.hindrance == Hindrance::full)
+        std::unique_ptr<LockingProcess> other;
+        const bool held = c.hindrance == Hindrance::writerHolds || c.hindrance == Hindrance::committerHolds;
+        if (held)
+        {
+            if (!juce::File("/usr/bin/sqlite3").existsAsFile())
+            {
+                std::cout << "[ SKIPPED ] " << c.what << ": the sqlite3 program is not installed\n";
+                continue;
+            }
+            other = std::make_unique<LockingProcess>(show, c.hindrance == Hindrance::writerHolds
+                                                               ? LockingProcess::Kind::immediate
+                                                               : LockingProcess::Kind::exclusive);
+            ASSERT_TRUE(other->locked);
+        }
+        else if (c.hindrance == Hindrance::full)
             ASSERT_TRUE(small->fillUntil(show.getSize() / 2));
         else if (c.hindrance != Hindrance::noInodes)
         {
@@ -377,11 +398,29 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         juce::StringArray titles;
         for (const auto& box : prompts.requests())
             titles.add(box.title);
-        EXPECT_EQ(titles, juce::StringArray({"Upgrade show", "Cannot upgrade show"}));
-        if (prompts.count() == 2)
-            EXPECT_EQ(prompts.requests()[1].text,
-                      show.getFullPathName() + "\n\nThis show can't be upgraded where it lies: " + c.why +
-                          ". Copy it to a folder you can write to and open the copy.");
+        if (held)
+        {
+            // Said before the upgrade is offered when the show can't even be read;
+            // the box names the program, as a refused edit's does.
+            if (c.hindrance == Hindrance::writerHolds)
+                EXPECT_EQ(titles, juce::StringArray({"Upgrade show", "Show in use"}));
+            else
+                EXPECT_EQ(titles, juce::StringArray({"Show in use"}));
+            if (!titles.isEmpty())
+                EXPECT_EQ(prompts.requests().back().text,
+                          show.getFullPathName() +
+                              "\n\nThe show file is in use by another program (sqlite3, process " +
+                              juce::String(other->pid) + "), so it can't be " + c.why +
+                              ". Try again once that program has let go of the show.");
+        }
+        else
+        {
+            EXPECT_EQ(titles, juce::StringArray({"Upgrade show", "Cannot upgrade show"}));
+            if (prompts.count() == 2)
+                EXPECT_EQ(prompts.requests()[1].text,
+                          show.getFullPathName() + "\n\nThis show can't be upgraded where it lies: " + c.why +
+                              ". Copy it to a folder you can write to and open the copy.");
+        }
         EXPECT_EQ(host.closes, 0);
         EXPECT_EQ(host.title, "previous");
         EXPECT_TRUE(host.opened.isEmpty());

@@ -3,16 +3,11 @@
 #include "database/DbModel.h"
 #include "database/PatchedFixtureModel.h"
 #include "database/ThingModel.h"
+#include "support/LockingProcess.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
-#include <csignal>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 TEST(TalvoDatabaseClosed, EveryStatementShowsTheNotOpenBox)
 {
@@ -412,68 +407,6 @@ TEST_F(ShowDbTest, TextReadsOfRowsReplaceInvalidBytes)
     EXPECT_EQ(groups[0].getStringField("Name"), expected);
     EXPECT_EQ(prompts.count(), 0u);
 }
-
-namespace
-{
-// `sqlite3` on a show in a process of its own, holding the show's lock from
-// "BEGIN EXCLUSIVE" until the test ends.
-class LockingProcess
-{
-public:
-    explicit LockingProcess(const juce::File& show)
-    {
-        int input[2];
-        if (pipe(input) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            dup2(input[0], 0);
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            ::close(input[0]);
-            ::close(input[1]);
-            execlp("sqlite3", "sqlite3", show.getFullPathName().toRawUTF8(), (char*)nullptr);
-            _exit(127);
-        }
-        ::close(input[0]);
-        toSqlite = input[1];
-        const std::string begin = "BEGIN EXCLUSIVE;\n";
-        if (pid < 0 || write(toSqlite, begin.data(), begin.size()) != (ssize_t)begin.size())
-            return;
-        // Held once a connection of this test can't even read.
-        for (int i = 0; i < 500 && !locked; ++i)
-        {
-            sqlite3* probe = nullptr;
-            sqlite3_open_v2(show.getFullPathName().toRawUTF8(), &probe, SQLITE_OPEN_READONLY, nullptr);
-            locked = (sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) &
-                      0xff) == SQLITE_BUSY;
-            sqlite3_close(probe);
-            if (!locked)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~LockingProcess()
-    {
-        if (toSqlite >= 0)
-            ::close(toSqlite);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    LockingProcess(const LockingProcess&) = delete;
-    LockingProcess& operator=(const LockingProcess&) = delete;
-
-    pid_t pid = -1;
-    bool locked = false;
-
-private:
-    int toSqlite = -1;
-};
-} // namespace
 
 // Another program holds the show's lock while the program writes from the message
 // thread (a window's place, an edit): the write gives up after a short wait instead

@@ -262,7 +262,8 @@ TEST(StoredSettings, SomethingOtherThanARegularFileIsSetAsideUnopened)
 // A value written while the program runs passes the gate the values read at start
 // pass: JUCE parses a value again as XML when it writes the file, and the next start
 // reads the file only within its bounds. A value that cannot be stored is left out
-// with a console line, and the file keeps every other setting.
+// with a console line, and the file keeps every other setting. Whether a value comes
+// back as it was set is known beforehand (a language's name must).
 TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
 {
     // Elements holding elements this many levels deep (what the reader recurses for).
@@ -275,9 +276,14 @@ TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
         const char* name;
         const char* key;
         juce::String value;
-        juce::String held; // empty: left out
+        juce::String held;        // empty: left out
+        juce::String reread = {}; // after the next start, when not `held`
     } cases[] = {
         {"a language named with a processing instruction", "language", "<a><?x?>y", "<a>y"},
+        {"a value JUCE writes as an element and reads back in its own quotes", "language", "<a b='x'/>",
+         "<a b='x'/>", "<a b=\"x\"/>"},
+        {"a value JUCE writes as an element and reads back as it was", "language", "<a>y</a>", "<a>y</a>"},
+        {"a language named in plain text", "language", "Deutsch", "Deutsch"},
         {"a path holding a processing instruction", "lastShow", "/shows/<?x?>/Club.omb",
          "/shows/<?x?>/Club.omb"},
         {"a value one level deeper than a value may be",
@@ -317,7 +323,10 @@ TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
 
         StoredSettings::writeAndDelete(); // and read at the next start
         EXPECT_FALSE(home.settingsFile().getSiblingFile("Ombra.settings.unreadable").exists());
-        EXPECT_EQ(settingsProps().getValue(c.key, "<absent>"), c.held.isEmpty() ? "<absent>" : c.held);
+        const auto reread = settingsProps().getValue(c.key, "<absent>");
+        EXPECT_EQ(reread, c.reread.isNotEmpty() ? c.reread : c.held.isEmpty() ? "<absent>" : c.held);
+        // Known before it is set: a name is offered only when it comes back as it was.
+        EXPECT_EQ(StoredSettings::keepsAsItIs(c.value), reread == c.value);
         EXPECT_EQ(settingsProps().getValue("fileChooserDir"), "/shows/plans");
         EXPECT_EQ(settingsProps().getValue("deepest"), nested(StoredSettings::maxValueDepth));
     }
