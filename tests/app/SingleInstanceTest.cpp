@@ -144,5 +144,6 @@ TEST(SingleInstance, TheListenerSleepsUntilALaunchConnects)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
         EXPECT_EQ(received, juce::StringArray{"\"/shows/Late.omb\""});
     }
-    EXPECT_FALSE(ThreadWakes::taskNamed("OmbraInstance").exists());
+    // A joined thread's entry in /proc can outlive the join by a moment.
+    EXPECT_TRUE(eventually([] { return !ThreadWakes::taskNamed("OmbraInstance").exists(); }));
 }
