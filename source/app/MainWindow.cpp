@@ -397,6 +397,15 @@ void MainWindow::closeButtonPressed()
         app->systemRequestedQuit();
 }
 
+void MainWindow::takeKeysBack()
+{
+    SnapWindow::takeKeysBack();
+    // Claimed, not just grabbed: the window's own focus-in from the X server arrives
+    // after this and would give the keys to the window again.
+    if (consolePanel != nullptr)
+        consolePanel->grabFocus(nullptr);
+}
+
 void MainWindow::resized()
 {
     SnapWindow::resized();
