@@ -401,9 +401,10 @@ void MainWindow::takeKeysBack()
 {
     SnapWindow::takeKeysBack();
     // Claimed, not just grabbed: the window's own focus-in from the X server arrives
-    // after this and would give the keys to the window again.
+    // after this and would give the keys to the window again. Escape on the line gives
+    // them to the window, as after a command started with Escape.
     if (consolePanel != nullptr)
-        consolePanel->grabFocus(nullptr);
+        consolePanel->grabFocus(this);
 }
 
 void MainWindow::resized()
