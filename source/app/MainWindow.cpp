@@ -399,6 +399,9 @@ void MainWindow::closeButtonPressed()
 
 void MainWindow::takeKeysBack()
 {
+    // Its own windows go in its destructor: a closing main window is never raised.
+    if (isClosing)
+        return;
     SnapWindow::takeKeysBack();
     // Claimed, not just grabbed: the window's own focus-in from the X server arrives
     // after this and would give the keys to the window again. Escape on the line gives
