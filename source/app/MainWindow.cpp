@@ -398,6 +398,19 @@ void MainWindow::closeButtonPressed()
         app->systemRequestedQuit();
 }
 
+void MainWindow::takeKeysBack()
+{
+    // Its own windows go in its destructor: a closing main window is never raised.
+    if (isClosing)
+        return;
+    SnapWindow::takeKeysBack();
+    // Claimed, not just grabbed: the window's own focus-in from the X server arrives
+    // after this and would give the keys to the window again. Escape on the line gives
+    // them to the window, as after a command started with Escape.
+    if (consolePanel != nullptr)
+        consolePanel->grabFocus(this);
+}
+
 void MainWindow::resized()
 {
     SnapWindow::resized();

@@ -45,6 +45,9 @@ public:
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     void closeButtonPressed() override;
+    // Raised, with the keys on the command line: the window itself, which the raise
+    // gives them to, does nothing with typed text.
+    void takeKeysBack() override;
     void resized() override;
     void lookAndFeelChanged() override;
 

@@ -18,7 +18,7 @@ void MainWindowKeys::takeOverFrom(juce::Component& closing)
                 [main = juce::Component::SafePointer<SnapWindow>(window)]
                 {
                     if (main != nullptr && main->isShowing())
-                        main->toFront(true);
+                        main->takeKeysBack();
                 });
             return;
         }

@@ -5,8 +5,10 @@
 // Without a window manager nobody has the keys once the window that held them is
 // gone, and what the operator types next is lost until a click. Every window of the
 // program that closes (or hides) on its own calls this first: when it holds the keys,
-// the main window takes them once the closing is over. (A modal box gives them back
-// to what held them before it, as the framework's modal loop does.)
+// the main window takes them once the closing is over, on its command line (see
+// SnapWindow::takeKeysBack); raising the window alone leaves them on the window itself,
+// which types nothing. (A modal box gives them back to what held them before it, as
+// the framework's modal loop does.)
 namespace MainWindowKeys
 {
 void takeOverFrom(juce::Component& closingWindow);

@@ -95,6 +95,12 @@ public:
     // placed by its caller whatever was stored (centred over it) asks for it always.
     void keepClearOfMainWindow(bool evenOverAStoredPlace = false);
 
+    // Takes the keys back from a window of the program that closed while it held them
+    // (see MainWindowKeys): raised, with the X focus and the keyboard focus. The main
+    // window gives them on to its command line, as the window itself does nothing with
+    // typed text.
+    virtual void takeKeysBack() { toFront(true); }
+
     SnapWindowType getWindowType() const { return windowType; }
     const juce::String& getPositionSettingName() const { return positionSettingName; }
     bool hasUnsavedPosition() const { return positionChanged; }

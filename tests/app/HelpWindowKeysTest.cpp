@@ -9,8 +9,11 @@
 #include "windows/DevicesPhysicalPanel.h"
 #include "windows/DevicesWindow.h"
 #include "windows/DevicesWindowTabs.h"
+#include "windows/LibraryWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -24,9 +27,9 @@ struct HelpKeysCase
 } // namespace
 
 // The operator opens the console's help page, perhaps clicks into its text, and
-// leaves it with Escape or by closing its window (then Escape starts the command):
-// the line typed next with real keys reaches the command line and the wire. (60 % of
-// 255, truncated: 153.)
+// leaves it with Escape or by a real click on its window's close button: the line
+// typed next with real keys, with no click and no Escape first, reaches the command
+// line and the wire. (60 % of 255, truncated: 153.)
 TEST(HelpWindowKeys, TheLineTypedAfterLeavingAHelpPageReachesTheWire)
 {
     // The web view's WebKit child is a second instrumented program there, too slow
@@ -71,62 +74,90 @@ TEST(HelpWindowKeys, TheLineTypedAfterLeavingAHelpPageReachesTheWire)
         {
             ASSERT_NE(help->getCloseButton(), nullptr);
             keys.click(*help->getCloseButton());
-            ASSERT_TRUE(program.runUntil([] { return openHelpWindow() == nullptr; }));
-            // The main window takes the keys once the closing is over; a key pressed
-            // before that has no window to go to.
-            ASSERT_TRUE(program.runUntil(
-                [] { return cliPanelPtr->getPeer() != nullptr && cliPanelPtr->getPeer()->isFocused(); }));
+            // The operator types once the window has gone from sight, waiting for
+            // nothing else.
+            program.runUntil([] { return false; }, 300);
         }
-        // Escape leaves the page, or starts the command in the main window.
-        keys.press("Escape");
-        program.runUntil([] { return false; }, 500);
+        else
+        {
+            // Escape leaves the page for the command line; the window stays open.
+            keys.press("Escape");
+            program.runUntil([] { return false; }, 500);
+        }
 
         keys.type("1 @ 60");
         keys.press("Return");
         EXPECT_TRUE(program.dmx.waitForChannel(1, 153)) << program.consoleText();
+        if (c.closeButton)
+            EXPECT_EQ(openHelpWindow(), nullptr);
         if (auto* left = openHelpWindow())
             ProgramScenario::closeWindow(*left);
     }
 }
 
-// A window of the program's own that is no snapping window (the stage plan's beam
-// properties) closed by its close button while it has the keys: the main window takes
-// them, and Escape with the line typed next reaches the wire.
-TEST(ClosingWindowKeys, TheLineTypedAfterClosingTheBeamWindowReachesTheWire)
+namespace
+{
+struct ClosingWindowCase
+{
+    const char* what;
+    // Shows the window (through the program's own calls) and gives it back.
+    std::function<juce::DocumentWindow*()> open;
+};
+} // namespace
+
+// A window of the program's own, clicked into until it has the keys, then closed by a
+// real click on its close button: the main window's command line takes the keys, and
+// the line typed right after, with no click and no Escape first, reaches the wire. The
+// stage plan's beam properties are no snapping window and hide rather than go; the
+// Library window is deleted.
+TEST(ClosingWindowKeys, TheLineTypedAfterClosingAWindowByItsCloseButtonReachesTheWire)
 {
     if (!runningAloneOnOwnDisplay())
         return runAloneOnOwnDisplay();
     ignoreXErrorsLikeTheProgram();
     XInput keys;
     ASSERT_TRUE(keys.available());
-    ProgramScenario program;
-    const auto show = program.makeShow("Show.omb");
-    program.start(show);
-    ASSERT_NE(DevicesWindow::current(), nullptr);
-    const ProgrammerContentsDropped dropContents;
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-
-    auto& beam = DevicesWindow::current()->getTabs().getPhysicalPanel().getPlan().getBeamWindow();
-    beam.toggle();
-    ASSERT_TRUE(program.runUntil([&] { return beam.isShowing(); }));
-    // Clicked until it has the keys (a loaded server maps a window late).
-    const auto beamHasKeys = [&] { return beam.getPeer() != nullptr && beam.getPeer()->isFocused(); };
-    for (int attempt = 0; attempt < 10 && !beamHasKeys(); ++attempt)
+    const ClosingWindowCase cases[] = {
+        {"the beam window",
+         []() -> juce::DocumentWindow*
+         {
+             auto& beam = DevicesWindow::current()->getTabs().getPhysicalPanel().getPlan().getBeamWindow();
+             beam.toggle();
+             return &beam;
+         }},
+        {"the Library window", []() -> juce::DocumentWindow* { return LibraryWindow::getOpenWindow(); }},
+    };
+    for (const auto& c : cases)
     {
-        keys.click(beam.getScreenBounds().getCentre());
-        program.runUntil(beamHasKeys, 2000);
-    }
-    ASSERT_TRUE(beamHasKeys());
-    ASSERT_NE(beam.getCloseButton(), nullptr);
-    keys.click(*beam.getCloseButton());
-    ASSERT_TRUE(program.runUntil([&] { return !beam.isShowing(); }));
-    // The hand leaves the mouse where no window is.
-    keys.moveTo({700, 1000});
-    program.runUntil([] { return false; }, 500);
+        SCOPED_TRACE(c.what);
+        ProgramScenario program;
+        const auto show = program.makeShow("Show.omb");
+        program.start(show);
+        ASSERT_NE(DevicesWindow::current(), nullptr);
+        const ProgrammerContentsDropped dropContents;
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
 
-    keys.press("Escape");
-    program.runUntil([] { return false; }, 500);
-    keys.type("1 @ 60");
-    keys.press("Return");
-    EXPECT_TRUE(program.dmx.waitForChannel(1, 153)) << program.consoleText();
+        const juce::Component::SafePointer<juce::DocumentWindow> window(c.open());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(program.runUntil([&] { return window->isShowing(); }));
+        // Clicked until it has the keys (a loaded server maps a window late).
+        const auto hasKeys = [&]
+        { return window != nullptr && window->getPeer() != nullptr && window->getPeer()->isFocused(); };
+        for (int attempt = 0; attempt < 10 && !hasKeys(); ++attempt)
+        {
+            keys.click(window->getScreenBounds().getCentre());
+            program.runUntil(hasKeys, 2000);
+        }
+        ASSERT_TRUE(hasKeys());
+        ASSERT_NE(window->getCloseButton(), nullptr);
+        keys.click(*window->getCloseButton());
+        // The hand leaves the mouse where no window is, and types.
+        keys.moveTo({700, 1000});
+        program.runUntil([] { return false; }, 300);
+
+        keys.type("1 @ 60");
+        keys.press("Return");
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 153)) << program.consoleText();
+        EXPECT_TRUE(window == nullptr || !window->isShowing());
+    }
 }
