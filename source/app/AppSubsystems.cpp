@@ -94,7 +94,14 @@ SnapWindow* AppSubsystems::createWindow(int slot)
     if (slot == MainWindow::patchSlot)
         return new PatchWindow();
     if (slot == MainWindow::devicesSlot)
-        return new DevicesWindow();
+    {
+        auto* devices = new DevicesWindow();
+        // A programmer left open while the browser was closed hears the new one's
+        // selection from now on; it kept the devices of the old one until then.
+        if (auto* programmer = ProgrammerWindow::current())
+            programmer->getPanel().becomeCurrentProgrammer();
+        return devices;
+    }
     if (slot == MainWindow::programmerSlot)
         return new ProgrammerWindow(-1);
     if (slot == MainWindow::showControlSlot)

@@ -77,3 +77,38 @@ TEST(CommandLineKeys, LinesTypedInARowKeepTheKeyboardWhileTheProgrammerSwitchesT
     EXPECT_TRUE(program.dmx.waitForChannel(2, 204)); // 80 % of 255
     EXPECT_EQ(program.dmx.last[0], 102);
 }
+
+// The Device Browser closed and opened again while the programmer stays open: the
+// programmer hears the new browser's selection, so a typed level goes to the devices
+// it names (it went to the devices of the line before, which the programmer kept).
+TEST(CommandLineKeys, ALevelAfterTheDeviceBrowserIsOpenedAgainGoesToTheDevicesItNames)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Reopen.omb");
+    ProgramScenario::execOn(show, "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, "
+                                  "DmxChannel, DeviceNumber) VALUES(-1, 'Dim2', 0, 1, 2);");
+    program.start(show);
+    ASSERT_NE(cliPanelPtr, nullptr);
+    const ProgrammerContentsDropped dropContents;
+    auto& devicesButton = mainWindow->getButton(MainWindow::devicesSlot);
+    devicesButton.setToggleState(true, juce::sendNotificationSync);
+    cliPanelPtr->grabFocus();
+    ASSERT_TRUE(program.runUntil([] { return cliPanelPtr->cmdText.hasKeyboardFocus(false); }));
+
+    ASSERT_TRUE(typeLine(program, "2 @ 40")); // the programmer opens
+    ASSERT_NE(ProgrammerWindow::current(), nullptr);
+    EXPECT_TRUE(program.dmx.waitForChannel(2, 102)); // 40 % of 255
+
+    ASSERT_NE(DevicesWindow::current(), nullptr);
+    ProgramScenario::closeWindow(*DevicesWindow::current());
+    ASSERT_TRUE(program.runUntil([] { return DevicesWindow::current() == nullptr; }));
+    devicesButton.setToggleState(true, juce::sendNotificationSync);
+    ASSERT_NE(DevicesWindow::current(), nullptr);
+    cliPanelPtr->grabFocus();
+    ASSERT_TRUE(program.runUntil([] { return cliPanelPtr->cmdText.hasKeyboardFocus(false); }));
+
+    ASSERT_TRUE(typeLine(program, "1 @ 60"));
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 153)); // 60 % of 255
+    pumpMessages(200);
+    EXPECT_EQ(program.dmx.last[1], 102); // device 2 keeps its 40 %
+}
