@@ -375,10 +375,10 @@ void MainWindow::doResetWindows()
 
 bool MainWindow::isInterestedInFileDrag(const juce::StringArray& files)
 {
+    bool showFile = false;
     for (const auto& path : files)
-        if (path.endsWithIgnoreCase(".omb"))
-            return !DropGate::refuses(files);
-    return false;
+        showFile = showFile || path.endsWithIgnoreCase(".omb");
+    return DropGate::isInterested(*this, files, showFile);
 }
 
 void MainWindow::filesDropped(const juce::StringArray& files, int, int)

@@ -482,7 +482,7 @@ void Timeline::mouseUp(const juce::MouseEvent&)
 
 bool Timeline::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    if (files.size() != 1 || DropGate::refuses(files))
+    if (!DropGate::isInterested(*this, files, files.size() == 1))
         return false;
     if (const auto facts = AudioFiles::read(juce::File(files[0])))
         dropWidth = (int)juce::jmin((double)facts->samples * zoom / (int)facts->sampleRate, 1.0e9);

@@ -1,12 +1,11 @@
 #include "ui/DropGate.h"
 
 #include "base/TermMsg.h"
-#include "ui/ModalLoop.h"
 
 namespace
 {
-// The files of the drag last turned down: a drag asks again each time it moves over
-// another part of the window. Touched on the message thread only.
+// The files of the drag last said to be not taken: a drag asks again each time it
+// moves over another part of the window. Touched on the message thread only.
 juce::StringArray& lastRefused()
 {
     static juce::StringArray files;
@@ -14,12 +13,26 @@ juce::StringArray& lastRefused()
 }
 } // namespace
 
-bool DropGate::refuses(const juce::StringArray& files)
+bool DropGate::isInterested(juce::Component& target, const juce::StringArray& files, bool wanted)
 {
-    if (!ModalLoop::dialogIsOpen())
+    if (!wanted)
+    {
+        // The framework remembers the part of the window under the drag without a
+        // taker, and does not ask again while a drag stays over that part: a show
+        // dropped there next would reach nobody. Leaving the drag forgets it.
+        juce::MessageManager::callAsync(
+            [window = juce::Component::SafePointer<juce::Component>(&target)]
+            {
+                if (window != nullptr)
+                    if (auto* peer = window->getPeer())
+                        peer->handleDragExit({});
+            });
+        return false;
+    }
+    if (!target.isCurrentlyBlockedByAnotherModalComponent())
     {
         lastRefused().clear();
-        return false;
+        return true;
     }
     if (files != lastRefused())
     {

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-// Files dragged onto a window while a question or dialog is open. The framework
-// keeps a drop from a window that a dialog blocks without a word, so such a window
-// turns the drag down itself, and the console says why, once a drag.
+// Files dragged onto a window that takes drops. The framework keeps a drop from a
+// window that a dialog blocks without a word (it only nudges the dialog), and after a
+// drag the window turned down it goes on offering later drags over the same part of
+// the window to nobody. The window's interest goes through here.
 class DropGate
 {
 public:
-    // True, after its console line, when a dialog is open and the drag must be
-    // turned down.
-    static bool refuses(const juce::StringArray& files);
+    // What the window answers the framework: `wanted` is whether it takes files of
+    // this kind at all. A drag it wants is taken up also while a dialog blocks it, so
+    // that the framework ends the drag as usual, and the console says once that the
+    // drop is not taken; one it does not want is forgotten once this drag has passed.
+    static bool isInterested(juce::Component& target, const juce::StringArray& files, bool wanted);
 };

@@ -9,6 +9,7 @@
 #include "remote/WingComms.h"
 #include "remote/WingTestSupport.h"
 #include "support/ProgramScenario.h"
+#include "support/TestSupport.h"
 #include "ui/FormWindow.h"
 
 #include <gtest/gtest.h>
@@ -393,4 +394,54 @@ TEST(RemoteActionsDuringQuestion, ShowControlsQuestionStacksNoBoxesAndKeepsItsBu
     }
     EXPECT_EQ(program.openShowPath(), next.getFullPathName());
 }
+// A drop turned down behind a question leaves later drops working: the same show
+// dropped at the same place once the question is answered opens, and so does a show
+// dropped where a file that is no show was dropped before (the framework went on
+// offering such drags to nobody).
+TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWorking)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("First.omb");
+    const auto second = program.makeShow("Second.omb");
+    const auto third = program.makeShow("Third.omb");
+    const auto notes = program.home.root.getChildFile("notes.txt");
+    ASSERT_TRUE(notes.replaceWithText("no show"));
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName());
+
+    const int consoleBefore = program.consoleText().length();
+    program.step(
+        []
+        {
+            MainWindow::doResetWindows(); // asks; the steps after run inside its loop
+            return true;
+        });
+    program.step(
+        [&]
+        {
+            if (!boxOnTopTitled("Reset window layout"))
+                return false;
+            dropOnMainWindow(second);
+            return true;
+        });
+    program.pressOnNextBox(escape);
+    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_TRUE(program.consoleText()
+                    .substring(consoleBefore)
+                    .contains("[Drop] Answer the open dialog first: Second.omb not taken."));
+    EXPECT_EQ(program.openShowPath(), show.getFullPathName());
+
+    dropOnMainWindow(second);
+    waitForShowChange(program, second);
+    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_EQ(program.openShowPath(), second.getFullPathName());
+
+    dropOnMainWindow(notes);
+    pumpMessages(200);
+    dropOnMainWindow(third);
+    waitForShowChange(program, third);
+    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_EQ(program.openShowPath(), third.getFullPathName());
+}
+
 } // namespace RemoteBehindQuestion

@@ -241,13 +241,13 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
     EXPECT_EQ(t.getAudioEvents()[0]->name, "tone");
 
     // Behind an open dialog the framework keeps the drop from the timeline without a
-    // word: the drag is turned down, and the console says so once.
+    // word: the console says once that it is not taken.
     {
         juce::Component dialog;
         dialog.enterModalState(false);
         takePendingConsoleText();
-        EXPECT_FALSE(t.isInterestedInFileDrag({tone.getFullPathName()}));
-        EXPECT_FALSE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+        EXPECT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+        EXPECT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
         const auto log = takePendingConsoleText();
         EXPECT_EQ(log.trimEnd(), "[Drop] Answer the open dialog first: tone.wav not taken.") << log;
         dialog.exitModalState(0);
