@@ -28,7 +28,13 @@ public:
                         const int fd = ::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
                         if (fd >= 0)
                         {
-                            openedForReading = true;
+                            // Once the fifo has been moved away, a regular file in its
+                            // place opens for writing too: that is no reader.
+                            struct stat st
+                            {
+                            };
+                            if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                                openedForReading = true;
                             ::close(fd);
                         }
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
