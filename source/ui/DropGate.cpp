@@ -4,12 +4,19 @@
 
 namespace
 {
-// The files of the drag last said to be not taken: a drag asks again each time it
-// moves over another part of the window. Touched on the message thread only.
+// The files of the drag last said to be not taken, and the dialog then open: a drag
+// asks again each time it moves over another part of the window. Touched on the
+// message thread only.
 juce::StringArray& lastRefused()
 {
     static juce::StringArray files;
     return files;
+}
+
+juce::Component*& lastDialog()
+{
+    static juce::Component* dialog = nullptr;
+    return dialog;
 }
 } // namespace
 
@@ -34,9 +41,11 @@ bool DropGate::isInterested(juce::Component& target, const juce::StringArray& fi
         lastRefused().clear();
         return true;
     }
-    if (files != lastRefused())
+    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    if (files != lastRefused() || dialog != lastDialog())
     {
         lastRefused() = files;
+        lastDialog() = dialog;
         juce::StringArray names;
         for (const auto& path : files)
             names.add(juce::File::createFileWithoutCheckingPath(path).getFileName());

@@ -251,6 +251,12 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
         const auto log = takePendingConsoleText();
         EXPECT_EQ(log.trimEnd(), "[Drop] Answer the open dialog first: tone.wav not taken.") << log;
         dialog.exitModalState(0);
+        // Behind the next dialog the same file is not taken again, and said so again.
+        juce::Component nextDialog;
+        nextDialog.enterModalState(false);
+        EXPECT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+        EXPECT_TRUE(takePendingConsoleText().contains("tone.wav not taken."));
+        nextDialog.exitModalState(0);
     }
     EXPECT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
 
