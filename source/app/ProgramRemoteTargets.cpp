@@ -2,10 +2,10 @@
 
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
-#include "app/ShowSession.h"
 #include "app/WindowPointers.h"
 #include "commandline/CliPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "ui/ModalLoop.h"
 
 ShowControlSurface* ProgramRemoteTargets::getShowControl()
 {
@@ -25,5 +25,5 @@ CommandLineSurface* ProgramRemoteTargets::getCommandLine()
 
 bool ProgramRemoteTargets::dialogIsOpen()
 {
-    return ShowSession::modalLoopRuns();
+    return ModalLoop::dialogIsOpen();
 }

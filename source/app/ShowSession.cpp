@@ -37,14 +37,9 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
     return true;
 }
 
-bool ShowSession::modalLoopRuns()
-{
-    return ModalLoop::dialogIsOpen();
-}
-
 bool ShowSession::showChangeMustWait()
 {
-    return FixtureImport::isBusy() || modalLoopRuns();
+    return FixtureImport::isBusy() || ModalLoop::dialogIsOpen();
 }
 
 bool ShowSession::doFileOpen(const juce::File& file)

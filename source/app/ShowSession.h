@@ -91,7 +91,6 @@ public:
 
     // True while the open show must not be replaced: a fixture import, or a modal loop.
     static bool showChangeMustWait();
-    static bool modalLoopRuns();
 
     // True, after a console line, when a fixture import runs and `what` (a sentence
     // saying what could not be done) must not happen now.
