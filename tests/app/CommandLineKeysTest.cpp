@@ -29,6 +29,15 @@ namespace
                                              << focused->getTopLevelComponent()->getName();
     return ::testing::AssertionSuccess();
 }
+
+// The test show (device 1, a dimmer on channel 1) with a second dimmer, device 2 on channel 2.
+juce::File showOfTwoDimmers(ProgramScenario& program, const juce::String& name)
+{
+    const auto show = program.makeShow(name);
+    ProgramScenario::execOn(show, "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, "
+                                  "DmxChannel, DeviceNumber) VALUES(-1, 'Dim2', 0, 1, 2);");
+    return show;
+}
 } // namespace
 
 // The programmer switches its tabs by itself when a typed line selects devices (to
@@ -37,9 +46,7 @@ namespace
 TEST(CommandLineKeys, LinesTypedInARowKeepTheKeyboardWhileTheProgrammerSwitchesTabs)
 {
     ProgramScenario program;
-    const auto show = program.makeShow("Keys.omb");
-    ProgramScenario::execOn(show, "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, "
-                                  "DmxChannel, DeviceNumber) VALUES(-1, 'Dim2', 0, 1, 2);");
+    const auto show = showOfTwoDimmers(program, "Keys.omb");
     const auto script = program.home.supportFolder().getChildFile("Macros/Level.py");
     ASSERT_TRUE(script.getParentDirectory().createDirectory());
     ASSERT_TRUE(script.replaceWithText("import _DmxApi as dmx\n"
@@ -84,9 +91,7 @@ TEST(CommandLineKeys, LinesTypedInARowKeepTheKeyboardWhileTheProgrammerSwitchesT
 TEST(CommandLineKeys, ALevelAfterTheDeviceBrowserIsOpenedAgainGoesToTheDevicesItNames)
 {
     ProgramScenario program;
-    const auto show = program.makeShow("Reopen.omb");
-    ProgramScenario::execOn(show, "INSERT INTO PatchedFixtures(FixtureModeID, CustomName, DmxUniverse, "
-                                  "DmxChannel, DeviceNumber) VALUES(-1, 'Dim2', 0, 1, 2);");
+    const auto show = showOfTwoDimmers(program, "Reopen.omb");
     program.start(show);
     ASSERT_NE(cliPanelPtr, nullptr);
     const ProgrammerContentsDropped dropContents;
