@@ -40,14 +40,24 @@ void buildWaveform(const uint8_t* data, size_t size, const juce::AudioFormatRead
     {
         TimelineAudioEvent event(1, file, file.getFileName(), 0, facts.lengthMs, *cache);
         const auto& thumbnail = event.thumbnail;
-        if (thumbnail.getNumChannels() != facts.channels ||
-            thumbnail.getTotalLength() * facts.sampleRate > (double)facts.samples + 1.0)
-            FuzzSupport::fail("waveform beyond the checked reader", juce::String(thumbnail.getTotalLength()));
+        // A waveform counts whole values: once its last block is in, its length is
+        // the checked one rounded up to a value's samples, never more.
+        const auto values = (facts.samples + event.perThumbSample - 1) / event.perThumbSample;
+        const double most = (double)(values * event.perThumbSample) + 1.0;
+        const auto check = [&]
+        {
+            if (thumbnail.getNumChannels() != facts.channels ||
+                thumbnail.getTotalLength() * facts.sampleRate > most)
+                FuzzSupport::fail("waveform beyond the checked reader",
+                                  juce::String(thumbnail.getTotalLength()));
+        };
+        check();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!thumbnail.isFullyLoaded() &&
+        while (!thumbnail.isFullyLoaded() && !event.isWaveformRead() &&
                thumbnail.getNumSamplesFinished() < 8 * 256 * TimelineAudioEvent::samplesPerThumbSample &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        check();
     }
     file.deleteFile();
 }

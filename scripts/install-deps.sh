@@ -23,6 +23,8 @@ PACKAGES=(
   liblo-tools
   # Tests: the show player's boxes are answered with simulated keys.
   xdotool
+  # Tests: a large text is offered on the clipboard by xclip.
+  xclip
   # The README's check of a USB interface's access lists the bus with lsusb.
   usbutils
 )

@@ -37,6 +37,11 @@ remove_test_home() {
   rm -rf "$TEST_HOME"
 }
 trap remove_test_home EXIT
+# The tests' own temporary folders (a test's home among them, where its web view's
+# processes may still write after the test removed it) lie inside this home, so that
+# they go with it once those processes have ended.
+export TMPDIR="$TEST_HOME/tmp"
+mkdir -p "$TMPDIR"
 export HOME="$TEST_HOME" XDG_DATA_HOME="$TEST_HOME/.local/share" XDG_CONFIG_HOME="$TEST_HOME/.config"
 export OMBRA_SUPPORT_DIR="$TEST_HOME/support" XDG_RUNTIME_DIR="$TEST_HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

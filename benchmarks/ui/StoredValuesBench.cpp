@@ -50,39 +50,95 @@ static void BM_SettingsValueGate(benchmark::State& st)
 }
 BENCHMARK(BM_SettingsValueGate)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
+namespace
+{
+// A settings file of the given text, in a settings folder of its own for the benchmark.
+class BenchSettingsFile
+{
+public:
+    explicit BenchSettingsFile(const juce::MemoryOutputStream& text)
+        : config(juce::File::createTempFile("ombra-settings-bench")), text(text.getMemoryBlock())
+    {
+        config.createDirectory();
+        if (const char* set = std::getenv("XDG_CONFIG_HOME"))
+            before = set;
+        setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+        AppPaths::settingsFile().getParentDirectory().createDirectory();
+    }
+    ~BenchSettingsFile()
+    {
+        StoredSettings::deleteInstance();
+        if (before.isEmpty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", before.toRawUTF8(), 1);
+        config.deleteRecursively();
+    }
+    // The settings as the next start finds them: the file written again, read anew.
+    void startAgain() const
+    {
+        StoredSettings::deleteInstance();
+        AppPaths::settingsFile().replaceWithData(text.getData(), text.getSize());
+    }
+    // Times the start's read of the file, each time from the file as written.
+    void timeStarts(benchmark::State& st) const
+    {
+        for (auto _ : st)
+        {
+            st.PauseTiming();
+            startAgain();
+            st.ResumeTiming();
+            benchmark::DoNotOptimize(settingsProps().getAllProperties().size());
+        }
+        st.SetBytesProcessed(st.iterations() * (int64_t)text.getSize());
+    }
+
+    const juce::File config;
+    const juce::MemoryBlock text;
+    juce::String before;
+};
+} // namespace
+
 // The settings file read at start when its recent-shows value holds 4,000 and 16,000
 // shows (80 KB and 330 KB, each line break a character reference): the framework's
 // reader copied the value once per reference, so the cost grew with its square; the
 // value, too long to keep, is now left out before the reader sees it.
 static void BM_SettingsFileWithALongValue(benchmark::State& st)
 {
-    const auto config = juce::File::createTempFile("ombra-settings-bench");
-    config.createDirectory();
-    const juce::String before(std::getenv("XDG_CONFIG_HOME") != nullptr ? std::getenv("XDG_CONFIG_HOME")
-                                                                        : "");
-    setenv("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
     juce::MemoryOutputStream text;
     text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
          << "  <VALUE name=\"lastShow\" val=\"/shows/Club.omb\"/>\n  <VALUE name=\"recentShows\" val=\"";
     for (int i = 0; i < (int)st.range(0); ++i)
         text << "/shows/" << i << ".omb&#10;";
     text << "\"/>\n</PROPERTIES>\n";
-    const auto file = AppPaths::settingsFile();
-    file.getParentDirectory().createDirectory();
-    for (auto _ : st)
-    {
-        st.PauseTiming();
-        StoredSettings::deleteInstance();
-        file.replaceWithData(text.getData(), text.getDataSize());
-        st.ResumeTiming();
-        benchmark::DoNotOptimize(settingsProps().getValue("lastShow").length());
-    }
-    StoredSettings::deleteInstance();
-    if (before.isEmpty())
-        unsetenv("XDG_CONFIG_HOME");
-    else
-        setenv("XDG_CONFIG_HOME", before.toRawUTF8(), 1);
-    config.deleteRecursively();
-    st.SetBytesProcessed(st.iterations() * (int64_t)text.getDataSize());
+    BenchSettingsFile(text).timeStarts(st);
 }
 BENCHMARK(BM_SettingsFileWithALongValue)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The settings file's gate at its bounds (1 MB, 2,000 entries): 1,999 settings of
+// ~500 bytes put through it at start, once read (arg 0), and one value set while the
+// program runs, every other value known from before (arg 1).
+static void BM_SettingsGateAtItsBounds(benchmark::State& st)
+{
+    const auto value = juce::String::repeatedString("v", 470);
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (int i = 0; i < StoredSettings::maxEntries - 1; ++i)
+        text << "  <VALUE name=\"bench." << i << "\" val=\"" << value << "\"/>\n";
+    text << "</PROPERTIES>\n";
+    const BenchSettingsFile file(text);
+    if (st.range(0) == 0)
+    {
+        file.timeStarts(st);
+        return;
+    }
+    file.startAgain();
+    auto& props = settingsProps();
+    int n = 0;
+    for (auto _ : st)
+        props.setValue("bench.0", juce::String(++n));
+    if (props.getAllProperties().size() != StoredSettings::maxEntries - 1)
+        st.SkipWithError("the gate left settings out");
+    st.SetBytesProcessed(st.iterations() * (int64_t)file.text.getSize());
+}
+BENCHMARK(BM_SettingsGateAtItsBounds)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,8 @@
 #include "app/KeyboardKeys.h"
 #include "remote/TalvoEventHandler.h"
 
+#include <utility>
+
 EventHandlerKeyListener::Keyboard EventHandlerKeyListener::systemKeyboard()
 {
     // A key the keyboard lacks is never down, whatever the framework reads for it.
@@ -58,8 +60,21 @@ void EventHandlerKeyListener::monitorKey(int keyCode)
         monitoredKeys[keyCode] = isDown(keyCode);
 }
 
+bool EventHandlerKeyListener::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    const auto down = std::exchange(queuedDown, std::nullopt);
+    // A control character or a key held with a command modifier types nothing.
+    const auto character = key.getTextCharacter();
+    const auto mods = key.getModifiers();
+    if (down && talvoEventHandler != nullptr && character >= ' ' && character != 0x7f &&
+        !mods.isCommandDown() && !mods.isCtrlDown() && !mods.isAltDown())
+        talvoEventHandler->typedWithLastKey(*down, static_cast<int32_t>(character));
+    return false;
+}
+
 bool EventHandlerKeyListener::keyStateChanged(bool, juce::Component*)
 {
+    queuedDown.reset();
     constexpr int resetModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::commandModifier;
     if (isDown('R') && (keyboard.modifierFlags() & 0xF) == resetModifiers)
     {
@@ -76,6 +91,8 @@ bool EventHandlerKeyListener::keyStateChanged(bool, juce::Component*)
         wasDown = down;
         if (talvoEventHandler != nullptr)
             talvoEventHandler->queueKeyEvent(TalvoEventKbd({code, 0, 0}, down));
+        if (down)
+            queuedDown = code;
         return true;
     }
     return false;

@@ -4,11 +4,15 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // Added to every window: turns each change of a watched key into one key event for
 // the event handler (talvoEventHandler), down and up, without modifiers. It consumes
-// no key press, so the focused component still sees every key.
+// no key press, so the focused component still sees every key. A key going down is
+// given the character it types, when the window lets its press through: keys typed
+// in a window right after the key that moves them to the command line are still
+// typed there when they reach it.
 class EventHandlerKeyListener : public juce::KeyListener
 {
 public:
@@ -24,7 +28,9 @@ public:
     explicit EventHandlerKeyListener(std::function<void()> resetWindowLayout,
                                      Keyboard keyboard = systemKeyboard());
 
-    bool keyPressed(const juce::KeyPress&, juce::Component*) override { return false; }
+    // Gives the key queued going down just before (the same X key event) the
+    // character it types; never consumes the press.
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override;
     // Queues the first watched key (lowest code) whose state changed, and only that one.
     bool keyStateChanged(bool isKeyDown, juce::Component* originatingComponent) override;
 
@@ -41,4 +47,6 @@ private:
     std::function<void()> resetWindowLayout;
     Keyboard keyboard;
     std::map<int, bool> monitoredKeys;
+    // The key queued going down by the last state change, waiting for its press.
+    std::optional<int> queuedDown;
 };

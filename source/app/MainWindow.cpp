@@ -2,7 +2,9 @@
 #include "ui/HtmlHelpWindow.h"
 
 #include "app/AppGlobals.h"
+#include "app/DroppedPaths.h"
 #include "app/EntryGuard.h"
+#include "app/RecentShows.h"
 #include "app/WindowPointers.h"
 #include "base/AppDescription.h"
 #include "base/PromptService.h"
@@ -17,6 +19,7 @@
 #include "programmer/ProgrammerWindow.h"
 #include "ui/ColourScheme.h"
 #include "ui/DropGate.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
 
@@ -94,7 +97,7 @@ MainWindow::MainWindow(AppSubsystems& subsystems, const juce::File& show)
 
     // Opening the show opens windows through this one's buttons.
     mainWindow = this;
-    const auto lastShow = settingsProps().getValue("lastShow");
+    const auto lastShow = RecentShows::pathOf(settingsProps().getValue("lastShow"));
     if (show != juce::File())
     {
         // The player has no window without a show: nothing would be left to end it.
@@ -201,6 +204,8 @@ void MainWindow::buttonClicked(juce::Button* button)
 
 void MainWindow::closeWindow(WindowSlot& slot, Slot index)
 {
+    // Asked before a question box takes the keys for itself.
+    const bool hadKeys = MainWindowKeys::holdsKeys(*this);
     if (index == programmerSlot)
         if (auto* programmer = ProgrammerWindow::current();
             programmer != nullptr && !programmer->getPanel().saveChanges(false))
@@ -235,6 +240,11 @@ void MainWindow::closeWindow(WindowSlot& slot, Slot index)
         }
     }
     deleteWindow(*slot.pointer);
+    // Closed by its button here: the button, which now holds the keys, would take the
+    // Return of the next line, and keys typed before an Escape reached the command line
+    // would be lost. They go to the line, as after any window's close.
+    if (hadKeys)
+        takeKeysBack();
 }
 
 void MainWindow::openWindow(WindowSlot& slot, Slot index)
@@ -381,8 +391,9 @@ bool MainWindow::isInterestedInFileDrag(const juce::StringArray& files)
     return DropGate::isInterested(*this, files, showFile);
 }
 
-void MainWindow::filesDropped(const juce::StringArray& files, int, int)
+void MainWindow::filesDropped(const juce::StringArray& dropped, int, int)
 {
+    const auto files = DroppedPaths::resolve(*this, dropped);
     for (int i = files.size(); --i >= 0;)
     {
         if (!files[i].endsWithIgnoreCase(".omb") || !juce::File::isAbsolutePath(files[i]))
@@ -405,10 +416,11 @@ void MainWindow::takeKeysBack()
         return;
     SnapWindow::takeKeysBack();
     // Claimed, not just grabbed: the window's own focus-in from the X server arrives
-    // after this and would give the keys to the window again. Escape on the line gives
-    // them to the window, as after a command started with Escape.
+    // after this and would give the keys to the window again. Nothing is remembered to
+    // give them back to, as when the program starts: the Escape an operator types first
+    // leaves them on the line instead of taking them away from it.
     if (consolePanel != nullptr)
-        consolePanel->grabFocus(this);
+        consolePanel->grabFocus(nullptr);
 }
 
 void MainWindow::resized()

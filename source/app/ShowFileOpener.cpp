@@ -165,14 +165,18 @@ bool agreeToUpgrade(const juce::File& file, const ShowFileOpener::Probe& p)
                                        TRANS("Copy it to a folder you can write to and open the copy."));
         return false;
     }
-    // Another program's lock would make the upgrade fail once the playing show is
-    // closed. (A cut-off write was seen with no writer on the file: its rollback comes
-    // first, and taking the lock here would make it.)
-    if (!p.interruptedWrite && ShowFileOpener::inUseByAnotherProgram(file))
-    {
-        showInUse(file, TRANS("so it can't be upgraded."));
+    return true;
+}
+
+// Another program's lock would make the open fail once the playing show is closed:
+// the rollback of a cut-off write, the upgrade and the open's own writes all wait on
+// it, a reader's too. True after the box that names the program.
+bool refusedAsInUse(const juce::File& file, VersionVerdict verdict)
+{
+    if (!ShowFileOpener::inUseByAnotherProgram(file))
         return false;
-    }
+    showInUse(file, verdict == VersionVerdict::upgrade ? TRANS("so it can't be upgraded.")
+                                                       : TRANS("so it can't be opened."));
     return true;
 }
 
@@ -209,7 +213,7 @@ void bringProgramOntoShow(const juce::File& file, ShowOpenHost& host)
 {
     const auto path = file.getFullPathName();
     host.loadShowIntoSystem();
-    host.setSetting("lastShow", path);
+    host.setSetting("lastShow", RecentShows::storedForm(path));
     host.setSetting("recentShows", RecentShows::withShowAtFront(host.getSetting("recentShows"), path));
     host.setWindowTitle(getAppDescription() + " | " + file.getFileNameWithoutExtension());
     host.startShow();
@@ -246,7 +250,12 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
         return false;
     if (verdict == VersionVerdict::upgrade && !agreeToUpgrade(file, p))
         return false;
+    if (refusedAsInUse(file, verdict))
+        return false;
     if (!agreeToClosePlayingShow(host))
+        return false;
+    // Another program may have taken the show while the question stood.
+    if (refusedAsInUse(file, verdict))
         return false;
 
     // From here on the previous show is gone.

@@ -83,7 +83,6 @@ void AppShell::prepareSupportFolder()
 
 namespace
 {
-ImportOneTask::Runner importWindows;
 UsbConnectProgress::Runner usbConnectWindows;
 AlertPromptHost alertBoxes;
 AppSubsystems programSubsystems;

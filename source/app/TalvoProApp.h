@@ -3,6 +3,7 @@
 #include "app/AppSubsystems.h"
 #include "base/AppDescription.h"
 #include "base/SingleInstance.h"
+#include "ui/ImportOneTask.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -99,4 +100,7 @@ protected:
 
 private:
     std::unique_ptr<SingleInstance> instance;
+    // The progress windows of fixture imports and of the lookups at a show's opening,
+    // with their Cancel: both programs have them for the application's whole life.
+    ImportOneTask::Runner importWindows;
 };

@@ -49,7 +49,9 @@ juce::File RegularFile::resolved(const juce::File& file)
     std::error_code error;
     const auto path =
         std::filesystem::canonical(std::filesystem::path(file.getFullPathName().toStdString()), error);
-    return error ? file : juce::File(textFromUtf8(path.string()));
+    // A path text can't hold (bytes that are not UTF-8) is named as it was given.
+    const auto& bytes = path.native();
+    return error || !isStrictUtf8(bytes.data(), bytes.size()) ? file : juce::File(textFromUtf8(bytes));
 }
 
 bool RegularFile::isUnlinkedRegular(const juce::File& file)

@@ -166,6 +166,11 @@ void CliPanel::grabFocus()
 void CliPanel::typeText(const juce::String& text)
 {
     grabFocus(nullptr);
+    if (cmdText.getTotalNumChars() + text.length() > CmdText::maxLineLength)
+    {
+        CmdText::refuseTooLong();
+        return;
+    }
     cmdText.setText(cmdText.getText() + text, juce::sendNotification);
     cmdText.moveCaretToEnd();
     processCmd(cmdText.getText());

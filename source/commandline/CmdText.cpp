@@ -5,14 +5,18 @@
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
 #include "ui/AppFonts.h"
+#include "ui/ClipboardOffer.h"
 #include "ui/ColourScheme.h"
+
+#include <cstring>
+#include <string>
 
 namespace
 {
 bool isAccepted(juce::juce_wchar c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           juce::String(" \"+-./:@").containsChar(c);
+           (c > 0 && c < 128 && std::strchr(" \"+-./:@", static_cast<int>(c)) != nullptr);
 }
 
 TalvoEventKbd keyEvent(int keyCode, int modifiers, juce::juce_wchar character)
@@ -22,19 +26,32 @@ TalvoEventKbd keyEvent(int keyCode, int modifiers, juce::juce_wchar character)
 
 constexpr int pastedTextKey = -1;
 
-juce::String acceptedPart(const juce::String& text)
+// The characters of `text` the line accepts, in one pass; it stops once it holds
+// more than `limit` of them, which is more than the line takes anyway.
+juce::String acceptedPart(const juce::String& text, int limit)
 {
-    juce::String accepted;
-    for (const auto c : text)
-        if (isAccepted(c))
-            accepted += juce::String::charToString(c);
-    return accepted;
+    std::string accepted;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && static_cast<int>(accepted.size()) <= limit; ++p)
+        if (const auto c = *p; isAccepted(c))
+            accepted.push_back(static_cast<char>(c));
+    return juce::String(accepted.data(), accepted.size()); // ASCII only
 }
+
 } // namespace
+
+void CmdText::refuseTooLong()
+{
+    TermMsg(juce::translate("Error: the command line takes at most $1 characters; the text was not inserted")
+                .replace("$1", juce::String(CmdText::maxLineLength)),
+            true);
+}
 
 CmdText::CmdText(CliPanel& p) : panel(p)
 {
-    setMultiLine(true, true);
+    // One line that scrolls sideways: the editor's word wrap lays a long word out
+    // again at every key, which on a pasted line of ranges without spaces costs
+    // seconds; the line shows its caret's stretch either way.
+    setMultiLine(true, false);
     setReturnKeyStartsNewLine(false);
     setFont(AppFonts::arial(defFontSz).boldened());
     juce::Desktop::getInstance().addFocusChangeListener(this);
@@ -69,7 +86,14 @@ bool CmdText::clipboardKey(const juce::KeyPress& key)
             log.copy();
     }
     else if (key == juce::KeyPress('v', command, 0))
-        paste(); // arrives through insertTextAtCaret, as typed text does
+    {
+        // A text handed over in parts, which the framework reads as nothing, is far
+        // longer than the line: refused, not pasted as nothing.
+        if (ClipboardOffer::ask().inParts)
+            refuseTooLong();
+        else
+            paste(); // arrives through insertTextAtCaret, as typed text does
+    }
     else if (key == juce::KeyPress('a', command, 0))
         selectAll();
     else
@@ -98,11 +122,35 @@ void CmdText::insertTextAtCaret(const juce::String& text)
     // selection. Its event carries a key code no key has (not even a mapping whose key
     // could not be read, code 0) and no character: it is text, no key mapping of the
     // show takes it, and the text itself waits here.
+    // Filtered here, once: a pasted megabyte must cost no more than reading it.
     const auto line = lineToInsert(text);
     if (line.isEmpty())
         return;
-    pastedTexts.add(line);
+    auto accepted = pastedLine(line);
+    if (!accepted)
+    {
+        refuseTooLong();
+        return;
+    }
+    pastedTexts.add(std::move(*accepted));
     panel.queueKey(keyEvent(pastedTextKey, 0, 0));
+}
+
+std::optional<juce::String> CmdText::pastedLine(const juce::String& text)
+{
+    auto accepted = acceptedPart(lineToInsert(text), maxLineLength);
+    if (accepted.length() > maxLineLength)
+        return std::nullopt;
+    return accepted;
+}
+
+bool CmdText::fits(const juce::String& text) const
+{
+    const int kept = getTotalNumChars() - getHighlightedRegion().getLength();
+    if (kept + text.length() <= maxLineLength)
+        return true;
+    refuseTooLong();
+    return false;
 }
 
 juce::String CmdText::lineToInsert(const juce::String& text)
@@ -214,11 +262,13 @@ bool CmdText::handleEvent(TalvoEvent* event)
     {
         if (pastedTexts.isEmpty())
             return false;
-        text = acceptedPart(pastedTexts[0]);
+        text = pastedTexts[0];
         pastedTexts.remove(0);
     }
     else if (character != 0 && isAccepted(character))
         text = juce::String::charToString(character);
+    if (text.isNotEmpty() && !fits(text))
+        text.clear();
 
     const int before = getTotalNumChars();
     if (before == 0)

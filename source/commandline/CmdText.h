@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class CliPanel;
 
 // The command input line. Keys are not applied directly: each is posted to the event
@@ -31,6 +33,15 @@ public:
 
     const juce::StringArray& getHistory() const { return history; }
 
+    // The longest line the command line takes: far more than an operator types, and
+    // room for a pasted list of a thousand devices one by one or several times over.
+    // Every key on a line this long, its selection and its Return stay quick; a longer
+    // text is refused with a console line.
+    static constexpr int maxLineLength = 16384;
+    // Whether `text` fits in place of the selection; logs the refusal when not.
+    bool fits(const juce::String& text) const;
+    static void refuseTooLong();
+
     // Takes the keyboard focus for the operator's next keys. A window that had not
     // got the system's focus yet receives it later and then moves the focus inside
     // itself; the line takes it back once, unless a key reached the line first or the
@@ -41,6 +52,9 @@ public:
     // What pasted or composed text puts into the line: its first line that is not
     // blank, tabs as spaces.
     static juce::String lineToInsert(const juce::String& text);
+    // What a paste of `text` puts into the line: the characters the line accepts of
+    // that line; none when they are more than the line takes.
+    static std::optional<juce::String> pastedLine(const juce::String& text);
 
 protected:
     void returnPressed() override;
@@ -67,6 +81,7 @@ private:
     // The editor's own editing (deleting runs through insertTextAtCaret) is let through
     // while a key from the queue is applied.
     bool applyingKey = false;
-    // Pasted texts, in order, each waiting for its event to come back from the queue.
+    // Pasted texts (what the line accepts of them), in order, each waiting for its
+    // event to come back from the queue.
     juce::StringArray pastedTexts;
 };

@@ -86,6 +86,11 @@ bool CommandExecution::carryOut(const juce::String& line)
             logError(juce::translate("Error: command '$1' not recognised").replace("$1", line));
         return false;
     }
+    // A group, cue, palette or cuelist the line names was refused, and has said why:
+    // the statement would act on something else (a level on what happens to be
+    // selected), or on nothing.
+    if (parseMessages > 0)
+        return false;
     switch (state.commandType)
     {
     case CmdLevel:
@@ -111,8 +116,7 @@ bool CommandExecution::carryOut(const juce::String& line)
 
 bool CommandExecution::setLevels()
 {
-    if (!context.openProgrammer())
-        return refusedProgrammer();
+    // Refused before the programmer opens: a refused line leaves the windows alone.
     // The programmer follows the Device Browser's selection; with the browser closed it
     // keeps the last one, which is not what the line names.
     if (!context.isDeviceBrowserOpen())
@@ -130,6 +134,8 @@ bool CommandExecution::setLevels()
         logError(error);
         return false;
     }
+    if (!context.openProgrammer())
+        return refusedProgrammer();
     const auto fixtures = context.programmerFixtures();
     if (fixtures.empty())
         return true;

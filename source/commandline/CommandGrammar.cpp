@@ -120,8 +120,9 @@ struct CommandGrammar
                       *fxParameter;
         addCue = addKeyword >> cueSelect;
 
-        // A sign or range stroke at the end is the next device still being typed.
-        selectionOnly = groupSelect | (deviceList >> -qi::char_("+/-"));
+        // A sign or range stroke at the end is the next device still being typed; a
+        // sign after a group, likewise, is something more still being typed.
+        selectionOnly = (groupSelect >> -qi::char_("+-")) | (deviceList >> -qi::char_("+/-"));
         command = selectionStatement | recordGroup | recordCue | recordPalette | recordCuelist | parkRange |
                   parkChannel | unparkRange | unparkChannel | parkClear | patchSingle | patchRange |
                   fxStatement | addCue;

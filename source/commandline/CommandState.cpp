@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -42,9 +43,10 @@ bool CommandState::parseLine(const juce::String& line)
     parsing = true;
     const bool parsed = parser::parse_the_cmd(*this, text, text + line.getNumBytesAsUTF8());
     parsing = false;
-    numbersInUse.reset();
-    deviceNumbers = devices.numbers();
-    flushSelection();
+    if (selectionPending)
+        flushSelection();
+    else
+        deviceNumbers = devices.numbers();
     if (!parseMessages.isEmpty())
         context.setPrompt(parseMessages.joinIntoString(" "));
     return parsed;
@@ -186,41 +188,144 @@ void CommandState::cuelistNumberSelect(int number)
 
 // --- Device lists ---
 
+namespace
+{
+bool bySign(uint32_t a, uint32_t b)
+{
+    return static_cast<int32_t>(a) < static_cast<int32_t>(b);
+}
+} // namespace
+
+void CommandState::DeviceList::setInUse(std::vector<uint32_t> numbers)
+{
+    std::sort(numbers.begin(), numbers.end(), bySign);
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    inUse = std::move(numbers);
+    inUseCounts.assign(inUse->size(), {});
+    // Numbers typed singly before the show was asked move to their place.
+    for (auto it = otherCounts.begin(); it != otherCounts.end();)
+        if (const auto at = position(it->first))
+        {
+            inUseCounts[*at] = it->second;
+            it = otherCounts.erase(it);
+        }
+        else
+            ++it;
+}
+
+std::optional<size_t> CommandState::DeviceList::position(uint32_t device) const
+{
+    if (!inUse)
+        return std::nullopt;
+    const auto it = std::lower_bound(inUse->begin(), inUse->end(), device, bySign);
+    if (it == inUse->end() || *it != device)
+        return std::nullopt;
+    return static_cast<size_t>(it - inUse->begin());
+}
+
+CommandState::DeviceList::Count& CommandState::DeviceList::count(uint32_t device)
+{
+    if (const auto at = position(device))
+        return inUseCounts[*at];
+    return otherCounts[device];
+}
+
 void CommandState::DeviceList::add(uint32_t device)
 {
-    added.push_back(device);
-    ++counts[device].added;
+    added.push_back({false, device, device});
+    ++count(device).added;
 }
 
 void CommandState::DeviceList::removeFirst(uint32_t device)
 {
-    if (const auto it = counts.find(device); it != counts.end() && it->second.removed < it->second.added)
-        ++it->second.removed;
+    if (auto& c = count(device); c.removed < c.added)
+        ++c.removed;
+}
+
+std::pair<uint32_t, uint32_t> CommandState::DeviceList::positions(int first, int last) const
+{
+    if (first > last)
+        return {0, 0};
+    const auto from = std::lower_bound(inUse->begin(), inUse->end(), static_cast<uint32_t>(first), bySign);
+    const auto to = std::upper_bound(from, inUse->end(), static_cast<uint32_t>(last), bySign);
+    return {static_cast<uint32_t>(from - inUse->begin()), static_cast<uint32_t>(to - inUse->begin())};
+}
+
+void CommandState::DeviceList::addRange(int first, int last)
+{
+    const auto [a, b] = positions(first, last);
+    if (a == b)
+        return;
+    added.push_back({true, a, b});
+    for (auto p = a; p < b; ++p)
+        ++inUseCounts[p].added;
+}
+
+void CommandState::DeviceList::removeRange(int first, int last)
+{
+    const auto [a, b] = positions(first, last);
+    for (auto p = a; p < b; ++p)
+        if (auto& c = inUseCounts[p]; c.removed < c.added)
+            ++c.removed;
 }
 
 std::vector<uint32_t> CommandState::DeviceList::numbers() const
 {
-    std::unordered_map<uint32_t, size_t> toSkip;
-    size_t kept = 0;
-    for (const auto& [device, count] : counts)
-    {
-        toSkip[device] = count.removed;
-        kept += count.added - count.removed;
-    }
+    // Entries taken away are a device's first ones: skip that many, then the next
+    // entry is where the device stands in the list.
+    std::vector<size_t> inUseSkip(inUseCounts.size());
+    std::vector<bool> inUseShown(inUseCounts.size(), false);
+    for (size_t p = 0; p < inUseCounts.size(); ++p)
+        inUseSkip[p] = inUseCounts[p].removed;
+    std::unordered_map<uint32_t, size_t> otherSkip;
+    for (const auto& [device, c] : otherCounts)
+        otherSkip[device] = c.removed;
+    std::unordered_set<uint32_t> otherShown;
+
     std::vector<uint32_t> list;
-    list.reserve(kept);
-    for (const auto device : added)
-        if (auto& skip = toSkip[device]; skip > 0)
+    const auto take = [&](size_t& skip, bool shown) -> bool
+    {
+        if (skip > 0)
+        {
             --skip;
-        else
-            list.push_back(device);
+            return false;
+        }
+        return !shown;
+    };
+    for (const auto& term : added)
+    {
+        if (term.run)
+        {
+            for (auto p = term.first; p < term.last; ++p)
+                if (take(inUseSkip[p], inUseShown[p]))
+                {
+                    inUseShown[p] = true;
+                    list.push_back((*inUse)[p]);
+                }
+        }
+        else if (const auto at = position(term.first))
+        {
+            if (take(inUseSkip[*at], inUseShown[*at]))
+            {
+                inUseShown[*at] = true;
+                list.push_back(term.first);
+            }
+        }
+        else if (take(otherSkip[term.first], otherShown.count(term.first) > 0))
+        {
+            otherShown.insert(term.first);
+            list.push_back(term.first);
+        }
+    }
     return list;
 }
 
 void CommandState::DeviceList::clear()
 {
+    inUse.reset();
     added.clear();
-    counts.clear();
+    inUseCounts.clear();
+    otherCounts.clear();
 }
 
 void CommandState::addOrRemove(uint32_t device)
@@ -260,20 +365,13 @@ void CommandState::rangeEnd(int device)
 {
     // Only numbers that devices carry: "1/2147483647" must not walk two billion
     // numbers, and a number no device carries would select nothing anyway. Numbers
-    // are signed as typed.
-    const auto bySign = [](uint32_t a, uint32_t b)
-    { return static_cast<int32_t>(a) < static_cast<int32_t>(b); };
-    if (!numbersInUse || !parsing)
-    {
-        numbersInUse = context.deviceNumbersInUse();
-        std::sort(numbersInUse->begin(), numbersInUse->end(), bySign);
-        numbersInUse->erase(std::unique(numbersInUse->begin(), numbersInUse->end()), numbersInUse->end());
-    }
-    if (rangeFirst <= device)
-        for (auto it = std::lower_bound(numbersInUse->begin(), numbersInUse->end(),
-                                        static_cast<uint32_t>(rangeFirst), bySign);
-             it != numbersInUse->end() && static_cast<int32_t>(*it) <= device; ++it)
-            addOrRemove(*it);
+    // are signed as typed. The show is asked once a line.
+    if (!devices.inUse)
+        devices.setInUse(context.deviceNumbersInUse());
+    if (addMode)
+        devices.addRange(rangeFirst, device);
+    else
+        devices.removeRange(rangeFirst, device);
     applySelection();
 }
 

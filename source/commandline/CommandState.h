@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // What a statement asks for. The values are fixed; 2, 4 and 5 are not used.
@@ -156,29 +157,46 @@ public:
 
 private:
     // The device list as a line builds it: a pasted line may add and take away
-    // thousands of devices, each step in constant time. Every number added, in order,
-    // and how often each was added and taken away. A "-" takes away the first of a
-    // number's entries still in the list, so those left are always its last ones.
+    // thousands of ranges of the show's devices. A range is kept as one run over the
+    // show's device numbers and each device's count in a flat table, so a step costs
+    // the devices it names and the list no more than the devices. A "-" takes away
+    // the first of a device's entries still in the list; the list names each device
+    // once, where its first entry left stands.
     struct DeviceList
     {
         struct Count
         {
             size_t added = 0, removed = 0;
         };
-        std::vector<uint32_t> added;
-        std::unordered_map<uint32_t, Count> counts;
+        // A run of positions [first, last) in `inUse`, or one number (`first`).
+        struct Term
+        {
+            bool run;
+            uint32_t first, last;
+        };
+        // The show's device numbers, sorted as signed numbers, asked for once a line.
+        std::optional<std::vector<uint32_t>> inUse;
+        std::vector<Term> added;
+        std::vector<Count> inUseCounts;                  // by position in inUse
+        std::unordered_map<uint32_t, Count> otherCounts; // numbers no device carries
 
+        void setInUse(std::vector<uint32_t> numbers);
+        std::optional<size_t> position(uint32_t device) const;
+        Count& count(uint32_t device);
         void add(uint32_t device);
         void removeFirst(uint32_t device);
+        // The devices in use from `first` to `last`, both included, as typed (signed).
+        void addRange(int first, int last);
+        std::pair<uint32_t, uint32_t> positions(int first, int last) const; // [from, to) in inUse
+        void removeRange(int first, int last);
         std::vector<uint32_t> numbers() const;
         void clear();
     };
     DeviceList devices;
     // While a line is parsed: whether it has made a selection since the Device
-    // Browser last took one, and the device numbers in use, sorted, asked for once.
+    // Browser last took one.
     bool parsing = false;
     bool selectionPending = false;
-    std::optional<std::vector<uint32_t>> numbersInUse;
     CommandContext& context;
 
     void prompt(const char* text);

@@ -2,7 +2,7 @@
 
 #include "base/RegularFile.h"
 #include "base/Utf8Text.h"
-#include "cuelists/FlacStreamCheck.h"
+#include "cuelists/FlacFrameReader.h"
 #include "cuelists/OggStreamCheck.h"
 #include "cuelists/SharedAudio.h"
 
@@ -482,15 +482,26 @@ std::unique_ptr<juce::InputStream> shown(std::unique_ptr<juce::InputStream> in)
     return std::make_unique<HidingStream>(std::move(in), std::move(verdict.hidden));
 }
 
-// Where JUCE's reader of a format trusts the header over the frames or streams
-// that follow it, those are walked first.
+// Where JUCE's reader of a format trusts the header over the streams that follow
+// it, those are walked first.
 bool formatAgrees(juce::AudioFormat& format, juce::InputStream& in)
 {
-    if (dynamic_cast<juce::FlacAudioFormat*>(&format) != nullptr)
-        return FlacStreamCheck::agrees(in);
     if (dynamic_cast<juce::OggVorbisAudioFormat*>(&format) != nullptr)
         return OggStreamCheck::agrees(in);
     return true;
+}
+
+// A reader of `in` in `format`; FLAC is read by a reader of our own that checks
+// each frame as it decodes it. The stream is the reader's when one is made.
+juce::AudioFormatReader* createReader(juce::AudioFormat& format, std::unique_ptr<juce::InputStream>& in,
+                                      const juce::String& name)
+{
+    if (dynamic_cast<juce::FlacAudioFormat*>(&format) != nullptr)
+        return FlacFrameReader::open(in, name).release();
+    auto* reader = format.createReaderFor(in.get(), false);
+    if (reader != nullptr)
+        in.release();
+    return reader;
 }
 
 std::unique_ptr<juce::AudioFormatReader> accepted(juce::AudioFormatReader* created, juce::int64 streamBytes)
@@ -551,7 +562,7 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
             return nullptr;
         if (!formatAgrees(*format, *in))
             return nullptr;
-        if (auto reader = accepted(format->createReaderFor(in.release(), true), bytes))
+        if (auto reader = accepted(createReader(*format, in, file.getFileName()), bytes))
             return reader;
     }
     return nullptr;
@@ -575,11 +586,8 @@ std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream>
         in->setPosition(start);
         if (!formatAgrees(format, *in))
             return nullptr;
-        if (auto* reader = format.createReaderFor(in.get(), false))
-        {
-            in.release(); // the reader's now
+        if (auto* reader = createReader(format, in, {}))
             return accepted(reader, bytes);
-        }
     }
     return nullptr;
 }

@@ -15,8 +15,7 @@ namespace AudioFiles
 constexpr double minSampleRate = 1000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr int maxChannels = 64;
-// A day, and at most a day of 48 kHz stereo in samples of all channels (the
-// waveform keeps two bytes per channel for every 64 of them).
+// A day, and at most a day of 48 kHz stereo in samples of all channels.
 constexpr juce::int64 maxLengthMs = 24 * 3600 * 1000;
 constexpr juce::int64 maxChannelSamples = (juce::int64)24 * 3600 * 48000 * 2;
 

@@ -63,7 +63,7 @@ bool CueCellDialogs::editNumber(const juce::String& current)
     const auto typed = askText(TRANS("Cue No"), TRANS("Enter a cue number:"), "Cue number", current);
     if (!typed)
         return false;
-    const auto number = CueEditParsing::cueNumber(*typed);
+    const auto number = CueEditParsing::cueNumber(*typed, current);
     if (!number)
     {
         showError(TRANS("Cue number not recognised - try again."));
@@ -171,6 +171,9 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
                                                 "Fade out time not recognised - try again."};
     const char* column = CueTableColumns::dbColumn(columnId);
 
+    // "No fade out" is stored as -1.
+    const auto noFade = [&]
+    { writeEach([&](CueModel& cue, size_t) { cue.setFloatField(column, -1.0f, dbChangeInterim); }); };
     std::optional<juce::String> typed;
     if (general && part == 2)
     {
@@ -179,8 +182,7 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
                         {TRANS("OK"), TRANS("No fade out"), TRANS("Cancel")}, &answer);
         if (answer == 1)
         {
-            // "No fade out" is stored as -1.
-            writeEach([&](CueModel& cue, size_t) { cue.setFloatField(column, -1.0f, dbChangeInterim); });
+            noFade();
             return;
         }
     }
@@ -190,21 +192,21 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
     if (!typed)
         return;
 
-    const auto value = CueEditParsing::time(*typed);
-    if (general)
+    // An "Out" cell takes back the text it shows for no fade.
+    if (part == 2 && typed->trim().equalsIgnoreCase(TRANS("No Fade")))
     {
-        if (!value)
-        {
-            showError(TRANS(notRecognised[part]));
-            return;
-        }
-        writeEach([&](CueModel& cue, size_t)
-                  { cue.setFloatField(column, *value, part == 2 ? dbChangeComplete : dbChangeInterim); });
+        noFade();
         return;
     }
-    // A category time: a typed time sets it, a field without a number makes it follow
-    // its default again; a number that is no time of 0 or more is refused.
-    if (!value && CueEditParsing::startsWithNumber(*typed))
+    // A category time: a typed time sets it, a cleared field makes it follow its default
+    // again. Any other text is refused, as in the general columns.
+    if (!general && typed->trim().isEmpty())
+    {
+        writeEach([&](CueModel& cue, size_t) { cue.setFieldNull(column); });
+        return;
+    }
+    const auto value = CueEditParsing::time(TRANS(fields[part]), *typed, current);
+    if (!value)
     {
         showError(TRANS(notRecognised[part]));
         return;
@@ -212,10 +214,10 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
     writeEach(
         [&](CueModel& cue, size_t)
         {
-            if (value)
+            if (!general)
                 cue.setFloatField(column, *value, dbChangeInterim);
             else
-                cue.setFieldNull(column);
+                cue.setFloatField(column, *value, part == 2 ? dbChangeComplete : dbChangeInterim);
         });
 }
 

@@ -1,67 +1,42 @@
 #include "cuelists/CueEditParsing.h"
 
+#include "base/TypedNumber.h"
 #include "database/CueModel.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
-#include <string>
+#include <limits>
 
-namespace
+std::optional<std::pair<int, int>> CueEditParsing::cueNumber(const juce::String& text,
+                                                             const juce::String& keptText)
 {
-// A decimal integer at p (after blanks, with an optional sign), as scanf's %d reads it.
-std::optional<int> readInt(const char*& p)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+    const TypedNumber field{juce::translate("Cue number"), {}, 0.0, (double)std::numeric_limits<int>::max()};
+    if (!field.read(text, keptText))
         return std::nullopt;
-    p = end;
-    return (int)v;
-}
-} // namespace
-
-std::optional<std::pair<int, int>> CueEditParsing::cueNumber(const juce::String& text)
-{
-    const std::string s = text.toStdString();
-    const char* p = s.c_str();
-    const auto major = readInt(p);
-    if (!major)
-        return std::nullopt;
-    if (*p == '.')
+    // The number is well formed, so its text is digits with at most one point.
+    const auto digits = text.trim().trimCharactersAtStart("+").trimStart().replaceCharacter(',', '.');
+    const auto minorText = digits.fromFirstOccurrenceOf(".", false, false);
+    const auto majorText = digits.upToFirstOccurrenceOf(".", false, false);
+    const bool minorShowsAsTyped = !minorText.startsWithChar('0') || minorText.containsOnly("0");
+    if (majorText.isEmpty() || minorText.length() > 9 || !minorShowsAsTyped)
     {
-        ++p;
-        if (const auto minor = readInt(p))
-            return std::pair{*major, *minor};
-    }
-    return std::pair{*major, 0};
-}
-
-std::optional<float> CueEditParsing::time(const juce::String& text)
-{
-    const std::string s = text.toStdString();
-    char* end = nullptr;
-    const float v = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite(v) || v < 0.0f || v > CueModel::maxTimeSeconds)
+        TypedNumber::refuse(field.name, text, keptText);
         return std::nullopt;
-    return v;
+    }
+    return std::pair{majorText.getIntValue(), minorText.getIntValue()};
 }
 
-bool CueEditParsing::startsWithNumber(const juce::String& text)
+std::optional<float> CueEditParsing::time(const juce::String& field, const juce::String& text,
+                                          const juce::String& keptText)
 {
-    const std::string s = text.toStdString();
-    char* end = nullptr;
-    (void)std::strtof(s.c_str(), &end);
-    return end != s.c_str();
+    if (const auto seconds = TypedNumber{field, "s", 0.0, CueModel::maxTimeSeconds}.read(text, keptText))
+        return (float)*seconds;
+    return std::nullopt;
 }
 
 std::optional<int> CueEditParsing::cuelistNumber(const juce::String& text)
 {
-    if (text.isEmpty())
-        return -1;
-    const std::string s = text.toStdString();
-    const char* p = s.c_str();
-    return readInt(p);
+    int number = -1;
+    if (!TypedNumber::readOptionalWhole(juce::translate("Cuelist number"), text, juce::translate("nothing"),
+                                        number))
+        return std::nullopt;
+    return number;
 }

@@ -5,20 +5,21 @@
 #include <optional>
 #include <utility>
 
-// What the cue dialogs accept from typed text.
+// What the cue dialogs accept from typed text. A text refused gives nothing after a
+// console line that quotes it and names what the cell keeps (`keptText`).
 class CueEditParsing
 {
 public:
-    // "4.5" gives (4, 5); "4", "4." and "4.x" give (4, 0); leading blanks are skipped;
-    // no leading number gives nothing.
-    static std::optional<std::pair<int, int>> cueNumber(const juce::String& text);
-    // The first number of the text in seconds; nothing when there is none or it is
-    // not a finite time from 0 to a day (CueModel::maxTimeSeconds).
-    static std::optional<float> time(const juce::String& text);
-    // Whether the text starts (after blanks) with something read as a number, a
-    // refused one ("nan", "-1") included.
-    static bool startsWithNumber(const juce::String& text);
-    // A cuelist number: -1 (the next free one) for an empty text, the leading integer
-    // otherwise; nothing for a text that does not start with one.
+    // A cue number as the table shows it: "4.5" (or "4,5") gives (4, 5), "4" and "4."
+    // give (4, 0); no sign. Refused: anything after the number ("4.x"), a minor part
+    // the table would show otherwise ("4.05" shows as 4.5), a negative number, a part
+    // too large to hold.
+    static std::optional<std::pair<int, int>> cueNumber(const juce::String& text,
+                                                        const juce::String& keptText);
+    // The typed number of seconds in `field` (a trailing "s" allowed, a decimal comma
+    // read as a point), from 0 to a day (CueModel::maxTimeSeconds).
+    static std::optional<float> time(const juce::String& field, const juce::String& text,
+                                     const juce::String& keptText);
+    // A cuelist number: -1 (the next free one) for an empty text, else a whole number.
     static std::optional<int> cuelistNumber(const juce::String& text);
 };

@@ -393,18 +393,10 @@ void CuelistComponent::cellClicked(int row, int columnId, const juce::MouseEvent
     if (timeline != nullptr)
         timeline->setCurrentEvents(table->getSelectedRows(), CueTableColumns::categoryOf(columnId));
 
+    // The layer's own jump: it stops the running fades, tells the observers and does
+    // nothing for a row its cuelist does not have.
     if (table->getNumSelectedRows() == 1 && layer != nullptr)
-    {
-        const juce::ScopedLock sl(engineCritSect);
-        if (row >= 0 && row < (int)layer->cuelist.cues.size())
-        {
-            // Jump through the layer's own step: it stops the running fades, positions
-            // the cuelist at the cue and tells the observers.
-            layer->nextCue = row - 1;
-            layer->cueCountdown = 0;
-            layer->gotoNextCue(playImmediate);
-        }
-    }
+        layer->gotoCue(row, playImmediate);
     deleteBtn->setEnabled(true);
     editBtn->setEnabled(true);
 

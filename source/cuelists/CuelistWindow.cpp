@@ -4,6 +4,7 @@
 #include "engine/DmxEngine.h"
 #include "engine/EngineLocks.h"
 #include "ui/ColourScheme.h"
+#include "ui/MainWindowKeys.h"
 
 CuelistVPanel::CuelistVPanel(DmxEngineLayer* layer, CuelistEditorLinks* links)
     : ColouredBox(lighterColour), table(layer, &timeline, links)
@@ -52,7 +53,8 @@ CuelistWindow::CuelistWindow(int cuelistId, DmxEngine* engine, CuelistEditorLink
 
 CuelistWindow::~CuelistWindow()
 {
-    panel->table.saveChanges();
+    if (!changesAsked)
+        panel->table.saveChanges();
     panel->timeline.clear();
     layer.setActiveChannelsToDefaultValues();
     if (layer.engine != nullptr)
@@ -63,6 +65,12 @@ CuelistWindow::~CuelistWindow()
 
 void CuelistWindow::closeButtonPressed()
 {
+    // Asked before the teardown: the question's box takes the keys, and a window being
+    // torn down no longer holds them to hand them on to the command line.
+    const bool hadKeys = MainWindowKeys::holdsKeys(*this);
+    panel->table.saveChanges();
+    changesAsked = true;
+    MainWindowKeys::takeOverFrom(*this, hadKeys);
     delete this;
 }
 

@@ -51,4 +51,6 @@ public:
 private:
     DmxEngineLayer layer;
     CuelistVPanel* panel = nullptr;
+    // The close button asked about the changes already.
+    bool changesAsked = false;
 };

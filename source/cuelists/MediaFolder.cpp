@@ -13,19 +13,9 @@ MediaFolder MediaFolder::ofOpenShow()
     auto* db = TalvoDatabase::getInstanceWithoutCreating();
     if (db == nullptr)
         return MediaFolder(juce::File());
-    // The file of the connection's main database is the show file.
-    juce::String path;
-    const auto rows = db->readRows<std::pair<juce::String, juce::String>>(
-        "PRAGMA database_list", {},
-        [](const CppSQLite3Query& q) {
-            return std::pair{q.getTextField(1), q.getTextField(2)};
-        });
-    for (const auto& [name, file] : rows)
-        if (name == "main")
-            path = file;
-    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
-        return MediaFolder(juce::File());
-    return MediaFolder(juce::File(path));
+    // Beside the show file as it was opened: SQLite's own name for it may be one the
+    // program can't write to (a folder named with bytes that are not UTF-8).
+    return MediaFolder(db->db.file());
 }
 
 std::optional<juce::File> MediaFolder::resolve(const juce::String& storedName) const
@@ -41,13 +31,19 @@ std::optional<juce::File> MediaFolder::resolve(const juce::String& storedName) c
 
 MediaFolder::CopyResult MediaFolder::copyIn(const juce::File& source, juce::File& destination) const
 {
+    const auto result = prepareCopy(source, destination);
+    if (result != CopyResult::copied)
+        return result;
+    return source.copyFileTo(destination) ? CopyResult::copied : CopyResult::copyFailed;
+}
+
+MediaFolder::CopyResult MediaFolder::prepareCopy(const juce::File& source, juce::File& destination) const
+{
     const auto target = resolve(source.getFileName());
     if (!target)
         return CopyResult::copyFailed;
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
         return CopyResult::folderFailed;
     destination = *target;
-    if (destination.exists())
-        return CopyResult::alreadyThere;
-    return source.copyFileTo(destination) ? CopyResult::copied : CopyResult::copyFailed;
+    return destination.exists() ? CopyResult::alreadyThere : CopyResult::copied;
 }

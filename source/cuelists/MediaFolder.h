@@ -30,6 +30,9 @@ public:
     };
     // Puts the file into the folder under its own name (creating the folder).
     CopyResult copyIn(const juce::File& source, juce::File& destination) const;
+    // The first step of that: creates the folder and names the destination; `copied`
+    // when the file is still to be copied there.
+    CopyResult prepareCopy(const juce::File& source, juce::File& destination) const;
 
 private:
     juce::File folder;

@@ -1,7 +1,11 @@
 #include "cuelists/OggStreamCheck.h"
 
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace OggStreamCheck
@@ -22,37 +26,150 @@ struct Format
     bool operator==(const Format& other) const { return channels == other.channels && rate == other.rate; }
 };
 
-// The channels and rate the first page of a stream, at `at`, names when its first
-// packet is a Vorbis identification header; none for a stream of another codec.
-std::optional<Format> identification(juce::InputStream& in, juce::int64 at)
+// The channels and rate of the stream whose first page is at `at`, when libvorbis
+// takes its three headers (identification, comments, setup) as libvorbisfile gives
+// them to it: page by page, the pages of other streams passed over. None for a
+// stream of another codec or with a header libvorbis refuses. At most `budget`
+// bytes are read, and it is charged for them.
+std::optional<Format> vorbisHeaders(juce::InputStream& in, juce::int64 at, juce::int64& budget)
 {
-    unsigned char page[pageHeader + 255 + identBytes];
     const auto position = in.getPosition();
     in.setPosition(at);
-    const int n = in.read(page, (int)sizeof(page));
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream;
+    bool streamMade = false, failed = false;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    int packets = 0;
+    while (!failed && packets < 3)
+    {
+        ogg_page page;
+        const int got = ogg_sync_pageout(&sync, &page);
+        if (got == 0)
+        {
+            constexpr int chunk = 4096;
+            char* buffer = budget > 0 ? ogg_sync_buffer(&sync, chunk) : nullptr;
+            const int n = buffer != nullptr ? in.read(buffer, chunk) : 0;
+            failed = n <= 0;
+            if (n > 0)
+            {
+                budget -= n;
+                ogg_sync_wrote(&sync, n);
+            }
+            continue;
+        }
+        if (got < 0)
+            continue; // bytes that are no page
+        if (!streamMade)
+        {
+            failed = ogg_page_bos(&page) == 0;
+            if (failed)
+                break;
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            streamMade = true;
+        }
+        if (ogg_page_serialno(&page) != stream.serialno)
+            continue;
+        failed = ogg_stream_pagein(&stream, &page) != 0;
+        ogg_packet packet;
+        for (int out; !failed && packets < 3 && (out = ogg_stream_packetout(&stream, &packet)) != 0;
+             ++packets)
+            failed = out < 0 || (packets == 0 && vorbis_synthesis_idheader(&packet) == 0) ||
+                     vorbis_synthesis_headerin(&info, &comment, &packet) != 0;
+    }
+    std::optional<Format> format;
+    if (!failed)
+        format = Format{info.channels, (juce::uint32)info.rate};
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    if (streamMade)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
     in.setPosition(position);
-    if (n < pageHeader)
-        return std::nullopt;
-    const int data = pageHeader + page[26];
-    if (n < data + identBytes || page[data] != 1 || std::memcmp(page + data + 1, "vorbis", 6) != 0)
-        return std::nullopt;
-    return Format{page[data + 11], juce::ByteOrder::littleEndianInt(page + data + 12)};
+    return format;
+}
+
+// The pages libogg finds (their checksums checked) in `size` bytes from `at`.
+std::vector<ogg_page> pagesIn(juce::InputStream& in, juce::int64 at, int size, ogg_sync_state& sync)
+{
+    std::vector<ogg_page> pages;
+    in.setPosition(at);
+    char* buffer = ogg_sync_buffer(&sync, size);
+    const int n = buffer != nullptr ? in.read(buffer, size) : 0;
+    if (n <= 0)
+        return pages;
+    ogg_sync_wrote(&sync, n);
+    ogg_page page;
+    for (long got; (got = ogg_sync_pageseek(&sync, &page)) != 0;)
+        if (got > 0)
+            pages.push_back(page);
+    return pages;
+}
+
+// A file libvorbisfile opens as one stream: its first page begins a Vorbis stream
+// (the only one beginning there) whose headers agree, and its last page belongs to
+// that stream. libvorbisfile then looks for no further stream, and while playing
+// passes over pages of any other: nothing between the two is read at opening.
+bool isOneStream(juce::InputStream& in, juce::int64 start)
+{
+    constexpr int window = 1 << 16;
+    const auto total = in.getTotalLength();
+    if (total < 0)
+        return false;
+    std::optional<juce::uint32> serial;
+    {
+        ogg_sync_state sync;
+        ogg_sync_init(&sync);
+        const auto pages = pagesIn(in, start, window, sync);
+        if (pages.size() >= 2 && ogg_page_bos(&pages[0]) != 0 && ogg_page_bos(&pages[1]) == 0)
+            serial = (juce::uint32)ogg_page_serialno(&pages[0]);
+        ogg_sync_clear(&sync);
+    }
+    if (!serial)
+        return false;
+    juce::int64 budget = maxHeaderBytes;
+    if (!vorbisHeaders(in, start, budget))
+        return false;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    const auto from = juce::jmax(start, total - window);
+    const auto pages = pagesIn(in, from, (int)(total - from), sync);
+    const bool same = !pages.empty() && (juce::uint32)ogg_page_serialno(&pages.back()) == *serial;
+    ogg_sync_clear(&sync);
+    return same;
 }
 } // namespace
 
-// Each stream begins with a page marked as its first; the file is searched for those
-// pages as libvorbisfile searches for pages (garbage between them included).
+// Each stream begins with a page marked as its first; the file is searched for pages
+// as libvorbisfile searches for them (garbage between them included).
 // libvorbisfile looks for a first page only in a file's first 64 KiB (a WAV may hold
 // an Ogg stream); a file without one there is not searched further.
+//
+// libvorbisfile finds the streams of a chain after the first by bisection, and
+// when one of them fails to open (a header libvorbis refuses, no Vorbis stream where
+// a new one begins) it keeps the memory it took for the streams found so far. So
+// every stream must be a Vorbis stream whose headers libvorbis takes, and every page
+// must belong to a stream begun before it.
 bool agrees(juce::InputStream& in)
 {
-    constexpr size_t block = 1 << 16, header = 6; // "OggS", version 0, flags
     const auto start = in.getPosition();
+    // Most files are one stream: checked from their first and last pages alone.
+    const bool one = isOneStream(in, start);
+    in.setPosition(start);
+    if (one)
+        return true;
+    // "OggS", version 0, flags, granule (8), serial (4)
+    constexpr size_t block = 1 << 16, header = 18;
     std::vector<char> buffer(block + header);
     size_t kept = 0;
     int streams = 0;
     bool pages = false, ok = true;
     std::optional<Format> first;
+    std::set<juce::uint32> serials;
+    juce::int64 headerBudget = maxHeaderBytes;
     for (int n; ok && (n = in.read(buffer.data() + kept, (int)block)) > 0;)
     {
         const size_t size = kept + (size_t)n;
@@ -63,16 +180,22 @@ bool agrees(juce::InputStream& in)
                (at = static_cast<const char*>(std::memchr(at, 'O', (size_t)(end - at - (header - 1))))) !=
                    nullptr)
         {
-            const bool page = std::memcmp(at, "OggS", 4) == 0;
+            const bool page = std::memcmp(at, "OggS", 4) == 0 && at[4] == 0;
             pages = pages || page;
-            if (page && at[4] == 0 && (at[5] & 2) != 0)
+            if (page)
             {
-                ok = ++streams <= maxStreams;
-                if (const auto format = identification(in, bufferAt + (at - buffer.data())))
+                const auto serial = juce::ByteOrder::littleEndianInt(at + 14);
+                if ((at[5] & 2) != 0)
                 {
-                    ok = ok && (!first || *format == *first);
+                    ok = ++streams <= maxStreams;
+                    const auto format =
+                        ok ? vorbisHeaders(in, bufferAt + (at - buffer.data()), headerBudget) : std::nullopt;
+                    ok = format && (!first || *format == *first);
                     first = first ? first : format;
+                    serials.insert(serial);
                 }
+                else
+                    ok = serials.count(serial) != 0;
             }
             ++at;
         }

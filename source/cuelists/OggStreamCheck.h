@@ -13,8 +13,12 @@ namespace OggStreamCheck
 // stream: more streams than any recording has are refused.
 constexpr int maxStreams = 256;
 
+// The streams' headers are read, all together, within this many bytes.
+constexpr juce::int64 maxHeaderBytes = (juce::int64)16 << 20;
+
 // Whether `in`, read from its current position, holds no more than `maxStreams`
-// streams whose Vorbis identification headers all name the channels and rate of the
-// first. The position is left where it was.
+// streams, each a Vorbis stream whose headers libvorbis takes (within
+// `maxHeaderBytes`) naming the channels and rate of the first, and no page of a
+// stream not begun before it. The position is left where it was.
 bool agrees(juce::InputStream& in);
 } // namespace OggStreamCheck

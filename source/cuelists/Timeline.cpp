@@ -153,9 +153,8 @@ CuelistState Timeline::layerState() const
     return l->cuelistState;
 }
 
-void Timeline::engineChanged(EngineObservable*, CuelistState state, CuelistReason reason, unsigned int timeMs)
+void Timeline::engineChanged(EngineObservable*, CuelistState state, CuelistReason reason, unsigned int)
 {
-    eventTime = timeMs;
     if (reason == cuelistReasonJump)
         seek = true;
     if (state == cuelistLayerDestroyed)
@@ -172,7 +171,9 @@ void Timeline::timerCallback()
     const auto state = layerState();
     if (stateChanged.exchange(false))
     {
-        audioLane.stateStep((int)eventTime.load(), state, seek.exchange(false), masterSpeed());
+        // The clock as it is now, not as it was when the engine told of the change:
+        // audio follows the cue clock.
+        audioLane.stateStep(layerClockMs(), state, seek.exchange(false), masterSpeed());
         if (state == cuelistReset)
             goButton.setButtonText(TRANS("go"));
         else if (state == cuelistRunning)
@@ -182,10 +183,12 @@ void Timeline::timerCallback()
     }
     const int now = layerClockMs();
     if (state == cuelistRunning)
-        audioLane.runningStep(now);
-    if (now != paintedClock)
+        audioLane.runningStep(now, masterSpeed());
+    // A wait or a pause stands the clock still: the state shown changes all the same.
+    if (now != paintedClock || state != paintedState)
     {
         paintedClock = now;
+        paintedState = state;
         repaint();
     }
 }
@@ -515,7 +518,14 @@ void Timeline::filesDropped(const juce::StringArray& files, int, int)
         return;
     }
     dropX = -1;
-    if (TimelineAudioLane::addDroppedFile(cuelistId, juce::File(files[0]), dropTimeMs))
-        initAudioEvents();
+    audioLane.addDroppedFile(cuelistId, juce::File(files[0]), dropTimeMs,
+                             [safe = juce::Component::SafePointer<Timeline>(this)]
+                             {
+                                 if (safe != nullptr)
+                                 {
+                                     safe->initAudioEvents();
+                                     safe->repaint();
+                                 }
+                             });
     repaint();
 }

@@ -57,6 +57,7 @@ public:
     float getScroll() const { return scroll; }
     int getSelectedRow() const { return selectedRow; }
     int getPaintedClock() const { return paintedClock; }
+    CuelistState getPaintedState() const { return paintedState; }
     const std::vector<TimelineCueSpan>& getCueSpans() const { return spans; }
     bool isMarked(int row) const;
     const TimelineLanes& getLanes() const { return laneRects; }
@@ -72,6 +73,8 @@ public:
     int getDropX() const { return dropX; }
     int getDropTimeMs() const { return dropTimeMs; }
     int getDropWidth() const { return dropWidth; }
+    // Whether a dropped file is still being copied into the media folder.
+    bool isCopyingDrop() const { return audioLane.isCopying(); }
     // The timer's work, callable by tests without waiting for it.
     void tick() { timerCallback(); }
 
@@ -121,9 +124,9 @@ private:
     int pressX = 0;
     float dragStartValue = 0.0f;
     int paintedClock = 0;
+    CuelistState paintedState = cuelistReset;
     std::atomic<bool> stateChanged{false};
     std::atomic<bool> seek{false};
-    std::atomic<unsigned int> eventTime{0};
     bool playImmediately = false;
     TimelineLanes laneRects;
     int minusBoxX = 0, plusBoxX = 0, zoomBoxY = 0;

@@ -3,11 +3,40 @@
 
 #include "cuelists/AudioFiles.h"
 #include "cuelists/SharedAudio.h"
+#include "cuelists/ThumbnailFiller.h"
 #include "database/AudioEventModel.h"
+
+TimelineAudioEvent::Opened TimelineAudioEvent::open(const juce::File& file)
+{
+    Opened opened;
+    // The waveform is read through the checked reader, whose length is cut to what
+    // the file holds (a reader JUCE opened itself would believe the header).
+    opened.reader = file.existsAsFile() ? AudioFiles::open(file) : nullptr;
+    if (opened.reader != nullptr)
+        opened.facts = AudioFiles::bound(*opened.reader, file.getSize());
+    return opened;
+}
+
+int TimelineAudioEvent::samplesPerThumbSampleFor(juce::int64 samples, int channels)
+{
+    int perValue = samplesPerThumbSample;
+    while ((samples / perValue + 1) * juce::jmax(1, channels) > maxThumbValues && perValue < (1 << 30))
+        perValue *= 2;
+    return perValue;
+}
 
 TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const juce::String& fileName,
                                        int startMs, int lengthMs, juce::AudioThumbnailCache& cache)
-    : thumbnail(samplesPerThumbSample, SharedAudio::formats(), cache), id(eventId), file(f),
+    : TimelineAudioEvent(open(f), eventId, f, fileName, startMs, lengthMs, cache)
+{
+}
+
+TimelineAudioEvent::TimelineAudioEvent(Opened opened, int eventId, const juce::File& f,
+                                       const juce::String& fileName, int startMs, int lengthMs,
+                                       juce::AudioThumbnailCache& cache)
+    : perThumbSample(opened.facts ? samplesPerThumbSampleFor(opened.facts->samples, opened.facts->channels)
+                                  : samplesPerThumbSample),
+      thumbnail(perThumbSample, SharedAudio::formats(), cache), id(eventId), file(f),
       name(fileName.upToLastOccurrenceOf(".", false, false)), found(f.existsAsFile()),
       start(juce::jlimit(0, maxStartMs, startMs)),
       length(juce::jlimit(0, (int)AudioFiles::maxLengthMs, lengthMs))
@@ -17,13 +46,11 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
     if (!found)
         name = "!!" + name + "!!";
     thumbnail.addChangeListener(this);
-    // The waveform is read through the checked reader, whose length is cut to what
-    // the file holds (a reader JUCE opened itself would believe the header), or from
-    // a cache whose counts match that file. The cached waveform, when there is one,
-    // is all that is drawn: reading the file too would start JUCE's reader thread
-    // filling the same data.
-    auto reader = found ? AudioFiles::open(file) : nullptr;
-    const auto facts = reader != nullptr ? AudioFiles::bound(*reader, file.getSize()) : std::nullopt;
+    // The waveform is read from the checked reader, or from a cache whose counts
+    // match that file. The cached waveform, when there is one, is all that is drawn:
+    // reading the file too would start JUCE's reader thread filling the same data.
+    auto reader = std::move(opened.reader);
+    const auto& facts = opened.facts;
     if (!facts)
         return;
     // Only a cache that is a file of the media folder itself is read: a link there
@@ -32,21 +59,27 @@ TimelineAudioEvent::TimelineAudioEvent(int eventId, const juce::File& f, const j
     if (RegularFile::isUnlinkedRegular(cached))
     {
         juce::FileInputStream in(cached);
-        if (in.openedOk() && AudioFiles::isThumbnailCacheFor(in, *facts, samplesPerThumbSample) &&
+        if (in.openedOk() && AudioFiles::isThumbnailCacheFor(in, *facts, perThumbSample) &&
             thumbnail.loadFrom(in))
         {
             needsSaving = false;
             return;
         }
     }
-    // The hash JUCE would give the file as a source, so that its waveform cache
-    // still finds it.
-    thumbnail.setReader(reader.release(), juce::FileInputSource(file, false).hashCode());
+    claimedSamples = facts->samples;
+    rate = facts->sampleRate;
+    filler = std::make_unique<ThumbnailFiller>(thumbnail, std::move(reader), cache.getTimeSliceThread());
 }
 
 TimelineAudioEvent::~TimelineAudioEvent()
 {
+    filler.reset();
     thumbnail.removeChangeListener(this);
+}
+
+bool TimelineAudioEvent::isWaveformRead() const
+{
+    return filler == nullptr || filler->isDone();
 }
 
 juce::File TimelineAudioEvent::cacheFile() const
@@ -61,7 +94,16 @@ void TimelineAudioEvent::saveToDb()
 
 void TimelineAudioEvent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source != &thumbnail || !needsSaving || !found || !thumbnail.isFullyLoaded())
+    if (source != &thumbnail)
+        return;
+    // Frames that end before their header's length: the event ends where they do.
+    if (filler != nullptr && filler->isDone() && filler->samplesFound() < claimedSamples && rate > 0.0)
+    {
+        length = (int)juce::jlimit((juce::int64)0, (juce::int64)length,
+                                   (juce::int64)((double)filler->samplesFound() * 1000.0 / rate));
+        claimedSamples = filler->samplesFound();
+    }
+    if (!needsSaving || !found || !thumbnail.isFullyLoaded())
         return;
     // Written beside and renamed into place: whatever lies at the cache's name (a
     // link to the show, a fifo) is replaced, never opened.

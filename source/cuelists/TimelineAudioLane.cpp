@@ -136,7 +136,7 @@ void TimelineAudioLane::stateStep(int timeMs, CuelistState layerState, bool seek
     }
 }
 
-void TimelineAudioLane::runningStep(int nowMs)
+void TimelineAudioLane::runningStep(int nowMs, int speed)
 {
     if (events.empty())
         return;
@@ -152,6 +152,9 @@ void TimelineAudioLane::runningStep(int nowMs)
     {
         current = events[(size_t)found].get();
         loadFile(current->file);
+        // The clock is past the event's start by the time a tick sees it (or it was
+        // jumped into): the file starts where the clock is, not at its beginning.
+        positionTransport(nowMs, speed);
         audio.start();
         state = 1;
     }
@@ -197,33 +200,87 @@ void TimelineAudioLane::draw(juce::Graphics& g, juce::Rectangle<int> a,
     }
 }
 
-bool TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, int startMs)
+void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, int startMs,
+                                       std::function<void()> placed)
 {
-    const auto facts = AudioFiles::read(source);
-    if (!facts)
+    if (!AudioFiles::read(source))
     {
-        PromptService::showMessage(
-            TRANS("Unsupported audio file"),
-            TRANS("Sorry, that audio format is not supported. Ombra supports WAV & AIFF "
-                  "(with PCM encoding), Ogg Vorbis, FLAC or CAF (on OSX only)"),
-            PromptRequest::Icon::info);
-        return false;
+        refuseUnsupported();
+        return;
     }
     const auto media = MediaFolder::ofOpenShow();
     juce::File destination;
-    const auto result =
-        media.isValid() ? media.copyIn(source, destination) : MediaFolder::CopyResult::folderFailed;
-    if (result == MediaFolder::CopyResult::folderFailed)
+    const auto prepared =
+        media.isValid() ? media.prepareCopy(source, destination) : MediaFolder::CopyResult::folderFailed;
+    // The row, once the file is in the folder of the show that is still open: its
+    // length is that of the file the folder holds under the name, whichever drop
+    // brought it.
+    const auto place = [cuelistId, startMs, folder = media.getFolder(),
+                        placed](MediaFolder::CopyResult result, const juce::File& file)
     {
-        PromptService::showMessage(TRANS("Error"), TRANS("Could not create folder to store audio files"));
-        return false;
-    }
-    if (result == MediaFolder::CopyResult::copyFailed)
+        if (result == MediaFolder::CopyResult::folderFailed)
+            PromptService::showMessage(TRANS("Error"), TRANS("Could not create folder to store audio files"));
+        else if (result == MediaFolder::CopyResult::copyFailed)
+            PromptService::showMessage(TRANS("Error"), TRANS("Failed copying audio file"));
+        else if (MediaFolder::ofOpenShow().getFolder() == folder)
+        {
+            const auto facts = AudioFiles::read(file);
+            if (!facts)
+            {
+                refuseUnsupported();
+                return;
+            }
+            AudioEventModel().createAudioEvent(cuelistId, file.getFileName(), 1.0f, 0, 0, startMs,
+                                               facts->lengthMs);
+            placed();
+        }
+    };
+    if (prepared != MediaFolder::CopyResult::copied)
     {
-        PromptService::showMessage(TRANS("Error"), TRANS("Failed copying audio file"));
-        return false;
+        place(prepared, destination);
+        return;
     }
-    AudioEventModel().createAudioEvent(cuelistId, destination.getFileName(), 1.0f, 0, 0, startMs,
-                                       facts->lengthMs);
-    return true;
+    // Another drop of that name is still being copied: as for a name the folder
+    // already holds, this one takes the file that copy brings, once it is there (or
+    // copies its own when that copy came to nothing).
+    if (auto* holder = MediaCopy::holding(destination))
+    {
+        ++waiting;
+        holder->whenReleased(
+            [this, alive = std::weak_ptr<bool>(alive), cuelistId, source, startMs, placed]
+            {
+                if (alive.lock() == nullptr)
+                    return;
+                --waiting;
+                addDroppedFile(cuelistId, source, startMs, placed);
+            });
+        return;
+    }
+    // The copy's result comes through the message loop, after it is in the list.
+    auto self = std::make_shared<const MediaCopy*>(nullptr);
+    auto copy = std::make_unique<MediaCopy>(source, destination,
+                                            [this, place, destination, self](MediaFolder::CopyResult result)
+                                            {
+                                                // Taken out of the list first: the message boxes below run
+                                                // their own loop.
+                                                std::unique_ptr<MediaCopy> done;
+                                                for (auto it = copies.begin(); it != copies.end(); ++it)
+                                                    if (it->get() == *self)
+                                                    {
+                                                        done = std::move(*it);
+                                                        copies.erase(it);
+                                                        break;
+                                                    }
+                                                place(result, destination);
+                                            });
+    *self = copy.get();
+    copies.push_back(std::move(copy));
+}
+
+void TimelineAudioLane::refuseUnsupported()
+{
+    PromptService::showMessage(TRANS("Unsupported audio file"),
+                               TRANS("Sorry, that audio format is not supported. Ombra supports WAV & AIFF "
+                                     "(with PCM encoding), Ogg Vorbis, FLAC or CAF (on OSX only)"),
+                               PromptRequest::Icon::info);
 }

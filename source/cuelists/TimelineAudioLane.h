@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cuelists/MediaCopy.h"
 #include "cuelists/TimelineAudioEvent.h"
 #include "cuelists/TimelineAudioPlayer.h"
 #include "engine/EngineObservable.h"
@@ -7,6 +8,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,8 +37,9 @@ public:
     // Follows a change of the layer's state; seek: the layer jumped. speed: the
     // engine's master speed (10000 is normal).
     void stateStep(int timeMs, CuelistState layerState, bool seek, int speed);
-    // While the layer runs: starts the event the clock has reached, stops at its end.
-    void runningStep(int nowMs);
+    // While the layer runs: starts the event the clock has reached at the clock's
+    // place in it, stops at its end. speed as for stateStep.
+    void runningStep(int nowMs, int speed);
 
     // Draws the events as boxes (x, width) in the lane; selected: the highlighted
     // event or -1; dropX -1 when no file is dragged over the lane.
@@ -44,20 +47,30 @@ public:
               int selected, int dropX, int dropWidth);
 
     // Copies a dropped file into the show's media folder and adds an event for it at
-    // startMs; false, after a message, when the file is refused or can't be copied.
-    static bool addDroppedFile(int cuelistId, const juce::File& source, int startMs);
+    // startMs, after a message when the file is refused or can't be copied. The copy
+    // runs off the message thread: `placed` is called on the message thread once the
+    // event's row is there (at once when the folder already holds the file).
+    void addDroppedFile(int cuelistId, const juce::File& source, int startMs, std::function<void()> placed);
+    // Whether a dropped file is still being copied.
+    bool isCopying() const { return !copies.empty() || waiting > 0; }
 
 private:
     void read(int cuelistId);
     void loadFile(const juce::File& file);
     void positionTransport(int timeMs, int speed);
+    static void refuseUnsupported();
 
     // The cache outlives the events' thumbnails that use it.
     juce::AudioThumbnailCache thumbnailCache{20};
     std::vector<std::unique_ptr<TimelineAudioEvent>> events;
     TimelineAudioPlayer audio;
     TimelineAudioEvent* current = nullptr;
-    int state = 0; // 0 stopped, 1 playing, 2 paused
+    // Drops still being copied; deleting one stops it.
+    std::vector<std::unique_ptr<MediaCopy>> copies;
+    // Told to drops that wait for another's copy: gone once this lane is.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    int waiting = 0; // drops waiting for another drop's copy of their name
+    int state = 0;   // 0 stopped, 1 playing, 2 paused
 
     JUCE_DECLARE_NON_COPYABLE(TimelineAudioLane)
 };

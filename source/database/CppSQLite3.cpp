@@ -343,8 +343,21 @@ void CppSQLite3DB::open(const char* path)
         throw error;
     }
     handle = opened;
+    openedPath = path;
     cache = std::make_shared<CppSQLite3StatementCache>(handle);
-    setBusyTimeout(busyTimeoutMs, messageThreadBusyTimeoutMs);
+    setBusyTimeout(busyTimeoutMs, messageThreadWaitLeft);
+}
+
+juce::File CppSQLite3DB::file() const
+{
+    if (handle == nullptr)
+        return {};
+    const char* name = sqlite3_db_filename(handle, "main");
+    if (name != nullptr && isStrictUtf8(name, std::strlen(name)))
+        return juce::File::isAbsolutePath(textFromCString(name)) ? juce::File(textFromCString(name))
+                                                                 : juce::File();
+    return juce::File::isAbsolutePath(textFromUtf8(openedPath)) ? juce::File(textFromUtf8(openedPath))
+                                                                : juce::File();
 }
 
 void CppSQLite3DB::close()
@@ -416,13 +429,13 @@ int CppSQLite3DB::execScalar(const char* sql, const DbParams& params)
     return q.getIntField(0);
 }
 
-void CppSQLite3DB::setBusyTimeout(int milliseconds, int messageThreadMilliseconds)
+void CppSQLite3DB::setBusyTimeout(int milliseconds, std::function<int()> messageThreadLeft)
 {
     busyTimeoutMs = milliseconds;
-    messageThreadBusyTimeoutMs = messageThreadMilliseconds;
+    messageThreadWaitLeft = std::move(messageThreadLeft);
     if (handle == nullptr)
         return;
-    if (messageThreadMilliseconds < 0)
+    if (messageThreadWaitLeft == nullptr)
         sqlite3_busy_timeout(handle, milliseconds > 0 ? milliseconds : 0);
     else
         sqlite3_busy_handler(handle, &CppSQLite3DB::waitWhileBusy, this);
@@ -432,15 +445,15 @@ int CppSQLite3DB::waitWhileBusy(void* connection, int tries)
 {
     using namespace std::chrono;
     const auto& db = *static_cast<const CppSQLite3DB*>(connection);
-    // Each statement's wait starts with its first try; one thread uses the
+    // Elsewhere each statement's wait starts with its first try; one thread uses the
     // connection at a time.
     thread_local steady_clock::time_point since;
     const auto now = steady_clock::now();
     if (tries == 0)
         since = now;
-    const int limit = juce::MessageManager::existsAndIsCurrentThread() ? db.messageThreadBusyTimeoutMs
-                                                                       : std::max(db.busyTimeoutMs, 0);
-    const auto left = limit - duration_cast<milliseconds>(now - since).count();
+    const auto left = juce::MessageManager::existsAndIsCurrentThread()
+                          ? (long long)db.messageThreadWaitLeft()
+                          : std::max(db.busyTimeoutMs, 0) - duration_cast<milliseconds>(now - since).count();
     if (left <= 0)
         return 0;
     // Short sleeps first: most writers let go within a few milliseconds.

@@ -2,6 +2,7 @@
 
 #include "database/DbValue.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -131,14 +132,18 @@ public:
     int execScalar(const char* sql, const DbParams& params = {});
 
     // How long a statement waits for another connection's lock before it fails with
-    // SQLITE_BUSY. One run on the message thread waits `messageThreadMilliseconds` at
-    // most (-1: as long as any other), so that no window freezes for long.
-    void setBusyTimeout(int milliseconds, int messageThreadMilliseconds = -1);
+    // SQLITE_BUSY. On the message thread `messageThreadLeft`, when given, says how many
+    // milliseconds may still be waited (asked as the wait goes on), so that no window
+    // freezes for long.
+    void setBusyTimeout(int milliseconds, std::function<int()> messageThreadLeft = {});
     int getBusyTimeout() const { return busyTimeoutMs; }
 
     juce::int64 lastRowId() const;
     bool inTransaction() const;
     sqlite3* getHandle() const { return handle; }
+    // The file the connection is on as SQLite names it (links resolved), or as it was
+    // opened when that name is not text (a folder named with bytes that are not UTF-8).
+    juce::File file() const;
 
 private:
     void checkDB() const;
@@ -146,8 +151,9 @@ private:
     static int waitWhileBusy(void* connection, int tries);
 
     sqlite3* handle = nullptr;
+    std::string openedPath;
     int busyTimeoutMs = 60000;
-    int messageThreadBusyTimeoutMs = -1;
+    std::function<int()> messageThreadWaitLeft;
     std::shared_ptr<CppSQLite3StatementCache> cache;
 };
 

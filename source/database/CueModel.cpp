@@ -1,5 +1,6 @@
 #include "database/CueModel.h"
 
+#include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
 
 #include <algorithm>
@@ -9,16 +10,60 @@
 
 CueModel::CueModel(int rowId) : DbModel(rowId, "Cues", "CueID") {}
 
+namespace
+{
+// A cue id is never given twice while a show is open: a layer still playing a deleted
+// cue, and an editing copy, know cues by their ids, and would take a new cue under a
+// deleted one's id for it. SQLite alone gives the highest id in the table plus one,
+// which is the deleted cue's when it had the highest. Nothing when the count failed.
+std::optional<juce::int64> highestCueIdHad(TalvoDatabase& database)
+{
+    if (!database.highestCueId)
+    {
+        // Triggers left behind by a cue deleted elsewhere would pass to a new cue of
+        // their cue's id.
+        const auto q = database.execQuery("SELECT max(ifnull((SELECT max(CueID) FROM Cues), 0), "
+                                          "ifnull((SELECT max(CueID) FROM Triggers), 0))");
+        if (!database.lastStatementSucceeded() || q.eof())
+            return std::nullopt;
+        database.highestCueId = q.getInt64Field(0);
+    }
+    // Another program with the show open may have added cues since.
+    const auto q = database.execQuery("SELECT max(CueID) FROM Cues");
+    if (!database.lastStatementSucceeded() || q.eof())
+        return std::nullopt;
+    return std::max(*database.highestCueId, q.getInt64Field(0));
+}
+} // namespace
+
 bool CueModel::createCue(int cuelistId, int lookId)
 {
+    auto* database = TalvoDatabase::getInstance();
+    id = 0;
+    const auto highest = highestCueIdHad(*database);
+    if (!highest)
+        return false;
+    if (*highest >= std::numeric_limits<int>::max())
+    {
+        TermMsg("No cue id is left in this show for a new cue");
+        return false;
+    }
+    const int cueId = (int)*highest + 1;
     const juce::String name = LookModel(lookId).getStringField("Name");
-    return insertRow("INSERT INTO Cues(CuelistID, LookID, Name, NumberMajor) VALUES(?, ?, ?, 9999999)",
-                     {cuelistId, lookId, name});
+    if (!insertRow(
+            "INSERT INTO Cues(CueID, CuelistID, LookID, Name, NumberMajor) VALUES(?, ?, ?, ?, 9999999)",
+            {cueId, cuelistId, lookId, name}))
+        return false;
+    database->highestCueId = cueId;
+    return true;
 }
 
 void CueModel::deleteCue()
 {
     auto* database = TalvoDatabase::getInstance();
+    // Counted while the row is there, so that its id is never given again.
+    if (const auto highest = highestCueIdHad(*database))
+        database->highestCueId = std::max<juce::int64>(*highest, id);
     // Triggers refer to the cue, so they go first.
     for (const auto& trigger : getTriggers())
     {

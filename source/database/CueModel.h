@@ -16,8 +16,9 @@ public:
     explicit CueModel(int id = 0);
 
     // Inserts a cue of the look at the end of the cuelist (NumberMajor 9999999), named
-    // like the look, and points the model at it (reported). False, with id 0 and no
-    // report, when the insert failed.
+    // like the look, and points the model at it (reported). Its id is above every id
+    // a cue of the show has had since the show was opened, and every id a trigger
+    // row names. False, with id 0 and no report, when the insert failed.
     bool createCue(int cuelistId, int lookId);
     // Deletes the triggers one by one (each reported as a change of the cue), then
     // the cue's row (not reported).

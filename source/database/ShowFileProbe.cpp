@@ -3,14 +3,26 @@
 #include "base/RegularFile.h"
 #include "base/Utf8Text.h"
 #include "database/CppSQLite3.h"
+#include "database/FileSystemRoom.h"
 #include "database/ShowSchema.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -248,15 +260,25 @@ juce::File journalOf(const juce::File& file)
     return juce::File(file.getFullPathName() + "-journal");
 }
 
-// A show and its journal copied into a folder of their own, removed with it.
+juce::File walOf(const juce::File& file)
+{
+    return juce::File(file.getFullPathName() + "-wal");
+}
+
+// A show and its journal or log copied into a folder of their own, removed with it.
 struct CopiedPair
 {
     explicit CopiedPair(const juce::File& show)
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
                      .getNonexistentChildFile("ombra-probe", "", false))
     {
-        copied = folder.createDirectory().wasOk() && show.copyFileTo(file()) &&
-                 journalOf(show).copyFileTo(journalOf(file()));
+        copied = folder.createDirectory().wasOk() && show.copyFileTo(file());
+        for (const char* suffix : {"-journal", "-wal"})
+        {
+            const juce::File side(show.getFullPathName() + suffix);
+            if (side.exists())
+                copied = copied && side.copyFileTo(juce::File(file().getFullPathName() + suffix));
+        }
     }
     ~CopiedPair() { folder.deleteRecursively(); }
     juce::File file() const { return folder.getChildFile("show.omb"); }
@@ -283,25 +305,22 @@ namespace
 {
 // Whether this process may write the file or folder. The framework's own check says
 // yes to root whatever the path, though an immutable file or folder refuses root too.
+// Only a plain no counts: a file system that can't answer (ENOSYS, EINVAL from some
+// network and user-space file systems) leaves it to the write itself.
 bool canWrite(const juce::File& path)
 {
-    return access(path.getFullPathName().toRawUTF8(), W_OK) == 0;
+    if (access(path.getFullPathName().toRawUTF8(), W_OK) == 0)
+        return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY;
 }
 
 // Whether this process may still write `bytes` bytes in `files` new files on the
 // folder's file system: a full inode table refuses a new file however many bytes
-// are free.
+// are free. What the file system does not count (or can't tell) does not refuse.
 bool roomIn(const juce::File& folder, juce::int64 bytes, int files)
 {
-    struct statvfs info
-    {
-    };
-    if (::statvfs(folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-    const bool root = geteuid() == 0;
-    const auto blocks = root ? info.f_bfree : info.f_bavail;
-    const auto inodes = root ? info.f_ffree : info.f_favail;
-    return (juce::int64)blocks * (juce::int64)info.f_frsize >= bytes && (juce::int64)inodes >= files;
+    const auto room = FileSystemRoom::of(folder);
+    return !room || room->fits(bytes, files);
 }
 } // namespace
 
@@ -336,51 +355,203 @@ juce::String ShowFileProbe::whyNotUpgradable(const juce::File& named)
     return {};
 }
 
-bool ShowFileProbe::inUseByAnotherProgram(const juce::File& named)
+namespace
 {
-    const auto show = RegularFile::resolved(named);
-    if (firstIrregularFile(show) != juce::File())
-        return false;
-    int rc = SQLITE_OK;
-    auto db = openConnection(show, SQLITE_OPEN_READWRITE, rc);
-    if (rc != SQLITE_OK)
-        return false;
-    // A lock let go of within half a second is a passing read or write, not a holder.
-    sqlite3_busy_timeout(db.get(), 500);
-    rc = sqlite3_exec(db.get(), "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-}
+// SQLite's locks are record locks on bytes no page reaches: in the database file the
+// pending byte, the reserved byte and the shared range; in a WAL show's -shm the
+// write, checkpoint and recovery locks, then the readers'.
+constexpr juce::int64 pendingByte = 0x40000000;
+constexpr juce::int64 lastSharedByte = pendingByte + 2 + 510 - 1;
+constexpr juce::int64 walWriteByte = 120;
+constexpr juce::int64 walRecoverByte = 122;
 
-juce::String ShowFileProbe::lockHolderOf(const juce::File& file)
+struct FileKey
+{
+    unsigned major = 0, minor = 0;
+    juce::uint64 inode = 0;
+};
+
+std::optional<FileKey> keyOf(const juce::File& file)
 {
     struct stat info
     {
     };
     if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return {};
-    const auto device = juce::String::toHexString((int)major(info.st_dev)).paddedLeft('0', 2) + ":" +
-                        juce::String::toHexString((int)minor(info.st_dev)).paddedLeft('0', 2) + ":" +
-                        juce::String((juce::uint64)info.st_ino);
-    // "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825"; a waiting
-    // lock has "->" after its number.
-    juce::StringArray lines;
-    lines.addLines(juce::File("/proc/locks").loadFileAsString());
-    for (const auto& line : lines)
+        return std::nullopt;
+    return FileKey{major(info.st_dev), minor(info.st_dev), (juce::uint64)info.st_ino};
+}
+
+// One record lock as /proc/locks lists it, e.g.
+// "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825"; an open file
+// description's lock ("OFDLCK") has no process, and shows -1.
+struct ListedLock
+{
+    bool write = false;
+    long pid = 0;
+    FileKey key;
+    juce::int64 first = 0, last = 0;
+};
+
+std::string procLocksText()
+{
+    std::string text;
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    // The kernel walks its list from the start again for every read: few, large reads.
+    std::vector<char> buffer(1 << 20);
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        text.append(buffer.data(), (size_t)n);
+    ::close(fd);
+    return text;
+}
+
+bool parseNumber(std::string_view field, int base, juce::uint64& value)
+{
+    const auto* end = field.data() + field.size();
+    const auto result = std::from_chars(field.data(), end, value, base);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// The record locks (not flock's whole-file locks, which SQLite never takes) that are
+// granted, not waited for.
+template <typename Visit> void forEachRecordLock(const std::string& text, Visit&& visit)
+{
+    std::string_view rest(text);
+    while (!rest.empty())
     {
-        auto fields = juce::StringArray::fromTokens(line, " ", "");
-        fields.removeEmptyStrings();
-        if (fields.size() < 6 || fields[1] == "->" || fields[5] != device)
+        const auto eol = rest.find('\n');
+        auto line = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+        std::string_view fields[8];
+        int count = 0;
+        while (count < 8)
+        {
+            const auto start = line.find_first_not_of(' ');
+            if (start == std::string_view::npos)
+                break;
+            line.remove_prefix(start);
+            const auto end = std::min(line.find(' '), line.size());
+            fields[count++] = line.substr(0, end);
+            line.remove_prefix(end);
+        }
+        if (count < 8 || (fields[1] != "POSIX" && fields[1] != "OFDLCK"))
+            continue; // a waiting lock ("->"), flock's, or a lease
+        ListedLock lock;
+        lock.write = fields[3] == "WRITE";
+        const auto& id = fields[5];
+        const auto colon1 = id.find(':'), colon2 = id.rfind(':');
+        juce::uint64 major = 0, minor = 0, first = 0, last = 0;
+        long pid = 0;
+        const auto pidEnd = fields[4].data() + fields[4].size();
+        if (colon1 == colon2 || colon1 == std::string_view::npos ||
+            std::from_chars(fields[4].data(), pidEnd, pid).ptr != pidEnd ||
+            !parseNumber(id.substr(0, colon1), 16, major) ||
+            !parseNumber(id.substr(colon1 + 1, colon2 - colon1 - 1), 16, minor) ||
+            !parseNumber(id.substr(colon2 + 1), 10, lock.key.inode) || !parseNumber(fields[6], 10, first))
             continue;
-        const int pid = fields[4].getIntValue();
-        if (pid <= 0 || pid == (int)::getpid())
+        if (fields[7] == "EOF")
+            last = (juce::uint64)std::numeric_limits<juce::int64>::max();
+        else if (!parseNumber(fields[7], 10, last))
             continue;
-        const auto name = juce::File("/proc/" + juce::String(pid) + "/comm").loadFileAsString().trim();
-        return (name.isNotEmpty() ? name + ", " : juce::String()) +
-               juce::translate("process $1").replace("$1", juce::String(pid));
+        lock.pid = pid;
+        lock.key.major = (unsigned)major;
+        lock.key.minor = (unsigned)minor;
+        lock.first = (juce::int64)first;
+        lock.last =
+            (juce::int64)std::min<juce::uint64>(last, (juce::uint64)std::numeric_limits<juce::int64>::max());
+        visit(lock);
     }
-    return {};
+}
+
+// The list names a file by its file system's device, where stat names a btrfs
+// subvolume's own: two devices without a major number (both made up by the kernel)
+// may be the same file system. Taking another file's lock for the show's refuses an
+// open; missing the show's would close the playing show for nothing.
+bool sameFile(const FileKey& listed, const FileKey& file)
+{
+    return listed.inode == file.inode && ((listed.major == file.major && listed.minor == file.minor) ||
+                                          (listed.major == 0 && file.major == 0));
+}
+
+bool covers(const ListedLock& lock, juce::int64 first, juce::int64 last)
+{
+    return lock.first <= last && lock.last >= first;
+}
+
+// Whether the show is in WAL mode, from its header: a read of 20 bytes that changes
+// nothing.
+bool walMode(const juce::File& show)
+{
+    juce::FileInputStream in(show);
+    char header[20] = {};
+    return in.openedOk() && in.read(header, 20) == 20 && header[18] == 2 && header[19] == 2;
+}
+
+// The locks of other processes on SQLite's bytes of the show and its -shm; each is
+// passed with whether a write here would wait on it (a WAL show's readers hold their
+// locks for as long as they have it open, and block no writer).
+template <typename Visit>
+void forEachForeignSqliteLock(const juce::File& show, const std::string& procLocks, Visit&& visit)
+{
+    const auto db = keyOf(show);
+    if (!db)
+        return;
+    const auto shm = keyOf(juce::File(show.getFullPathName() + "-shm"));
+    const bool wal = walMode(show);
+    const long self = (long)::getpid();
+    forEachRecordLock(procLocks,
+                      [&](const ListedLock& lock)
+                      {
+                          // A lock of an open file description names no process: it
+                          // may be anyone's, and counts.
+                          if (lock.pid == self)
+                              return;
+                          if (sameFile(lock.key, *db) && covers(lock, pendingByte, lastSharedByte))
+                              visit(lock, !wal || lock.write);
+                          else if (shm && sameFile(lock.key, *shm) &&
+                                   covers(lock, walWriteByte, walRecoverByte))
+                              visit(lock, lock.write);
+                      });
+}
+
+bool heldAgainstWrites(const juce::File& show)
+{
+    bool held = false;
+    forEachForeignSqliteLock(show, procLocksText(),
+                             [&](const ListedLock&, bool blocks) { held = held || blocks; });
+    return held;
+}
+} // namespace
+
+bool ShowFileProbe::inUseByAnotherProgram(const juce::File& named)
+{
+    const auto show = RegularFile::resolved(named);
+    // A lock let go of within half a second is a passing read or write, not a holder.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 500;
+    while (heldAgainstWrites(show))
+    {
+        if (juce::Time::getMillisecondCounter() >= giveUp)
+            return true;
+        juce::Thread::sleep(20);
+    }
+    return false;
+}
+
+juce::String ShowFileProbe::lockHolderOf(const juce::File& file)
+{
+    long pid = 0;
+    forEachForeignSqliteLock(file, procLocksText(),
+                             [&](const ListedLock& lock, bool)
+                             {
+                                 if (pid <= 0)
+                                     pid = lock.pid;
+                             });
+    if (pid <= 0)
+        return {};
+    const auto name = juce::File("/proc/" + juce::String(pid) + "/comm").loadFileAsString().trim();
+    return (name.isNotEmpty() ? name + ", " : juce::String()) +
+           juce::translate("process $1").replace("$1", juce::String(pid));
 }
 
 juce::String ShowFileProbe::inUseWords(const juce::File& show)
@@ -388,6 +559,40 @@ juce::String ShowFileProbe::inUseWords(const juce::File& show)
     const auto holder = lockHolderOf(RegularFile::resolved(show));
     return juce::translate("The show file is in use by another program") +
            (holder.isNotEmpty() ? " (" + holder + ")" : juce::String());
+}
+
+bool ShowFileProbe::reachableFromOtherComputers(const juce::File& file)
+{
+    struct statfs info
+    {
+    };
+    if (file.getFullPathName().isEmpty() || ::statfs(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return true;
+    // The types of statfs(2) that live on this computer's own disks, sticks or memory;
+    // the kernel's header lacks NTFS (the old driver and ntfs3), HFS+, JFS, ReiserFS,
+    // ZFS and bcachefs.
+    static constexpr juce::uint32 ownTypes[] = {EXT4_SUPER_MAGIC,
+                                                XFS_SUPER_MAGIC,
+                                                BTRFS_SUPER_MAGIC,
+                                                TMPFS_MAGIC,
+                                                RAMFS_MAGIC,
+                                                MSDOS_SUPER_MAGIC,
+                                                EXFAT_SUPER_MAGIC,
+                                                F2FS_SUPER_MAGIC,
+                                                NILFS_SUPER_MAGIC,
+                                                ISOFS_SUPER_MAGIC,
+                                                UDF_SUPER_MAGIC,
+                                                SQUASHFS_MAGIC,
+                                                OVERLAYFS_SUPER_MAGIC,
+                                                0x5346544e,
+                                                0x7366746e,
+                                                0x482b,
+                                                0x3153464a,
+                                                0x52654973,
+                                                0x2fc12fc1,
+                                                0xca451a4e};
+    const auto type = (juce::uint32)info.f_type;
+    return std::find(std::begin(ownTypes), std::end(ownTypes), type) == std::end(ownTypes);
 }
 
 ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
@@ -409,6 +614,9 @@ ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
     }
 
     int rc = SQLITE_OK;
+    // A WAL show's log beside it: even a connection that only reads writes the -shm,
+    // and the last one to close folds the log into the show. It is read from a copy.
+    if (!RegularFile::isRegular(walOf(file)))
     {
         auto db = openConnection(file, SQLITE_OPEN_READONLY, rc);
         if (rc == SQLITE_OK)
@@ -421,13 +629,13 @@ ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
             setFailure(out, failureOf(db.get(), rc));
             return out;
         }
+        // A write cut off in the middle: SQLite rolls its journal back on the first
+        // open that may write. That is done to a copy of the pair, so that the file
+        // itself is written only once it is accepted.
+        out = {};
+        out.interruptedWrite = true;
     }
 
-    // A write cut off in the middle: SQLite rolls its journal back on the first open
-    // that may write. That is done to a copy of the pair, so that the file itself is
-    // written only once it is accepted.
-    out = {};
-    out.interruptedWrite = true;
     CopiedPair copy(file);
     if (!copy.copied)
     {
@@ -440,7 +648,7 @@ ShowFileProbe::Probe ShowFileProbe::probe(const juce::File& file)
     if (rc != SQLITE_OK)
         setFailure(out, failureOf(db.get(), rc));
     // The rollback writes the file and deletes the journal beside it.
-    else if (whyNotWritable(file).isNotEmpty())
+    else if (out.interruptedWrite && whyNotWritable(file).isNotEmpty())
         setFailure(out, failureOf(nullptr, SQLITE_READONLY));
     return out;
 }
@@ -596,8 +804,7 @@ ShowFileProbe::Outcome ShowFileProbe::copyShow(const juce::File& source, const j
 ShowFileProbe::Outcome ShowFileProbe::copyShow(const juce::File& source, const juce::File& target,
                                                const CppSQLite3DB& open)
 {
-    const char* name = open.isConnected() ? sqlite3_db_filename(open.getHandle(), "main") : nullptr;
-    if (name == nullptr || juce::File(textFromCString(name)) != source)
+    if (!open.isConnected() || open.file() != source)
         return copyShow(source, target);
     // Onto the open file itself while it is still there: nothing to do.
     if (source == target && source.existsAsFile())

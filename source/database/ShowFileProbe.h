@@ -60,15 +60,19 @@ public:
 
     // Whether another program holds a lock on the show that a write here would wait
     // on for good: a writer in the middle of a write, or a reader in the middle of a
-    // read. Takes SQLite's exclusive lock for a moment and lets it go; nothing is
-    // written. Not for a file whose probe found a cut-off write: taking the lock
-    // rolls that back.
+    // read (of a WAL show, only a writer). Read from the system's list of locks, so
+    // nothing is opened or written, and a cut-off write stays as it is; a lock whose
+    // holder is unknown (one of an open file description) counts.
     static bool inUseByAnotherProgram(const juce::File& show);
-    // The process, other than this one, that holds a lock on the file (SQLite's locks
-    // are the system's record locks): its name and id, empty when none is found.
+    // The process, other than this one, that holds one of SQLite's locks on the file
+    // or its -shm: its name and id, empty when none is found or its holder is unknown.
     static juce::String lockHolderOf(const juce::File& file);
     // "The show file is in use by another program", with the holder when it is found.
     static juce::String inUseWords(const juce::File& show);
+    // Whether programs on other computers may have the file open as well: true unless
+    // it lies on a file system known to be this computer's own (a disk, a stick, its
+    // memory); a network file system, a FUSE one or one not known counts as shared.
+    static bool reachableFromOtherComputers(const juce::File& file);
 
     // Rolls back the cut-off write of a file whose probe said so, as SQLite does on an
     // open that may write.

@@ -210,6 +210,7 @@ bool ShowSchema::createNewShow(const juce::File& file)
     try
     {
         database->db.open(file.getFullPathName().toRawUTF8());
+        database->showOpened();
     }
     catch (const CppSQLite3Exception& error)
     {

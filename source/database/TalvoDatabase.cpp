@@ -4,6 +4,7 @@
 #include "base/Utf8Text.h"
 #include "database/ShowFileProbe.h"
 
+#include <juce_events/juce_events.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -13,16 +14,16 @@ JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
 
 namespace
 {
-// Another program's lock on the show: a statement of the message thread waits only
-// briefly for it, so that the window never freezes; a worker behind its progress
-// box waits SQLite's usual minute.
+// Another program's lock on the show: an operator's action waits only briefly for it
+// in all, however many statements it runs, so that the window never freezes; a worker
+// behind its progress box waits SQLite's usual minute.
 constexpr int workerBusyTimeoutMs = 60000;
 constexpr int messageThreadBusyTimeoutMs = 1000;
 } // namespace
 
-TalvoDatabase::TalvoDatabase()
+TalvoDatabase::TalvoDatabase() : busyBudget(messageThreadBusyTimeoutMs)
 {
-    db.setBusyTimeout(workerBusyTimeoutMs, messageThreadBusyTimeoutMs);
+    db.setBusyTimeout(workerBusyTimeoutMs, [this] { return busyBudget.millisecondsLeft(); });
 }
 
 TalvoDatabase::~TalvoDatabase()
@@ -51,11 +52,9 @@ void TalvoDatabase::showError(const CppSQLite3Exception& error)
 
 juce::String TalvoDatabase::whyShowIsNotWritable() const
 {
-    const char* name = db.isConnected() ? sqlite3_db_filename(db.getHandle(), "main") : nullptr;
-    const auto path = textFromCString(name);
-    if (!juce::File::isAbsolutePath(path))
+    const auto file = db.file();
+    if (file == juce::File())
         return {};
-    const juce::File file(path);
     if (!file.existsAsFile())
         return juce::translate("the show file was deleted or moved while it was open");
     if (sqlite3_db_readonly(db.getHandle(), "main") == 1)
@@ -82,16 +81,17 @@ bool TalvoDatabase::announceIfNotWritable()
 
 void TalvoDatabase::announceInUse()
 {
-    if (announcedInUse)
+    const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
+    if (messageThread && !busyBudget.firstFailure())
         return;
-    announcedInUse = true;
-    const char* name = db.isConnected() ? sqlite3_db_filename(db.getHandle(), "main") : nullptr;
     PromptService::showMessage(
         juce::translate("Show in use"),
-        ShowFileProbe::inUseWords(juce::File(textFromCString(name))) + ", " +
+        ShowFileProbe::inUseWords(db.file()) + ", " +
             juce::translate("so this change could not be saved. Try again once that program has let go "
                             "of the show."),
         PromptRequest::Icon::warning);
+    if (messageThread)
+        busyBudget.boxAnswered();
 }
 
 void TalvoDatabase::statementFailed()
@@ -121,7 +121,6 @@ CppSQLite3Query TalvoDatabase::execQuery(const juce::String& sql, const DbParams
     {
         result = db.execQuery(sql.toRawUTF8(), params);
         lastStatementFailed = false;
-        announcedInUse = false;
     }
     catch (const CppSQLite3Exception& error)
     {
@@ -142,7 +141,6 @@ bool TalvoDatabase::execDML(const juce::String& sql)
     {
         db.execDML(sql.toRawUTF8());
         lastStatementFailed = false;
-        announcedInUse = false;
         return true;
     }
     catch (const CppSQLite3Exception& error)

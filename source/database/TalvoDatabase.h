@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/BusyBudget.h"
 #include "database/CppSQLite3.h"
 #include "database/CuelistModel.h"
 #include "database/DbObservable.h"
@@ -97,8 +98,17 @@ public:
     // and how to keep the work; the writes refused after that for the same cause are
     // not shown again. True when the file can't be written.
     bool announceIfNotWritable();
-    // A new show is on the connection: it may be told about again.
-    void showOpened() { announcedNotWritable.clear(); }
+    // A new show is on the connection: it may be told about again, and its cue ids
+    // are counted anew.
+    void showOpened()
+    {
+        announcedNotWritable.clear();
+        highestCueId.reset();
+    }
+    // The highest cue id the open show has had since it was opened, deleted cues'
+    // included; counted by CueModel on first use, which gives every new cue an id
+    // above it.
+    std::optional<juce::int64> highestCueId;
 
     CppSQLite3DB db;
     bool isOpen = false;
@@ -109,7 +119,7 @@ private:
                     const std::function<void(const CppSQLite3Query&)>& row);
     void showError(const CppSQLite3Exception& error);
     // Says that another program holds the show's lock, and which when it can be
-    // found; once until a statement succeeds again.
+    // found; once in an operator's action.
     void announceInUse();
     void statementFailed();
 
@@ -121,7 +131,7 @@ private:
     bool lastStatementFailed = false;
     // Why the open show can't be written, as last told; empty before that.
     juce::String announcedNotWritable;
-    bool announcedInUse = false;
+    BusyBudget busyBudget;
 };
 
 // Holds the open show's change reports for a scope (a multi-row edit, a dialog's

@@ -1,6 +1,10 @@
 #include "database/TempRows.h"
 
+#include "base/Utf8Text.h"
+#include "database/ShowFileProbe.h"
 #include "database/TalvoDatabase.h"
+
+#include <sqlite3.h>
 
 #include <map>
 
@@ -48,13 +52,13 @@ juce::String TempRows::ownToken()
     return thisComputer() + " " + juce::String(pid) + " " + startTimeOf(pid);
 }
 
-bool TempRows::ownerIsRunning(const juce::String& token)
+bool TempRows::ownerIsRunning(const juce::String& token, bool showIsShared)
 {
     const auto parts = juce::StringArray::fromTokens(token, " ", "");
     if (parts.size() != 3)
         return false;
     if (parts[0] != thisComputer())
-        return true;
+        return showIsShared;
     const int pid = parts[1].getIntValue();
     return pid > 0 && parts[1] == juce::String(pid) && parts[2].isNotEmpty() && startTimeOf(pid) == parts[2];
 }
@@ -89,11 +93,13 @@ std::vector<int> TempRows::leftovers(CppSQLite3DB& db, Table table)
         owners[q.getIntField(0)] = q.getTextField(1);
 
     const auto own = ownToken();
+    const bool shared = ShowFileProbe::reachableFromOtherComputers(db.file());
     std::vector<int> left;
     for (int id : ids)
     {
         const auto owner = owners.find(id);
-        const bool owned = owner != owners.end() && owner->second != own && ownerIsRunning(owner->second);
+        const bool owned =
+            owner != owners.end() && owner->second != own && ownerIsRunning(owner->second, shared);
         if (!owned)
             left.push_back(id);
         if (owner != owners.end())

@@ -28,6 +28,7 @@ void CuelistPlayback::resetPosition()
     layer.currentCue = layer.nextCue = 0;
     layer.cuelistTime = layer.cueCountdown = 0;
     cueLoaded = false;
+    atFirstCue = positionNamed = true;
     finishOfDeletedCue.reset();
     knownPosition = position();
 }
@@ -90,13 +91,19 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
     const auto count = (int32_t)cues.size();
     if (count == 0)
         emptied();
+    else if (atFirstCue && !jumped)
+    {
+        // Reset, stopped or started from there: the first cue of the list as it
+        // stands comes, whatever stood first before.
+        layer.currentCue = layer.nextCue = 0;
+    }
     else
     {
         const int32_t oldCurrent = layer.currentCue, oldNext = layer.nextCue;
-        // After the last cue the next one is no cue of its own but the wrap: it goes
-        // on to whatever follows the playing cue now, the first cue when it is still last.
-        const bool wraps =
-            layer.cueCountdown != 0 && oldNext == 0 && oldCurrent == (int32_t)before.size() - 1;
+        // Once a cue has begun, what comes next follows from the list as it stands:
+        // the cue after the playing one, the first after the last. Before that (after
+        // a jump) the position names its cue, found again by id.
+        const bool begun = !positionNamed && !jumped;
         int32_t current;
         if (finishOfDeletedCue)
             current = findAgainAtOrBefore(before, oldCurrent, cues);
@@ -114,12 +121,12 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
         }
 
         int32_t next = -1;
-        if (wraps)
-            next = (current + 1) % count;
+        if (begun)
+            next = current >= 0 ? (current + 1) % count : 0;
         else
         {
             next = findAgain(before, oldNext, cues);
-            // The next cue deleted: the first cue after it in the old order that is left.
+            // The named cue deleted: the first cue after it in the old order that is left.
             for (int32_t k = 1; next < 0 && k < (int32_t)before.size(); ++k)
                 next = findAgain(before, (oldNext + k) % (int32_t)before.size(), cues);
             if (next < 0)
@@ -154,12 +161,8 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
                 layer.cuelistTime = std::max(start, end - layer.cueCountdown);
             }
         }
-
-        // A wait for a cue that no longer has a trigger (its trigger removed, or the
-        // cue deleted) goes on by the clock, as a cue stored so would.
-        const bool awaited = !cues[(size_t)next].triggers.empty();
-        if (layer.cuelistState == cuelistWaitingForTrigger && !awaited)
-            start();
+        // A layer waiting for a trigger keeps waiting, now for the cue that comes
+        // next: for its trigger, or for Go when it has none. No write starts a cue.
     }
     if (!jumped)
         knownPosition = position();
@@ -249,12 +252,14 @@ void CuelistPlayback::pause()
     layer.postState(cuelistPaused);
 }
 
-void CuelistPlayback::gotoCue(int32_t next, bool play)
+void CuelistPlayback::moveTo(int32_t next, bool play)
 {
     const int32_t last = (int32_t)layer.cuelist.cues.size() - 1;
     layer.retargetEnvelopes();
     layer.nextCue = std::clamp(next, 0, last);
     layer.cueCountdown = 0;
+    atFirstCue = false;
+    positionNamed = true;
     layer.cuelistTime = layer.cueStartTimes[(size_t)layer.nextCue];
     // Not a direct jump: the cue playing stays the one the end of the cuelist is tested on.
     knownPosition = position();
@@ -268,8 +273,10 @@ void CuelistPlayback::gotoNext(bool play)
     const juce::ScopedLock sl(engineCritSect);
     if (layer.cuelist.cues.empty())
         return;
-    // After a cue has started, nextCue already names the one after it.
-    gotoCue(layer.cueCountdown == 0 ? layer.nextCue + 1 : layer.nextCue, play);
+    // After a cue has started, nextCue already names the one after it. The cuelist
+    // editor jumps by writing the position: that names a cue too.
+    const bool named = positionNamed || position() != knownPosition;
+    moveTo(named ? layer.nextCue + 1 : layer.nextCue, play);
 }
 
 void CuelistPlayback::gotoPrev(bool play)
@@ -281,10 +288,19 @@ void CuelistPlayback::gotoPrev(bool play)
     // started the one playing, as the list stands now (a deleted playing cue stands
     // where it stood: the position names the cue before it); before that, after a
     // jump, a stop or a reset, nextCue.
-    if (layer.cueCountdown == 0)
-        gotoCue(layer.nextCue - 1, play);
+    if (positionNamed || position() != knownPosition)
+        moveTo(layer.nextCue - 1, play);
     else
-        gotoCue(finishOfDeletedCue ? layer.currentCue : layer.currentCue - 1, play);
+        moveTo(finishOfDeletedCue ? layer.currentCue : layer.currentCue - 1, play);
+}
+
+void CuelistPlayback::gotoCue(int32_t index, bool play)
+{
+    const juce::ScopedLock sl(engineCritSect);
+    if (index < 0 || index >= (int32_t)layer.cuelist.cues.size())
+        return;
+    cueLoaded = false; // the cue playing is no longer the one the end is tested on
+    moveTo(index, play);
 }
 
 bool CuelistPlayback::triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const
@@ -347,6 +363,7 @@ void CuelistPlayback::loadNextCue()
     layer.currentCue = layer.nextCue;
     layer.nextCue = layer.currentCue + 1 < count ? layer.currentCue + 1 : 0;
     cueLoaded = true;
+    atFirstCue = positionNamed = false;
     finishOfDeletedCue.reset();
 }
 
@@ -354,7 +371,11 @@ void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
 {
     const auto count = (int32_t)layer.cuelist.cues.size();
     if (position() != knownPosition)
+    {
         cueLoaded = false; // a direct jump: the chosen cue is loaded whatever its finish action
+        atFirstCue = false;
+        positionNamed = true;
+    }
 
     // Once ended, the cuelist stays so until its fades are over and it resets, also
     // when an edit has since changed the cue it ended on.

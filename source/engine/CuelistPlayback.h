@@ -10,9 +10,9 @@ class TalvoEvent;
 
 // A layer's cuelist playback: the cue sequence at each frame step, loading the next
 // cue, start, stop, pause, jumps and the triggers a cue waits for. The cuelist and
-// its position stay the layer's public members (the cuelist editor writes them
-// directly under the lock); this class acts on them and keeps only what it needs to
-// notice such a direct change. Every operation takes engineCritSect.
+// its position stay the layer's public members; this class acts on them and keeps
+// only what it needs to notice a position written to them directly under the lock.
+// Every operation takes engineCritSect.
 class CuelistPlayback
 {
 public:
@@ -28,6 +28,12 @@ public:
     void pause();
     void gotoNext(bool play);
     void gotoPrev(bool play);
+    // The cuelist editor's jump to a cue of its table: it names that cue, and the cue
+    // playing no longer ends the cuelist, so the chosen cue is loaded whatever the
+    // cue before it was to do when done. An index the cuelist does not have does nothing.
+    void gotoCue(int32_t index, bool play);
+    // Cue position 0, nothing loaded: as at load. Also when the layer resets by itself.
+    void resetPosition();
     // False (consumed) when the layer waits for a trigger of its next cue and the
     // event is one of them.
     bool handleEvent(TalvoEvent* event);
@@ -48,7 +54,6 @@ private:
         bool operator==(const CuePosition&) const = default;
     };
     CuePosition position() const;
-    void resetPosition();
     // An update left no cue.
     void emptied();
     // Stopped with no cue to play, not by Stop: the light on stage runs out as loaded.
@@ -56,12 +61,18 @@ private:
     void rebuildCueStartTimes();
     void loadNextCue();
     bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
-    void gotoCue(int32_t next, bool play);
+    void moveTo(int32_t next, bool play);
 
     DmxEngineLayer& layer;
     // The cue at currentCue has been loaded since the last start from reset, the
     // last stop and the last direct jump: the end of the cuelist is tested on it.
     bool cueLoaded = false;
+    // The position names the first cue of the list as it stands (reset, stopped, or
+    // started from there and nothing loaded yet), not the cue that stood first.
+    bool atFirstCue = true;
+    // No cue has been loaded since the position was last named (by a jump, a stop or
+    // a reset): nextCue is that cue, not the one after the cue playing.
+    bool positionNamed = true;
     // Set while the cue playing has been deleted by an update: its finish action.
     std::optional<int32_t> finishOfDeletedCue;
     // Stopped because no cue was left, not by Stop: the light still runs out as it

@@ -108,7 +108,10 @@ void DmxEngineLayer::setActiveChannelsToDefaultValues()
     const juce::ScopedLock sl(engineCritSect);
     oscs.clear();
     cuelistState = cuelistReset;
-    postState(cuelistReset);
+    postState(cuelistReset); // told with the time at which it reset
+    // Reset as at load: `<`, `>` and Go count from the first cue, not from the cue
+    // the cuelist last played or ended on.
+    playback.resetPosition();
     envelopes.clear();
     if (engine != nullptr)
     {
@@ -501,6 +504,11 @@ void DmxEngineLayer::gotoNextCue(bool play)
 void DmxEngineLayer::gotoPrevCue(bool play)
 {
     playback.gotoPrev(play);
+}
+
+void DmxEngineLayer::gotoCue(int index, bool play)
+{
+    playback.gotoCue(index, play);
 }
 
 bool DmxEngineLayer::handleEvent(TalvoEvent* event)

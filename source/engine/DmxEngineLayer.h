@@ -71,8 +71,9 @@ public:
     void setChannelVal(unsigned int universe, unsigned int channel, unsigned char value, bool unused = false);
     void markAsActive(unsigned int channel);
     void clearAllChannels();
-    // Returns every driven channel to its default, stops all movement, posts state 0
-    // and has the engine recompute the frame.
+    // Returns every driven channel to its default, stops all movement, puts the
+    // cuelist back at its first cue as at load, posts state 0 and has the engine
+    // recompute the frame.
     void setActiveChannelsToDefaultValues();
 
     // Oscillators.
@@ -122,15 +123,16 @@ public:
     // reset; an edit of the cuelist it plays goes through updateCuelist.
     void loadCuelist(const SnapshotCuelist& list);
     // The way every edit of the show reaches the layer's cuelist, in any state: what
-    // is on stage stays as it was loaded and the state stays too. The playing and the
-    // next cue are found again by their ids, wherever the edit moved them; the cue
-    // playing runs to its own end, and the cues loaded after it play the new data. A
-    // deleted playing cue runs on likewise and is followed by the next cue, or by the
-    // first cue after that one in the old order that is left; a cue not yet begun
-    // starts at its new start time. After the last cue the next one is whatever now
-    // follows the playing cue, the first cue when it is still last. A wait for a cue
-    // left without a trigger goes on by the clock; a cuelist left without cues stops
-    // (a paused one stays paused), its light running out as loaded.
+    // is on stage stays as it was loaded and the state stays too; no edit starts a
+    // cue. Once a cue has begun, the next one is the cue after it in the cuelist as it
+    // stands (the first after the last); the cue playing runs to its own end, and the
+    // cues loaded after it play the new data. A deleted playing cue runs on likewise
+    // and stands after the cue that stood before it. A position a jump named is found
+    // again by id (the first cue after it in the old order when it is gone); a reset
+    // or stopped layer starts at the first cue of the cuelist as it stands. A wait
+    // goes on waiting, for the trigger of the cue now next or for Go when it has
+    // none; a cuelist left without cues stops (a paused one stays paused), its light
+    // running out as loaded.
     void updateCuelist(const SnapshotCuelist& list);
     void startCuelist();
     // The first stop fades the cue out; a second one returns the channels to their
@@ -141,6 +143,10 @@ public:
     // started, the previous cue is the one before it in the cuelist as it stands.
     void gotoNextCue(bool play);
     void gotoPrevCue(bool play);
+    // The cuelist editor's jump to the cue at `index` (a row of its table): the cue
+    // is loaded when the cuelist runs, whatever the cue playing was to do when done.
+    // With play false the cuelist is paused there.
+    void gotoCue(int index, bool play);
     // Fades the level to targetLevel (0..0xffff) over the following frame steps.
     void autoFadeLayer(int targetLevel, unsigned int timeMs);
 

@@ -2,6 +2,7 @@
 
 #include "app/TalvoProApp.h"
 #include "player/PlayerCommands.h"
+#include "player/PlayerRefusalBox.h"
 
 // ombra-player: the main program's application object with the player's commands,
 // menus and quit question. It opens the last show in a full-screen Show Player
@@ -30,4 +31,5 @@ private:
     void resetWindows() override;
 
     bool askingToQuit = false;
+    const PlayerRefusalBox refusals;
 };

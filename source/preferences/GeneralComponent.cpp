@@ -8,6 +8,7 @@
 #include "preferences/PreferencesHost.h"
 #include "remote/TalvoEventHandler.h"
 #include "ui/ColourScheme.h"
+#include "ui/SliderTextBox.h"
 #include "ui/SnapWindow.h"
 #include "ui/StoredSettings.h"
 #include "ui/TalvoLookAndFeel.h"
@@ -54,7 +55,7 @@ GeneralComponent::GeneralComponent(PreferencesHost& h) : ColouredBox(mainColour)
     auto toggle = [this](Row row, const juce::String& name, const juce::String& button = TRANS("Enable"))
     { return new MyBooleanPropertyComponent(values[(size_t)row], name, button); };
     auto textRow = [this](Row row, const juce::String& name, int maxChars)
-    { return new MyTextPropertyComponent(values[(size_t)row], name, maxChars); };
+    { return new MyTextPropertyComponent(values[(size_t)row], name, maxChars, numberField(row, name)); };
 
     panel.addSection(TRANS("App settings"), {toggle(windowSnap, TRANS("Magnetic windows")),
                                              textRow(frameRate, TRANS("DMX frame rate"), 4)});
@@ -66,9 +67,15 @@ GeneralComponent::GeneralComponent(PreferencesHost& h) : ColouredBox(mainColour)
     set(contrast, screenContrast);
     colourRow = new ColourPropertyComponent(TRANS("Interface colour"), mainColour,
                                             [](juce::Colour c) { GeneralComponent::colourChanged(c); });
-    panel.addSection(TRANS("Colours"), {colourRow, new juce::SliderPropertyComponent(
-                                                       values[(size_t)contrast], TRANS("Interface contrast"),
-                                                       1.05, 1.5, 0.01, 1.0, false)});
+    auto* contrastRow = new juce::SliderPropertyComponent(
+        values[(size_t)contrast], TRANS("Interface contrast"), 1.05, 1.5, 0.01, 1.0, false);
+    for (auto* child : contrastRow->getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*>(child))
+        {
+            slider->setName(TRANS("Interface contrast"));
+            SliderTextBox::readTypedNumbers(*slider);
+        }
+    panel.addSection(TRANS("Colours"), {colourRow, contrastRow});
 
     panel.addSection(TRANS("Show Control Window"),
                      {toggle(showButtonPanel, TRANS("Show button panel")),
@@ -115,8 +122,41 @@ void GeneralComponent::valueChanged(juce::Value& value)
             apply((Row)row);
 }
 
+std::optional<TypedNumber> GeneralComponent::numberField(Row row, const juce::String& name)
+{
+    switch (row)
+    {
+    case frameRate:
+        return TypedNumber{name, "fps", 1.0, 40.0};
+    case smallFont:
+    case largeFont:
+    case showControlFont:
+        return TypedNumber{name, {}, minFontSize, maxFontSize};
+    case buttonRows:
+    case buttonColumns:
+    case buttonPages:
+    case submasterRows:
+    case submasterPages:
+    case snapshotRows:
+    case snapshotColumns:
+    case snapshotPages:
+        return TypedNumber{name, {}, 1.0, 50.0, 1.0};
+    case devicesPerRow:
+        return TypedNumber{name, {}, 2.0, 50.0, 1.0};
+    case oscIn:
+    case oscOut:
+        return TypedNumber{name, {}, 1.0, 65535.0, 1.0};
+    default:
+        return std::nullopt;
+    }
+}
+
 void GeneralComponent::apply(Row row)
 {
+    // A number row set to text that is no number (the rows' own fields refuse such
+    // text as it is typed) writes nothing.
+    if (row != frameRate && numberField(row, {}) && !TypedNumber::parse(text(row)))
+        return;
     switch (row)
     {
     case windowSnap:

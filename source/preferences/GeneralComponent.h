@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TypedNumber.h"
 #include "preferences/GeneralSettings.h"
 #include "ui/ColouredBox.h"
 
@@ -65,7 +66,9 @@ private:
     void apply(Row row);
     juce::String text(Row row) const { return values[(size_t)row].toString(); }
     bool isOn(Row row) const { return (bool)values[(size_t)row].getValue(); }
-    int number(Row row) const { return GeneralSettings::typedInt(text(row)); }
+    int number(Row row) const { return juce::roundToInt(TypedNumber::parse(text(row)).value_or(0.0)); }
+    // The range a row of numbers holds; nothing for the other rows.
+    static std::optional<TypedNumber> numberField(Row row, const juce::String& name);
 
     PreferencesHost& host;
     juce::PropertyPanel panel;

@@ -1,5 +1,6 @@
 #include "preferences/GeneralSettings.h"
 
+#include "base/TypedNumber.h"
 #include "database/ThingModel.h"
 #include "engine/DmxOutputRecord.h"
 #include "remote/OscSend.h"
@@ -97,10 +98,7 @@ GeneralSettings::Shown GeneralSettings::read(double currentFrameRate, std::array
 
 std::optional<double> GeneralSettings::typedFrameRate(const juce::String& text)
 {
-    const double rate = text.trim().getDoubleValue();
-    if (!std::isfinite(rate))
-        return std::nullopt;
-    return rate;
+    return TypedNumber::parse(text, "fps");
 }
 
 float GeneralSettings::appliedFontSize(const juce::String& text)

@@ -49,11 +49,8 @@ public:
     static int shownCount(int stored) { return juce::jlimit(1, 50, stored); }
     static int shownDevicesPerRow(int stored) { return juce::jlimit(2, 50, stored); }
 
-    // The leading integer of a typed text, 0 when there is none.
-    static int typedInt(const juce::String& text) { return text.trim().getIntValue(); }
-    // A typed frame rate; nothing for a rate that is not a finite number (such a
-    // rate is refused, the engine and the row keep theirs). Text that is no number
-    // reads 0, which runs the engine at 1 frame per second.
+    // A typed frame rate; nothing for text that is no finite number (such a rate is
+    // refused, the engine and the row keep theirs).
     static std::optional<double> typedFrameRate(const juce::String& text);
     // A typed font size as applied: held to 8..99 (not a number reads 0, so 8).
     static float appliedFontSize(const juce::String& text);

@@ -54,9 +54,14 @@ HwEditWindow::HwEditWindow(int id, int type, int mask, int port, int physical, i
         {new juce::ChoicePropertyComponent(transmitMethod, TRANS("Transmit method"),
                                            {TRANS("Unicast (enter IP address below)"), TRANS("Broadcast")},
                                            {1, 2}),
-         addressRow, new MyTextPropertyComponent(udpPort, TRANS("Node port (default 6454)"), 10),
-         new MyTextPropertyComponent(physicalPort, TRANS("First Sub-Net"), 0),
-         new MyTextPropertyComponent(startUniverse, TRANS("First Universe"), 0)});
+         addressRow,
+         new MyTextPropertyComponent(udpPort, TRANS("Node port (default 6454)"), 10,
+                                     TypedNumber{TRANS("Node port"), {}, 1.0, 65535.0, 1.0}),
+         // The header carries the sub-net in one byte, the universe in 15 bits.
+         new MyTextPropertyComponent(physicalPort, TRANS("First Sub-Net"), 0,
+                                     TypedNumber{TRANS("First Sub-Net"), {}, 0.0, 255.0, 1.0}),
+         new MyTextPropertyComponent(startUniverse, TRANS("First Universe"), 0,
+                                     TypedNumber{TRANS("First Universe"), {}, 0.0, 32767.0, 1.0})});
     panel->addSection(TRANS("Torvex DMX USB device settings"),
                       {new MyTextPropertyComponent(serial, TRANS("Serial num (blank=any)"), 20)});
     panel->addSection(

@@ -3,8 +3,8 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 
-MyTextPropLabel::MyTextPropLabel(MyTextPropertyComponent& o, int limit)
-    : juce::Label({}, {}), owner(o), maxChars(juce::jmax(0, limit))
+MyTextPropLabel::MyTextPropLabel(MyTextPropertyComponent& o, int limit, std::optional<TypedNumber> n)
+    : juce::Label({}, {}), owner(o), maxChars(juce::jmax(0, limit)), number(std::move(n))
 {
     juce::ignoreUnused(owner);
     setEditable(true, true, false);
@@ -20,4 +20,25 @@ juce::TextEditor* MyTextPropLabel::createEditorComponent()
     auto* editor = juce::Label::createEditorComponent();
     editor->setInputRestrictions(maxChars);
     return editor;
+}
+
+void MyTextPropLabel::textEditorReturnKeyPressed(juce::TextEditor& editor)
+{
+    takeNumberOnly(editor);
+    juce::Label::textEditorReturnKeyPressed(editor);
+}
+
+void MyTextPropLabel::editorAboutToBeHidden(juce::TextEditor* editor)
+{
+    if (editor != nullptr)
+        takeNumberOnly(*editor);
+}
+
+void MyTextPropLabel::takeNumberOnly(juce::TextEditor& editor)
+{
+    const auto typed = editor.getText();
+    if (!number || typed == getText())
+        return;
+    const auto value = number->read(typed, getText());
+    editor.setText(value ? number->text(*value) : getText(), false);
 }

@@ -1,8 +1,8 @@
 #include "preferences/MyTextPropertyComponent.h"
 
 MyTextPropertyComponent::MyTextPropertyComponent(const juce::Value& value, const juce::String& name,
-                                                 int maxChars)
-    : juce::PropertyComponent(name, 25), label(*this, maxChars)
+                                                 int maxChars, std::optional<TypedNumber> number)
+    : juce::PropertyComponent(name, 25), label(*this, maxChars, std::move(number))
 {
     addAndMakeVisible(label);
     label.getTextValue().referTo(value);

@@ -8,7 +8,9 @@
 class MyTextPropertyComponent : public juce::PropertyComponent
 {
 public:
-    MyTextPropertyComponent(const juce::Value& value, const juce::String& name, int maxChars);
+    // A row given a number field takes only numbers in its range.
+    MyTextPropertyComponent(const juce::Value& value, const juce::String& name, int maxChars,
+                            std::optional<TypedNumber> number = {});
     ~MyTextPropertyComponent() override;
 
     void refresh() override;

@@ -14,6 +14,9 @@ public:
     AttrSlider(const juce::String& name, std::vector<EnumRange> ranges);
 
     juce::String getTextFromValue(double value) override;
+    // A raw level 0..255, or a text the box shows (a range's name) for the first level
+    // that shows it.
+    double getValueFromText(const juce::String& text) override;
 
 private:
     const std::vector<EnumRange> ranges;

@@ -11,6 +11,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/OmbraColourSelector.h"
+#include "ui/SliderTextBox.h"
 
 namespace
 {
@@ -161,6 +162,7 @@ void FxStrip::initFxPanel(const TweakModel& tweak)
                 slider->setTextValueSuffix(n->label);
                 value = useStored ? n->value : n->defaultValue;
             }
+            SliderTextBox::readTypedNumbers(*slider);
             slider->setValue(value, juce::dontSendNotification);
             slider->setBounds(15, y + 16, 150, 25);
             content.addAndMakeVisible(slider);

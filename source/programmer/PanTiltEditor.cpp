@@ -4,6 +4,7 @@
 #include "fixtures/AttributeProxy.h"
 #include "programmer/PanTiltGeometry.h"
 #include "programmer/ProgrammerEditing.h"
+#include "ui/SliderTextBox.h"
 
 #include <utility>
 
@@ -41,6 +42,7 @@ void PanTiltEditor::initSlider(juce::Slider& slider, const juce::String& suffix)
     slider.setTextBoxStyle(juce::Slider::TextBoxAbove, false, 35, 25);
     slider.setRange(0.0, 255.0, 1.0);
     slider.setTextValueSuffix(suffix);
+    SliderTextBox::readTypedNumbers(slider);
     slider.addListener(this);
     addAndMakeVisible(slider);
 }

@@ -1,5 +1,7 @@
 #include "programmer/PercentText.h"
 
+#include "base/TypedNumber.h"
+
 namespace PercentText
 {
 juce::String fromValue(double value)
@@ -9,13 +11,14 @@ juce::String fromValue(double value)
 
 std::optional<double> toValue(const juce::String& text)
 {
-    auto number = text.trim();
-    if (number.endsWithChar('%'))
-        number = number.dropLastCharacters(1).trimEnd();
-    const auto digits = number.trimCharactersAtStart("+-");
-    if (number.length() - digits.length() > 1 || digits.isEmpty() || !digits.containsOnly("0123456789.") ||
-        digits.indexOfChar('.') != digits.lastIndexOfChar('.') || digits == ".")
+    const auto percent = TypedNumber::parse(text, "%");
+    if (!percent)
         return std::nullopt;
-    return number.getDoubleValue() * 255.0 / 100.0;
+    return fromPercent(*percent);
+}
+
+double fromPercent(double percent)
+{
+    return percent * 255.0 / 100.0;
 }
 } // namespace PercentText

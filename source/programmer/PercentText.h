@@ -17,4 +17,6 @@ juce::String fromValue(double value);
 // any other text ("0%75", "abc"), so that a slip of the keys is refused, not read as
 // some other level.
 std::optional<double> toValue(const juce::String& text);
+// A percentage as a level 0..255, not yet snapped.
+double fromPercent(double percent);
 } // namespace PercentText

@@ -3,6 +3,7 @@
 #include "engine/DmxEngineLayer.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/RecorderComponent.h"
+#include "ui/MainWindowKeys.h"
 #include "windows/DevicesWindow.h"
 
 ProgrammerWindow::ProgrammerWindow(int lookId)
@@ -34,8 +35,13 @@ ProgrammerWindow::~ProgrammerWindow()
 
 void ProgrammerWindow::closeButtonPressed()
 {
-    if (panel->saveChanges(false))
-        delete this;
+    // A question about the changes takes the keys; they go on to the command line all
+    // the same.
+    const bool hadKeys = MainWindowKeys::holdsKeys(*this);
+    if (!panel->saveChanges(false))
+        return;
+    MainWindowKeys::takeOverFrom(*this, hadKeys);
+    delete this;
 }
 
 void ProgrammerWindow::broughtToFront()

@@ -1,6 +1,7 @@
 #include "programmer/RecorderComponent.h"
 
 #include "base/PromptService.h"
+#include "base/TypedNumber.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngineLayer.h"
@@ -170,8 +171,10 @@ bool RecorderComponent::saveAsNew(bool isPalette)
                    {kind + " folder", juce::translate("Library folder (optional)"), {}}};
     if (!PromptService::runForm(form))
         return false;
-    const auto numberText = form.fieldText(kind + " number");
-    const int number = numberText.isEmpty() ? -1 : numberText.getIntValue();
+    int number = -1;
+    if (!TypedNumber::readOptionalWhole(kind + " number", form.fieldText(kind + " number"),
+                                        juce::translate("nothing"), number))
+        return false; // as Cancel: nothing is saved
     return saveAsNewLook(form.fieldText(kind + " name"), form.fieldText(kind + " folder"), isPalette, number);
 }
 

@@ -17,7 +17,5 @@ juce::String SimpleSlider::getTextFromValue(double value)
 
 double SimpleSlider::getValueFromText(const juce::String& text)
 {
-    if (const auto value = PercentText::toValue(text))
-        return *value;
-    return SliderTextBox::refuse(*this, text);
+    return SliderTextBox::read(*this, text, TypedNumber{{}, "%", 0.0, 100.0}, PercentText::fromPercent);
 }

@@ -79,11 +79,14 @@ bool RemoteActions::touchesWindows(int action, const juce::String& param)
 
 void RemoteActions::executeAction(int action, const juce::String& param, float value)
 {
-    if (touchesWindows(action, param) && targets.dialogIsOpen())
+    if (!targets.dialogIsOpen())
+        refusals.clear(); // a refusal behind the next dialog is news
+    else if (touchesWindows(action, param))
     {
-        TermMsg(
-            juce::translate("[Remote control] Answer the open dialog first: action $1 was not carried out.")
-                .replace("$1", juce::String(action)));
+        if (refusals.try_emplace(action, std::chrono::seconds(1)).first->second.startsFlood())
+            TermMsg(juce::translate(
+                        "[Remote control] Answer the open dialog first: action $1 was not carried out.")
+                        .replace("$1", juce::String(action)));
         return;
     }
     auto* showControl = targets.getShowControl();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/FloodLine.h"
+
 #include <juce_core/juce_core.h>
+
+#include <map>
 
 class DmxEngine;
 class RemoteControlTargets;
@@ -36,4 +40,7 @@ private:
     TalvoEventHandler& handler;
     RemoteControlTargets& targets;
     DmxEngine* givenEngine;
+    // Refusals behind a dialog, one console line per action for each flood of them
+    // (a sender may repeat an action a thousand times a second).
+    std::map<int, FloodLine> refusals;
 };

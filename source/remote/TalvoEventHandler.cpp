@@ -154,6 +154,17 @@ void TalvoEventHandler::queueKeyEvent(const TalvoEventKbd& event)
     dispatchSoon();
 }
 
+void TalvoEventHandler::typedWithLastKey(int keyCode, int32_t character)
+{
+    const juce::ScopedLock sl(ehCritSect);
+    if (keyQueue.empty())
+        return;
+    auto& last = keyQueue.back().key;
+    if (keyQueue.back().pressed && last.keyCode == keyCode && last.modifierFlags == 0 &&
+        last.textCharacter == 0)
+        last.textCharacter = character;
+}
+
 void TalvoEventHandler::dispatchSoon()
 {
     // Called with ehCritSect held, as the dispatch stops the timer, so that an event
@@ -223,9 +234,8 @@ void TalvoEventHandler::queueWingEventAt(const WingEvent& event,
     // the queue drains below its bound in between.
     if (wingQueue.size() >= maxWaitingWingEvents)
     {
-        if (!lastWingDrop || arrived - *lastWingDrop >= wingFloodQuiet)
+        if (wingFlood.startsFlood(arrived))
             TermMsg(juce::translate("[Wing] Too many wing events at once: some were dropped."), false);
-        lastWingDrop = arrived;
         return;
     }
     wingQueue.emplace_back(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/EventObserverRegistry.h"
+#include "base/FloodLine.h"
 #include "base/TalvoEvent.h"
 #include "engine/UsbInputSink.h"
 #include "remote/OscInput.h"
@@ -62,6 +63,9 @@ public:
 
     // Producers, from any thread.
     void queueKeyEvent(const TalvoEventKbd& event);
+    // The character that the newest queued key, a window key `keyCode` going down
+    // queued without one, turned out to type; nothing when that key is not the newest.
+    void typedWithLastKey(int keyCode, int32_t character);
     // A controller already queued for the same channel and controller takes the new
     // value in its place; every other message is appended.
     void handleIncomingMidiMessage(const juce::MidiMessage& message);
@@ -109,10 +113,9 @@ private:
     std::vector<TalvoEventWing> wingQueue;
     // Far more than the controls of the wings can change between two dispatches.
     static constexpr size_t maxWaitingWingEvents = 256;
-    // A flood lasts while events are dropped with less than this between two drops,
-    // at whatever rate they come: it has one console line.
-    static constexpr std::chrono::seconds wingFloodQuiet{1};
-    std::optional<std::chrono::steady_clock::time_point> lastWingDrop;
+    // A flood lasts while events are dropped with less than a second between two
+    // drops, at whatever rate they come: it has one console line.
+    FloodLine wingFlood{std::chrono::seconds(1)};
     std::vector<TalvoEventKbd> keyQueue;
     std::vector<TalvoEventMidi> midiQueue;
 

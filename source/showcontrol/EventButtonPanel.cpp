@@ -15,6 +15,7 @@
 #include "ui/CoarseComponentCache.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
+#include "ui/DragImageFade.h"
 #include "ui/WaitNotice.h"
 
 namespace
@@ -432,6 +433,7 @@ void EventButtonPanel::swapCells(ShowControlButton* source, int slot)
 
 void EventButtonPanel::itemDropped(const SourceDetails& details)
 {
+    DragImageFade::endNow();
     clearHighlight();
     const auto description = details.description.toString();
     const int slot = slotAt(details.localPosition);

@@ -14,16 +14,9 @@ juce::String companionText(double value)
     return juce::String::formatted("%.0f%%", value * 100.0 / 255.0);
 }
 
-std::optional<double> companionValue(const juce::String& text)
+double companionFromPercent(double percent)
 {
-    const auto t = text.trim();
-    if (t.isEmpty() ||
-        !(juce::CharacterFunctions::isDigit(t[0]) || t[0] == '.' || t[0] == '-' || t[0] == '+'))
-        return std::nullopt;
-    const double percent = t.getDoubleValue();
-    if (!std::isfinite(percent))
-        return std::nullopt;
-    return juce::jlimit(0.0, 255.0, (double)juce::roundToInt(percent * 255.0 / 100.0));
+    return (double)juce::roundToInt(percent * 255.0 / 100.0);
 }
 
 std::optional<double> fromMidi(const juce::MidiMessage& message)

@@ -11,8 +11,8 @@ namespace FaderLevels
 unsigned int engineLevel(double value);
 // The level box: "OFF" at 0, else the percentage of 255 without decimals.
 juce::String companionText(double value);
-// A typed percentage as a fader value; none when the text holds no number.
-std::optional<double> companionValue(const juce::String& text);
+// A typed percentage (0 to 100) as a fader value, in whole steps.
+double companionFromPercent(double percent);
 // A MIDI trigger's message as a fader value: a note-on with velocity 255, any other
 // note 0, a controller twice its value (127 gives 254).
 std::optional<double> fromMidi(const juce::MidiMessage& message);

@@ -22,6 +22,7 @@ ShowControlPanel::ShowControlPanel(DmxEngine& e, FeedbackSink& f) : engine(e), f
     prefs->context = this;
 
     masters = std::make_unique<MasterControls>(*this, *this);
+    prefs->onCloseButton = [this] { masters->editButton.setToggleState(false, juce::sendNotificationSync); };
     addAndMakeVisible(*masters);
 
     const bool showButtons = things.getIntThing("ShowButtonPanel", 1) == 1;
@@ -207,7 +208,7 @@ void ShowControlPanel::setEditMode(bool on)
     if (on)
         prefs->initialiseAndShow(true);
     else
-        prefs->setVisible(false);
+        prefs->hide();
     // The pages keep their pictures: each cell must draw its edit marks anew.
     for (auto& b : buttons->getButtons())
         b->repaint();

@@ -5,6 +5,7 @@
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
 #include "showcontrol/ShowControlGestures.h"
+#include "ui/MainWindowKeys.h"
 
 ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback,
                                      ProgramFeedbackSink::MidiOut* midiOut)
@@ -48,6 +49,8 @@ void ShowControlWindow::closeButtonPressed()
             app->systemRequestedQuit();
         return;
     }
+    // The question's box takes the keys; they go on to the command line all the same.
+    const bool hadKeys = MainWindowKeys::holdsKeys(*this);
     if (!engine.getLayers().empty() &&
         !PromptService::askYesNo(
             juce::translate("Really stop show?"),
@@ -55,6 +58,7 @@ void ShowControlWindow::closeButtonPressed()
                 "Do you really want to close Show Control? This will stop all active cues & cuelists!"),
             PromptRequest::Icon::warning))
         return;
+    MainWindowKeys::takeOverFrom(*this, hadKeys);
     delete this;
 }
 

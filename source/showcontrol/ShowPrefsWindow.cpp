@@ -10,7 +10,9 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/EventWindow.h"
+#include "ui/MainWindowKeys.h"
 #include "ui/ModalLoop.h"
+#include "ui/SliderTextBox.h"
 
 #include <utility>
 
@@ -18,6 +20,8 @@ RadioSlider::RadioSlider() : juce::Slider(juce::Slider::IncDecButtons, juce::Sli
 {
     setComponentID("radioSlider");
     setRange(0.0, 100.0, 1.0);
+    setName(juce::translate("Radio group"));
+    SliderTextBox::readTypedNumbers(*this);
 }
 
 juce::String RadioSlider::getTextFromValue(double value)
@@ -38,12 +42,15 @@ ShowPrefsWindow::ShowPrefsWindow()
     momentaryButton.setClickingTogglesState(true);
     overrideButton.setClickingTogglesState(true);
     fadeInSlider.setComponentID("fadeIn");
+    fadeInSlider.setName(juce::translate("Fade in"));
+    fadeOutSlider.setName(juce::translate("Fade out"));
     fadeOutSlider.setComponentID("fadeOut");
     for (auto* s : {&fadeInSlider, &fadeOutSlider})
     {
         s->setSliderStyle(juce::Slider::LinearBar);
         s->setRange(0.0, 600.0, 0.1);
         s->setSkewFactor(0.3);
+        SliderTextBox::readTypedNumbers(*s);
     }
     fadeInSlider.setTextValueSuffix(juce::translate("s fade in"));
     fadeOutSlider.setTextValueSuffix(juce::translate("s fade out"));
@@ -68,6 +75,22 @@ ShowPrefsWindow::ShowPrefsWindow()
 ShowPrefsWindow::~ShowPrefsWindow()
 {
     clearContentComponent();
+}
+
+void ShowPrefsWindow::hide()
+{
+    if (!isVisible())
+        return;
+    MainWindowKeys::takeOverFrom(*this);
+    setVisible(false);
+}
+
+void ShowPrefsWindow::closeButtonPressed()
+{
+    if (onCloseButton)
+        onCloseButton();
+    else
+        hide();
 }
 
 void ShowPrefsWindow::initialiseAndShow(bool centre)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 class ShowControlButton;
@@ -33,7 +34,13 @@ public:
     // Loads the editors from the selection (writing nothing) and shows the dialog.
     void initialiseAndShow(bool centre);
 
-    void closeButtonPressed() override { setVisible(false); }
+    // Hides the dialog; keys it held go to the main window's command line, not to the
+    // window it shows in.
+    void hide();
+    // The title bar's close button ends edit mode as the window's edit button does
+    // (which then hides the dialog): set by the window; without it, the dialog hides.
+    std::function<void()> onCloseButton;
+    void closeButtonPressed() override;
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
     void sliderDragEnded(juce::Slider* slider) override;

@@ -6,6 +6,7 @@
 #include "showcontrol/FeedbackSink.h"
 #include "showcontrol/ShowControlGestures.h"
 #include "ui/ColouredBox.h"
+#include "ui/DragImageFade.h"
 
 SnapshotPanel::SnapshotPanel(ShowControlContext& c, SnapshotTargets& t, const CellGrid& g, bool latching)
     : ShowControlPages(g, "SnapshotBtnTabName", "Snapshots", "Page"), context(c), targets(t),
@@ -171,6 +172,7 @@ bool SnapshotPanel::isInterestedInDragSource(const SourceDetails& details)
 
 void SnapshotPanel::itemDropped(const SourceDetails& details)
 {
+    DragImageFade::endNow();
     clearHighlight();
     auto* source = dynamic_cast<SnapshotButton*>(details.sourceComponent.get());
     auto it = std::find_if(cells.begin(), cells.end(), [&](auto& c) { return c.get() == source; });

@@ -2,6 +2,7 @@
 
 #include "showcontrol/FaderLevels.h"
 #include "showcontrol/ShowControlSlider.h"
+#include "ui/SliderTextBox.h"
 
 SubUpDownSlider::SubUpDownSlider() : juce::Slider(juce::Slider::IncDecButtons, juce::Slider::TextBoxRight)
 {
@@ -22,8 +23,9 @@ void SubUpDownSlider::setFader(ShowControlSlider* f)
 
 double SubUpDownSlider::getValueFromText(const juce::String& text)
 {
-    // Text that is no number keeps the level.
-    return FaderLevels::companionValue(text).value_or(getValue());
+    // A percentage, or "OFF" as the box shows it.
+    return SliderTextBox::read(*this, text, TypedNumber{{}, "%", 0.0, 100.0},
+                               FaderLevels::companionFromPercent);
 }
 
 juce::String SubUpDownSlider::getTextFromValue(double value)

@@ -14,6 +14,7 @@
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/ColouredBox.h"
+#include "ui/DragImageFade.h"
 
 SubmasterStrip::SubmasterStrip(ShowControlContext& c, const CellGrid& g)
     : ShowControlPages(g, "SubmasterTabName", "Page", "Page"), context(c)
@@ -387,6 +388,7 @@ void SubmasterStrip::markDropTarget(juce::Component& cell, bool on)
 
 void SubmasterStrip::itemDropped(const SourceDetails& details)
 {
+    DragImageFade::endNow();
     clearHighlight();
     const auto description = details.description.toString();
     const int slot = slotAt(details.localPosition);

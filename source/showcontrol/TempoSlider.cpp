@@ -1,12 +1,14 @@
 #include "showcontrol/TempoSlider.h"
 
 #include "showcontrol/CellFeedback.h"
+#include "ui/SliderTextBox.h"
 
 TempoSlider::TempoSlider() : juce::Slider(juce::Slider::LinearBar, juce::Slider::TextBoxLeft)
 {
     setRange(2500.0, 40000.0, 1.0);
     setSkewFactorFromMidPoint(10000.0);
     setTextBoxIsEditable(true);
+    setName(juce::translate("Tempo"));
 }
 
 juce::String TempoSlider::getTextFromValue(double value)
@@ -16,7 +18,13 @@ juce::String TempoSlider::getTextFromValue(double value)
 
 double TempoSlider::getValueFromText(const juce::String& text)
 {
-    return CellFeedback::bpmToSpeed(text.getDoubleValue());
+    // Typed in beats a minute, within what the speed range allows, or as the speed in
+    // percent the box shows beside them (100 % is 120 bpm).
+    TypedNumber field{
+        {}, "bpm", CellFeedback::speedToBpm(getMinimum()), CellFeedback::speedToBpm(getMaximum())};
+    field.otherUnit = "%";
+    field.otherUnitSize = CellFeedback::speedToBpm(100.0);
+    return SliderTextBox::read(*this, text, field, CellFeedback::bpmToSpeed);
 }
 
 void TempoSlider::setLearnMode(bool on)

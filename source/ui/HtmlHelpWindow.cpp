@@ -106,10 +106,17 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
     }
     else
     {
+        const auto shownTitle = title.isNotEmpty() ? title : TRANS("Help");
+        // Each window is a web view with a process of its own: a second request goes to
+        // the window that is open instead of piling another one on top of it.
+        if (auto* open = openWindow())
+        {
+            open->goTo(address, shownTitle);
+            return open;
+        }
         auto& factory = webViewFactorySlot();
         if (auto view = factory ? factory(address, reason) : makeJuceWebView(address, reason))
-            return new HtmlHelpWindow(std::move(view), relativeTo, width, height,
-                                      title.isNotEmpty() ? title : TRANS("Help"));
+            return new HtmlHelpWindow(std::move(view), address, relativeTo, width, height, shownTitle);
     }
 
     // The desktop's browser shows an error page of its own, if any, so a missing
@@ -126,10 +133,10 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
     return nullptr;
 }
 
-HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> content, juce::Component* relativeTo,
-                               int width, int height, const juce::String& title)
+HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> content, const juce::String& pageAddress,
+                               juce::Component* relativeTo, int width, int height, const juce::String& title)
     : SnapWindow(snapHelpWindow, title), // restores a saved position of this title first
-      view(std::move(content))
+      view(std::move(content)), address(pageAddress)
 {
     setContentNonOwned(view.get(), false);
 
@@ -161,6 +168,26 @@ HtmlHelpWindow::~HtmlHelpWindow()
         view.release();
         HelpWebView::retire(std::unique_ptr<HelpWebView>(webView));
     }
+}
+
+HtmlHelpWindow* HtmlHelpWindow::openWindow()
+{
+    for (auto* window : snapWindows)
+        if (auto* help = dynamic_cast<HtmlHelpWindow*>(window))
+            return help;
+    return nullptr;
+}
+
+void HtmlHelpWindow::goTo(const juce::String& newAddress, const juce::String& title)
+{
+    address = newAddress;
+    if (auto* webView = dynamic_cast<juce::WebBrowserComponent*>(view.get()))
+        webView->goToURL(address);
+    setName(title);
+    if (isMinimised())
+        setMinimised(false);
+    setVisible(true);
+    toFront(true);
 }
 
 void HtmlHelpWindow::closeButtonPressed()

@@ -13,9 +13,10 @@ class HtmlHelpWindow : public SnapWindow
 {
 public:
     // Opens `page` (a file of the Help folder, or a web address) for the window
-    // holding `relativeTo`: every request gets a new window, which deletes itself
-    // when closed. Returns that window, or null when the page went to the system
-    // browser (or could not be opened at all; both logged to the console).
+    // holding `relativeTo` in the one help window: a new one, which deletes itself
+    // when closed, or the open one, sent to the page and brought to the front where
+    // the operator left it. Returns that window, or null when the page went to the
+    // system browser (or could not be opened at all; both logged to the console).
     static HtmlHelpWindow* show(juce::Component* relativeTo, const juce::String& page, int width = 600,
                                 int height = 350, const juce::String& title = {});
 
@@ -23,6 +24,9 @@ public:
     ~HtmlHelpWindow() override;
 
     void closeButtonPressed() override;
+
+    // The address of the page the window was last sent to.
+    const juce::String& getAddress() const { return address; }
 
     // The address of a page: a text containing "http" is a web address, anything
     // else is "File://" + the Help folder + the page; blanks become %20.
@@ -52,9 +56,13 @@ public:
     static void setWebViewFactory(WebViewFactory factory);
 
 private:
-    HtmlHelpWindow(std::unique_ptr<juce::Component> view, juce::Component* relativeTo, int width, int height,
-                   const juce::String& title);
+    HtmlHelpWindow(std::unique_ptr<juce::Component> view, const juce::String& address,
+                   juce::Component* relativeTo, int width, int height, const juce::String& title);
+    // The help window that is open, if any.
+    static HtmlHelpWindow* openWindow();
+    void goTo(const juce::String& newAddress, const juce::String& title);
 
     // Held here, not by the window, so that the destructor can take it out whole.
     std::unique_ptr<juce::Component> view;
+    juce::String address;
 };

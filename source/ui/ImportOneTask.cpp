@@ -1,20 +1,16 @@
 #include "ui/ImportOneTask.h"
 
+#include "ui/FixtureLookupTask.h"
+
 ImportOneTask::ImportOneTask(const juce::String& manufacturer, const juce::String& fixture, unsigned int id)
-    : juce::ThreadWithProgressWindow(TRANS("Importing fixture..."), true, true, -1, {}, nullptr),
+    : ProgressWindowTask(TRANS("Importing fixture...")),
       ownImport(std::make_unique<FixtureImport>(manufacturer, fixture, id)), import(*ownImport)
 {
 }
 
 ImportOneTask::ImportOneTask(FixtureImport& import)
-    : juce::ThreadWithProgressWindow(TRANS("Importing fixture..."), true, true, -1, {}, nullptr),
-      import(import)
+    : ProgressWindowTask(TRANS("Importing fixture...")), import(import)
 {
-}
-
-ImportOneTask::~ImportOneTask()
-{
-    stopThread(-1);
 }
 
 void ImportOneTask::run()
@@ -27,14 +23,14 @@ void ImportOneTask::threadComplete(bool)
     import.write(fetched);
 }
 
-void ImportOneTask::importProgress(double fraction, const juce::String& status)
-{
-    setProgress(fraction);
-    setStatusMessage(status);
-}
-
 void ImportOneTask::Runner::runImport(FixtureImport& import)
 {
     ImportOneTask task(import);
+    task.runThread(juce::Thread::Priority::normal);
+}
+
+void ImportOneTask::Runner::runLookups(FixtureModeLookups& lookups)
+{
+    FixtureLookupTask task(lookups);
     task.runThread(juce::Thread::Priority::normal);
 }

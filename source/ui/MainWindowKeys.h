@@ -4,12 +4,19 @@
 
 // Without a window manager nobody has the keys once the window that held them is
 // gone, and what the operator types next is lost until a click. Every window of the
-// program that closes (or hides) on its own calls this first: when it holds the keys,
+// program that closes (or hides) on its own calls this first, a dialog shown inside
+// another window too: when it holds the keys,
 // the main window takes them once the closing is over, on its command line (see
 // SnapWindow::takeKeysBack); raising the window alone leaves them on the window itself,
 // which types nothing. (A modal box gives them back to what held them before it, as
 // the framework's modal loop does.)
 namespace MainWindowKeys
 {
-void takeOverFrom(juce::Component& closingWindow);
-}
+// `heldKeysBefore`: the window held the keys before a question it asked took them.
+void takeOverFrom(juce::Component& closingWindow, bool heldKeysBefore = false);
+// The main window's command line takes the keys now, as after the Escape that starts
+// a command; false without a main window showing.
+bool toCommandLineNow();
+// The window has the keys: its X window has the focus, or the keyboard focus is in it.
+bool holdsKeys(juce::Component& window);
+} // namespace MainWindowKeys

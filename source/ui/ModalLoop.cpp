@@ -1,11 +1,128 @@
 #include "ui/ModalLoop.h"
 
 #include "base/PromptService.h"
+#include "ui/MainWindowKeys.h"
+#include "ui/XEventsWaiting.h"
+
+#include <vector>
 
 namespace
 {
 // Touched on the message thread only, like the loops themselves.
 int depth = 0;
+
+// The longest a box's end waits for the keys its display had already sent.
+constexpr juce::uint32 settleBoundMs = 500;
+
+// A box is answered by a key's release, and the keys typed after it in the same burst
+// still come to its window until its loop returns: they would be lost there. Listening
+// on the box and everything in it, the first key after the answer hands the keys on,
+// and that key follows them; later ones reach them directly, as the framework sends a
+// key to whatever has the keyboard focus. After Escape, which elsewhere starts a
+// command, they go to the command line; after any other answer, back to what had them
+// before the box.
+class KeysAfterAnswer : public juce::KeyListener
+{
+public:
+    KeysAfterAnswer(juce::Component& box, juce::Component* hadKeys) : box(box), hadKeys(hadKeys)
+    {
+        listenTo(box);
+    }
+    ~KeysAfterAnswer() override
+    {
+        for (auto& c : listened)
+            if (c != nullptr)
+                c->removeKeyListener(this);
+    }
+    KeysAfterAnswer(const KeysAfterAnswer&) = delete;
+    KeysAfterAnswer& operator=(const KeysAfterAnswer&) = delete;
+
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        if (box.isCurrentlyModal(false))
+        {
+            escapeLast = key.isKeyCode(juce::KeyPress::escapeKey);
+            return false;
+        }
+        auto* peer = handOver();
+        if (peer == nullptr)
+            return false;
+        peer->handleKeyPress(key);
+        return true;
+    }
+
+    bool keyStateChanged(bool isKeyDown, juce::Component*) override
+    {
+        if (box.isCurrentlyModal(false))
+            return false;
+        auto* peer = handOver();
+        if (peer == nullptr)
+            return false;
+        peer->handleKeyUpOrDown(isKeyDown);
+        return true;
+    }
+
+    // The loop has returned, its box still there. The framework has given the keys back
+    // to the box, which had them when its loop began: they go where they were handed,
+    // or, answered by Escape, to the command line now, before the box goes. Keys of the
+    // same burst still on their way to the box's window then find them there, and
+    // later ones their window.
+    void loopEnded()
+    {
+        if (handedOver)
+        {
+            if (handedTo != nullptr && handedTo->isShowing() && !handedTo->hasKeyboardFocus(false))
+                handedTo->grabKeyboardFocus();
+        }
+        else if (escapeLast)
+            handOver();
+        else
+            return;
+        // What the display had already sent to the box arrives while the box is there:
+        // on a busy machine that can take longer than a moment, so the loop runs on while
+        // the display has events not yet handled, within a bound.
+        const auto until = juce::Time::getMillisecondCounter() + settleBoundMs;
+        do
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        while (XEventsWaiting::any() && juce::Time::getMillisecondCounter() < until);
+    }
+
+private:
+    void listenTo(juce::Component& c)
+    {
+        c.addKeyListener(this);
+        listened.emplace_back(&c);
+        for (auto* child : c.getChildren())
+            listenTo(*child);
+    }
+
+    // Where the keys now are, outside the box; null when nothing outside takes them.
+    juce::ComponentPeer* handOver()
+    {
+        if (!handedOver)
+        {
+            handedOver = true;
+            if (!escapeLast || !MainWindowKeys::toCommandLineNow())
+                if (hadKeys != nullptr && hadKeys->isShowing())
+                    hadKeys->grabKeyboardFocus();
+        }
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        handedTo = focused;
+        if (focused == nullptr || focused == &box || box.isParentOf(focused))
+        {
+            handedTo = nullptr;
+            return nullptr;
+        }
+        return focused->getPeer();
+    }
+
+    juce::Component& box;
+    juce::Component::SafePointer<juce::Component> hadKeys;
+    std::vector<juce::Component::SafePointer<juce::Component>> listened;
+    juce::Component::SafePointer<juce::Component> handedTo; // what took the keys from the box
+    bool escapeLast = false;
+    bool handedOver = false;
+};
 } // namespace
 
 ModalLoop::Scope::Scope()
@@ -22,7 +139,21 @@ ModalLoop::Scope::~Scope()
 int ModalLoop::run(juce::Component& component)
 {
     const Scope scope;
-    return component.runModalLoop();
+    // The framework gives the keys back to what had them when its loop began, and by
+    // then the box has them: the box goes, and nobody has them. They go back to what
+    // had them before the box, unless something took them meanwhile.
+    const juce::Component::SafePointer<juce::Component> hadKeys(
+        juce::Component::getCurrentlyFocusedComponent());
+    int result = 0;
+    {
+        KeysAfterAnswer keysAfter(component, hadKeys.getComponent());
+        result = component.runModalLoop();
+        keysAfter.loopEnded();
+    }
+    if (hadKeys != nullptr && hadKeys->isShowing() &&
+        juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        hadKeys->grabKeyboardFocus();
+    return result;
 }
 
 bool ModalLoop::isRunning()

@@ -132,8 +132,8 @@ juce::String OmbraColourModel::sliderText(const juce::String& name, double value
     return name + ":" + juce::String((int)value);
 }
 
-std::optional<double> OmbraColourModel::sliderValueFromText(const juce::String& name,
-                                                            const juce::String& text)
+std::optional<juce::String> OmbraColourModel::sliderNumberText(const juce::String& name,
+                                                               const juce::String& text)
 {
     const bool named = text.containsChar(':');
     const auto number = (named ? text.fromLastOccurrenceOf(":", false, false) : text).trim();
@@ -141,11 +141,7 @@ std::optional<double> OmbraColourModel::sliderValueFromText(const juce::String& 
     // blue field is a slip, not a blue level.
     if (named && !text.upToLastOccurrenceOf(":", false, false).trim().equalsIgnoreCase(name))
         return std::nullopt;
-    const auto digits = number.trimCharactersAtStart("+-");
-    if (number.length() - digits.length() > 1 || digits.isEmpty() || digits.length() > 9 ||
-        !digits.containsOnly("0123456789"))
-        return std::nullopt;
-    return (double)number.getIntValue();
+    return number;
 }
 
 OmbraColourModel::Layout OmbraColourModel::computeLayout(int W, int H, int sections, int e, int n)

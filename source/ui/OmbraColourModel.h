@@ -49,9 +49,10 @@ public:
 
     // "Red:128"
     static juce::String sliderText(const juce::String& name, double value);
-    // A typed component: a whole number, optionally after the field's own name as it
-    // shows it ("200", "Red:200" in the field `name` "Red"). Nothing for any other text.
-    static std::optional<double> sliderValueFromText(const juce::String& name, const juce::String& text);
+    // The number part of a typed component: the text, or what follows the field's own
+    // name as it shows it ("Red:200" in the field `name` "Red" gives "200"). Nothing
+    // after another field's name ("Blue:90" typed into the red field is a slip).
+    static std::optional<juce::String> sliderNumberText(const juce::String& name, const juce::String& text);
 
     struct Layout
     {

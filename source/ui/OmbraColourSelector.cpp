@@ -19,8 +19,9 @@ juce::String OmbraColourComponentSlider::getTextFromValue(double value)
 
 double OmbraColourComponentSlider::getValueFromText(const juce::String& text)
 {
-    if (const auto value = OmbraColourModel::sliderValueFromText(componentName, text))
-        return *value;
+    if (const auto number = OmbraColourModel::sliderNumberText(componentName, text))
+        return SliderTextBox::read(*this, *number,
+                                   TypedNumber{{}, {}, getMinimum(), getMaximum(), getInterval()});
     return SliderTextBox::refuse(*this, text);
 }
 

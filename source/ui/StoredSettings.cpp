@@ -8,8 +8,15 @@
 #include "ui/CommandManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -89,87 +96,223 @@ void setAside(const juce::File& file)
         TermMsg("The settings file " + file.getFullPathName() + " could not be read nor set aside");
 }
 
+// Whether something stands at the path that this process can't look at or read:
+// its mode or owner says no, or a folder on the way can't be searched.
+bool cannotBeRead(const juce::File& file)
+{
+    const auto name = file.getFullPathName();
+    const auto* path = name.toRawUTF8();
+    struct stat info
+    {
+    };
+    if (::stat(path, &info) != 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    // Only a regular file comes here: opening it can't wait.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    return false;
+}
+
 // JUCE's XML reader trusts the settings file's bytes and reads past its buffer on
 // broken UTF-8 (a crash mid-write, another program): such a file, or one with the
 // markup above, is first written back as checked text, which keeps every setting
 // that was whole. A file too large, too deeply nested or of too many settings for
-// the reader is set aside.
-void cleanSettingsFile(const juce::File& file)
+// the reader is set aside. False when the file is there but can't be read.
+bool cleanSettingsFile(const juce::File& file)
 {
+    if (cannotBeRead(file))
+        return false;
     if (!file.existsAsFile())
-        return;
+        return true;
     juce::MemoryBlock bytes;
     if (file.getSize() > static_cast<juce::int64>(maxXmlBytes))
-        return setAside(file);
+    {
+        setAside(file);
+        return true;
+    }
     if (!file.loadFileAsData(bytes))
-        return;
+        return false;
     const auto text = documentFromUtf8(bytes);
     auto clean = withoutUnsafeMarkup(text.toStdString());
     for (const auto& key : dropLongValueTags(clean))
         TermMsg("A setting that could not be read was left out: " + key);
     if (!isReadableXml(clean))
-        return setAside(file);
+    {
+        setAside(file);
+        return true;
+    }
     auto document = parseCheckedXml(textFromUtf8(clean));
     // JUCE reads the settings in with a search of those read so far for each one.
     if (document != nullptr && document->getNumChildElements() > StoredSettings::maxEntries)
-        return setAside(file);
+    {
+        setAside(file);
+        return true;
+    }
     if (document != nullptr && document->hasTagName("PROPERTIES") && dropUnreadableValues(*document))
     {
         document->writeTo(file);
-        return;
+        return true;
     }
     if (clean.size() == bytes.getSize() && std::memcmp(clean.data(), bytes.getData(), clean.size()) == 0)
-        return;
+        return true;
     file.replaceWithData(clean.data(), clean.size());
+    return true;
+}
+
+// One setting as JUCE writes it into the file (a value that parses as XML as an
+// element, else as an attribute), and what the rest of the file adds around the
+// settings; both as JUCE's own writer makes them.
+struct WrittenText
+{
+    std::string entry;
+    size_t around = 0;
+};
+
+WrittenText writtenText(const juce::String& key, const juce::String& value)
+{
+    juce::XmlElement document("PROPERTIES");
+    auto* element = document.createNewChildElement("VALUE");
+    element->setAttribute("name", key);
+    if (auto xml = juce::parseXML(value))
+        element->addChildElement(xml.release());
+    else
+        element->setAttribute("val", value);
+    const auto whole = document.toString().toStdString(); // the format the file is written in
+    const auto open = whole.find("<PROPERTIES>") + std::strlen("<PROPERTIES>");
+    const auto close = whole.rfind("</PROPERTIES>");
+    return {whole.substr(open, close - open), whole.size() - (close - open)};
 }
 
 // The settings file as JUCE keeps it, with every value that changes while the program
 // runs put through the same gate as the values read at start. JUCE parses each value
 // again when it writes the file, so an unchecked value could hang the writer or leave
-// a file the next start cannot read.
+// a file the next start cannot read. The file as a whole is kept within what the next
+// start reads too: a value grows when written (every character outside plain ASCII
+// becomes a reference of up to ten bytes), and settings are added to those read.
 class CheckedPropertiesFile : public juce::PropertiesFile
 {
 public:
     using juce::PropertiesFile::PropertiesFile;
 
-    // The values as loaded count as checked: the start-up pass in flush sees to them.
-    void markAllChecked()
+    // Puts the values as loaded through the gate, as values set later are.
+    void admitLoaded()
     {
         const juce::ScopedLock lock(getLock());
-        checked = getAllProperties();
+        if (admit("A setting that could not be read was left out: "))
+            juce::PropertiesFile::propertyChanged();
     }
 
 protected:
     // Called by every write (set, remove, add), under the set's lock.
     void propertyChanged() override
     {
-        auto& all = getAllProperties();
-        juce::StringArray left;
-        for (int i = 0; i < all.size(); ++i)
-        {
-            const auto& key = all.getAllKeys()[i];
-            const auto& value = all.getAllValues()[i];
-            // An unchanged value shares its text with the checked copy, at the same place
-            // unless a key before it went.
-            if (i < checked.size() && checked.getAllKeys()[i] == key &&
-                checked.getAllValues()[i].getCharPointer() == value.getCharPointer())
-                continue;
-            if (const auto storable = StoredSettings::storableValue(value); !storable)
-                left.add(key);
-            else if (*storable != value)
-                all.set(key, *storable);
-        }
-        for (const auto& key : left)
-        {
-            TermMsg("A setting that could not be stored was left out: " + key.substring(0, 100));
-            all.remove(juce::StringRef(key));
-        }
-        checked = all;
+        admit("A setting that could not be stored was left out: ");
         juce::PropertiesFile::propertyChanged();
     }
 
 private:
-    juce::StringPairArray checked;
+    struct Written
+    {
+        juce::String value; // held, so that the same text is known by its address
+        size_t bytes = 0;   // in the file
+    };
+
+    // Checks the values not seen before, and leaves out what the file cannot hold for
+    // the next start: settings the program doesn't read before its own, and of those
+    // the largest first, the newest of equals. True when anything changed.
+    bool admit(const juce::String& leftOutLine)
+    {
+        auto& all = getAllProperties();
+        juce::StringArray left, tooMuch;
+        std::map<juce::String, size_t> bytesOf;
+        size_t total = around();
+        bool changed = false;
+        for (int i = 0; i < all.size(); ++i)
+        {
+            const auto key = all.getAllKeys()[i];
+            const auto value = all.getAllValues()[i];
+            if (const auto seen = written.find(key);
+                seen != written.end() && seen->second.value.getCharPointer() == value.getCharPointer())
+            {
+                total += seen->second.bytes;
+                bytesOf[key] = seen->second.bytes;
+                continue;
+            }
+            const auto storable = StoredSettings::storableValue(value);
+            if (!storable)
+            {
+                left.add(key);
+                continue;
+            }
+            if (*storable != value)
+            {
+                all.set(key, *storable);
+                changed = true;
+            }
+            auto text = writtenText(key, *storable).entry;
+            // The next start leaves out a value too long as written (see dropLongValueTags).
+            if (auto copy = text; !dropLongValueTags(copy).isEmpty())
+            {
+                tooMuch.add(key);
+                continue;
+            }
+            total += text.size();
+            bytesOf[key] = text.size();
+        }
+        for (const auto& key : left)
+        {
+            TermMsg(leftOutLine + key.substring(0, 100));
+            all.remove(juce::StringRef(key));
+        }
+        for (const auto& key : tooMuch)
+            all.remove(juce::StringRef(key));
+        if (total > maxXmlBytes || all.size() > StoredSettings::maxEntries)
+        {
+            struct Candidate
+            {
+                bool own;
+                size_t bytes;
+                juce::String key;
+            };
+            std::vector<Candidate> order;
+            for (int i = all.size(); --i >= 0;) // the newest first among equals
+            {
+                const auto& key = all.getAllKeys()[i];
+                order.push_back({StoredSettings::isOwnKey(key), bytesOf[key], key});
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b)
+                             { return a.own != b.own ? !a.own : a.bytes > b.bytes; });
+            int entries = all.size();
+            for (const auto& candidate : order)
+            {
+                if (total <= maxXmlBytes && entries <= StoredSettings::maxEntries)
+                    break;
+                tooMuch.add(candidate.key);
+                all.remove(juce::StringRef(candidate.key));
+                total -= candidate.bytes;
+                --entries;
+            }
+        }
+        for (const auto& key : tooMuch)
+            TermMsg("A setting that could not be stored was left out: " + key.substring(0, 100));
+
+        written.clear();
+        for (int i = 0; i < all.size(); ++i)
+            written[all.getAllKeys()[i]] = {all.getAllValues()[i], bytesOf[all.getAllKeys()[i]]};
+        return changed || !left.isEmpty() || !tooMuch.isEmpty();
+    }
+
+    // What the file adds around its settings.
+    static size_t around()
+    {
+        static const size_t bytes = writtenText("k", "v").around;
+        return bytes;
+    }
+
+    std::map<juce::String, Written> written;
 };
 } // namespace
 
@@ -228,23 +371,17 @@ void StoredSettings::flush()
         if (file.exists())
             file = juce::File(); // no settings, and nothing written
     }
-    cleanSettingsFile(file);
-    auto checkedFile = std::make_unique<CheckedPropertiesFile>(file, fileOptions());
-    checkedFile->markAllChecked();
-    props = std::move(checkedFile);
-    const auto loaded = props->getAllProperties();
-    for (int i = 0; i < loaded.size(); ++i)
+    // A file the program can't read (its mode, another user's) holds the user's settings
+    // all the same: it is left as it is, and nothing is written over it.
+    if (file != juce::File() && !cleanSettingsFile(file))
     {
-        const auto& value = loaded.getAllValues()[i];
-        if (const auto storable = storableValue(value); !storable)
-        {
-            TermMsg("A setting that could not be read was left out: " +
-                    loaded.getAllKeys()[i].substring(0, 100));
-            props->removeValue(loaded.getAllKeys()[i]);
-        }
-        else if (*storable != value)
-            props->setValue(loaded.getAllKeys()[i], *storable);
+        TermMsg("The settings file " + file.getFullPathName() +
+                " could not be read; it is left as it is and the settings are not saved");
+        file = juce::File();
     }
+    auto checkedFile = std::make_unique<CheckedPropertiesFile>(file, fileOptions());
+    checkedFile->admitLoaded();
+    props = std::move(checkedFile);
 
     recentFiles.restoreFromString(props->getValue("recentFiles"));
     recentFiles.removeNonExistentFiles();
@@ -282,6 +419,20 @@ bool StoredSettings::keepsAsItIs(const juce::String& value)
     const auto xml = juce::parseXML(value);
     return xml == nullptr ||
            xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()) == value;
+}
+
+bool StoredSettings::isOwnKey(const juce::String& key)
+{
+    // Every name the two programs read from this file.
+    static const juce::StringArray names{"lastShow",       "recentShows",          "recentFiles",
+                                         "language",       "guiContrast",          "guiColour",
+                                         "fileChooserDir", "bgImageDir",           "fixtureServerUrl",
+                                         "keyMappings",    "preferencesWindowPos", "DevicesWindowTab"};
+    if (names.contains(key))
+        return true;
+    const auto number = key.fromFirstOccurrenceOf("swatchColour", false, false);
+    return key.startsWith("swatchColour") && number.containsOnly("0123456789") && number.isNotEmpty() &&
+           number.getIntValue() < numSwatches && number == juce::String(number.getIntValue());
 }
 
 void StoredSettings::writeAndDelete()

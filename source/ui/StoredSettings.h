@@ -30,6 +30,9 @@ public:
     // is, and JUCE, which writes a value that parses as XML as an element, reads that
     // element back as the same text. A name (of a file to find again) must be.
     static bool keepsAsItIs(const juce::String& value);
+    // Whether the programs read the setting of this name: those are kept before any
+    // other when the file can't hold them all.
+    static bool isOwnKey(const juce::String& key);
 
     StoredSettings();
     ~StoredSettings();

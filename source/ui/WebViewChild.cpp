@@ -1,5 +1,9 @@
 #include "ui/WebViewChild.h"
 
+#include "base/AppPaths.h"
+#include "base/PathAlias.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -200,6 +204,15 @@ int WebViewChild::runApplication(int argc, char* argv[], juce::JUCEApplicationBa
 {
     if (isRequested(argc, argv))
         return run(argc, argv);
+    // The framework reads the arguments as UTF-8 text: a path named with other bytes
+    // is handed to it as a link whose name is text. Kept for the process's life.
+    static std::vector<std::string> arguments;
+    arguments.reserve((size_t)std::max(argc, 0));
+    for (int i = 1; i < argc; ++i)
+    {
+        arguments.push_back(PathAlias::textFor(argv[i], AppPaths::runtimeFolder()));
+        argv[i] = arguments.back().data();
+    }
     juce::JUCEApplicationBase::createInstance = create;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

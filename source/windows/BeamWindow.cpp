@@ -3,6 +3,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/MainWindowKeys.h"
 #include "ui/OmbraColourSelector.h"
+#include "ui/SliderTextBox.h"
 #include "windows/DeviceIcon.h"
 #include "windows/DevicePhysical.h"
 
@@ -16,6 +17,7 @@ void setUpSlider(juce::Slider& s, const juce::String& name, double max, double v
     s.setRange(0.0, max, 1.0);
     s.setValue(value, juce::dontSendNotification);
     s.setTextValueSuffix(suffix);
+    SliderTextBox::readTypedNumbers(s);
     s.setBounds(10, y, 100, 25);
 }
 } // namespace

@@ -1,8 +1,8 @@
 #include "windows/LibraryCommands.h"
 
 #include "base/PromptService.h"
+#include "base/TypedNumber.h"
 #include "database/TalvoDatabase.h"
-#include "fixtures/OnlineFixtureDb.h"
 #include "windows/LibraryDeviceSelection.h"
 #include "windows/LibraryGroupSave.h"
 
@@ -107,11 +107,6 @@ bool deleteRow(int kind, int id)
 
 namespace LibraryCommands
 {
-int numberFromText(const juce::String& text)
-{
-    return OnlineFixtureDb::parseLeadingInt(text);
-}
-
 bool createItem(int choice)
 {
     const int kind = choice == newCuelist   ? libCuelist
@@ -128,7 +123,10 @@ bool createItem(int choice)
     const auto name = form.fieldText(fieldName(*f, "name"));
     const auto numberText = form.fieldText(fieldName(*f, "number"));
     const auto folder = form.fieldText(fieldName(*f, "folder"));
-    const int number = numberText.isEmpty() ? -1 : numberFromText(numberText);
+    int number = -1;
+    if (!TypedNumber::readOptionalWhole(fieldName(*f, "number"), numberText, juce::translate("nothing"),
+                                        number))
+        return false; // as Cancel: nothing is created
     if (kind == libCuelist)
         return CuelistModel().createCuelist(name, folder, number);
     return LookModel().createLook(name, folder, kind == libPalette, number);
@@ -152,11 +150,15 @@ bool editItem(const std::vector<LibraryEntry>& selection)
     if (!PromptService::runForm(form))
         return false;
 
+    // A refused number leaves the whole row as it was, as Cancel does.
+    const auto numberText = form.fieldText(fieldName(*f, "number"));
+    int number = row.getIntField("Number");
+    if (!TypedNumber::readOptionalWhole(fieldName(*f, "number"), numberText, juce::String(number), number))
+        return false;
     // Each write tells the observers, so the tree follows every step.
     row.setStringField("Name", form.fieldText(fieldName(*f, "name")));
-    const auto numberText = form.fieldText(fieldName(*f, "number"));
-    if (numberText.isNotEmpty())
-        row.setIntField("Number", numberFromText(numberText));
+    if (numberText.trim().isNotEmpty())
+        row.setIntField("Number", number);
     row.setStringField("Folder", form.fieldText(fieldName(*f, "folder")));
     return true;
 }

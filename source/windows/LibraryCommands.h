@@ -40,7 +40,4 @@ enum class Usage
 };
 // Whether something else still plays or refers to the item.
 Usage usage(int kind, int id);
-
-// A typed number as atoi reads it: leading blanks, sign, digits; 0 without digits.
-int numberFromText(const juce::String& text);
 } // namespace LibraryCommands

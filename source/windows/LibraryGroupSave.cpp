@@ -1,6 +1,7 @@
 #include "windows/LibraryGroupSave.h"
 
 #include "base/PromptService.h"
+#include "base/TypedNumber.h"
 #include "database/TalvoDatabase.h"
 #include "windows/LibraryCommands.h"
 #include "windows/LibraryWindow.h"
@@ -21,6 +22,9 @@ void save(const juce::String& title, const juce::String& message, const std::vec
     const auto name = form.fieldText("Group name");
     const auto numberText = form.fieldText("Group number");
     const auto folder = form.fieldText("Group folder");
+    int number = -1;
+    if (!TypedNumber::readOptionalWhole("Group number", numberText, juce::translate("nothing"), number))
+        return; // as Cancel: nothing is saved or overwritten
 
     // Only library groups are matched: a tweak's private group has an empty name,
     // and overwriting it would change what a cue plays.
@@ -36,13 +40,12 @@ void save(const juce::String& title, const juce::String& message, const std::vec
                 PromptRequest::Icon::none))
             group.overwriteGroupDevices(deviceNumbers);
         group.setStringField("Name", name);
-        if (numberText.isNotEmpty())
-            group.setIntField("Number", LibraryCommands::numberFromText(numberText));
+        if (numberText.trim().isNotEmpty())
+            group.setIntField("Number", number);
         group.setStringField("Folder", folder);
         return;
     }
 
-    const int number = numberText.isNotEmpty() ? LibraryCommands::numberFromText(numberText) : -1;
     GroupModel group;
     group.createGroup(true, name, folder, deviceNumbers, number);
     if (auto* window = LibraryWindow::getOpenWindow())

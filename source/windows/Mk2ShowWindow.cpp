@@ -9,6 +9,7 @@
 #include "engine/Mk2HeaderRewrite.h"
 #include "ui/ColourScheme.h"
 #include "ui/ExportMk2Task.h"
+#include "ui/SliderTextBox.h"
 
 #include <cstring>
 
@@ -22,6 +23,7 @@ void setUpBarSlider(juce::Slider& slider, const juce::String& name, double maxim
     slider.setTextBoxIsEditable(true);
     slider.setRange(0.0, maximum, 1.0);
     slider.setSkewFactorFromMidPoint(middle);
+    SliderTextBox::readTypedNumbers(slider);
     slider.setValue(value, juce::dontSendNotification);
 }
 

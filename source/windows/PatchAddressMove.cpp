@@ -1,26 +1,40 @@
 #include "windows/PatchAddressMove.h"
 
-#include "base/LeadingInteger.h"
+#include "base/TypedNumber.h"
 
 #include <algorithm>
 
-std::optional<int> PatchAddressMove::leadingInt(const juce::String& text)
+namespace
 {
-    constexpr juce::int64 limit = 1000000000;
-    if (const auto value = leadingInteger(text))
-        return (int)juce::jlimit(-limit, limit, *value);
+constexpr int universes = 8, channels = 512, lastDeviceNumber = 1000000000;
+
+std::optional<int> readWhole(const juce::String& name, int maximum, const juce::String& text,
+                             const juce::String& keptText)
+{
+    if (const auto value = TypedNumber{name, {}, 1.0, (double)maximum, 1.0}.read(text, keptText))
+        return (int)*value;
     return std::nullopt;
 }
+} // namespace
 
-int PatchAddressMove::leadingNumber(const juce::String& text)
+std::optional<int> PatchAddressMove::readUniverse(const juce::String& text, const juce::String& keptText)
 {
-    return leadingInt(text).value_or(0);
+    return readWhole(TRANS("Universe"), universes, text, keptText);
+}
+
+std::optional<int> PatchAddressMove::readChannel(const juce::String& text, const juce::String& keptText)
+{
+    return readWhole(TRANS("Channel"), channels, text, keptText);
+}
+
+std::optional<int> PatchAddressMove::readDeviceNumber(const juce::String& text)
+{
+    return readWhole(TRANS("Device number"), lastDeviceNumber, text, TRANS("nothing"));
 }
 
 std::optional<std::vector<PatchAddressMove::Address>>
 PatchAddressMove::move(const std::vector<Row>& selection, int typedUniverse, int typedChannel)
 {
-    constexpr int universes = 8, channels = 512;
     if (selection.empty() || typedUniverse < 1 || typedUniverse > universes || typedChannel < 1 ||
         typedChannel > channels)
         return std::nullopt;

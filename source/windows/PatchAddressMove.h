@@ -26,12 +26,13 @@ public:
         }
     };
 
-    // The decimal number at the start of a field (blanks and a sign allowed), 0 when
-    // the field does not start with one.
-    static int leadingNumber(const juce::String& text);
-    // The same, or nothing when the text does not start with a number. Numbers are
-    // held within +-1000000000, far beyond any address or device number.
-    static std::optional<int> leadingInt(const juce::String& text);
+    // What is typed into the address dialog (universe 1-8, channel 1-512) and the drop's
+    // first device number (1 to 1000000000, far beyond any patch), each read as a whole
+    // number within its range or not at all: "7abc", "1,5", "-1" and a blank field give
+    // nothing, after the console line naming the field, the text and `keptText`.
+    static std::optional<int> readUniverse(const juce::String& text, const juce::String& keptText);
+    static std::optional<int> readChannel(const juce::String& text, const juce::String& keptText);
+    static std::optional<int> readDeviceNumber(const juce::String& text);
 
     // The new address of every row, in row order, or nothing when the typed address
     // lies outside universes 1-8 and channels 1-512 or a fixture would leave the eight

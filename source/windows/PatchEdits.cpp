@@ -26,8 +26,8 @@ std::vector<PatchedRow> PatchEdits::readRows(const char* orderColumn)
 
 int PatchEdits::modeChannelCount(int modeId)
 {
-    if (modeId == -1)
-        return 0;
+    if (modeId == -1) // the generic dimmer: one channel, with no rows in the library
+        return 1;
     return TalvoDatabase::getInstance()
         ->execQuery("SELECT count(*) FROM FdChannels WHERE FixtureModeID=?", {modeId})
         .getIntField(0, 0);

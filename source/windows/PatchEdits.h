@@ -19,8 +19,8 @@ public:
     // Every patched fixture, ordered by "DeviceNumber" or "DmxChannel".
     static std::vector<PatchedRow> readRows(const char* orderColumn);
 
-    // Channels the grid gives a mode: the library's channel count; none for the
-    // generic dimmer (-1), which the grid leaves out.
+    // Channels the grid gives a mode: the library's channel count; one for the
+    // generic dimmer (-1), which has no rows in the library.
     static int modeChannelCount(int modeId);
 
     // Creates `copies` fixtures of a mode side by side from `start`, with device

@@ -3,6 +3,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/FixtureImportDialog.h"
+#include "ui/SliderTextBox.h"
 #include "windows/FixtureLibraryListing.h"
 
 AvailableTreeItem::AvailableTreeItem(Type type, unsigned id, const juce::String& name) : type(type), id(id)
@@ -23,6 +24,8 @@ TreeAndSlider::TreeAndSlider() : ColouredBox(mainColour), bottomBox(darkerColour
     numCopies.setRange(1.0, 512.0, 1.0);
     numCopies.setValue(1.0, juce::dontSendNotification);
     numCopies.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 50, 20);
+    numCopies.setName(TRANS("Copies"));
+    SliderTextBox::readTypedNumbers(numCopies);
     bottomBox.addAndMakeVisible(numCopies);
 
     getFixtures.setButtonText(TRANS("Get new fixtures..."));

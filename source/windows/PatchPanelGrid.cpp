@@ -155,7 +155,7 @@ void PatchPanelGrid::itemDropped(const SourceDetails& details)
         repaint();
         return;
     }
-    const auto first = PatchAddressMove::leadingInt(request.fields.front().text);
+    const auto first = PatchAddressMove::readDeviceNumber(request.fields.front().text);
     if (!first)
     {
         PromptService::showMessage(TRANS("Error"), TRANS("Device number not recognised - try again."));

@@ -164,9 +164,12 @@ void PatchedFixturesTbl::editColumn(int row, int columnId)
         for (int r : rows)
             moving.push_back({rowUniverses[(size_t)r], rowChannels[(size_t)r],
                               PatchEdits::modeChannelCount(rowModes[(size_t)r])});
+        const auto universe = PatchAddressMove::readUniverse(form.fields[0].text,
+                                                             juce::String(rowUniverses[(size_t)first] + 1));
+        const auto channel =
+            PatchAddressMove::readChannel(form.fields[1].text, juce::String(rowChannels[(size_t)first] + 1));
         const auto moved =
-            PatchAddressMove::move(moving, PatchAddressMove::leadingNumber(form.fields[0].text),
-                                   PatchAddressMove::leadingNumber(form.fields[1].text));
+            universe && channel ? PatchAddressMove::move(moving, *universe, *channel) : std::nullopt;
         if (!moved)
         {
             PromptService::showMessage(

@@ -6,6 +6,7 @@
 #include "database/CuelistModel.h"
 #include "database/LookModel.h"
 #include "engine/EngineLocks.h"
+#include "support/LibraryTreeItems.h"
 #include "support/ProgramScenario.h"
 #include "windows/LibraryPanel.h"
 #include "windows/LibraryTree.h"
@@ -16,19 +17,6 @@
 
 namespace
 {
-LibraryTreeItem* findItem(juce::TreeViewItem& item, const juce::String& label)
-{
-    for (int i = 0; i < item.getNumSubItems(); ++i)
-    {
-        auto* child = static_cast<LibraryTreeItem*>(item.getSubItem(i));
-        if (child->text == label)
-            return child;
-        if (auto* found = findItem(*child, label))
-            return found;
-    }
-    return nullptr;
-}
-
 // A double-click on the library's item of that label, as the tree hands it on.
 bool doubleClickInLibrary(ProgramScenario& program, const juce::String& label)
 {

@@ -123,6 +123,107 @@ TEST_F(EventHandlerKeyListenerTest, EachKeyQueuesOneEventDownAndOneUpWithoutModi
     EXPECT_EQ(resets, 0);
 }
 
+// The framework follows a key's state change with its press, in the same X key event:
+// the key queued going down takes the character the press types, so that the command
+// line, when the keys reach it, types what the operator typed. Keys that type nothing
+// (control characters, a command modifier held) keep none.
+TEST_F(EventHandlerKeyListenerTest, AKeyGoingDownTakesTheCharacterItsPressTypes)
+{
+    using K = juce::KeyPress;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const struct
+    {
+        const char* name;
+        std::set<int> down;
+        K press;
+        int queuedCode;
+        int character;
+    } cases[] = {
+        {"digit", {'1'}, K('1', 0, '1'), '1', '1'},
+        {"space", {' '}, K(' ', 0, ' '), ' ', ' '},
+        // Both codes of the key read as down; the lower is queued, the press tells.
+        {"shifted key", {'2', '@'}, K('@', shift, '@'), '2', '@'},
+        {"lower-case letter", {'a'}, K('a', 0, 'a'), 'A', 'a'},
+        {"upper-case letter", {'a'}, K('A', shift, 'A'), 'A', 'A'},
+        {"return", {K::returnKey}, K(K::returnKey, 0, '\r'), K::returnKey, 0},
+        {"backspace", {K::backspaceKey}, K(K::backspaceKey, 0, 8), K::backspaceKey, 0},
+        {"control + c", {'c'}, K('c', ctrl, 'c'), 'C', 0},
+        {"alt + 1", {'1'}, K('1', juce::ModifierKeys::altModifier, '1'), '1', 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        down = c.down;
+        EXPECT_TRUE(listener->keyStateChanged(true, nullptr));
+        EXPECT_FALSE(listener->keyPressed(c.press, nullptr)); // never consumed
+        down.clear();
+        while (listener->keyStateChanged(false, nullptr))
+        {
+        }
+        const auto keys = queued();
+        ASSERT_GE(keys.size(), 2u);
+        EXPECT_EQ(keys[0].key.keyCode, c.queuedCode);
+        EXPECT_EQ(keys[0].key.textCharacter, c.character);
+        EXPECT_EQ(keys[0].key.modifierFlags, 0);
+        EXPECT_TRUE(keys[0].pressed);
+        for (size_t i = 1; i < keys.size(); ++i)
+        {
+            EXPECT_FALSE(keys[i].pressed);
+            EXPECT_EQ(keys[i].key.textCharacter, 0); // a release types nothing
+        }
+    }
+}
+
+// The character goes only to the key queued by the state change just before: not
+// after a release, not to a key whose press never came (taken by the window), not
+// past an event queued in between by another producer (a footswitch).
+TEST_F(EventHandlerKeyListenerTest, APressGivesItsCharacterOnlyToTheKeyJustQueued)
+{
+    using K = juce::KeyPress;
+    // After a release.
+    down = {'5'};
+    listener->keyStateChanged(true, nullptr);
+    listener->keyPressed(K('5', 0, '5'), nullptr);
+    down.clear();
+    listener->keyStateChanged(false, nullptr);
+    listener->keyPressed(K('5', 0, '5'), nullptr);
+    auto keys = queued();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key.textCharacter, '5');
+    EXPECT_EQ(keys[1].key.textCharacter, 0);
+
+    // A press the window kept: the next key's state change comes first.
+    down = {'6'};
+    listener->keyStateChanged(true, nullptr);
+    down = {'6', '7'};
+    listener->keyStateChanged(true, nullptr);
+    listener->keyPressed(K('7', 0, '7'), nullptr);
+    listener->keyPressed(K('7', 0, '7'), nullptr); // a second press finds nothing waiting
+    keys = queued();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key.keyCode, '6');
+    EXPECT_EQ(keys[0].key.textCharacter, 0);
+    EXPECT_EQ(keys[1].key.keyCode, '7');
+    EXPECT_EQ(keys[1].key.textCharacter, '7');
+    down.clear();
+    while (listener->keyStateChanged(false, nullptr))
+    {
+    }
+    queued();
+
+    // A footswitch queued between the state change and the press.
+    down = {'8'};
+    listener->keyStateChanged(true, nullptr);
+    const TalvoKeyPress footswitch{K::F1Key, juce::ModifierKeys::ctrlModifier, 0};
+    handler->queueKeyEvent(TalvoEventKbd(footswitch, true));
+    listener->keyPressed(K('8', 0, '8'), nullptr);
+    keys = queued();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, (TalvoKeyPress{'8', 0, 0}));
+    EXPECT_EQ(keys[1].key, footswitch);
+}
+
 TEST_F(EventHandlerKeyListenerTest, KeysChangedTogetherQueueOnePerCallLowestCodeFirst)
 {
     down = {'5', juce::KeyPress::escapeKey, juce::KeyPress::F1Key};

@@ -151,24 +151,25 @@ struct OpenPagesCase
 {
     const char* name;
     const char* page;
-    int windows;
-    int closed; // of them, closed again before looking
+    // Pages asked for one after another; the window is closed in between when asked.
+    int requests;
+    bool closedInBetween;
 };
 } // namespace
 
 // A help page that is open and still costs nothing: the web view's reading thread
-// sleeps until its child speaks, for every window open, after the page has loaded
-// another, and beside a window that has been closed.
+// sleeps until its child speaks, after the page has loaded another, after a second
+// request to the one window, and in a window opened after one was closed.
 TEST(HelpButton, AnOpenHelpPageLeavesItsReadingThreadAsleep)
 {
     if (addressSanitized)
         GTEST_SKIP() << "the web view's child process under AddressSanitizer";
     const OpenPagesCase cases[] = {
-        {"one page", "<p>Calm", 1, 0},
-        {"two pages", "<p>Calm", 2, 0},
+        {"one page", "<p>Calm", 1, false},
+        {"a page asked for twice, in its one window", "<p>Calm", 2, false},
         {"a page that has gone on to another", "<meta http-equiv='refresh' content='0; url=Calm.html'>", 1,
-         0},
-        {"a page beside one closed", "<p>Calm", 2, 1},
+         false},
+        {"a page in the window after one closed", "<p>Calm", 2, true},
     };
     for (const auto& c : cases)
     {
@@ -180,14 +181,14 @@ TEST(HelpButton, AnOpenHelpPageLeavesItsReadingThreadAsleep)
         ASSERT_TRUE(help.getChildFile("Calm.html").replaceWithText("<p>Calm"));
         ASSERT_TRUE(help.getChildFile("Case.html").replaceWithText(c.page));
         juce::Array<HtmlHelpWindow*> windows;
-        for (int i = 0; i < c.windows; ++i)
+        for (int i = 0; i < c.requests; ++i)
         {
-            windows.add(HtmlHelpWindow::show(cliPanelPtr, "Case.html"));
+            if (c.closedInBetween && !windows.isEmpty())
+                ProgramScenario::closeWindow(*windows.getLast());
+            windows.addIfNotAlreadyThere(HtmlHelpWindow::show(cliPanelPtr, "Case.html"));
             ASSERT_NE(windows.getLast(), nullptr) << program.consoleText();
         }
-        for (int i = 0; i < c.closed; ++i)
-            ProgramScenario::closeWindow(*windows[i]);
-        const int open = c.windows - c.closed;
+        const int open = 1;
         // Each view has one reading thread; a closed one's ends with its view.
         ASSERT_TRUE(
             program.runUntil([&] { return ThreadWakes::tasksNamed("Webview").size() == open; }, 30000))

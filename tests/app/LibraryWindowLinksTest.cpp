@@ -9,6 +9,7 @@
 #include "engine/DmxEngine.h"
 #include "fixtures/FixtureLibraryTestSupport.h"
 #include "fixtures/FixtureProxyFactory.h"
+#include "support/LibraryTreeItems.h"
 #include "support/ShellTestSupport.h"
 #include "windows/DevicesWindow.h"
 #include "windows/LibraryPanel.h"
@@ -65,22 +66,6 @@ TEST_F(LibraryWindowLinksTest, TheDevicesWindowsSelectionInItsOrder)
     delete window;
     EXPECT_EQ(links.deviceSelection(), nullptr);
 }
-
-namespace
-{
-LibraryTreeItem* findItem(juce::TreeViewItem& item, const juce::String& label)
-{
-    for (int i = 0; i < item.getNumSubItems(); ++i)
-    {
-        auto* child = static_cast<LibraryTreeItem*>(item.getSubItem(i));
-        if (child->text == label)
-            return child;
-        if (auto* found = findItem(*child, label))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
 
 // A drag of library items of several kinds (the keyboard can select across kinds)
 // onto the cue table: only the cues become cues, whatever the ids of the others.

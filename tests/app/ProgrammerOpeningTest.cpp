@@ -402,7 +402,13 @@ TEST_F(ProgrammerOpeningTest, EveryPathToTheProgrammerWaitsForThePatchWindow)
     const Path paths[] = {
         {"button", [this] { button().setToggleState(true, juce::sendNotificationSync); }},
         {"menu or key mapping", [] { mainWindow->toggleWindow(5); }},
-        {"typed level", [this] { enter("1 @ 40"); }},
+        // A level the line could carry out: it names a device the Device Browser shows.
+        {"typed level",
+         [this]
+         {
+             openDeviceBrowser();
+             enter("1 @ 40");
+         }},
         {"library", [this] { links.openLook(looks[0]); }},
     };
     for (const bool patchOpen : {true, false})

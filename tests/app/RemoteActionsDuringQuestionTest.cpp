@@ -304,12 +304,10 @@ TEST(RemoteActionsDuringQuestion, ShowControlsQuestionStacksNoBoxesAndKeepsItsBu
     std::vector<Case> cases;
     for (const auto& kind : remoteKinds(wing))
         cases.push_back({kind,
-                         [kind]
-                         {
-                             kind.fire(9);
-                             kind.fire(9);
-                         },
-                         [](int consoleBefore) { return refusalsSince(consoleBefore) == 2; }});
+                         // Once: a repeat behind the same question is refused without a
+                         // second line, and would leave nothing to wait for.
+                         [kind] { kind.fire(9); },
+                         [](int consoleBefore) { return refusalsSince(consoleBefore) == 1; }});
     const auto keyboard = remoteKinds(wing)[2];
     cases.push_back({{"OSC's grand master", keyboard.fire},
                      []

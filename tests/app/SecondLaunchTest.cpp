@@ -1,3 +1,4 @@
+#include "ShowFileTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
 #include "programmer/ProgrammerPanel.h"
@@ -6,12 +7,16 @@
 #include "support/FifoWatch.h"
 #include "support/LockingProcess.h"
 #include "support/ProgramScenario.h"
+#include "support/RequiredTool.h"
 #include "support/UnwritablePath.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 // `ombra A.omb`, then `ombra B.omb` typed elsewhere: the first opens A and lights the
 // wire, the second hands B to the running program, which closes A and opens B.
@@ -50,6 +55,9 @@ struct BrokenFile
     const char* lockedSide = nullptr;
     // Another program holding the show's lock while it is handed over.
     std::optional<LockingProcess::Kind> heldBy = std::nullopt;
+    // The file carries a cut-off write whose journal comes back beside it once the
+    // other program holds its lock (a journal there before would be rolled back by it).
+    bool cutWrite = false;
 };
 
 // An old show (version 10) made by the program's own show maker, moved to `f`.
@@ -59,6 +67,62 @@ void makeVersion10Show(ProgramScenario& p, const juce::File& f)
     ProgramScenario::execOn(f, "ALTER TABLE ShowControls DROP COLUMN Momentary;"
                                "ALTER TABLE ShowControls DROP COLUMN Override;"
                                "UPDATE Things SET Value='10' WHERE Name='SchemaVersion'");
+}
+
+// A current show, with the write cut off that leaves its journal beside it.
+void makeShowWithCutWrite(ProgramScenario& p, const juce::File& f)
+{
+    const auto made = p.makeShow("Made.omb");
+    copyWithCutWrite(made, f, "UPDATE PatchedFixtures SET DmxChannel=9");
+    // As it was before the write, for a reader to lock.
+    ASSERT_TRUE(made.moveFileTo(juce::File(f.getFullPathName() + ".clean")));
+}
+
+void makeCurrentShow(ProgramScenario& p, const juce::File& f)
+{
+    ASSERT_TRUE(p.makeShow("Made.omb").moveFileTo(f));
+}
+
+// Another program holding the show's lock (null when it could not take it). On a show
+// with a cut-off write it reads the show as it was before that write, and the write
+// is put in place under it, file and journal: its own first read would have rolled
+// the write back.
+std::unique_ptr<LockingProcess> heldByAnother(const juce::File& show, LockingProcess::Kind kind,
+                                              bool cutWrite)
+{
+    const juce::File journal(show.getFullPathName() + "-journal");
+    const juce::File aside(show.getFullPathName() + ".journal-aside");
+    juce::MemoryBlock cut;
+    if (cutWrite && !(show.loadFileAsData(cut) && journal.moveFileTo(aside) &&
+                      juce::File(show.getFullPathName() + ".clean").copyFileTo(show)))
+        return nullptr;
+    auto other = std::make_unique<LockingProcess>(show, kind);
+    if (cutWrite)
+    {
+        // In place: the lock stays on this file.
+        const int fd = ::open(show.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+        const bool written = fd >= 0 && ::write(fd, cut.getData(), cut.getSize()) == (ssize_t)cut.getSize();
+        if (fd >= 0)
+            ::close(fd);
+        if (!written || !aside.moveFileTo(journal))
+            return nullptr;
+    }
+    return other->locked ? std::move(other) : nullptr;
+}
+} // namespace
+
+namespace
+{
+// `ombra <played>` with its dimmer typed to 80 %, seen on the wire as 204 of 255; the
+// window's title then.
+void startPlayingAt80(ProgramScenario& program, const juce::File& played, juce::String& title)
+{
+    program.start(played);
+    ASSERT_EQ(program.openShowPath(), played.getFullPathName());
+    mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
+    ASSERT_TRUE(program.typeLine("1 @ 80"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 204));
+    title = mainWindow->getName();
 }
 } // namespace
 
@@ -163,16 +227,40 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
          false,
          nullptr,
          LockingProcess::Kind::exclusive},
+        {"a show with a cut-off write another program holds a read lock on",
+         makeShowWithCutWrite,
+         {"Show in use"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         LockingProcess::Kind::reader,
+         true},
+        {"a current show another program holds a write lock on",
+         makeCurrentShow,
+         {"Show in use"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         LockingProcess::Kind::immediate},
+        {"a current show another program holds a read lock on",
+         makeCurrentShow,
+         {"Show in use"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         LockingProcess::Kind::reader},
     };
 
-    program.start(played);
-    ASSERT_EQ(program.openShowPath(), played.getFullPathName());
     // Nothing left to ask about when the program ends, however the test ends.
     const ProgrammerContentsDropped dropContents;
-    mainWindow->getButton(MainWindow::devicesSlot).setToggleState(true, juce::sendNotificationSync);
-    ASSERT_TRUE(program.typeLine("1 @ 80"));
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 204)); // 80 % of 255
-    const auto title = mainWindow->getName();
+    juce::String title;
+    ASSERT_NO_FATAL_FAILURE(startPlayingAt80(program, played, title));
     ASSERT_TRUE(title.endsWith("| Played")) << title;
 
     int n = 0;
@@ -224,9 +312,12 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
                 std::cout << "[ SKIPPED ] " << f.what << ": the sqlite3 program is not installed\n";
                 continue;
             }
-            other = std::make_unique<LockingProcess>(file, *f.heldBy);
-            ASSERT_TRUE(other->locked);
+            other = heldByAnother(file, *f.heldBy, f.cutWrite);
+            ASSERT_NE(other, nullptr);
         }
+        juce::MemoryBlock fileBefore;
+        if (f.cutWrite)
+            ASSERT_TRUE(file.loadFileAsData(fileBefore));
         auto handed = file;
         if (f.throughLink)
         {
@@ -242,11 +333,115 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
         for (size_t i = before; i < program.boxes().size(); ++i)
             titles.add(program.boxes()[i].title);
         EXPECT_EQ(titles, f.boxes);
+        if (other != nullptr && !titles.isEmpty())
+            // The box's label carries its title first.
+            EXPECT_TRUE(program.boxes().back().text.endsWith(
+                file.getFullPathName() + "\n\nThe show file is in use by another program (sqlite3, process " +
+                juce::String(other->pid) + "), so it can't be " +
+                (f.boxes.contains("Upgrade show") ? "upgraded" : "opened") +
+                ". Try again once that program has let go of the show."))
+                << program.boxes().back().text;
+        if (f.cutWrite)
+        {
+            // Not rolled back behind the other program's back: the pair is as it was.
+            juce::MemoryBlock fileAfter;
+            ASSERT_TRUE(file.loadFileAsData(fileAfter));
+            EXPECT_TRUE(fileAfter == fileBefore);
+            EXPECT_TRUE(juce::File(file.getFullPathName() + "-journal").existsAsFile());
+        }
         if (fifo != nullptr)
             EXPECT_FALSE(fifo->openedForReading);
 
         EXPECT_EQ(program.openShowPath(), played.getFullPathName());
         EXPECT_EQ(mainWindow->getName(), title);
         EXPECT_TRUE(program.dmx.waitForChannel(1, 204)) << "the wire lost the show's level";
+    }
+}
+
+// Another program takes the show handed over while "Close current OMBRA show?" stands:
+// after the Yes the lock is found before anything is closed, so the show plays on, its
+// title and the wire's level with it, and the box says why. The real program.
+TEST(SecondLaunch, ALockTakenWhileTheCloseQuestionStandsKeepsTheShowPlaying)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    ProgramScenario program;
+    const auto played = program.makeShow("Played.omb");
+    const auto handed = program.makeShow("Handed.omb");
+    const ProgrammerContentsDropped dropContents;
+    juce::String title;
+    ASSERT_NO_FATAL_FAILURE(startPlayingAt80(program, played, title));
+
+    std::unique_ptr<LockingProcess> other;
+    program.step(
+        [&]
+        {
+            if (ProgramScenario::modalComponent() == nullptr)
+                return false;
+            other = std::make_unique<LockingProcess>(handed, LockingProcess::Kind::immediate);
+            return true;
+        });
+    program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(program.secondLaunch(handed));
+    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->locked);
+    juce::StringArray titles;
+    for (const auto& box : program.boxes())
+        titles.add(box.title);
+    EXPECT_EQ(titles, juce::StringArray({"Close current OMBRA show?", "Show in use"}));
+    EXPECT_TRUE(program.boxes().back().text.endsWith(
+        handed.getFullPathName() + "\n\nThe show file is in use by another program (sqlite3, process " +
+        juce::String(other->pid) +
+        "), so it can't be opened. Try again once that program has let go of the show."))
+        << program.boxes().back().text;
+    EXPECT_EQ(program.openShowPath(), played.getFullPathName());
+    EXPECT_EQ(mainWindow->getName(), title);
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 204)) << "the wire lost the show's level";
+}
+
+// The player handed a show that another program holds a lock on: a show whose cut-off
+// write a reader holds back (its rollback would wait on the reader), or a current one
+// that a writer holds. Refused before anything is closed: the player plays on with its
+// show and its output, and does not end for want of one.
+TEST(SecondLaunch, APlayerHandedAShowInUseKeepsItsOwn)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    ProgramScenario program;
+    const auto played = program.makeShow("Played.omb");
+    program.startPlayerOn(played);
+    ASSERT_EQ(program.openShowPath(), played.getFullPathName());
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+
+    const struct
+    {
+        const char* what;
+        void (*make)(ProgramScenario&, const juce::File&);
+        LockingProcess::Kind kind;
+        bool cutWrite;
+    } cases[] = {
+        {"a cut-off write held back by a reader", makeShowWithCutWrite, LockingProcess::Kind::reader, true},
+        {"a current show a writer holds", makeCurrentShow, LockingProcess::Kind::immediate, false},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = program.home.root.getChildFile("Held" + juce::String(++n) + ".omb");
+        c.make(program, file);
+        const auto other = heldByAnother(file, c.kind, c.cutWrite);
+        ASSERT_NE(other, nullptr);
+
+        const auto before = program.boxes().size();
+        program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(program.secondLaunch(file));
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        juce::StringArray titles;
+        for (size_t i = before; i < program.boxes().size(); ++i)
+            titles.add(program.boxes()[i].title);
+        EXPECT_EQ(titles, juce::StringArray({"Show in use"}));
+        EXPECT_EQ(program.openShowPath(), played.getFullPathName());
+        EXPECT_FALSE(juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the player's output stopped";
+        EXPECT_EQ(juce::File(file.getFullPathName() + "-journal").existsAsFile(), c.cutWrite);
     }
 }

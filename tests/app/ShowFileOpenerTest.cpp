@@ -2,7 +2,10 @@
 #include "ShowFileTestSupport.h"
 #include "app/RecentShows.h"
 #include "app/ShowSession.h"
+#include "base/AppPaths.h"
+#include "base/PathAlias.h"
 #include "base/TermMsg.h"
+#include "base/Utf8Text.h"
 #include "database/PatchedFixtureModel.h"
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
@@ -12,9 +15,16 @@
 #include "support/DamagedShow.h"
 #include "support/FakeSessionOwner.h"
 #include "support/FifoWatch.h"
+#include "support/LockingProcess.h"
+#include "support/RecordLockHolder.h"
+#include "support/RequiredTool.h"
 #include "support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -486,6 +496,272 @@ TEST_F(ShowFileOpenerTest, AShowWithACutWriteIsCheckedWithoutWritingToIt)
     EXPECT_EQ(host.closes, 0);
 }
 
+namespace
+{
+// What a cancelled open must leave as it found it: the bytes and the time of the last
+// change of a file, or that it is missing.
+struct FileState
+{
+    bool exists = false;
+    juce::MemoryBlock bytes;
+    timespec modified{};
+
+    static FileState of(const juce::File& f)
+    {
+        FileState s;
+        struct stat info
+        {
+        };
+        s.exists = ::stat(f.getFullPathName().toRawUTF8(), &info) == 0;
+        if (s.exists)
+        {
+            s.modified = info.st_mtim;
+            f.loadFileAsData(s.bytes);
+        }
+        return s;
+    }
+    bool operator==(const FileState& o) const
+    {
+        return exists == o.exists && bytes == o.bytes && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::vector<FileState> showFilesState(const juce::File& show)
+{
+    std::vector<FileState> states;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        states.push_back(FileState::of(juce::File(show.getFullPathName() + suffix)));
+    return states;
+}
+
+// SQLite's lock bytes: the pending byte at 1 GiB, the reserved byte after it, then the
+// 510 bytes readers share.
+constexpr off_t pendingByte = 1073741824;
+constexpr off_t firstSharedByte = pendingByte + 2;
+constexpr off_t sharedBytes = 510;
+
+juce::String inUseText(const juce::File& show, const juce::String& holder, const char* consequence)
+{
+    return show.getFullPathName() + "\n\nThe show file is in use by another program" +
+           (holder.isEmpty() ? juce::String() : " (" + holder + ")") + ", so it can't be " + consequence +
+           ". Try again once that program has let go of the show.";
+}
+} // namespace
+
+// Another program's lock is found whoever holds it: a lock of an open file description
+// names no process, and still keeps the show from being opened, a cut-off write from
+// being rolled back behind its back. Locks SQLite never takes (flock's, bytes outside
+// its lock bytes) hold nothing back.
+TEST_F(ShowFileOpenerTest, AnotherProgramsLockIsFoundWhateverKindItIs)
+{
+    using Kind = RecordLockHolder::Kind;
+    const struct
+    {
+        const char* what;
+        bool cutWrite;
+        Kind kind;
+        off_t start, length;
+        bool refused;
+    } cases[] = {
+        {"a cut-off write, a description's read lock on the shared bytes", true, Kind::descriptionRead,
+         firstSharedByte, sharedBytes, true},
+        {"a cut-off write, a description's write lock on the pending byte", true, Kind::descriptionWrite,
+         pendingByte, 1, true},
+        {"a current show, a description's read lock on one shared byte", false, Kind::descriptionRead,
+         firstSharedByte + 100, 1, true},
+        {"a current show, a description's write lock on the whole file", false, Kind::descriptionWrite, 0, 0,
+         true},
+        {"a cut-off write, flock on the whole file", true, Kind::wholeFile, 0, 0, false},
+        {"a current show, flock on the whole file", false, Kind::wholeFile, 0, 0, false},
+        {"a cut-off write, a description's lock below SQLite's bytes", true, Kind::descriptionWrite, 0,
+         pendingByte, false},
+    };
+    const auto original = file("original.omb");
+    makeShowOfVersion(original, "11");
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto show = file(("held" + juce::String(++n) + ".omb").toRawUTF8());
+        if (c.cutWrite)
+            copyWithCutWrite(original, show, "UPDATE Things SET Value='99' WHERE Name='SchemaVersion'");
+        else
+            ASSERT_TRUE(original.copyFileTo(show));
+        RecordLockHolder other(show, c.kind, c.start, c.length);
+        ASSERT_TRUE(other.locked);
+        const auto before = showFilesState(show);
+
+        ScriptedPrompts prompts(0); // "Yes" to closing the playing show
+        FakeShowHost host(folder.getFile());
+        host.playing = true;
+        EXPECT_EQ(ShowFileOpener::open(show, host), !c.refused);
+        const auto boxes = prompts.requests();
+        if (c.refused)
+        {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Show in use");
+            EXPECT_EQ(boxes[0].text, inUseText(show, {}, "opened"));
+            EXPECT_EQ(host.closes, 0);
+            EXPECT_TRUE(showFilesState(show) == before);
+        }
+        else
+        {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Close current OMBRA show?");
+            EXPECT_EQ(host.opened, juce::StringArray(show.getFullPathName()));
+            // The cut-off write was rolled back: the version it had put in is gone.
+            EXPECT_FALSE(juce::File(show.getFullPathName() + "-journal").exists());
+            EXPECT_EQ(queryColumn(show, "SELECT Value FROM Things WHERE Name='SchemaVersion'"),
+                      juce::StringArray("11"));
+        }
+    }
+}
+
+// A WAL show with its log and shared memory beside it, as a program that still has it
+// open or one that ended without folding the log in leaves it: looking at it writes to
+// none of the three, so an open that is cancelled, or refused, leaves them as they were.
+// What the log holds is what is looked at.
+TEST_F(ShowFileOpenerTest, AnOpenThatStopsLeavesAWalShowAsItWas)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    const struct
+    {
+        const char* what;
+        const char* logged; // the change the log holds
+        bool writerHolds;
+        juce::StringArray titles;
+    } cases[] = {
+        {"left by a program that ended, No to closing",
+         "INSERT INTO Looks (Name) VALUES ('logged')",
+         false,
+         {"Close current OMBRA show?"}},
+        {"its log holds a newer version",
+         "UPDATE Things SET Value='12' WHERE Name='SchemaVersion'",
+         false,
+         {"Incompatible show file"}},
+        {"a writer holds it", "INSERT INTO Looks (Name) VALUES ('logged')", true, {"Show in use"}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto show = file(("wal" + juce::String(++n) + ".omb").toRawUTF8());
+        makeShowOfVersion(show, "11");
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(show.getFullPathName().toRawUTF8(), &db), SQLITE_OK);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.logged, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        ASSERT_TRUE(juce::File(show.getFullPathName() + "-wal").getSize() > 0);
+        std::unique_ptr<LockingProcess> writer;
+        if (c.writerHolds)
+        {
+            writer = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
+            ASSERT_TRUE(writer->locked);
+        }
+        const auto before = showFilesState(show);
+        ASSERT_TRUE(before[3].exists);
+
+        ScriptedPrompts prompts(1); // "No" to closing the playing show
+        FakeShowHost host(folder.getFile());
+        host.playing = true;
+        EXPECT_FALSE(ShowFileOpener::open(show, host));
+        juce::StringArray titles;
+        for (const auto& box : prompts.requests())
+            titles.add(box.title);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(host.closes, 0);
+        const auto after = showFilesState(show);
+        EXPECT_TRUE(after[0] == before[0]) << "the show";
+        EXPECT_TRUE(after[2] == before[2]) << "its log";
+        EXPECT_TRUE(after[3] == before[3]) << "its shared memory";
+    }
+}
+
+namespace
+{
+// Answers as ScriptedPrompts does; while "Close current OMBRA show?" stands, another
+// program takes the show.
+class LockedDuringTheQuestion : public ScriptedPrompts
+{
+public:
+    LockedDuringTheQuestion(const juce::File& show, LockingProcess::Kind kind) : show(show), kind(kind) {}
+
+    int showPrompt(const PromptRequest& r) override
+    {
+        if (r.title == "Close current OMBRA show?")
+            other = std::make_unique<LockingProcess>(show, kind);
+        return ScriptedPrompts::showPrompt(r);
+    }
+
+    const juce::File show;
+    const LockingProcess::Kind kind;
+    std::unique_ptr<LockingProcess> other;
+};
+} // namespace
+
+// A lock another program takes while "Close current OMBRA show?" stands is found after
+// the Yes, before the playing show is closed: the show plays on and the box says why.
+TEST_F(ShowFileOpenerTest, ALockTakenWhileTheQuestionStandsKeepsThePlayingShow)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    const struct
+    {
+        const char* what;
+        const char* version;
+        LockingProcess::Kind kind;
+        juce::StringArray titles;
+    } cases[] = {
+        {"a writer", "11", LockingProcess::Kind::immediate, {"Close current OMBRA show?", "Show in use"}},
+        {"a committer", "11", LockingProcess::Kind::exclusive, {"Close current OMBRA show?", "Show in use"}},
+        {"a reader", "11", LockingProcess::Kind::reader, {"Close current OMBRA show?", "Show in use"}},
+        {"a writer of an old show, upgrade chosen",
+         "10",
+         LockingProcess::Kind::immediate,
+         {"Upgrade show", "Close current OMBRA show?", "Show in use"}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto show = file(("taken" + juce::String(++n) + ".omb").toRawUTF8());
+        if (juce::String(c.version) == "10")
+        {
+            // A version-10 show: the columns version 11 added are not there yet.
+            makeShowOfVersion(show, "10");
+            execOn(show, "ALTER TABLE ShowControls DROP COLUMN Momentary;"
+                         "ALTER TABLE ShowControls DROP COLUMN Override;");
+        }
+        else
+            makeShowOfVersion(show, c.version);
+        const auto before = showFilesState(show);
+
+        LockedDuringTheQuestion prompts(show, c.kind); // "Yes" to every question
+        FakeShowHost host(folder.getFile());
+        host.playing = true;
+        EXPECT_FALSE(ShowFileOpener::open(show, host));
+        ASSERT_NE(prompts.other, nullptr);
+        ASSERT_TRUE(prompts.other->locked);
+        juce::StringArray titles;
+        for (const auto& box : prompts.requests())
+            titles.add(box.title);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(prompts.requests().back().text,
+                  inUseText(show, "sqlite3, process " + juce::String(prompts.other->pid),
+                            titles.contains("Upgrade show") ? "upgraded" : "opened"));
+        EXPECT_EQ(host.closes, 0);
+        EXPECT_EQ(host.title, "previous");
+        EXPECT_TRUE(host.opened.isEmpty());
+        EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
+        prompts.other.reset();
+        EXPECT_TRUE(showFilesState(show)[0] == before[0]);
+    }
+}
+
 TEST_F(ShowFileOpenerTest, BackupNeverReplacesAnExistingOne)
 {
     const auto show = file("Show.omb");
@@ -559,6 +835,72 @@ TEST(RecentShows, OnlyTheFirstTenLinesAreRead)
         opened.removeRange(RecentShows::maxEntries, opened.size());
         EXPECT_EQ(RecentShows::withShowAtFront(c.stored, "/shows/new.omb"), opened.joinIntoString("\n"));
     }
+}
+
+// A folder may be named with a line break, and the list is one path a line: such a
+// path comes back whole, and takes one line.
+TEST(RecentShows, APathWithALineBreakComesBackWhole)
+{
+    const juce::StringArray paths{"/shows/line\nbreak/A.omb", "/shows/100%0A/B.omb", "/shows/a\n%0A%/C.omb",
+                                  "/shows/return\r/D.omb", "/shows/E.omb"};
+    juce::String stored;
+    for (int i = paths.size(); --i >= 0;)
+        stored = RecentShows::withShowAtFront(stored, paths[i]);
+    EXPECT_EQ(RecentShows::parse(stored), paths);
+    EXPECT_EQ(juce::StringArray::fromTokens(stored, "\n", "").size(), paths.size());
+    EXPECT_EQ(RecentShows::fileForMenuItem(stored, 100), juce::File(paths[0]));
+    // Opened again, it moves to the front and is not listed twice.
+    EXPECT_EQ(RecentShows::parse(RecentShows::withShowAtFront(stored, paths[2]))[0], paths[2]);
+    EXPECT_EQ(RecentShows::parse(RecentShows::withShowAtFront(stored, paths[2])).size(), paths.size());
+}
+
+// A show in a folder named with a byte that is not UTF-8 is open through a link of the
+// runtime folder. The list and "lastShow" keep the show's own path, its bytes escaped,
+// and open it again after the runtime folder was cleared.
+TEST(RecentShows, AShowOpenedThroughALinkIsStoredByItsOwnPath)
+{
+    TempFolder temp;
+    const auto root = temp.getFile().getFullPathName().toStdString();
+    const std::string folder = root + "/d\xff";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    {
+        const int fd = ::open((folder + "/show.omb").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "a show", 6), 6);
+        ::close(fd);
+    }
+    const auto alias = textFromUtf8(PathAlias::textFor(folder + "/show.omb", AppPaths::runtimeFolder()));
+    ASSERT_EQ(juce::File(alias).loadFileAsString(), "a show");
+
+    const auto line = juce::String("file://") + textFromUtf8(root) + "/d%FF/show.omb";
+    EXPECT_EQ(RecentShows::storedForm(alias), line);
+    const auto stored = RecentShows::withShowAtFront("/shows/Club.omb", alias);
+    EXPECT_EQ(stored, line + "\n/shows/Club.omb");
+
+    // The runtime folder is cleared: the link is gone.
+    ASSERT_EQ(::unlink(juce::File(alias).getParentDirectory().getFullPathName().toRawUTF8()), 0);
+    ASSERT_FALSE(juce::File(alias).exists());
+    EXPECT_EQ(juce::File(RecentShows::pathOf(line)).loadFileAsString(), "a show");
+    EXPECT_EQ(RecentShows::fileForMenuItem(stored, 100).loadFileAsString(), "a show");
+    EXPECT_EQ(RecentShows::parse(RecentShows::withShowAtFront(stored, alias)).size(), 2);
+    juce::PopupMenu menu;
+    RecentShows::addToMenu(menu, stored);
+    juce::PopupMenu::MenuItemIterator item(menu);
+    ASSERT_TRUE(item.next());
+    EXPECT_EQ(item.getItem().text,
+              textFromUtf8(root) + "/d" + juce::String::charToString(0xfffd) + "/show.omb");
+
+    // Stored forms of text, and what a hand-edited line may hold.
+    EXPECT_EQ(RecentShows::storedForm("/shows/Club.omb"), "/shows/Club.omb");
+    EXPECT_EQ(RecentShows::pathOf("/shows/Club.omb"), "/shows/Club.omb");
+    EXPECT_EQ(RecentShows::storedForm("/shows/100%/A.omb"), "/shows/100%/A.omb");
+    EXPECT_EQ(RecentShows::pathOf("file:///shows/%C3%A9t%C3%A9/A.omb"),
+              "/shows/" + juce::String::charToString(0xe9) + "t" + juce::String::charToString(0xe9) +
+                  "/A.omb");
+    EXPECT_EQ(RecentShows::pathOf("file:///shows/100%/%2/A.omb"), "/shows/100%/%2/A.omb");
+
+    ::unlink((folder + "/show.omb").c_str());
+    ::rmdir(folder.c_str());
 }
 
 TEST(RecentShows, MenuLeavesOutMissingFilesButKeepsIds)

@@ -431,3 +431,49 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         EXPECT_FALSE(juce::File(opened.getFullPathName() + ".backup").exists());
     }
 }
+
+// A file system that keeps no count of inodes (tmpfs mounted with nr_inodes=0, as FAT
+// and btrfs report) or of blocks (size=0) says 0 of 0: nothing is known to be short,
+// and an old show on it is upgraded in place, its backup beside it.
+TEST_F(ShowUpgradeTest, AnOldShowIsUpgradedWhereTheFileSystemCountsNoRoom)
+{
+    const struct
+    {
+        const char* what;
+        const char* options;
+    } cases[] = {
+        {"no inode count", "size=20m,nr_inodes=0"},
+        {"no block count", "size=0,nr_inodes=100"},
+        {"neither", "size=0,nr_inodes=0"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto shows = file("uncounted" + juce::String(++n));
+        SmallFileSystem small(shows, c.options);
+        if (!small.works())
+        {
+            std::cout << "[ SKIPPED ] " << c.what << ": no file system can be mounted here\n";
+            continue;
+        }
+        const auto show = shows.getChildFile("Old.omb");
+        makeShow(show, 10);
+        juce::MemoryBlock before;
+        ASSERT_TRUE(show.loadFileAsData(before));
+
+        ScriptedPrompts prompts(0); // "Upgrade Show"
+        FakeShowHost host(folder.getFile());
+        EXPECT_TRUE(ShowFileOpener::open(show, host));
+        juce::StringArray boxes;
+        for (const auto& box : prompts.requests())
+            boxes.add(box.title + (box.title == "Upgrade show" ? juce::String() : ": " + box.text));
+        EXPECT_EQ(boxes, juce::StringArray("Upgrade show"));
+        EXPECT_EQ(host.opened, juce::StringArray(show.getFullPathName()));
+        juce::MemoryBlock saved;
+        ASSERT_TRUE(juce::File(show.getFullPathName() + ".backup").loadFileAsData(saved));
+        EXPECT_TRUE(saved == before);
+        EXPECT_EQ(queryColumn(show, "SELECT Value FROM Things WHERE Name='SchemaVersion'"),
+                  juce::StringArray("11"));
+    }
+}

@@ -89,22 +89,49 @@ TEST_F(CommandExecutionTest, LevelsGoIntoTheProgrammersLayerAndAreRecordedOnce)
     EXPECT_TRUE(context.programmerOpen);
 }
 
-TEST_F(CommandExecutionTest, LevelsAreRefusedWithoutASelectionOrOutOfRange)
+// A refused level says why and leaves everything as it was: the programmer, closed
+// before, is not opened for it.
+TEST_F(CommandExecutionTest, LevelsAreRefusedWithoutASelectionOrOutOfRangeBeforeTheProgrammerOpens)
 {
-    context.browserOpen = true;
     context.fixtures = {fixture(1)};
-    EXPECT_FALSE(run("1 @ 50")); // the Device Browser has nothing selected
-    EXPECT_TRUE(takePendingConsoleText().contains("Error: no devices selected"));
-
-    context.browserSelection = {1};
-    EXPECT_FALSE(run("1 @ 101"));
-    EXPECT_FALSE(run("1 @ 256d"));
-    EXPECT_EQ(layerValue(0), 0);
-    EXPECT_TRUE(context.recorded.empty());
+    const struct
+    {
+        const char* line;
+        bool browserOpen;
+        std::vector<unsigned> selection;
+        const char* message;
+    } cases[] = {
+        {"1 @ 50", false, {1}, "Error: no devices selected: the Device Browser is closed"},
+        {"1 @ 50", true, {}, "Error: no devices selected"},
+        {"1 @ 101", true, {1}, "Error: percentage level must be between 0% and 100%"},
+        {"1 @ 256d", true, {1}, "Error: absolute level must be between 0 and 255"},
+        {"1 @ +101", true, {1}, "Error: percentage level must be between 0% and 100%"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        context.programmerOpen = false;
+        context.browserOpen = c.browserOpen;
+        context.browserSelection = c.selection;
+        takePendingConsoleText();
+        EXPECT_FALSE(run(c.line));
+        // The engine's thread may log a line of its own meanwhile.
+        juce::StringArray errors;
+        for (const auto& line : juce::StringArray::fromLines(takePendingConsoleText()))
+            if (line.startsWith("Error:"))
+                errors.add(line);
+        EXPECT_EQ(errors.joinIntoString("\n"), c.message);
+        EXPECT_FALSE(context.programmerOpen);
+        EXPECT_EQ(layerValue(0), 0);
+        EXPECT_TRUE(context.recorded.empty());
+    }
 
     // An empty programmer is not an error.
+    context.browserOpen = true;
+    context.browserSelection = {1};
     context.fixtures.clear();
     EXPECT_TRUE(run("1 @ 50"));
+    EXPECT_TRUE(context.programmerOpen);
 }
 
 TEST_F(CommandExecutionTest, RecordAndAddGoToTheOpenWindowAndFallThroughWhenItIsClosed)
@@ -263,6 +290,8 @@ TEST_F(CommandExecutionTest, EveryLineThatRunsNothingSaysWhy)
         {"", true, true, false, true, {}, {}},
         {"1/2 + 4", true, true, false, true, {}, {}},
         {"g 2", true, true, false, true, {}, {}},
+        {"g 2 +", true, true, false, true, {}, {}},
+        {"g 2 -", true, true, false, true, {}, {}},
         // A selection still being typed: its next device is still to come.
         {"1 +", true, true, false, true, {}, {}},
         {"1/20 +", true, true, false, true, {}, {}},
@@ -336,6 +365,11 @@ TEST_F(CommandExecutionTest, ParseMessagesAreLoggedOnceWhenTheLineIsCarriedOut)
         {"g \"Back\"", false, "Error: group name Back not recognised.\n"},
         // The grammar refuses what follows: that is said too.
         {"g 9 fx", false, "Error: group number 9 not recognised.\nError: command 'g 9 fx' not recognised\n"},
+        // The group's statement does not go on with whatever is selected: one line.
+        {"group 9 on", false, "Error: group number 9 not recognised.\n"},
+        {"g \"Back\" @ 50", false, "Error: group name Back not recognised.\n"},
+        {"g 9 hl", false, "Error: group number 9 not recognised.\n"},
+        {"g 9 +", false, "Error: group number 9 not recognised.\n"},
     };
     // The engine's thread may log a line of its own meanwhile.
     const auto errors = []

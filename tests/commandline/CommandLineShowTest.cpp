@@ -481,6 +481,61 @@ TEST_F(CommandLineShowTest, PastedTextArrivesWhole)
     EXPECT_EQ(output(3), 127);
 }
 
+// The line takes CmdText::maxLineLength characters. A paste, a typed key or remote
+// typing that would make it longer is refused whole with a console line, and the line
+// stays as it was; characters the line drops do not count.
+TEST_F(CommandLineShowTest, TextBeyondTheLongestLineIsRefusedWithALine)
+{
+    const int most = CmdText::maxLineLength;
+    const auto ones = [](int length) { return juce::String::repeatedString("1", length); };
+    const juce::String refusal = "Error: the command line takes at most " + juce::String(most) +
+                                 " characters; the text was not inserted";
+    struct Case
+    {
+        const char* name;
+        juce::String before;
+        bool selectAll;
+        std::function<void(CliPanel&)> insert;
+        bool lands;
+        juce::String after;
+    };
+    const auto paste = [](juce::String text)
+    { return [text](CliPanel& p) { p.cmdText.insertTextAtCaret(text); }; };
+    const auto typeKey = [](juce::juce_wchar c)
+    { return [c](CliPanel& p) { p.cmdText.keyPressed(juce::KeyPress(c, {}, c)); }; };
+    const Case cases[] = {
+        {"paste of the longest line", "", false, paste(ones(most)), true, ones(most)},
+        {"paste one longer", "", false, paste(ones(most + 1)), false, ""},
+        {"paste a megabyte", "", false, paste(ones(1 << 20)), false, ""},
+        {"paste to the end", "1 + ", false, paste(ones(most - 4)), true, "1 + " + ones(most - 4)},
+        {"paste one past the end", "1 + ", false, paste(ones(most - 3)), false, "1 + "},
+        {"paste over the whole line", "1 + ", true, paste(ones(most)), true, ones(most)},
+        {"dropped characters do not count", "", false,
+         paste(juce::String::repeatedString("%", 1 << 20) + "1/4"), true, "1/4"},
+        {"a key on the full line", ones(most), false, typeKey('1'), false, ones(most)},
+        {"a key over the selected full line", ones(most), true, typeKey('2'), true, "2"},
+        {"remote typing past the end", ones(most - 1), false, [](CliPanel& p) { p.typeText("12"); }, false,
+         ones(most - 1)},
+        {"remote typing to the end", ones(most - 2), false, [](CliPanel& p) { p.typeText("12"); }, true,
+         ones(most - 2) + "12"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        panel->cmdText.clear();
+        if (c.before.isNotEmpty())
+            panel->cmdText.insertTextAtCaret(c.before);
+        ASSERT_EQ(panel->cmdText.getText(), c.before);
+        if (c.selectAll)
+            panel->cmdText.keyPressed(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+        const auto logBefore = logText();
+        c.insert(*panel);
+        EXPECT_EQ(panel->cmdText.getText(), c.after);
+        const auto logged = logText().substring(logBefore.length());
+        EXPECT_EQ(logged.contains(refusal), !c.lands) << logged.substring(0, 200);
+    }
+}
+
 TEST_F(CommandLineShowTest, HistoryWalksBackAndForthAndStopsAtItsEnds)
 {
     enter("1");

@@ -64,7 +64,7 @@ TEST_F(CommandStateTest, DeviceListsAddAndRemoveLeftToRightAndSelectLive)
     EXPECT_EQ(state.commandType, CmdLevel);
 
     state.parseLine("1 + 1 on");
-    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1}));
     state.parseLine("5/1 on");
     EXPECT_TRUE(state.deviceNumbers.empty());
     state.parseLine("1 - 7 on");
@@ -91,7 +91,9 @@ TEST_F(CommandStateTest, ALineOfManyRangesAsksTheShowForItsDevicesOnce)
                  all.insert(all.end(), more.begin(), more.end());
              return all;
          }()},
-        {"3/5 + 3/5 - 4/4 + 4/4 on", {3, 5, 3, 4, 5, 4}},
+        // Entries 3 4 5 3 4 5, the first 4 taken away, 4 again: 3 5 3 4 5 4, each
+        // device listed once where it first stands.
+        {"3/5 + 3/5 - 4/4 + 4/4 on", {3, 5, 4}},
         {"1/40 - 1/40 + 2/3 - 3/3 + 3/3", {2, 3}},
     };
     for (const auto& c : cases)
@@ -102,6 +104,51 @@ TEST_F(CommandStateTest, ALineOfManyRangesAsksTheShowForItsDevicesOnce)
         EXPECT_EQ(state.deviceNumbers, c.selected) << c.line;
         ASSERT_FALSE(show.deviceSelections.empty()) << c.line;
         EXPECT_EQ(show.deviceSelections.back(), c.selected) << c.line;
+    }
+}
+
+// A device named again and again is listed once: a pasted line of ranges over the
+// whole show holds no more entries than the show has devices. Numbers typed alone,
+// before or after a range names them, count with the range's.
+TEST_F(CommandStateTest, EachDeviceIsListedOnceWhereItFirstStands)
+{
+    const auto repeated = [](const char* term, int times, const char* sign = " + ")
+    {
+        juce::StringArray terms;
+        for (int i = 0; i < times; ++i)
+            terms.add(term);
+        return terms.joinIntoString(sign);
+    };
+    const auto with = [](std::vector<uint32_t> first, const std::vector<uint32_t>& then)
+    {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
+    struct Case
+    {
+        juce::String line;
+        std::vector<uint32_t> listed;
+    };
+    const Case cases[] = {
+        {repeated("1/40", 2000) + " on", numbers(1, 40)},
+        {repeated("21/40", 500) + " + " + repeated("1/40", 500) + " on",
+         with(numbers(21, 40), numbers(1, 20))},
+        // Every entry of 1 to 40 taken away but the last range's.
+        {repeated("1/40", 300) + " - " + repeated("1/40", 299, " - ") + " - 1/10 on", numbers(11, 40)},
+        {"7 + 1/10 on", with({7}, with(numbers(1, 6), numbers(8, 10)))},
+        {"12 + 1/15 - 12 on", numbers(1, 15)}, // the first entry, typed alone, taken away
+        {"12 - 12 + 1/15 + 12 on", numbers(1, 15)},
+        {"1/15 - 12 + 12 on", with(numbers(1, 11), with(numbers(13, 15), {12}))},
+        {"99 + 1/3 + 99 - 99 + 2 on", {1, 2, 3, 99}}, // 99: a number no device carries
+        {"99 - 99 - 99 + 99 on", {99}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line.substring(0, 60));
+        state.parseLine(c.line);
+        EXPECT_EQ(state.deviceNumbers, c.listed);
+        ASSERT_FALSE(show.deviceSelections.empty());
+        EXPECT_EQ(show.deviceSelections.back(), c.listed);
     }
 }
 
@@ -122,7 +169,7 @@ TEST_F(CommandStateTest, HugeDeviceRangesStopAtTheDevicesInUse)
     EXPECT_TRUE(state.parseLine("1/2147483647 on"));
     EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 2, 3, 4096, 100000}));
     EXPECT_TRUE(state.parseLine("-2147483648/2147483647 - 3/2147483647 + 0/2 hl"));
-    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 2, 1, 2}));
+    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 2}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -209,6 +210,25 @@ inline juce::MemoryBlock encoded(juce::AudioFormat&& format, double seconds, int
     return bytes;
 }
 
+// A FLAC file's header (STREAMINFO, its first metadata block, from byte 8) with the
+// field at `bit` (counted from the block's first bit, `width` bits, big-endian) set
+// to `value`; the frames are left as they are.
+inline juce::MemoryBlock withStreamInfo(const juce::MemoryBlock& flac, int bit, int width, juce::uint64 value)
+{
+    juce::MemoryBlock copy(flac);
+    auto* bytes = static_cast<unsigned char*>(copy.getData()) + 8;
+    for (int i = 0; i < width; ++i)
+    {
+        const int at = bit + i;
+        const auto mask = (unsigned char)(0x80 >> (at % 8));
+        if (((value >> (width - 1 - i)) & 1) != 0)
+            bytes[at / 8] |= mask;
+        else
+            bytes[at / 8] &= (unsigned char)~mask;
+    }
+    return copy;
+}
+
 // A FLAC file with `blocks` (metadata blocks of a type and a body each) after those
 // it has.
 inline juce::MemoryBlock withFlacBlocks(const juce::MemoryBlock& flac,
@@ -237,6 +257,147 @@ inline juce::MemoryBlock withFlacBlocks(const juce::MemoryBlock& flac,
     }
     out.write(bytes + end, flac.getSize() - end);
     return out.getMemoryBlock();
+}
+
+// The frames of a FLAC file: what follows its last metadata block.
+inline juce::MemoryBlock flacFrames(const juce::MemoryBlock& flac)
+{
+    auto* bytes = static_cast<const unsigned char*>(flac.getData());
+    size_t at = 4;
+    for (bool last = false; !last && at + 4 <= flac.getSize();)
+    {
+        last = (bytes[at] & 0x80) != 0;
+        at += 4 + (size_t)((bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
+    }
+    return at < flac.getSize() ? juce::MemoryBlock(bytes + at, flac.getSize() - at) : juce::MemoryBlock();
+}
+
+// The sample `i` of channel `c` in the files `flacOfFrames` writes.
+inline int flacSample(int c, juce::int64 i)
+{
+    return (int)((i * 37 + c * 5000) % 20000) - 10000;
+}
+
+// A 44.1 kHz FLAC of 16-bit samples made by hand: a STREAMINFO block declaring
+// `declaredTotal` samples (-1: the frames' sum) and frames of the given sizes, each
+// channel stored verbatim (`flacSample`). Frames of `variable` sizes carry their
+// first sample's number, others their own number (then every frame but the last
+// must be of the first one's size). `lastStart`, when set, is the number the last of
+// variable frames carries.
+inline juce::MemoryBlock flacOfFrames(std::initializer_list<int> sizes, int channels = 2,
+                                      juce::int64 declaredTotal = -1, bool variable = true,
+                                      juce::int64 lastStart = -1)
+{
+    const auto crc8 = [](const std::vector<juce::uint8>& b)
+    {
+        unsigned crc = 0;
+        for (const auto byte : b)
+        {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x80) != 0 ? ((crc << 1) ^ 0x07) & 0xff : (crc << 1) & 0xff;
+        }
+        return (juce::uint8)crc;
+    };
+    const auto crc16 = [](const std::vector<juce::uint8>& b)
+    {
+        unsigned crc = 0;
+        for (const auto byte : b)
+        {
+            crc ^= (unsigned)byte << 8;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x8000) != 0 ? ((crc << 1) ^ 0x8005) & 0xffff : (crc << 1) & 0xffff;
+        }
+        return crc;
+    };
+    juce::int64 total = 0;
+    int least = 65535, most = 0;
+    for (const int n : sizes)
+    {
+        total += n;
+        least = std::min(least, n);
+        most = std::max(most, n);
+    }
+    juce::MemoryOutputStream out;
+    out.write("fLaC", 4);
+    const juce::uint8 block[] = {0x80, 0, 0, 34};
+    out.write(block, 4);
+    std::vector<juce::uint8> info(34, 0);
+    const auto put = [&info](int bit, int width, juce::uint64 value)
+    {
+        for (int i = 0; i < width; ++i)
+            if (((value >> (width - 1 - i)) & 1) != 0)
+                info[(size_t)((bit + i) / 8)] |= (juce::uint8)(0x80 >> ((bit + i) % 8));
+    };
+    // Frames of one size: the header gives that size as both least and most.
+    put(0, 16, (juce::uint64)(variable ? std::max(16, least) : *sizes.begin()));
+    put(16, 16, (juce::uint64)(variable ? most : *sizes.begin()));
+    put(80, 20, 44100);
+    put(100, 3, (juce::uint64)(channels - 1));
+    put(103, 5, 15);
+    put(108, 36, (juce::uint64)(declaredTotal < 0 ? total : declaredTotal));
+    out.write(info.data(), info.size());
+    juce::int64 first = 0;
+    juce::uint64 number = 0;
+    for (const int n : sizes)
+    {
+        std::vector<juce::uint8> frame = {0xff, (juce::uint8)(variable ? 0xf9 : 0xf8), 0x79,
+                                          (juce::uint8)(((channels - 1) << 4) | (4 << 1))};
+        // The number, UTF-8 coded: 7, 11, 16, 21, 26, 31 or 36 bits in 1 to 7 bytes.
+        const bool last = first + n == total;
+        const auto coded = variable ? (juce::uint64)(last && lastStart >= 0 ? lastStart : first) : number;
+        if (coded < 0x80)
+            frame.push_back((juce::uint8)coded);
+        else
+        {
+            int more = 1;
+            while (more < 6 && coded >= (juce::uint64)1 << (6 * more + 6 - more))
+                ++more;
+            frame.push_back((juce::uint8)((0xff00 >> (more + 1)) | (coded >> (6 * more))));
+            for (int k = more - 1; k >= 0; --k)
+                frame.push_back((juce::uint8)(0x80 | ((coded >> (6 * k)) & 0x3f)));
+        }
+        frame.push_back((juce::uint8)((n - 1) >> 8));
+        frame.push_back((juce::uint8)(n - 1));
+        frame.push_back(crc8(frame));
+        for (int c = 0; c < channels; ++c)
+        {
+            frame.push_back(0x02); // verbatim
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v = (juce::uint16)flacSample(c, first + i);
+                frame.push_back((juce::uint8)(v >> 8));
+                frame.push_back((juce::uint8)v);
+            }
+        }
+        const auto sum = crc16(frame);
+        frame.push_back((juce::uint8)(sum >> 8));
+        frame.push_back((juce::uint8)sum);
+        out.write(frame.data(), frame.size());
+        first += n;
+        ++number;
+    }
+    return out.getMemoryBlock();
+}
+
+// Where each frame of `flacOfFrames(sizes, channels)` begins in the file.
+inline std::vector<size_t> flacFrameOffsets(const juce::MemoryBlock& flac)
+{
+    std::vector<size_t> offsets;
+    const auto* b = static_cast<const juce::uint8*>(flac.getData());
+    size_t at = 42;
+    while (at + 4 < flac.getSize())
+    {
+        offsets.push_back(at);
+        // Header, then per channel a subframe byte and 2 bytes a sample, then CRC-16.
+        size_t header = 4;
+        while ((b[at + header] & 0xc0) == 0x80 || header == 4)
+            ++header;
+        const int n = ((b[at + header] << 8) | b[at + header + 1]) + 1;
+        const int channels = (b[at + 3] >> 4) + 1;
+        at += header + 3 + (size_t)channels * (1 + 2 * (size_t)n) + 2;
+    }
+    return offsets;
 }
 
 // Ogg streams one after another, each a stream of its own (a serial number of its

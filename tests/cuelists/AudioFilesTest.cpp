@@ -1,6 +1,8 @@
 #include "cuelists/AudioFiles.h"
 
+#include "base/TermMsg.h"
 #include "cuelists/AudioFileBytes.h"
+#include "cuelists/OggStreamCheck.h"
 #include "support/FifoWatch.h"
 #include "support/TestSupport.h"
 
@@ -500,28 +502,6 @@ TEST(AudioFiles, CueMetadataReachesJuceOnlyUpToASmallCount)
     }
 }
 
-namespace
-{
-// A FLAC file's header (STREAMINFO, its first metadata block, from byte 8) with the
-// field at `bit` (counted from the block's first bit, `width` bits, big-endian) set
-// to `value`; the frames are left as they are.
-juce::MemoryBlock withStreamInfo(const juce::MemoryBlock& flac, int bit, int width, juce::uint64 value)
-{
-    juce::MemoryBlock copy(flac);
-    auto* bytes = static_cast<unsigned char*>(copy.getData()) + 8;
-    for (int i = 0; i < width; ++i)
-    {
-        const int at = bit + i;
-        const auto mask = (unsigned char)(0x80 >> (at % 8));
-        if (((value >> (width - 1 - i)) & 1) != 0)
-            bytes[at / 8] |= mask;
-        else
-            bytes[at / 8] &= (unsigned char)~mask;
-    }
-    return copy;
-}
-} // namespace
-
 // FLAC and Ogg Vorbis files written by JUCE's own writers open, with metadata blocks
 // of a few MB (libFLAC skips them in linear time, and JUCE's FLAC reader takes no
 // text from them). libvorbisfile opens a chain of Ogg streams by calling itself once
@@ -546,7 +526,9 @@ TEST(AudioFiles, FlacAndOggFilesOpenAndLongOggChainsAreRefused)
          withFlacBlocks(flac,
                         {{3, juce::MemoryBlock(18 * 200000, true)}, {1, juce::MemoryBlock(1 << 20, true)}}),
          44100},
-        {"FLAC whose header leaves the length unknown", withStreamInfo(flac, 108, 36, 0), 44100},
+        // Its length is found from its last frame.
+        {"FLAC whose header leaves the length unknown", AudioFileBytes::withStreamInfo(flac, 108, 36, 0),
+         44100},
         {"Ogg Vorbis", ogg, 44100},
         {"two chained Ogg streams", oggChain(tinyOgg, 2), 2 * 441},
         {"1,000 chained Ogg streams", oggChain(tinyOgg, 1000), -1},
@@ -563,9 +545,9 @@ TEST(AudioFiles, FlacAndOggFilesOpenAndLongOggChainsAreRefused)
 // JUCE's FLAC and Ogg readers take the channels, sample size and rate from a file's
 // header and copy that many channels out of whatever libFLAC or libvorbis decodes:
 // a header naming more channels than the frames carry had them read channel
-// pointers that were never set. A header that disagrees with the frames (or, in an
-// Ogg chain, with a later stream) is refused; the frames of 1 s of stereo written
-// by JUCE are 4,096 samples each, the last 3,140.
+// pointers that were never set. A FLAC header that disagrees with the first frame
+// (or an Ogg chain whose later stream disagrees with the first) is refused; the
+// frames of 1 s of stereo written by JUCE are 4,096 samples each, the last 3,140.
 TEST(AudioFiles, FlacAndOggHeadersMustAgreeWithTheirFrames)
 {
     const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
@@ -582,18 +564,16 @@ TEST(AudioFiles, FlacAndOggHeadersMustAgreeWithTheirFrames)
         juce::MemoryBlock bytes;
     };
     const Case cases[] = {
-        {"FLAC header of 1 channel", withStreamInfo(flac, 100, 3, 0)},
-        {"FLAC header of 3 channels", withStreamInfo(flac, 100, 3, 2)},
-        {"FLAC header of 6 channels", withStreamInfo(flac, 100, 3, 5)},
-        {"FLAC header of 8 channels", withStreamInfo(flac, 100, 3, 7)},
-        {"FLAC header of 8-bit samples", withStreamInfo(flac, 103, 5, 7)},
-        {"FLAC header of 24-bit samples", withStreamInfo(flac, 103, 5, 23)},
-        {"FLAC header of 48 kHz", withStreamInfo(flac, 80, 20, 48000)},
-        {"FLAC header of 22.05 kHz", withStreamInfo(flac, 80, 20, 22050)},
-        {"FLAC header of at most 1,024 samples a frame", withStreamInfo(flac, 16, 16, 1024)},
-        {"FLAC header of at least 8,192 samples a frame", withStreamInfo(flac, 0, 16, 8192)},
-        {"FLAC header of 2 s", withStreamInfo(flac, 108, 36, 88200)},
-        {"FLAC header of 0.5 s", withStreamInfo(flac, 108, 36, 22050)},
+        {"FLAC header of 1 channel", AudioFileBytes::withStreamInfo(flac, 100, 3, 0)},
+        {"FLAC header of 3 channels", AudioFileBytes::withStreamInfo(flac, 100, 3, 2)},
+        {"FLAC header of 6 channels", AudioFileBytes::withStreamInfo(flac, 100, 3, 5)},
+        {"FLAC header of 8 channels", AudioFileBytes::withStreamInfo(flac, 100, 3, 7)},
+        {"FLAC header of 8-bit samples", AudioFileBytes::withStreamInfo(flac, 103, 5, 7)},
+        {"FLAC header of 24-bit samples", AudioFileBytes::withStreamInfo(flac, 103, 5, 23)},
+        {"FLAC header of 48 kHz", AudioFileBytes::withStreamInfo(flac, 80, 20, 48000)},
+        {"FLAC header of 22.05 kHz", AudioFileBytes::withStreamInfo(flac, 80, 20, 22050)},
+        {"FLAC header of at most 1,024 samples a frame", AudioFileBytes::withStreamInfo(flac, 16, 16, 1024)},
+        {"FLAC header of at least 8,192 samples a frame", AudioFileBytes::withStreamInfo(flac, 0, 16, 8192)},
         {"Ogg chain of stereo, then mono", AudioFileBytes::oggChain({stereo, mono})},
         {"Ogg chain of 44.1 kHz, then 48 kHz", AudioFileBytes::oggChain({stereo, at48k})},
         {"Ogg chain of stereo, stereo, then mono", AudioFileBytes::oggChain({stereo, stereo, mono})},
@@ -606,6 +586,517 @@ TEST(AudioFiles, FlacAndOggHeadersMustAgreeWithTheirFrames)
         juce::TemporaryFile temp(juce::String(c.name).startsWith("FLAC") ? ".flac" : ".ogg");
         ASSERT_TRUE(temp.getFile().replaceWithData(c.bytes.getData(), c.bytes.getSize()));
         EXPECT_FALSE(AudioFiles::read(temp.getFile())) << c.name;
+    }
+}
+
+namespace
+{
+// The samples a reader gives for the whole of its length, read as the player
+// reads: blocks of 1,000 in order.
+juce::AudioBuffer<float> readInOrder(juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> all((int)reader.numChannels, (int)reader.lengthInSamples);
+    for (int at = 0; at < all.getNumSamples(); at += 1000)
+        reader.read(&all, at, juce::jmin(1000, all.getNumSamples() - at), at, true, true);
+    return all;
+}
+
+// The first sample from which `samples` differ from `expected` (their length when
+// none does), and whether every sample from there on is silent.
+std::pair<int, bool> agreeUntil(const juce::AudioBuffer<float>& samples,
+                                const juce::AudioBuffer<float>& expected)
+{
+    int from = samples.getNumSamples();
+    for (int c = 0; c < samples.getNumChannels(); ++c)
+        for (int i = 0; i < juce::jmin(from, expected.getNumSamples()); ++i)
+            if (samples.getSample(c, i) != expected.getSample(c, i))
+                from = i;
+    if (from > expected.getNumSamples())
+        from = expected.getNumSamples();
+    bool silent = true;
+    for (int c = 0; c < samples.getNumChannels(); ++c)
+        silent = silent && (from == samples.getNumSamples() ||
+                            samples.getMagnitude(c, from, samples.getNumSamples() - from) == 0.0f);
+    return {from, silent};
+}
+} // namespace
+
+// A FLAC file is opened by its header and first frame; every later frame is checked
+// as it is read. Frames that do not belong to the header (another file's, after the
+// header was made to promise 2 s) read as silence, with one console line; the
+// samples before them are the file's own, as JUCE's FLAC reader decodes the file. A header promising more
+// samples than the frames hold reads as silence after them; one promising fewer, as many.
+TEST(AudioFiles, FlacFramesAreCheckedAsTheyAreRead)
+{
+    using AudioFileBytes::encoded;
+    const auto stereo = encoded(juce::FlacAudioFormat(), 1.0);
+    const auto twoSeconds = AudioFileBytes::withStreamInfo(stereo, 108, 36, 88200);
+    const auto concat = [](const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        juce::MemoryBlock both(a);
+        both.append(b.getData(), b.getSize());
+        return both;
+    };
+    ASSERT_GT(stereo.getSize(), 0u);
+
+    juce::AudioBuffer<float> expected;
+    {
+        std::unique_ptr<juce::AudioFormatReader> juceReader(
+            juce::FlacAudioFormat().createReaderFor(new juce::MemoryInputStream(stereo, true), true));
+        ASSERT_NE(juceReader, nullptr);
+        expected.setSize(2, 44100);
+        juceReader->read(&expected, 0, 44100, 0, true, true);
+    }
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::int64 length;
+        int agreeingSamples;
+        const char* console; // nullptr: nothing said
+    };
+    const Case cases[] = {
+        {"1 s of stereo", stereo, 44100, 44100, nullptr},
+        {"header of 2 s over 1 s of frames", twoSeconds, 88200, 44100, nullptr},
+        {"header of 0.5 s over 1 s of frames", AudioFileBytes::withStreamInfo(stereo, 108, 36, 22050), 22050,
+         22050, nullptr},
+        {"mono frames after 1 s of stereo",
+         concat(twoSeconds, AudioFileBytes::flacFrames(encoded(juce::FlacAudioFormat(), 1.0, 1))), 88200,
+         44100, "has a damaged frame at 1.00 s"},
+        {"48 kHz frames after 1 s of 44.1 kHz",
+         concat(twoSeconds, AudioFileBytes::flacFrames(encoded(juce::FlacAudioFormat(), 1.0, 2, 48000.0))),
+         88200, 44100, "has a damaged frame at 1.00 s"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        takePendingConsoleText();
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->lengthInSamples, c.length);
+        EXPECT_EQ(reader->numChannels, 2u);
+        EXPECT_EQ(reader->sampleRate, 44100.0);
+        const auto [from, silent] = agreeUntil(readInOrder(*reader), expected);
+        EXPECT_EQ(from, c.agreeingSamples);
+        EXPECT_TRUE(silent);
+        const auto console = takePendingConsoleText();
+        if (c.console == nullptr)
+            EXPECT_TRUE(console.isEmpty()) << console;
+        else
+            EXPECT_TRUE(console.contains(c.console)) << console;
+    }
+}
+
+namespace
+{
+// Whether `reader` gives, from `start` for `length` samples, the samples of
+// `flacOfFrames` but for silence in [silentFrom, silentTo); the first sample that
+// differs, or -1.
+juce::int64 firstWrongSample(juce::AudioFormatReader& reader, juce::int64 start, int length,
+                             juce::int64 silentFrom = 0, juce::int64 silentTo = 0)
+{
+    juce::AudioBuffer<float> got((int)reader.numChannels, length);
+    reader.read(&got, 0, length, start, true, true);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < (int)reader.numChannels; ++c)
+        {
+            const auto at = start + i;
+            const bool silent = (at >= silentFrom && at < silentTo) || at >= reader.lengthInSamples;
+            const float want = silent ? 0.0f : (float)AudioFileBytes::flacSample(c, at) / 32768.0f;
+            if (got.getSample(c, i) != want)
+                return at;
+        }
+    return -1;
+}
+} // namespace
+
+// A FLAC written to a pipe leaves its header's length at 0 ("not known"). The
+// length is then that of the last frame's first sample plus its size, found from
+// the file's end, and the file reads whole from anywhere. Frames of 4,096, 1,152,
+// 4,608, 576 and 2,000 samples hold 12,432; four of 4,096 and one of 1,000, 17,384.
+// The last frame (2,000 samples in 2 channels verbatim, 8,014 bytes) cut short or
+// damaged still counts when the frame before it holds up to its header: it reads as
+// silence from 10,432 (with the 576 before it damaged too, the file ends after that
+// one, 2,318 bytes, silent from 9,856). Tags after the frames (ID3v1, APEv2 of any size) are passed
+// over. Without a frame that holds up to the end or to the header of the next, or
+// with a length beyond a day, the file is refused.
+TEST(AudioFiles, FlacOfUnknownLengthIsMeasuredByItsLastFrame)
+{
+    using AudioFileBytes::flacOfFrames;
+    const auto sizes = {4096, 1152, 4608, 576, 2000};
+    const auto unknown = flacOfFrames(sizes, 2, 0);
+    const auto append = [](juce::MemoryBlock bytes, const juce::MemoryBlock& more)
+    {
+        bytes.append(more.getData(), more.getSize());
+        return bytes;
+    };
+    const auto cut = [&unknown](size_t bytes)
+    { return juce::MemoryBlock(unknown.getData(), unknown.getSize() - bytes); };
+    juce::MemoryBlock tag(128, true);
+    std::memcpy(tag.getData(), "TAG", 3);
+    // An APEv2 tag with a header, one 50 KB item (more than two of the largest frames,
+    // 19.6 KB each) and its footer.
+    juce::MemoryOutputStream ape;
+    {
+        const int value = 50000;
+        const int size = 8 + 6 + value + 32; // the item and the footer
+        const auto headerOrFooter = [&](bool isHeader)
+        {
+            ape.write("APETAGEX", 8);
+            ape.writeInt(2000);
+            ape.writeInt(size);
+            ape.writeInt(1);
+            ape.writeInt((int)(0x80000000u | (isHeader ? 0x20000000u : 0u)));
+            ape.writeRepeatedByte(0, 8);
+        };
+        headerOrFooter(true);
+        ape.writeInt(value);
+        ape.writeInt(0);
+        ape.write("Cover", 6);
+        ape.writeRepeatedByte(0x5a, value);
+        headerOrFooter(false);
+    }
+    auto lastDamaged = unknown;
+    static_cast<char*>(lastDamaged.getData())[lastDamaged.getSize() - 100] ^= 0x10;
+    const auto juceFlac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::int64 length; // -1: refused
+        juce::int64 silentFrom = 0, silentTo = 0;
+    };
+    const Case cases[] = {
+        {"frames of different sizes", unknown, 12432},
+        {"frames of one size, numbered", flacOfFrames({4096, 4096, 4096, 4096, 1000}, 2, 0, false), 17384},
+        {"mono, one short frame", flacOfFrames({700}, 1, 0), 700},
+        {"JUCE's encoding of 1 s", AudioFileBytes::withStreamInfo(juceFlac, 108, 36, 0), 44100},
+        {"a tag at the end", append(unknown, tag), 12432},
+        {"an APEv2 tag at the end", append(unknown, ape.getMemoryBlock()), 12432},
+        {"an APEv2 tag, then ID3v1", append(append(unknown, ape.getMemoryBlock()), tag), 12432},
+        // Zeros after a frame leave its checksum as it was.
+        {"zeros after the frames", append(unknown, juce::MemoryBlock(300, true)), 12432},
+        {"other bytes after the frames", append(unknown, AudioFileBytes::text("not a frame")), 12432},
+        {"the last frame damaged", lastDamaged, 12432, 10432, 12432},
+        {"the last frame cut by 1 byte", cut(1), 12432, 10432, 12432},
+        {"the last frame cut by 100 bytes", cut(100), 12432, 10432, 12432},
+        {"the last frame cut by 3,000 bytes", cut(3000), 12432, 10432, 12432},
+        {"the last two frames damaged",
+         [&]
+         {
+             auto both = lastDamaged;
+             static_cast<char*>(both.getData())[unknown.getSize() - 8014 - 100] ^= 0x10;
+             return both;
+         }(),
+         10432, 9856, 10432},
+        {"the last frame numbered a day in", flacOfFrames(sizes, 2, 0, true, (juce::int64)24 * 3600 * 44100),
+         -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        ASSERT_EQ(reader == nullptr ? -1 : reader->lengthInSamples, c.length);
+        if (reader == nullptr || juce::String(c.name).startsWith("JUCE"))
+            continue;
+        // In order, then from places inside the file and back again.
+        for (juce::int64 at = 0; at < c.length; at += 1000)
+            ASSERT_EQ(firstWrongSample(*reader, at, 1000, c.silentFrom, c.silentTo), -1)
+                << "in order at " << at;
+        for (const auto& [start, length] :
+             {std::pair<juce::int64, int>{9000, 700}, {300, 5000}, {11000, 2000}})
+            if (start < c.length)
+                EXPECT_EQ(firstWrongSample(*reader, start, length, c.silentFrom, c.silentTo), -1)
+                    << "from " << start;
+    }
+}
+
+// One damaged frame is silence in its own place; every frame after it plays where
+// it belongs, read in order or from anywhere, and the console says so once. Frames
+// of 4,096, 1,152, 4,608, 576, 4,096 and 2,000 samples: the third spans samples
+// 5,248 to 9,856. A changed sample fails the frame's checksum; a changed header,
+// its CRC-8; a lost sync hides the frame.
+TEST(AudioFiles, ADamagedFlacFrameIsSilenceAndTheFramesAfterItPlayOn)
+{
+    using AudioFileBytes::flacOfFrames;
+    const auto variable = flacOfFrames({4096, 1152, 4608, 576, 4096, 2000});
+    const auto fixed = flacOfFrames({4096, 4096, 4096, 4096, 1000}, 2, -1, false);
+    const auto damage = [](const juce::MemoryBlock& flac, int frame, int offset)
+    {
+        juce::MemoryBlock copy(flac);
+        const auto at = AudioFileBytes::flacFrameOffsets(flac)[(size_t)frame] + (size_t)offset;
+        static_cast<char*>(copy.getData())[at] ^= 0x24;
+        return copy;
+    };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::int64 silentFrom, silentTo;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"a sample of the third frame", damage(variable, 2, 30), 5248, 9856, "at 0.12 s"},
+        {"the third frame's block size", damage(variable, 2, 7), 5248, 9856, "at 0.12 s"},
+        {"the third frame's sync", damage(variable, 2, 0), 5248, 9856, "at 0.12 s"},
+        {"a sample of the second of frames of one size", damage(fixed, 1, 500), 4096, 8192, "at 0.09 s"},
+        {"a sample of the last frame", damage(fixed, 4, 40), 16384, 17384, "at 0.37 s"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        takePendingConsoleText();
+        auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        ASSERT_NE(reader, nullptr);
+        for (juce::int64 at = 0; at < reader->lengthInSamples; at += 1000)
+            ASSERT_EQ(firstWrongSample(*reader, at, 1000, c.silentFrom, c.silentTo), -1)
+                << "in order at " << at;
+        const auto console = takePendingConsoleText();
+        EXPECT_EQ(console.trimEnd(), juce::String("FLAC file has a damaged frame ") + c.console +
+                                         " (libFLAC cannot decode it): it plays as silence there.")
+            << console;
+        // A player starting late: after the damage, inside it, and back before it.
+        auto late = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        ASSERT_NE(late, nullptr);
+        for (const auto& [start, length] :
+             {std::pair<juce::int64, int>{c.silentTo + 10, 1500}, {c.silentFrom + 100, 5000}, {100, 9000}})
+            EXPECT_EQ(firstWrongSample(*late, start, length, c.silentFrom, c.silentTo), -1)
+                << "from " << start;
+    }
+
+    // JUCE's encoding of 1 s with a byte changed half way: one frame of 4,096 silent,
+    // every sample after it as in the undamaged file.
+    const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    auto damaged = flac;
+    static_cast<char*>(damaged.getData())[damaged.getSize() / 2] ^= 0x5a;
+    juce::AudioBuffer<float> expected(2, 44100);
+    {
+        std::unique_ptr<juce::AudioFormatReader> juceReader(
+            juce::FlacAudioFormat().createReaderFor(new juce::MemoryInputStream(flac, true), true));
+        ASSERT_NE(juceReader, nullptr);
+        juceReader->read(&expected, 0, 44100, 0, true, true);
+    }
+    auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(damaged, false));
+    ASSERT_NE(reader, nullptr);
+    const auto got = readInOrder(*reader);
+    const auto [from, silentAfter] = agreeUntil(got, expected);
+    ASSERT_GT(from, 0);
+    ASSERT_LT(from, 44100 - 4096);
+    EXPECT_EQ(from % 4096, 0);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(got.getMagnitude(c, from, 4096), 0.0f);
+        for (int i = from + 4096; i < 44100; ++i)
+            ASSERT_EQ(got.getSample(c, i), expected.getSample(c, i)) << "sample " << i;
+    }
+}
+
+namespace
+{
+// Bytes in memory that count what is read of them and how often they are searched.
+struct CountingStream final : juce::MemoryInputStream
+{
+    explicit CountingStream(const juce::MemoryBlock& bytes) : juce::MemoryInputStream(bytes, false) {}
+    int read(void* dest, int n) override
+    {
+        const int got = juce::MemoryInputStream::read(dest, n);
+        bytesRead += juce::jmax(0, got);
+        return got;
+    }
+    bool setPosition(juce::int64 pos) override
+    {
+        ++positionsSet;
+        return juce::MemoryInputStream::setPosition(pos);
+    }
+    juce::int64 bytesRead = 0;
+    int positionsSet = 0;
+};
+} // namespace
+
+// The flac tool, encoding a stream from a pipe, writes a header of 536,869,888
+// samples over the frames it holds. What the frames hold is read as it is; from
+// where they end the reader gives silence without searching the file again, be
+// the reads in order (the waveform) or anywhere past the end (the player starting
+// late on the clock).
+TEST(AudioFiles, FlacFramesEndingBeforeTheirHeaderReadAsSilenceWithoutSearching)
+{
+    const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    ASSERT_GT(flac.getSize(), 0u);
+    const auto lying = AudioFileBytes::withStreamInfo(flac, 108, 36, 536869888);
+    juce::AudioBuffer<float> expected(2, 44100);
+    {
+        std::unique_ptr<juce::AudioFormatReader> juceReader(
+            juce::FlacAudioFormat().createReaderFor(new juce::MemoryInputStream(flac, true), true));
+        ASSERT_NE(juceReader, nullptr);
+        juceReader->read(&expected, 0, 44100, 0, true, true);
+    }
+    struct Case
+    {
+        const char* name;
+        juce::int64 firstRead; // then reads further on, none of which may search
+    };
+    const Case cases[] = {{"in order from the start", 0},
+                          {"first read 20 s in", 882000},
+                          {"first read 3 h in", (juce::int64)3 * 3600 * 44100},
+                          {"first read inside the last frame, across the end", 43000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* counting = new CountingStream(lying);
+        auto reader = AudioFiles::open(std::unique_ptr<juce::InputStream>(counting));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->lengthInSamples, 536869888);
+        juce::AudioBuffer<float> got(2, 2000);
+        for (juce::int64 at = c.firstRead; at < 44100 + 4000; at += 2000)
+        {
+            reader->read(&got, 0, 2000, at, true, true);
+            for (int i = 0; i < 2000; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ(got.getSample(ch, i),
+                              at + i < 44100 ? expected.getSample(ch, (int)(at + i)) : 0.0f)
+                        << "read at " << at << ", sample " << i;
+        }
+        reader->read(&got, 0, 2000, juce::jmax(c.firstRead, (juce::int64)44100), true, true);
+        const auto bytes = counting->bytesRead;
+        const auto searches = counting->positionsSet;
+        const auto past = juce::jmax(c.firstRead, (juce::int64)44100);
+        for (const juce::int64 at : {past, past + 2000, past + 50000, past + 3000000, (juce::int64)536867000})
+        {
+            reader->read(&got, 0, 2000, at, true, true);
+            EXPECT_EQ(got.getMagnitude(0, 2000), 0.0f) << at;
+        }
+        EXPECT_EQ(counting->bytesRead, bytes);
+        EXPECT_EQ(counting->positionsSet, searches);
+    }
+}
+
+// The player and the waveform read a FLAC file from anywhere in it: a read that
+// starts inside a frame, behind the last one or far ahead gives the file's own
+// samples there.
+TEST(AudioFiles, FlacIsReadFromAnyPlace)
+{
+    const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    std::unique_ptr<juce::AudioFormatReader> juceReader(
+        juce::FlacAudioFormat().createReaderFor(new juce::MemoryInputStream(flac, true), true));
+    ASSERT_NE(juceReader, nullptr);
+    juce::AudioBuffer<float> expected(2, 44100);
+    juceReader->read(&expected, 0, 44100, 0, true, true);
+    auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(flac, false));
+    ASSERT_NE(reader, nullptr);
+    // (start, length): inside the first frame, across frames 7 and 8, back into
+    // the first, the last frame and past the end.
+    const std::pair<int, int> reads[] = {{1000, 500}, {30000, 2000}, {10, 5000}, {43000, 1100}, {44000, 300}};
+    for (const auto& [start, length] : reads)
+    {
+        juce::AudioBuffer<float> got(2, length);
+        reader->read(&got, 0, length, start, true, true);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+            {
+                const float want = start + i < 44100 ? expected.getSample(c, start + i) : 0.0f;
+                ASSERT_EQ(got.getSample(c, i), want) << "read at " << start << ", sample " << i;
+            }
+    }
+}
+
+namespace
+{
+// An Ogg Vorbis stream with its first page's flags, or the first bytes of one of its
+// header packets (found by the packet's type and "vorbis"), changed.
+juce::MemoryBlock withOggByte(const juce::MemoryBlock& ogg, const char* packet, int offset, char value)
+{
+    juce::MemoryBlock copy(ogg);
+    auto* bytes = static_cast<char*>(copy.getData());
+    if (packet == nullptr)
+    {
+        bytes[offset] = value;
+        return copy;
+    }
+    for (size_t at = 0; at + 7 <= copy.getSize(); ++at)
+        if (std::memcmp(bytes + at, packet, 7) == 0)
+        {
+            bytes[at + (size_t)offset] = value;
+            break;
+        }
+    return copy;
+}
+} // namespace
+
+// libvorbisfile opens the streams of a chain after the first by bisection, and keeps
+// the memory of the streams found so far when a later one fails to open: every
+// stream must be a Vorbis stream whose headers libvorbis takes, and every page must
+// belong to a stream begun before it. The identification header's block sizes are
+// the byte at 28 (0x8b: short blocks 2^11, long 2^8, out of order); the setup
+// header must begin "\x05vorbis"; a stream's first page is marked by flag 2 (byte 5).
+TEST(AudioFiles, OggChainsOpenOnlyWhenEveryStreamOpens)
+{
+    const auto stereo = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.2);
+    ASSERT_GT(stereo.getSize(), 0u);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"two streams", AudioFileBytes::oggChain({stereo, stereo}), true},
+        {"second stream's block sizes out of order",
+         AudioFileBytes::oggChain({stereo, withOggByte(stereo, "\x01vorbis", 28, (char)0x8b)}), false},
+        {"first stream's block sizes out of order",
+         AudioFileBytes::oggChain({withOggByte(stereo, "\x01vorbis", 28, (char)0x8b), stereo}), false},
+        {"second stream's setup header not Vorbis",
+         AudioFileBytes::oggChain({stereo, withOggByte(stereo, "\x05vorbis", 1, 'w')}), false},
+        {"third stream never begun",
+         AudioFileBytes::oggChain({stereo, stereo, withOggByte(stereo, nullptr, 5, 0)}), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::MemoryInputStream in(c.bytes, false);
+        EXPECT_EQ(OggStreamCheck::agrees(in), c.opens);
+        const auto reader = AudioFiles::open(std::make_unique<juce::MemoryInputStream>(c.bytes, false));
+        EXPECT_EQ(reader != nullptr, c.opens);
+        if (reader != nullptr)
+            EXPECT_EQ(reader->lengthInSamples, 2 * 8820);
+    }
+}
+
+// libvorbisfile opens a file whose last page belongs to its first stream as that one
+// stream, reading nothing between, and passes over pages of other streams while it
+// plays: such a file is checked from its first and last 64 KiB alone, however long.
+// A file ending in another stream is a chain, each of whose pages is checked.
+TEST(AudioFiles, OneOggStreamIsCheckedFromItsEndsAlone)
+{
+    const auto minute = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 60.0);
+    const auto tiny = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.01);
+    ASSERT_GT(minute.getSize(), (size_t)400000);
+    const auto chain = AudioFileBytes::oggChain({minute, tiny});
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool agrees, readWhole;
+    };
+    const Case cases[] = {
+        {"a minute in one stream", minute, true, false},
+        {"a minute, then a stream of 441 samples", chain, true, true},
+        // Refused from its headers (its page's checksum made again), as a chain's
+        // first stream is.
+        {"a minute whose block sizes are out of order",
+         AudioFileBytes::oggChain({withOggByte(minute, "\x01vorbis", 28, (char)0x8b)}), false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CountingStream in(c.bytes);
+        EXPECT_EQ(OggStreamCheck::agrees(in), c.agrees);
+        EXPECT_EQ(in.getPosition(), 0);
+        if (!c.agrees)
+            continue;
+        if (c.readWhole)
+            EXPECT_GE(in.bytesRead, (juce::int64)c.bytes.getSize());
+        else
+            EXPECT_LE(in.bytesRead, (juce::int64)2 * 65536 + 16384);
     }
 }
 

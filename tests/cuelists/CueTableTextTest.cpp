@@ -1,3 +1,4 @@
+#include "base/TermMsg.h"
 #include "cuelists/CueEditParsing.h"
 #include "cuelists/CueTableColumns.h"
 
@@ -52,43 +53,67 @@ TEST(CueTableColumns, TimingCellTexts)
     EXPECT_EQ(CueTableColumns::usedCategoryColumns(texts), (std::vector<int>{9, 29}));
 }
 
+// A cue number is taken as the table shows it, major and minor part; anything else
+// is refused with a console line, never read as the number it starts with.
 TEST(CueEditParsing, CueNumbers)
 {
     using N = std::optional<std::pair<int, int>>;
     const std::pair<const char*, N> cases[] = {{"4", N({4, 0})},        {"4.", N({4, 0})},
-                                               {"4.x", N({4, 0})},      {"3.5", N({3, 5})},
-                                               {" 12.25", N({12, 25})}, {"-2", N({-2, 0})},
-                                               {"x", std::nullopt},     {"", std::nullopt},
-                                               {".5", std::nullopt},    {"99999999999", std::nullopt}};
+                                               {"3.5", N({3, 5})},      {" 12.25", N({12, 25})},
+                                               {"1,5", N({1, 5})},      {"4.0", N({4, 0})},
+                                               {"0", N({0, 0})},        {"4.x", std::nullopt},
+                                               {"1abc", std::nullopt},  {"4.05", std::nullopt},
+                                               {"-2", std::nullopt},    {"x", std::nullopt},
+                                               {"", std::nullopt},      {".5", std::nullopt},
+                                               {"1e999", std::nullopt}, {"99999999999", std::nullopt},
+                                               {"1.5.2", std::nullopt}, {"1.9999999999", std::nullopt}};
     for (const auto& [text, number] : cases)
-        EXPECT_EQ(CueEditParsing::cueNumber(text), number) << text;
+    {
+        takePendingConsoleText();
+        EXPECT_EQ(CueEditParsing::cueNumber(text, "2"), number) << text;
+        const auto line = takePendingConsoleText();
+        EXPECT_EQ(line.contains("Cue number: \"" + juce::String(text) + "\""), !number.has_value())
+            << text << ": " << line;
+        EXPECT_EQ(line.contains("(2 kept)"), !number.has_value()) << text;
+    }
 }
 
-// Typed times: the first number counts; not-a-number, infinite and negative times
-// are refused, and so is one longer than a day.
+// Typed times: a number of seconds, with a decimal point or comma; text with
+// anything else, not-a-number, infinite and negative times are refused with a line,
+// and so is one longer than a day.
 TEST(CueEditParsing, TimesAreFiniteAndNotNegative)
 {
     const std::pair<const char*, std::optional<float>> cases[] = {
-        {"2.5", 2.5f},         {" 3", 3.0f},
-        {"1.5s", 1.5f},        {"0", 0.0f},
-        {"1e1", 10.0f},        {"", std::nullopt},
-        {"abc", std::nullopt}, {"nan", std::nullopt},
-        {"NAN", std::nullopt}, {"inf", std::nullopt},
-        {"-1", std::nullopt},  {"-0.5", std::nullopt},
-        {"86400", 86400.0f},   {"86401", std::nullopt},
-        {"1e30", std::nullopt}};
+        {"2.5", 2.5f},          {" 3", 3.0f},
+        {"1.5s", 1.5f},         {"0", 0.0f},
+        {"1,5", 1.5f},          {"1.5 abc", std::nullopt},
+        {"1e1", std::nullopt},  {"", std::nullopt},
+        {"abc", std::nullopt},  {"nan", std::nullopt},
+        {"NAN", std::nullopt},  {"inf", std::nullopt},
+        {"-1", std::nullopt},   {"-0.5", std::nullopt},
+        {"86400", 86400.0f},    {"86401", std::nullopt},
+        {"1e30", std::nullopt}, {"1abc", std::nullopt}};
     for (const auto& [text, seconds] : cases)
-        EXPECT_EQ(CueEditParsing::time(text), seconds) << text;
-    EXPECT_TRUE(CueEditParsing::startsWithNumber("nan"));
-    EXPECT_TRUE(CueEditParsing::startsWithNumber("-1"));
-    EXPECT_FALSE(CueEditParsing::startsWithNumber("abc"));
-    EXPECT_FALSE(CueEditParsing::startsWithNumber(""));
+    {
+        takePendingConsoleText();
+        EXPECT_EQ(CueEditParsing::time("Fade in", text, "1.00"), seconds) << text;
+        const auto line = takePendingConsoleText();
+        EXPECT_EQ(line.contains("Fade in: \"" + juce::String(text) + "\""), !seconds.has_value()) << text;
+    }
+    takePendingConsoleText();
+    CueEditParsing::time("Hold", "-1", "1.00");
+    EXPECT_TRUE(takePendingConsoleText().contains("Hold: \"-1\" is outside 0 to 86400 s (1.00 kept)"));
 }
 
 TEST(CueEditParsing, CuelistNumbers)
 {
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"", -1}, {"7", 7}, {"7b", 7}, {"-3", -3}, {"abc", std::nullopt}, {"b7", std::nullopt}};
+    const std::pair<const char*, std::optional<int>> cases[] = {{"", -1},
+                                                                {"7", 7},
+                                                                {"-3", -3},
+                                                                {"7b", std::nullopt},
+                                                                {"abc", std::nullopt},
+                                                                {"b7", std::nullopt},
+                                                                {"1,5", std::nullopt}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(CueEditParsing::cuelistNumber(text), number) << text;
 }

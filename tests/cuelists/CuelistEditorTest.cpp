@@ -1,6 +1,7 @@
 #include "cuelists/CuelistWindow.h"
 
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "cuelists/CueTableColumns.h"
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
@@ -165,16 +166,27 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
     table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
     EXPECT_EQ(cueText(copyId(), 2, "FadeOutTime"), "-1.0");
     EXPECT_EQ(table().getCellText(2, 8), "No Fade");
+    // The cell takes back the text it shows, as "OK" on it unchanged would.
+    prompts.queueTexts({"2"});
+    table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
+    EXPECT_EQ(table().getCellText(2, 8), "2.00");
+    prompts.queueTexts({"no fade"});
+    table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
+    EXPECT_EQ(cueText(copyId(), 2, "FadeOutTime"), "-1.0");
 
-    // A category time: a number sets it, letters clear it, a negative one is refused.
+    // A category time: a number sets it, a cleared field clears it, letters and a
+    // negative one are refused.
     prompts.queueTexts({"0.5"});
     table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
     EXPECT_EQ(table().getCellText(2, 9), "0.50");
-    prompts.queueTexts({"-1"});
-    table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
-    EXPECT_EQ(lastPromptText(), "Fade in time not recognised - try again.");
-    EXPECT_EQ(table().getCellText(2, 9), "0.50");
-    prompts.queueTexts({"letters"});
+    for (const char* refused : {"-1", "letters", "1abc"})
+    {
+        prompts.queueTexts({refused});
+        table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
+        EXPECT_EQ(lastPromptText(), "Fade in time not recognised - try again.") << refused;
+        EXPECT_EQ(table().getCellText(2, 9), "0.50") << refused;
+    }
+    prompts.queueTexts({" "});
     table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
     EXPECT_EQ(table().getCellText(2, 9), "");
     EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=? AND PosIn IS NULL", {copyId()}), 3);
@@ -195,9 +207,13 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
     EXPECT_EQ(lastPromptText(), "Cue number already in use - please try again.");
     EXPECT_EQ(prompts.count(), 2u); // the form and one refusal
     select({0});
-    prompts.queueTexts({"x"});
-    table().cellDoubleClicked(0, 1, mouseAt(table(), 0, 0));
-    EXPECT_EQ(lastPromptText(), "Cue number not recognised - try again.");
+    for (const char* refused : {"x", "1abc", "-1"})
+    {
+        prompts.queueTexts({refused});
+        table().cellDoubleClicked(0, 1, mouseAt(table(), 0, 0));
+        EXPECT_EQ(lastPromptText(), "Cue number not recognised - try again.") << refused;
+        EXPECT_EQ(table().getCellText(0, 1), "2") << refused;
+    }
 
     // The stored cuelist is untouched until saved; "No" keeps the copy modified.
     EXPECT_EQ(cueText(stored.id, 0, "Name"), "Look");
@@ -216,6 +232,51 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
     EXPECT_EQ(cueText(stored.id, 2, "FadeInTime"), "2.5");
     EXPECT_EQ(cueText(stored.id, 1, "FinishAction"), "1");
     EXPECT_EQ(cueText(stored.id, 1, "FadeOutTime"), "-1.0");
+}
+
+// Each of the cue table's cell dialogs is typed what an operator may slip. The cell
+// keeps its value, after the dialog's error box and a console line that quotes the
+// text, or takes the text as its own number: "1,5" as 1.5, and a cleared category
+// cell follows its default again, as its dialog says.
+TEST_F(CuelistEditorTest, EveryCellDialogTakesItsNumberOrRefusesTheText)
+{
+    struct Case
+    {
+        int column;
+        const char* text;
+        const char* cell; // what the cell shows after; null: refused
+    };
+    const Case cases[] = {
+        {1, "abc", nullptr},   {1, "Open", nullptr}, {1, "1,5", "1.5"},    {1, "", nullptr},
+        {1, "1e999", nullptr}, {1, "-1", nullptr},   {1, "1abc", nullptr}, {6, "abc", nullptr},
+        {6, "Open", nullptr},  {6, "1,5", "1.50"},   {6, "", nullptr},     {6, "1e999", nullptr},
+        {6, "-1", nullptr},    {7, "abc", nullptr},  {7, "1,5", "1.50"},   {7, "", nullptr},
+        {7, "-1", nullptr},    {8, "Open", nullptr}, {8, "1,5", "1.50"},   {8, "", nullptr},
+        {8, "1e999", nullptr}, {9, "abc", nullptr},  {9, "1,5", "1.50"},   {9, "Open", nullptr},
+        {9, "1e999", nullptr}, {9, "-1", nullptr},   {9, "", ""},
+    };
+    select({0});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " \"" << c.text << "\"");
+        const auto before = table().getCellText(0, c.column);
+        prompts.clear();
+        takePendingConsoleText();
+        prompts.queueTexts({c.text});
+        table().cellDoubleClicked(0, c.column, mouseAt(table(), 0, 0));
+        const auto line = takePendingConsoleText();
+        if (c.cell == nullptr)
+        {
+            EXPECT_EQ(table().getCellText(0, c.column), before);
+            EXPECT_TRUE(lastPromptText().endsWith("not recognised - try again.")) << lastPromptText();
+            EXPECT_TRUE(line.contains(juce::String("\"") + c.text + "\"")) << line;
+        }
+        else
+        {
+            EXPECT_EQ(table().getCellText(0, c.column), c.cell);
+            EXPECT_EQ(prompts.count(), 1u); // the form alone
+        }
+    }
 }
 
 // The copy of the stored cuelist fails part-way (the database says why): the editor

@@ -1,6 +1,7 @@
 #include "cuelists/Timeline.h"
 
 #include "base/RegularFile.h"
+#include "base/TalvoEvent.h"
 #include "base/TermMsg.h"
 
 #include "cuelists/AudioFileBytes.h"
@@ -30,6 +31,17 @@ protected:
         pumpMessages(20);
     }
     // Renders a few blocks of the player's callback; true when any sample sounded.
+    // Drops a file on the timeline and lets the copy into the media folder finish.
+    static void dropAndWait(Timeline& t, const juce::File& file, int x)
+    {
+        t.filesDropped({file.getFullPathName()}, x, 260);
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                pumpMessages(2);
+                return !t.isCopyingDrop();
+            }));
+    }
     static bool sounds(TimelineAudioPlayer& player)
     {
         juce::AudioBuffer<float> out(2, 512);
@@ -182,6 +194,41 @@ TEST_F(TimelineTest, TransportRunsTheLayerWhileTheClockAndTheOutputFollow)
     EXPECT_EQ(layer->cuelistState, cuelistRunning);
 }
 
+// A wait for a trigger stands the clock still; the lane shows the wait all the same
+// (and the run again once the key came), not the running it showed before.
+TEST_F(TimelineTest, TheLaneShowsAWaitForATriggerWhileTheClockStands)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 0.5f, 0.5f, 0.0f}, {100, 0.5f, 0.5f, 0.0f}});
+    auto list = CuelistRenderer(&engineOfTest).renderCuelist(cuelist);
+    SnapshotCueTrigger key;
+    key.source = 1;
+    key.key = {'A', 0, 0};
+    list.cues[1].triggers = {key};
+    layer->loadCuelist(list);
+    Timeline t(true);
+    t.setBounds(0, 0, 1000, 60);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+
+    layer->startCuelist();
+    frames(10);
+    t.tick();
+    EXPECT_EQ(t.getPaintedState(), cuelistRunning);
+    frames(20); // the first cue's second is up on frame 25: the layer waits from there
+    ASSERT_EQ(layer->cuelistState, cuelistWaitingForTrigger);
+    t.tick();
+    const int clock = t.getPaintedClock();
+    EXPECT_EQ(t.getPaintedState(), cuelistWaitingForTrigger);
+    frames(5);
+    t.tick();
+    EXPECT_EQ(t.getPaintedClock(), clock);
+    EXPECT_EQ(t.getPaintedState(), cuelistWaitingForTrigger);
+
+    TalvoEventKbd press({'A', 0, 0}, true);
+    EXPECT_FALSE(layer->handleEvent(&press));
+    t.tick();
+    EXPECT_EQ(t.getPaintedState(), cuelistRunning);
+}
+
 TEST_F(TimelineTest, ALayerThatGoesAwayLeavesTheViewBlankAndInert)
 {
     const auto cuelist = makeCuelist("Scene", {{200, 1.0f, 0.0f, 0.0f}});
@@ -231,8 +278,17 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
     t.fileDragMove({tone.getFullPathName()}, 400, 260);
     EXPECT_EQ(t.getDropX(), 2);
     EXPECT_EQ(t.getDropTimeMs(), 40);
+    // The copy runs off the message thread: the event is placed when it is in.
     t.filesDropped({tone.getFullPathName()}, 400, 260);
     EXPECT_EQ(t.getDropX(), -1);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
+    EXPECT_FALSE(mediaFolder().getChildFile("tone.wav").exists());
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            pumpMessages(2);
+            return !t.isCopyingDrop();
+        }));
     EXPECT_EQ(text("SELECT Path FROM AudioEvents WHERE CuelistID=?", {cuelist.id}), "tone.wav");
     EXPECT_EQ(count("SELECT StartTimeMs FROM AudioEvents"), 40);
     EXPECT_EQ(count("SELECT LengthMs FROM AudioEvents"), 2000);
@@ -270,6 +326,8 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
     t.filesDropped({other.getChildFile("tone.wav").getFullPathName()}, 900, 260);
     EXPECT_EQ(mediaFolder().getChildFile("tone.wav").getSize(), sizeBefore);
     EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 2);
+    // Its event is as long as the file it plays, the one in the folder.
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents WHERE LengthMs=2000"), 2);
 
     // A file no format reads is refused with a message.
     const auto notAudio = outside.getChildFile("notes.wav");
@@ -280,6 +338,82 @@ TEST_F(TimelineTest, ADroppedFilePlaysWithTheCuelist)
     EXPECT_EQ(prompts.requests().back().title, "Unsupported audio file");
     EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 2);
     EXPECT_FALSE(mediaFolder().getChildFile("notes.wav").exists());
+}
+
+// Two drops of files with one name, the second while the first is still copying: the
+// first copy holds the name, so the second takes the file it brings, as it would take
+// one the folder already held. Each event has the length of the one file the folder
+// ends with; no hidden part is left behind.
+TEST_F(TimelineTest, TwoDropsOfOneNameShareTheFileTheFirstBrings)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto first = folder.getChildFile("first").getChildFile("tone.wav");
+    const auto second = folder.getChildFile("second").getChildFile("tone.wav");
+    ASSERT_TRUE(first.getParentDirectory().createDirectory());
+    ASSERT_TRUE(second.getParentDirectory().createDirectory());
+    writeWav(first, 60000);
+    writeWav(second, 500);
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    t.showAudioLane = true;
+    t.resized();
+    // No message runs between the drops: the first copy's result can't be in. On an
+    // empty lane each drop lands at its start (2 px, 40 ms at 50 px/s).
+    for (const auto& file : {first, second})
+    {
+        ASSERT_TRUE(t.isInterestedInFileDrag({file.getFullPathName()}));
+        t.fileDragMove({file.getFullPathName()}, 600, 260);
+        ASSERT_EQ(t.getDropTimeMs(), 40);
+        t.filesDropped({file.getFullPathName()}, 600, 260);
+        EXPECT_TRUE(t.isCopyingDrop());
+    }
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            pumpMessages(2);
+            return !t.isCopyingDrop();
+        }));
+    EXPECT_EQ(
+        count("SELECT count(*) FROM AudioEvents WHERE Path='tone.wav' AND StartTimeMs=40 AND LengthMs=60000"),
+        2);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 2);
+    // Hidden files too; the waveform's cache may be written by now.
+    juce::StringArray names;
+    for (const auto& f : mediaFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+        if (f.getFileName() != "tone.wav.ombra")
+            names.add(f.getFileName());
+    EXPECT_EQ(names.joinIntoString(", "), "tone.wav");
+    EXPECT_EQ(mediaFolder().getChildFile("tone.wav").getSize(), first.getSize());
+}
+
+// A drop whose timeline closes (the editor shut, the show closed) before its copy is
+// in places no event, and leaves nothing in the media folder: neither the file nor
+// the part of it written so far.
+TEST_F(TimelineTest, ADropWhoseTimelineClosesBeforeItsCopyIsInLeavesNothing)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto outside = folder.getChildFile("drops");
+    ASSERT_TRUE(outside.createDirectory());
+    const auto tone = outside.getChildFile("long.wav");
+    writeWav(tone, 60000);
+    {
+        Timeline t(false);
+        t.setBounds(0, 0, 1000, 300);
+        t.loadFromEngineLayer(cuelist.id, layer.get());
+        t.showAudioLane = true;
+        t.resized();
+        ASSERT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+        t.fileDragMove({tone.getFullPathName()}, 400, 260);
+        t.filesDropped({tone.getFullPathName()}, 400, 260);
+        EXPECT_TRUE(t.isCopyingDrop());
+    }
+    pumpMessages(50);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
+    EXPECT_TRUE(mediaFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").isEmpty());
 }
 
 namespace
@@ -356,7 +490,7 @@ TEST_F(TimelineTest, AudioFileHeadersAreBoundedBeforeTheyAreUsed)
             width = c.lengthMs * 50 / 1000;
         EXPECT_EQ(t.getDropWidth(), width) << c.name; // a refused file keeps the last width
         t.fileDragMove({file.getFullPathName()}, 900, 260);
-        t.filesDropped({file.getFullPathName()}, 900, 260);
+        dropAndWait(t, file, 900);
         if (c.lengthMs < 0)
         {
             ASSERT_EQ(prompts.count(), 1u) << c.name;
@@ -495,7 +629,64 @@ TEST_F(TimelineTest, TheWaveformCoversOnlyWhatTheFileHolds)
     const auto& events = t.getAudioEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]->thumbnail.getNumChannels(), 2);
-    EXPECT_DOUBLE_EQ(events[0]->thumbnail.getTotalLength(), 4421.0 / 44100.0);
+    // Read in, it ends at the waveform value holding the last frame (64 samples each).
+    for (int i = 0; i < 500 && !events[0]->isWaveformRead(); ++i)
+        pumpMessages(10);
+    EXPECT_GE(events[0]->thumbnail.getTotalLength(), 4421.0 / 44100.0);
+    EXPECT_LE(events[0]->thumbnail.getTotalLength(), 4480.0 / 44100.0);
+}
+
+// The waveform is read off the message thread and painting draws what has been read,
+// never reading the file (JUCE's waveform, given the file, reads it while painting
+// any view finer than one waveform value). A FLAC file whose header claims 536,869,888
+// samples (12,173,920 ms, as the flac tool writes from a pipe) over 1 s of frames:
+// once read, its event lasts 1,000 ms.
+TEST_F(TimelineTest, TheWaveformIsReadAwayFromPaintingAndAShortFlacEndsWhereItsFramesDo)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    ASSERT_GT(flac.getSize(), 0u);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int storedMs, lengthMs;
+    };
+    const Case cases[] = {
+        {"1 s", flac, 1000, 1000},
+        {"header of 536,869,888 samples over 1 s", AudioFileBytes::withStreamInfo(flac, 108, 36, 536869888),
+         12173920, 1000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = mediaFolder().getChildFile("tone.flac");
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        juce::File(file.getFullPathName() + ".ombra").deleteFile();
+        AudioEventModel().createAudioEvent(cuelist.id, "tone.flac", 1.0f, 0, 0, 0, c.storedMs);
+        loadLayer(cuelist);
+
+        Timeline t(false);
+        t.setBounds(0, 0, 1000, 300);
+        t.loadFromEngineLayer(cuelist.id, layer.get());
+        ASSERT_EQ(t.getAudioEvents().size(), 1u);
+        auto& e = *t.getAudioEvents()[0];
+        // No source: nothing the paint does can read the file.
+        EXPECT_EQ(e.thumbnail.getHashCode(), 0);
+        for (int i = 0; i < 1000 && (e.length != c.lengthMs || !e.isWaveformRead()); ++i)
+            pumpMessages(10);
+        pumpMessages(20);
+        EXPECT_EQ(e.length, c.lengthMs);
+        EXPECT_GE(e.thumbnail.getNumSamplesFinished(), 44100 - TimelineAudioEvent::samplesPerThumbSample);
+        // Drawn finer than one value, past the frames too.
+        juce::Image image(juce::Image::RGB, 400, 100, true);
+        juce::Graphics g(image);
+        file.deleteFile();
+        e.thumbnail.drawChannels(g, image.getBounds(), 0.5, 1.5, 1.0f);
+        EXPECT_EQ(e.thumbnail.getHashCode(), 0);
+        AudioEventModel(e.id).deleteAudioEvent();
+    }
 }
 
 // The running cuelist starts the file; pausing stops it; resuming at a master speed
@@ -545,6 +736,85 @@ TEST_F(TimelineTest, AudioFollowsStartPauseAndResumeAtHalfSpeed)
     t.tick();
     EXPECT_EQ(t.getAudioState(), 1);
     EXPECT_NEAR(player.getPositionSeconds(), pausedMs * 2 / 1000.0, 0.05);
+}
+
+// The cue clock is past an audio event's start by the time a tick finds it (a tick
+// comes late; a long file once took seconds to open): the file starts where the
+// clock is in it, not at its beginning, whether the tick finds the event already
+// running (Go given, then the clock reaches the event) or the Go itself late. At full
+// speed that place is the clock less the event's start; the engine steps 41.7 ms a
+// frame.
+TEST_F(TimelineTest, AudioStartsWhereTheCueClockHasReached)
+{
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    writeWav(mediaFolder().getChildFile("tone.wav"), 2000);
+    const auto flac = AudioFileBytes::encoded(juce::FlacAudioFormat(), 2.0);
+    ASSERT_TRUE(mediaFolder().getChildFile("tone.flac").replaceWithData(flac.getData(), flac.getSize()));
+    struct Case
+    {
+        const char* file;
+        int startMs;
+        bool tickAtGo;
+        int frames;
+    };
+    const Case cases[] = {
+        {"tone.wav", 100, true, 9}, {"tone.flac", 100, true, 9}, {"tone.flac", 300, true, 20},
+        {"tone.wav", 0, false, 9},  {"tone.flac", 0, false, 9},  {"tone.flac", 100, false, 20},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.file) + " from " + juce::String(c.startMs) + " ms" +
+                     (c.tickAtGo ? ", a tick at Go" : ", no tick at Go"));
+        const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+        AudioEventModel e;
+        e.createAudioEvent(cuelist.id, c.file, 1.0f, 0, 0, c.startMs, 2000);
+        ASSERT_NE(e.id, 0);
+        loadLayer(cuelist);
+        Timeline t(false);
+        t.setBounds(0, 0, 1000, 300);
+        t.loadFromEngineLayer(cuelist.id, layer.get());
+        auto& player = t.getAudioPlayer();
+        player.prepare(44100.0, 512);
+
+        click(t.getButton(0));
+        if (c.tickAtGo)
+        {
+            t.tick();
+            EXPECT_FALSE(player.isPlaying()); // the clock has not reached the event
+        }
+        frames(c.frames);
+        t.tick();
+        const double clockMs = (double)layer->cuelistTime / 1000.0;
+        ASSERT_GT(clockMs, c.startMs + 100.0);
+        EXPECT_TRUE(player.isPlaying());
+        EXPECT_NEAR(player.getPositionSeconds(), (clockMs - c.startMs) / 1000.0, 0.002);
+        EXPECT_TRUE(eventually([&] { return sounds(player); }, 3000));
+        click(t.getButton(0));
+    }
+}
+
+// Making an audio event makes its waveform's memory, two bytes per value in each
+// channel: a file long enough to need more than 1,048,576 values has the least power
+// of two samples per value from 64 that keeps within them (an hour of 44.1 kHz
+// stereo: 158,760,000 samples, 310,079 values a channel at 512 per value, 620,157
+// at 256).
+TEST(TimelineAudioEventTest, LongFilesHaveCoarserWaveformsOfBoundedSize)
+{
+    struct Case
+    {
+        const char* what;
+        juce::int64 samples;
+        int channels, perValue;
+    };
+    const Case cases[] = {
+        {"1 s of 44.1 kHz stereo", 44100, 2, 64},
+        {"an hour of 44.1 kHz stereo", 158760000, 2, 512},
+        {"an hour of 48 kHz mono", 172800000, 1, 256},
+        {"10 minutes of 48 kHz in 8 channels", 28800000, 8, 256},
+        {"a day of 44.1 kHz stereo", 3810240000, 2, 8192},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimelineAudioEvent::samplesPerThumbSampleFor(c.samples, c.channels), c.perValue) << c.what;
 }
 
 // A stored path that would lead out of the media folder is not followed.
@@ -684,7 +954,7 @@ TEST_F(TimelineTest, EveryReaderOfAnAudioFileGoesThroughTheCheckedOpen)
         // Dropped on it.
         prompts.clear();
         t.fileDragMove({file.getFullPathName()}, 900, 260);
-        t.filesDropped({file.getFullPathName()}, 900, 260);
+        dropAndWait(t, file, 900);
         rows += c.readable ? 1 : 0;
         EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), rows) << "drop: " << c.name;
         EXPECT_EQ(prompts.count(), c.readable ? 0u : 1u) << "drop: " << c.name;
@@ -759,7 +1029,7 @@ TEST_F(TimelineTest, HostileAudioMetadataIsCheckedOnEveryPath)
 
         prompts.clear();
         t.fileDragMove({file.getFullPathName()}, 900, 260);
-        t.filesDropped({file.getFullPathName()}, 900, 260);
+        dropAndWait(t, file, 900);
         rows += c.width < 0 ? 0 : 1;
         EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), rows) << "drop: " << c.name;
         EXPECT_EQ(prompts.count(), c.width < 0 ? 1u : 0u) << "drop: " << c.name;

@@ -1,7 +1,11 @@
 #include "database/CueModel.h"
+
+#include "base/TermMsg.h"
 #include "database/CuelistModel.h"
 #include "database/DbTestSupport.h"
+#include "database/ShowSchema.h"
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -83,6 +87,77 @@ TEST_F(CueModelTest, FailedCreateNamesNoRowAndReportsNothing)
     EXPECT_EQ(orphan.id, 0);
     EXPECT_TRUE(observer.changes.empty());
     EXPECT_EQ(prompts.count(), 1u);
+}
+
+// A new cue's id is one no cue of the show has had while it is open, nor one a
+// trigger row still names: a layer playing a deleted cue, or an editing copy, would
+// take a cue under its id for it, and a left-over trigger would pass to it. Each row
+// on a new show; `expected` is the new cue's id, 0 when none can be given.
+TEST_F(CueModelTest, ANewCueTakesAnIdNoCueOfTheShowHad)
+{
+    const auto raw = [this](int id) {
+        return insert("INSERT INTO Cues(CueID, CuelistID, LookID) VALUES(?,?,?)", {id, list, look});
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> before;
+        int expected;
+    } rows[] = {
+        {"cues 1 and 2 made, 2 deleted",
+         [&]
+         {
+             CueModel first, second;
+             ASSERT_TRUE(first.createCue(list, look));
+             ASSERT_TRUE(second.createCue(list, look));
+             ASSERT_EQ(second.id, 2);
+             second.deleteCue();
+         },
+         3},
+        {"the file's highest cue, 7, deleted before any cue is made",
+         [&]
+         {
+             raw(3);
+             CueModel(raw(7)).deleteCue();
+         },
+         8},
+        {"a trigger row left behind names cue 1",
+         [&]
+         {
+             db->execDML("PRAGMA foreign_keys = OFF;");
+             insert("INSERT INTO Triggers(CueID, Source, Params) VALUES(1, 1, '65:0')");
+             db->execDML("PRAGMA foreign_keys = ON;");
+         },
+         2},
+        {"cue 9 added by another program after cue 1 was made",
+         [&]
+         {
+             CueModel first;
+             ASSERT_TRUE(first.createCue(list, look));
+             raw(9);
+         },
+         10},
+        {"the file holds the largest id", [&] { raw(std::numeric_limits<int>::max()); }, 0},
+    };
+    int n = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(ShowSchema::createNewShow(folder.getChildFile("Row" + juce::String(++n) + ".omb")));
+        look = insert("INSERT INTO Looks(Name) VALUES('look')");
+        list = insert("INSERT INTO Cuelists(Name) VALUES('list')");
+        row.before();
+        takePendingConsoleText();
+
+        CueModel cue;
+        EXPECT_EQ(cue.createCue(list, look), row.expected != 0);
+        EXPECT_EQ(cue.id, row.expected);
+        if (row.expected == 0)
+            EXPECT_TRUE(takePendingConsoleText().contains("No cue id is left"));
+        else
+            EXPECT_TRUE(cue.getTriggers().empty());
+    }
+    EXPECT_EQ(prompts.count(), 0u);
 }
 
 TEST_F(CueModelTest, TriggersAreAddedFoundAndDeletedBySource)

@@ -339,7 +339,37 @@ TEST_F(ShowFileTest, AnEditingCopyIsKeptOnlyForTheProcessThatStartedWhenItsNoteS
              "INSERT INTO Things (Name, Identifier, Value) VALUES ('TempLookOwner', 7, '" + c.owner + "')"});
         ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
         EXPECT_EQ(db->execQuery("SELECT count(*) FROM Looks WHERE LookID=7").getIntField(0), c.kept ? 1 : 0);
-        EXPECT_EQ(TempRows::ownerIsRunning(c.owner), c.kept);
+        EXPECT_EQ(TempRows::ownerIsRunning(c.owner, false), c.kept);
         ShowFile::closeShow();
     }
+}
+
+// A program on another computer can't be looked at. Its editing copies in a show on
+// this computer's own disk are leftovers (the show came on a stick or as a copy, and
+// no other computer has it open): the open deletes them with their notes. Only a show
+// that other computers may reach keeps them.
+TEST_F(ShowFileTest, AnotherComputersEditingCopiesAreLeftoversWhereNoOtherComputerReachesTheShow)
+{
+    const auto elsewhere =
+        TempRows::ownToken().upToFirstOccurrenceOf(" ", false, false) + "-stage 4242 98765";
+    makeShow({"INSERT INTO Looks (LookID, Name, IsTemp) VALUES (7, 'TEMP FOR EDITING', 1)",
+              "INSERT INTO Cuelists (CuelistID, Name, IsTemp) VALUES (3, 'TEMP FOR EDITING', 1)",
+              "INSERT INTO Things (Name, Identifier, Value) VALUES ('TempLookOwner', 7, '" + elsewhere +
+                  "'), ('TempCuelistOwner', 3, '" + elsewhere + "')"});
+    ASSERT_FALSE(ShowFileProbe::reachableFromOtherComputers(show)) << "the test folder is on a disk";
+    prompts.clear();
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    auto count = [this](const char* sql) { return db->execQuery(sql).getIntField(0); };
+    EXPECT_EQ(count("SELECT count(*) FROM Looks WHERE IsTemp=1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM Things WHERE Name LIKE 'Temp%Owner'"), 0);
+    EXPECT_EQ(prompts.count(), 0u);
+    ShowFile::closeShow();
+
+    EXPECT_TRUE(TempRows::ownerIsRunning(elsewhere, true));
+    EXPECT_FALSE(TempRows::ownerIsRunning(elsewhere, false));
+    // Where the file system is not known to be this computer's own, other computers
+    // may reach it.
+    EXPECT_TRUE(ShowFileProbe::reachableFromOtherComputers(juce::File("/proc/self/status")));
+    EXPECT_TRUE(ShowFileProbe::reachableFromOtherComputers(folder.getChildFile("missing/Show.omb")));
 }

@@ -410,30 +410,58 @@ TEST_F(ShowDbTest, TextReadsOfRowsReplaceInvalidBytes)
 
 // Another program holds the show's lock while the program writes from the message
 // thread (a window's place, an edit): the write gives up after a short wait instead
-// of SQLite's minute, and one box says that the show is in use, and by what.
-TEST_F(ShowDbTest, AWriteWhileAnotherProgramHoldsTheShowSaysWhoAndDoesNotFreeze)
+// of SQLite's minute, and one box says that the show is in use, and by what. One
+// operator action waits about a second in all, however many statements it runs and
+// whether reads between them succeed, and shows one box; the next action, after a
+// pause, may wait and tell again.
+TEST_F(ShowDbTest, AnActionWhileAnotherProgramHoldsTheShowWaitsOnceAndSaysWhoOnce)
 {
     OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
-    LockingProcess other(showFile);
-    ASSERT_TRUE(other.locked);
-    prompts.clear();
+    const struct
+    {
+        const char* what;
+        LockingProcess::Kind kind;
+        bool readsSucceed;
+    } cases[] = {
+        {"a writer holds it: reads between the writes succeed", LockingProcess::Kind::immediate, true},
+        {"a committer holds it: nothing can be read", LockingProcess::Kind::exclusive, false},
+    };
+    const auto endAction = [] { juce::Thread::sleep(BusyBudget::quietMs + 100); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        endAction();
+        LockingProcess other(showFile, c.kind);
+        ASSERT_TRUE(other.locked);
+        prompts.clear();
 
-    const auto start = std::chrono::steady_clock::now();
-    ThingModel things;
-    things.setStringThing("WindowPlace", "10 10 300 200");
-    things.setStringThing("WindowPlace", "20 20 300 200");
-    const auto waited = std::chrono::steady_clock::now() - start;
+        // Five writes, a read after each: five seconds and up to five boxes when each
+        // statement waited on its own and a read re-armed the box.
+        const auto start = std::chrono::steady_clock::now();
+        ThingModel things;
+        for (int i = 0; i < 5; ++i)
+        {
+            things.setStringThing("WindowPlace", juce::String(i) + " 10 300 200");
+            EXPECT_FALSE(db->lastStatementSucceeded());
+            db->execQuery("SELECT count(*) FROM Things");
+            EXPECT_EQ(db->lastStatementSucceeded(), c.readsSucceed);
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::milliseconds(4000));
 
-    EXPECT_FALSE(db->lastStatementSucceeded());
-    // Far below the minute a write used to wait, whatever the machine's load.
-    EXPECT_LT(waited, std::chrono::seconds(20));
-    const auto boxes = prompts.requests();
-    ASSERT_GE(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Show in use");
-    EXPECT_EQ(boxes[0].text, "The show file is in use by another program (sqlite3, process " +
-                                 juce::String(other.pid) +
-                                 "), so this change could not be saved. Try again once that program has "
-                                 "let go of the show.");
-    for (const auto& box : boxes)
-        EXPECT_EQ(box.title, "Show in use");
+        auto boxes = prompts.requests();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Show in use");
+        EXPECT_EQ(boxes[0].text, "The show file is in use by another program (sqlite3, process " +
+                                     juce::String(other.pid) +
+                                     "), so this change could not be saved. Try again once that program has "
+                                     "let go of the show.");
+
+        // The next action, after a pause: its own wait and its own box.
+        endAction();
+        things.setStringThing("WindowPlace", "0 0 300 200");
+        EXPECT_FALSE(db->lastStatementSucceeded());
+        EXPECT_EQ(prompts.count(), 2u);
+    }
+    endAction();
 }

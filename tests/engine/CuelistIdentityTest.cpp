@@ -376,12 +376,11 @@ TEST(PlaybackIdentity, PreviousNextAndTheClockCountFromThePlayingCueInTheListAsI
     }
 }
 
-// A write leaves no state that Go, a trigger or the clock cannot leave as they would
-// have without it. A layer waiting for a cue whose trigger the write removed, or
-// that the write deleted, goes on as the cue that now comes next is stored: without a
-// trigger it loads on the second frame after the write, as after its key (frame 110,
-// C or D in on frame 137).
-TEST(PlaybackIdentity, AWaitForACueThatLostItsTriggerGoesOnByTheClock)
+// No write starts a cue. A layer waiting for a cue whose trigger the write removed,
+// or that the write deleted, keeps waiting, now for Go: B stays frozen at 80. Go after
+// frame 111 lets the countdown run out on the next frame, and the cue now next (C or
+// D) loads on the one after, in 25 frames later (frame 138).
+TEST(PlaybackIdentity, AWaitForACueThatLostItsTriggerWaitsForGo)
 {
     auto noKey = original({});
     const struct
@@ -402,7 +401,16 @@ TEST(PlaybackIdentity, AWaitForACueThatLostItsTriggerGoesOnByTheClock)
         ASSERT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
 
         s.layer.updateCuelist(row.after);
-        EXPECT_EQ(s.layer.cuelistState, cuelistRunning);
+        EXPECT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+        s.frames(1);
+        EXPECT_EQ(s.out(dimmerCh), 80);
+        TalvoEventKbd key({'A', 0, 0}, true);
+        EXPECT_TRUE(s.layer.handleEvent(&key)) << "the key is no cue's any more";
+        s.frames(40);
+        EXPECT_EQ(s.layer.cuelistState, cuelistWaitingForTrigger);
+        EXPECT_EQ(s.out(dimmerCh), 80);
+
+        s.layer.startCuelist();
         s.frames(1);
         EXPECT_EQ(s.out(dimmerCh), 80);
         s.frames(26);

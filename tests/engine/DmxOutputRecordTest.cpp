@@ -4,14 +4,14 @@
 
 #include <climits>
 
-using Kind = DmxOutputRecord::Kind;
+using RecordKind = DmxOutputRecord::Kind;
 
 TEST(DmxOutputRecord, ReadsEveryKindOfRow)
 {
     struct Case
     {
         const char* row;
-        Kind kind;
+        RecordKind kind;
         bool usable;
         int mask, port;
         const char* address;
@@ -19,29 +19,30 @@ TEST(DmxOutputRecord, ReadsEveryKindOfRow)
         const char* recordText;
     };
     const Case cases[] = {
-        {"3|ARTNET|1|6454|255.255.255.255|0|0", Kind::artnet, true, 1, 6454, "255.255.255.255", 0, 0, 0, 0,
-         "ARTNET|1|6454|255.255.255.255|0|0"},
-        {"4|ARTNET|6|6454|10.0.0.7|0|15", Kind::artnet, true, 6, 6454, "10.0.0.7", 0, 15, 0, 0,
+        {"3|ARTNET|1|6454|255.255.255.255|0|0", RecordKind::artnet, true, 1, 6454, "255.255.255.255", 0, 0, 0,
+         0, "ARTNET|1|6454|255.255.255.255|0|0"},
+        {"4|ARTNET|6|6454|10.0.0.7|0|15", RecordKind::artnet, true, 6, 6454, "10.0.0.7", 0, 15, 0, 0,
          "ARTNET|6|6454|10.0.0.7|0|15"},
-        {"5|ARTNET|1|6454|255.255.255.255", Kind::artnet, true, 1, 6454, "255.255.255.255", 0, 0, 0, 0,
+        {"5|ARTNET|1|6454|255.255.255.255", RecordKind::artnet, true, 1, 6454, "255.255.255.255", 0, 0, 0, 0,
          "ARTNET|1|6454|255.255.255.255|0|0"},
-        {"6|ARTNET|3|6454|2.0.0.300|1|2", Kind::artnet, true, 3, 6454, "255.255.255.255", 1, 2, 0, 0,
+        {"6|ARTNET|3|6454|2.0.0.300|1|2", RecordKind::artnet, true, 3, 6454, "255.255.255.255", 1, 2, 0, 0,
          "ARTNET|3|6454|255.255.255.255|1|2"},
-        {"7|ARTNET|3|6454|2.-1.0.1|1|2", Kind::artnet, true, 3, 6454, "255.255.255.255", 1, 2, 0, 0,
+        {"7|ARTNET|3|6454|2.-1.0.1|1|2", RecordKind::artnet, true, 3, 6454, "255.255.255.255", 1, 2, 0, 0,
          "ARTNET|3|6454|255.255.255.255|1|2"},
-        {"8|ARTNET|129|7000|127.0.0.1|300|65535", Kind::artnet, true, 129, 7000, "127.0.0.1", 300, 65535, 0,
-         0, "ARTNET|129|7000|127.0.0.1|300|65535"},
-        {"9|ARTNET|1|0||0|0", Kind::artnet, false, 1, 0, nullptr, 0, 0, 0, 0, nullptr},
-        {"10|ARTNET|", Kind::artnet, false, -1, -1, nullptr, 0, 0, 0, 0, nullptr},
-        {"11|LINK|5|0", Kind::link, true, 5, -1, nullptr, 0, 0, 0, 0, "LINK|5|0"},
-        {"12|LINK|1", Kind::link, true, 1, -1, nullptr, 0, 0, 0, 0, "LINK|1|0"},
-        {"13|LINK2|6|12345678|0", Kind::link2, true, 6, -1, nullptr, 0, 0, 12345678, 0, "LINK2|6|12345678|0"},
-        {"14|LINK2|2|0|1", Kind::link2, true, 2, -1, nullptr, 0, 0, 0, 1, "LINK2|2|0|1"},
-        {"15|LINK2|2", Kind::link2, true, 2, -1, nullptr, 0, 0, 0, 0, "LINK2|2|0|0"},
-        {"16|", Kind::none, false, -1, -1, nullptr, 0, 0, 0, 0, ""},
-        {"17|DMXUSB|1", Kind::none, false, -1, -1, nullptr, 0, 0, 0, 0, ""},
-        {"18|ARTNET|99999999999|6454|1.2.3.4|0|0", Kind::artnet, true, INT_MAX, 6454, "1.2.3.4", 0, 0, 0, 0,
-         nullptr},
+        {"8|ARTNET|129|7000|127.0.0.1|300|65535", RecordKind::artnet, true, 129, 7000, "127.0.0.1", 300,
+         65535, 0, 0, "ARTNET|129|7000|127.0.0.1|300|65535"},
+        {"9|ARTNET|1|0||0|0", RecordKind::artnet, false, 1, 0, nullptr, 0, 0, 0, 0, nullptr},
+        {"10|ARTNET|", RecordKind::artnet, false, -1, -1, nullptr, 0, 0, 0, 0, nullptr},
+        {"11|LINK|5|0", RecordKind::link, true, 5, -1, nullptr, 0, 0, 0, 0, "LINK|5|0"},
+        {"12|LINK|1", RecordKind::link, true, 1, -1, nullptr, 0, 0, 0, 0, "LINK|1|0"},
+        {"13|LINK2|6|12345678|0", RecordKind::link2, true, 6, -1, nullptr, 0, 0, 12345678, 0,
+         "LINK2|6|12345678|0"},
+        {"14|LINK2|2|0|1", RecordKind::link2, true, 2, -1, nullptr, 0, 0, 0, 1, "LINK2|2|0|1"},
+        {"15|LINK2|2", RecordKind::link2, true, 2, -1, nullptr, 0, 0, 0, 0, "LINK2|2|0|0"},
+        {"16|", RecordKind::none, false, -1, -1, nullptr, 0, 0, 0, 0, ""},
+        {"17|DMXUSB|1", RecordKind::none, false, -1, -1, nullptr, 0, 0, 0, 0, ""},
+        {"18|ARTNET|99999999999|6454|1.2.3.4|0|0", RecordKind::artnet, true, INT_MAX, 6454, "1.2.3.4", 0, 0,
+         0, 0, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -50,7 +51,7 @@ TEST(DmxOutputRecord, ReadsEveryKindOfRow)
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.isUsable(), c.usable);
         EXPECT_EQ(r.universeMask, c.mask);
-        if (c.kind == Kind::artnet)
+        if (c.kind == RecordKind::artnet)
             EXPECT_EQ(r.port, c.port);
         if (c.address != nullptr)
         {
@@ -61,7 +62,7 @@ TEST(DmxOutputRecord, ReadsEveryKindOfRow)
         EXPECT_EQ(r.startUniverse, c.startUniverse);
         EXPECT_EQ(r.serialNumber, c.serial);
         EXPECT_EQ(r.midiEnabled, c.midi);
-        EXPECT_EQ(r.midiInput(), c.kind == Kind::link2 && c.midi == 1);
+        EXPECT_EQ(r.midiInput(), c.kind == RecordKind::link2 && c.midi == 1);
         if (c.recordText != nullptr)
         {
             EXPECT_EQ(r.toRecordText(), c.recordText);
@@ -74,10 +75,10 @@ TEST(DmxOutputRecord, ReadsEveryKindOfRow)
 
 TEST(DmxOutputRecord, DetectOrder)
 {
-    EXPECT_EQ(DmxOutputRecord::detect("1|LINK2|1|0|0"), Kind::link2); // never taken for LINK
-    EXPECT_EQ(DmxOutputRecord::detect("1|LINK|1|0"), Kind::link);
-    EXPECT_EQ(DmxOutputRecord::detect("1|LINK|ARTNET"), Kind::artnet);
-    EXPECT_EQ(DmxOutputRecord::detect("1|link|1"), Kind::none);
+    EXPECT_EQ(DmxOutputRecord::detect("1|LINK2|1|0|0"), RecordKind::link2); // never taken for LINK
+    EXPECT_EQ(DmxOutputRecord::detect("1|LINK|1|0"), RecordKind::link);
+    EXPECT_EQ(DmxOutputRecord::detect("1|LINK|ARTNET"), RecordKind::artnet);
+    EXPECT_EQ(DmxOutputRecord::detect("1|link|1"), RecordKind::none);
 }
 
 TEST(DmxOutputRecord, ComposesFromTheEditorFields)

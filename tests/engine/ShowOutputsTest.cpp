@@ -2,7 +2,10 @@
 #include "EngineTestSupport.h"
 
 #include "base/TermMsg.h"
+#include "engine/UsbLinkConnectTask.h"
 #include "support/UsbLinkEmulator.h"
+
+#include <atomic>
 
 // A real show file: its "DmxOutput" and "DmxRefreshRate" rows become the engine's
 // outputs and frame rate.
@@ -73,6 +76,14 @@ TEST_F(ShowOutputsTest, NewShowHasNoOutputsAndSaysSo)
 // a core) drives that many connections, in row order, and tells the user of the rest.
 TEST_F(ShowOutputsTest, OutputRowsAreDrivenWithinWhatEightUniversesNeed)
 {
+    // Each USB output driven asks for its interface once; none is there, and the search
+    // for one is not what is looked at here (it waits 5 s for an interface to appear).
+    struct CountingRunner : UsbLinkConnectTask::Runner
+    {
+        void runConnect(UsbLinkConnectTask&) override { ++connects; }
+        std::atomic<int> connects{0};
+    } runner;
+    auto* const previousRunner = UsbLinkConnectTask::setRunner(&runner);
     UsbEmulatorDiscovery none({});
     const juce::String artnet = "ARTNET|1|6454|127.0.0.1|0|0";
     const struct
@@ -102,6 +113,7 @@ TEST_F(ShowOutputsTest, OutputRowsAreDrivenWithinWhatEightUniversesNeed)
 
         DmxEngine engine;
         takePendingConsoleText();
+        runner.connects = 0;
         engine.initialiseComms();
         const auto console = takePendingConsoleText();
         {
@@ -109,10 +121,12 @@ TEST_F(ShowOutputsTest, OutputRowsAreDrivenWithinWhatEightUniversesNeed)
             EXPECT_EQ(engine.getArtnetOutputs().size(), c.artnetOutputs);
             EXPECT_EQ(engine.getUsbOutputs().size(), c.usbOutputs);
         }
+        EXPECT_EQ(runner.connects, (int)c.usbOutputs);
         EXPECT_TRUE(console.contains("Error: " + juce::String(c.leftOut) +
                                      " DMX output connections were left out: at most 64 Art-Net nodes and 8 "
                                      "USB interfaces are driven"))
             << console.getLastCharacters(300);
         engine.killComms();
     }
+    UsbLinkConnectTask::setRunner(previousRunner);
 }

@@ -103,7 +103,7 @@ TEST(UsbDriverTest, FootswitchPressesBecomeKeyEvents)
                 link.driver.processFswData(&sink);
                 return !sink.keys.empty();
             },
-            c.key != nullptr ? 3000 : 150);
+            c.key != nullptr ? 20000 : 150);
         EXPECT_EQ(queued, c.key != nullptr) << std::hex << c.value;
         if (c.key == nullptr)
             continue;

@@ -1,7 +1,10 @@
 #include "base/AppDescription.h"
 #include "player/PlayerApp.h"
+#include "player/PlayerRefusalBox.h"
 #include "showcontrol/ShowControlGestures.h"
 #include "showcontrol/ShowControlTestSupport.h"
+
+#include <optional>
 
 namespace
 {
@@ -109,4 +112,52 @@ TEST(PlayerQuit, AsksEveryTimeWithTheWarning)
     EXPECT_EQ(box.icon, PromptRequest::Icon::warning);
     prompts.queueAnswer(0);
     EXPECT_TRUE(PlayerApp::askToQuit());
+}
+
+// The player's console is never seen: a text the grand master's box refuses is shown
+// in a box that quotes it, once the field's editor has closed, and the level stays.
+// The main program leaves it to the console line.
+TEST_F(PlayerShowControlTest, ARefusedTypedTextIsShownInABox)
+{
+    AsPlayer kind(true);
+    auto& w = open();
+    auto& master = panel().getMasters().gmSlider;
+    master.setValue(255.0, juce::sendNotificationSync);
+    juce::Label* box = nullptr;
+    for (auto* child : master.getChildren())
+        if (auto* l = dynamic_cast<juce::Label*>(child))
+            box = l;
+    ASSERT_NE(box, nullptr);
+    const auto type = [&](const juce::String& text)
+    {
+        box->showEditor();
+        ASSERT_NE(box->getCurrentTextEditor(), nullptr);
+        box->getCurrentTextEditor()->setText(text);
+        box->getCurrentTextEditor()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        pumpMessages(50);
+    };
+    for (const bool boxShown : {false, true})
+    {
+        SCOPED_TRACE(boxShown ? "with the player's box" : "without");
+        std::optional<PlayerRefusalBox> refusals;
+        if (boxShown)
+            refusals.emplace();
+        prompts.clear();
+        type("abc");
+        type("-1");
+        EXPECT_EQ(master.getValue(), 255.0);
+        ASSERT_EQ(prompts.count(), boxShown ? 2u : 0u);
+        if (boxShown)
+        {
+            EXPECT_TRUE(prompts.requests()[0].text.contains("Grand Master: \"abc\" is not a value"))
+                << prompts.requests()[0].text;
+            EXPECT_TRUE(prompts.requests()[1].text.contains("Grand Master: \"-1\" is outside 0 to 100 %"))
+                << prompts.requests()[1].text;
+        }
+    }
+    prompts.clear();
+    type("40");
+    EXPECT_EQ(master.getValue(), 102.0);
+    EXPECT_EQ(prompts.count(), 0u);
+    juce::ignoreUnused(w);
 }

@@ -128,7 +128,10 @@ TEST_F(GeneralPageTest, CountsAndPortsAreStoredAsTypedWithoutLimits)
         {GeneralComponent::snapshotColumns, "60", "ShowControlSnapshots", "4|60|1"},
         {GeneralComponent::devicesPerRow, "99", "DevicesGrid", "99"},
         {GeneralComponent::devicesPerRow, "1", "DevicesGrid", "1"},
-        {GeneralComponent::oscIn, "abc", "OscIn", "0"},
+        {GeneralComponent::oscIn, "8100", "OscIn", "8100"},
+        // Text that is no number writes nothing (it was stored as port 0).
+        {GeneralComponent::oscIn, "abc", "OscIn", "8100"},
+        {GeneralComponent::buttonRows, "", "ShowControlGridSize", "5|0|0"},
         {GeneralComponent::oscOut, "9100", "OscOut", "9100"},
         {GeneralComponent::oscOutAddress, "", "OscOutAdd", ""},
     };
@@ -174,7 +177,7 @@ TEST_F(GeneralPageTest, SnapshotGridEditsChangeOnlyTheirField)
     }
 }
 
-TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNoFiniteNumber)
+TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNoNumber)
 {
     open();
     struct Case
@@ -183,8 +186,8 @@ TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNo
         double running;
         const char* stored;
     };
-    const Case cases[] = {
-        {"100", 40.0, "40"}, {"12.5", 12.5, "12.5"}, {"0", 1.0, "1"}, {"abc", 1.0, "1"}, {"30", 30.0, "30"}};
+    const Case cases[] = {{"100", 40.0, "40"}, {"12.5", 12.5, "12.5"}, {"abc", 12.5, "12.5"},
+                          {"0", 1.0, "1"},     {"12,5", 12.5, "12.5"}, {"30", 30.0, "30"}};
     for (const auto& c : cases)
     {
         set(GeneralComponent::frameRate, juce::String(c.typed));
@@ -194,7 +197,7 @@ TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNo
     EXPECT_TRUE(pumpUntil([&] { return engine->isEngineFreqApplied(); }));
 
     // Not a finite number: the engine keeps its rate and the row its value.
-    for (const char* typed : {"nan", "inf", "-inf"})
+    for (const char* typed : {"nan", "inf", "-inf", "1e999", ""})
     {
         set(GeneralComponent::frameRate, juce::String(typed));
         EXPECT_EQ(engine->getEngineFreq(), 30.0) << typed;

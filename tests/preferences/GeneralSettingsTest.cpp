@@ -118,14 +118,11 @@ TEST_F(GeneralSettingsTest, TheOscAddressIsReadOnlyAsFarAsItIsSent)
 
 TEST_F(GeneralSettingsTest, TypedNumbers)
 {
-    EXPECT_EQ(GeneralSettings::typedInt("12abc"), 12);
-    EXPECT_EQ(GeneralSettings::typedInt("abc"), 0);
-    EXPECT_EQ(GeneralSettings::typedInt("-3"), -3);
-
     EXPECT_EQ(GeneralSettings::typedFrameRate("25"), 25.0);
-    EXPECT_EQ(GeneralSettings::typedFrameRate("abc"), 0.0); // runs at 1 fps
-    for (const char* notFinite : {"nan", "inf", "-inf", "1e999"})
-        EXPECT_FALSE(GeneralSettings::typedFrameRate(notFinite).has_value()) << notFinite;
+    EXPECT_EQ(GeneralSettings::typedFrameRate("25 fps"), 25.0);
+    EXPECT_EQ(GeneralSettings::typedFrameRate("12,5"), 12.5);
+    for (const char* noRate : {"abc", "", "x12", "nan", "inf", "-inf", "1e999"})
+        EXPECT_FALSE(GeneralSettings::typedFrameRate(noRate).has_value()) << noRate;
 
     EXPECT_EQ(GeneralSettings::appliedFontSize("5"), 8.0f);
     EXPECT_EQ(GeneralSettings::appliedFontSize("14"), 14.0f);

@@ -1,4 +1,6 @@
+#include "base/TermMsg.h"
 #include "fixtures/FixtureProxy.h"
+#include "programmer/AttrSlider.h"
 #include "programmer/AttributeEditor.h"
 #include "programmer/AttributePanelLayout.h"
 #include "programmer/AttributeRanges.h"
@@ -7,6 +9,7 @@
 #include "programmer/PercentText.h"
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -226,5 +229,35 @@ TEST(ColourEditorOptionsTest, PickerSlidersFollowTheFixturesColourChannels)
         for (auto component : c.channels)
             mix.channelOffsets[(size_t)component] = offset++;
         EXPECT_TRUE(ColourEditor::pickerOptionsFor(mix) == c.expected) << c.channels.size() << " channels";
+    }
+}
+
+// A ranged channel's slider takes a raw level 0..255 or a text it shows: a fixed
+// range's name (case aside) gives the middle of the levels that show it, a continuous
+// range's "Strobe - 50%" the level that shows it. A fraction, a level outside 0..255
+// and any other text are refused with a line, and the level stays.
+TEST(AttrSliderTest, TakesALevelOrATextItShows)
+{
+    AttrSlider shutter("Shutter",
+                       {{0, 7, "Closed", false}, {8, 15, "Open", false}, {16, 115, "Strobe", true}});
+    struct Case
+    {
+        const char* typed;
+        std::optional<double> level;
+    };
+    const Case cases[] = {
+        {"Open", 11.0}, {"open", 11.0}, {" CLOSED ", 3.0}, {"Strobe - 50%", 66.0},
+        {"42", 42.0},   {"255", 255.0}, {"0", 0.0},        {"1,5", {}},
+        {"256", {}},    {"-1", {}},     {"Strobe", {}},    {"Gobo 3", {}},
+        {"abc", {}},    {"", {}},       {"1e999", {}},
+    };
+    for (const auto& c : cases)
+    {
+        shutter.setValue(200.0, juce::dontSendNotification);
+        takePendingConsoleText();
+        EXPECT_EQ(shutter.getValueFromText(c.typed), c.level.value_or(200.0)) << c.typed;
+        const auto line = takePendingConsoleText();
+        EXPECT_EQ(line.contains(juce::String("Shutter: \"") + c.typed + "\""), !c.level.has_value())
+            << c.typed << ": " << line;
     }
 }

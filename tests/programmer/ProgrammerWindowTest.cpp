@@ -296,6 +296,50 @@ TEST_F(ProgrammerWindowTest, NewContentsCancelledInTheNameDialogStayOpenAndModif
     EXPECT_FALSE(programmer.isModified());
 }
 
+// Save as cue or palette: a number that is no whole number saves nothing and says so;
+// the contents stay in the programmer.
+TEST_F(ProgrammerWindowTest, SaveAsRefusesANumberThatIsNoWholeNumber)
+{
+    open();
+    devices->selectDevicesByNumber({3}, false);
+    setDimmers({3}, 90);
+    releaseDimmers({3});
+    struct Case
+    {
+        const char* text;
+        bool saved;
+        int number; // 0: none given
+    };
+    const Case cases[] = {
+        {"abc", false, 0}, {"1abc", false, 0}, {"1,5", false, 0}, {"", true, 0}, {"7", true, 7}};
+    for (const bool palette : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(palette ? "palette '" : "cue '") + c.text + "'");
+            const auto isPalette = juce::String(palette ? "1" : "0");
+            const auto saved = "SELECT count(*) FROM Looks WHERE IsTemp=0 AND IsPalette=" + isPalette;
+            const int before = count(saved);
+            takePendingConsoleText();
+            prompts.queueTexts({"Typed", c.text, ""});
+            prompts.queueAnswer(0);
+            EXPECT_EQ(palette ? recorder().saveAsPalette() : recorder().saveAsCue(), c.saved);
+            const auto line = takePendingConsoleText();
+            if (!c.saved)
+            {
+                EXPECT_EQ(count(saved), before);
+                EXPECT_TRUE(line.contains(juce::String(palette ? "Palette" : "Cue") + " number: \"" + c.text +
+                                          "\" is not a value"))
+                    << line;
+                continue;
+            }
+            EXPECT_TRUE(line.isEmpty()) << line;
+            EXPECT_EQ(count(saved), before + 1);
+            LookModel look;
+            if (c.number != 0)
+                EXPECT_TRUE(look.findLookByNumber(c.number, palette));
+        }
+}
+
 TEST_F(ProgrammerWindowTest, BlindKeepsRecordingOffStageAndSurvivesAReset)
 {
     auto& programmer = open();

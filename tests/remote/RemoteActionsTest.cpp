@@ -291,3 +291,39 @@ TEST_F(RemoteActionsTest, BehindAnOpenDialogOnlyTheLightActionsRun)
     }
     handler.deleteObs(&queuedKeys);
 }
+
+// A sender that repeats a refused action a thousand times a second gets one line for
+// it, not a thousand; another action's refusal has its own line, and once the dialog
+// is gone the next refusal is news again.
+TEST_F(RemoteActionsTest, RefusalsBehindADialogSayOneLinePerFlood)
+{
+    RemoteActions actions(handler, targets, &engine);
+    const auto refusalsLogged = [](const juce::String& console, int action)
+    {
+        const auto refusal = "[Remote control] Answer the open dialog first: action " + juce::String(action) +
+                             " was not carried out.";
+        int n = 0;
+        for (const auto& line : juce::StringArray::fromLines(console))
+            n += line == refusal ? 1 : 0;
+        return n;
+    };
+    targets.dialogOpen = true;
+    takePendingConsoleText();
+    for (int i = 0; i < 1000; ++i)
+        actions.executeAction(3, "", 1.0f);
+    actions.executeAction(4, "", 1.0f);
+    actions.executeAction(13, "", 0.5f); // a light action runs and ends no flood
+    for (int i = 0; i < 1000; ++i)
+        actions.executeAction(3, "", 1.0f);
+    auto console = takePendingConsoleText();
+    EXPECT_EQ(refusalsLogged(console, 3), 1) << console;
+    EXPECT_EQ(refusalsLogged(console, 4), 1) << console;
+    EXPECT_TRUE(targets.toggled.empty());
+
+    targets.dialogOpen = false;
+    actions.executeAction(13, "", 0.5f);
+    targets.dialogOpen = true;
+    actions.executeAction(3, "", 1.0f);
+    console = takePendingConsoleText();
+    EXPECT_EQ(refusalsLogged(console, 3), 1) << console;
+}

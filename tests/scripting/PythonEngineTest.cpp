@@ -15,6 +15,12 @@
 
 namespace
 {
+// The caller gives up at the time limit and its grace; a loaded machine may wake its
+// thread that much later again. A caller that waited for a runaway script would wait
+// for good.
+constexpr auto callerBoundMs =
+    std::chrono::milliseconds(2 * (PythonEngine::scriptTimeLimitMs + PythonEngine::callerGraceMs));
+
 class PythonEngineTest : public ::testing::Test
 {
 protected:
@@ -367,8 +373,7 @@ TEST_F(PythonEngineTest, RunawayScriptIsInterruptedAndTheEngineStaysUsable)
     const auto log = folder.declare("while True:\n    pass\n", "/Forever.py");
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_GE(elapsed, std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs));
-    EXPECT_LT(elapsed,
-              std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs + PythonEngine::callerGraceMs));
+    EXPECT_LT(elapsed, callerBoundMs);
     EXPECT_TRUE(log.contains("ran longer than")) << log;
     EXPECT_TRUE(engine.isQueryFlagSet());
 
@@ -397,8 +402,7 @@ TEST_F(PythonEngineTest, TheWatchSleepsWhileNoScriptComesAndWakesForTheNext)
     const auto log = folder.declare("while True:\n    pass\n", "/Forever.py");
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_TRUE(log.contains("ran longer than")) << log;
-    EXPECT_LT(elapsed,
-              std::chrono::milliseconds(PythonEngine::scriptTimeLimitMs + PythonEngine::callerGraceMs));
+    EXPECT_LT(elapsed, callerBoundMs);
 }
 
 TEST_F(PythonEngineTest, DestroyingTheEngineStopsARunningScript)

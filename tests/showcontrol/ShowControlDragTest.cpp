@@ -296,7 +296,7 @@ TEST(ShowControlDrag, EveryDragEndsWithItsMouseUp)
                 break;
         }
         mouse.drag(from, path);
-        EXPECT_TRUE(program.runUntil([&] { return !panel.isDragAndDropActive(); }, 2000));
+        EXPECT_TRUE(program.runUntil([&] { return !panel.isDragAndDropActive(); }));
         EXPECT_FALSE(source.isDragging());
         EXPECT_EQ(slotOf(&from), c.moves ? toSlot : fromSlot) << "the drop did not arrive where released";
         for (auto& f : strip.getFaders())

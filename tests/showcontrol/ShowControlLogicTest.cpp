@@ -1,9 +1,12 @@
+#include "base/TermMsg.h"
 #include "showcontrol/CellFeedback.h"
 #include "showcontrol/FaderLevels.h"
+#include "showcontrol/GmSlider.h"
 #include "showcontrol/RadioChain.h"
 #include "showcontrol/ShowControlGrid.h"
 #include "showcontrol/ShowControlLayout.h"
 #include "showcontrol/TapTempo.h"
+#include "showcontrol/TempoSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +100,9 @@ TEST(FaderLevels, EngineLevelsLevelBoxAndMidi)
     EXPECT_EQ(FaderLevels::companionText(1), "0%");
     EXPECT_EQ(FaderLevels::companionText(128), "50%");
     EXPECT_EQ(FaderLevels::companionText(255), "100%");
-    EXPECT_EQ(FaderLevels::companionValue("50"), 128.0);
-    EXPECT_EQ(FaderLevels::companionValue("150"), 255.0);
-    EXPECT_FALSE(FaderLevels::companionValue("loud").has_value());
+    EXPECT_EQ(FaderLevels::companionFromPercent(50), 128.0);
+    EXPECT_EQ(FaderLevels::companionFromPercent(100), 255.0);
+    EXPECT_EQ(FaderLevels::companionFromPercent(0.1), 0.0);
 
     // A controller at 127 sets 254, not 255: kept as stored shows expect it.
     EXPECT_EQ(FaderLevels::fromMidi(juce::MidiMessage::controllerEvent(1, 7, 127)), 254.0);
@@ -253,4 +256,54 @@ TEST(RadioChain, PressesStepThroughTheChainAndReleasesDoNothing)
     FakeCells single({{3, true}, {0, true}});
     EXPECT_TRUE(RadioChain::fire(single, true, false).empty());
     EXPECT_EQ(single.litCell(), -1);
+}
+
+// The grand master's box is typed in percent, the tempo's in beats a minute or as the
+// speed in percent it shows beside them (100 % is 120 bpm); either takes back the
+// whole text it shows. Text that is no number, and a number outside the range, leave
+// either where it was, with a console line.
+TEST(MasterSliders, TypedTextSetsTheNumberOrKeepsTheValue)
+{
+    GmSlider master;
+    master.setValue(102.0, juce::dontSendNotification); // 40 %
+    TempoSlider tempo;
+    tempo.setValue(10000.0, juce::dontSendNotification); // 120 bpm
+    struct Case
+    {
+        juce::Slider& slider;
+        const char* typed;
+        double value; // 40 % is 102, 120 bpm 10000
+    };
+    const Case cases[] = {
+        {master, "50", 127.5},
+        {master, "50%", 127.5},
+        {master, "1,5", 3.825},
+        {master, "100", 255.0},
+        {master, "grand master 100.0%", 255.0},
+        {master, "-1", 102.0},
+        {master, "150", 102.0},
+        {master, "abc", 102.0},
+        {master, "", 102.0},
+        {master, "1e999", 102.0},
+        {master, "x12", 102.0},
+        {tempo, "60", 5000.0},
+        {tempo, "60 BPM", 5000.0},
+        {tempo, "75%", 7500.0},
+        {tempo, "Speed 75% | 90.0 bpm", 7500.0},
+        {tempo, "25%", 2500.0},
+        {tempo, "20%", 10000.0},
+        {tempo, "abc", 10000.0},
+        {tempo, "Open", 10000.0},
+        {tempo, "-1", 10000.0},
+        {tempo, "500", 10000.0},
+        {tempo, "1e999", 10000.0},
+    };
+    for (const auto& c : cases)
+    {
+        takePendingConsoleText();
+        EXPECT_NEAR(c.slider.getValueFromText(c.typed), c.value, 1e-3) << c.typed;
+        const bool kept = c.value == (c.slider.getName() == "Tempo" ? 10000.0 : 102.0);
+        EXPECT_EQ(takePendingConsoleText().contains(c.slider.getName() + ": \"" + c.typed + "\" "), kept)
+            << c.typed;
+    }
 }

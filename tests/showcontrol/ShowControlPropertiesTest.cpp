@@ -174,3 +174,44 @@ TEST_F(ShowControlPropertiesTest, TheLabelsHoldNoControlCharacters)
             EXPECT_GE((int)ch, 0x20);
     }
 }
+
+// Edit mode is ended by the edit button or by the dialog's close button: either way the
+// dialog goes, the edit button is off, and the next click on the look button plays it
+// again (dimmer 1 back to 200 after the button was stopped).
+TEST_F(ShowControlPropertiesTest, EveryWayOutOfEditModeTurnsTheEditButtonOff)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"the edit button",
+         [this] { panel().getMasters().editButton.setToggleState(false, juce::sendNotificationSync); }},
+        {"the dialog's close button",
+         [this]
+         {
+             auto* close = prefs().getCloseButton();
+             ASSERT_NE(close, nullptr);
+             close->triggerClick();
+             pumpMessages(50);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cell(0, lookOf(1, 200), -1);
+        open();
+        auto& edit = panel().getMasters().editButton;
+        edit.setToggleState(true, juce::sendNotificationSync);
+        ASSERT_TRUE(prefs().isVisible());
+        ASSERT_TRUE(panel().isEditMode());
+        c.leave();
+        EXPECT_FALSE(prefs().isVisible());
+        EXPECT_FALSE(panel().isEditMode());
+        EXPECT_FALSE(edit.getToggleState());
+        click(button(0));
+        EXPECT_EQ(out(0), 200);
+        closeAndForget();
+    }
+}

@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <iostream>
 
 namespace
 {
@@ -160,6 +161,7 @@ bool ProgramScenario::runUntil(const std::function<bool()>& condition, int timeo
 void ProgramScenario::step(std::function<bool()> action, int timeoutMs)
 {
     steps.push_back({std::move(action), timeoutMs});
+    quietKey.reset();
     if (!isTimerRunning())
         startTimer(10);
 }
@@ -167,7 +169,11 @@ void ProgramScenario::step(std::function<bool()> action, int timeoutMs)
 void ProgramScenario::timerCallback()
 {
     if (steps.empty())
+    {
+        answerOrCloseLeftBox();
         return;
+    }
+    unanswered = nullptr;
     // Off the queue while it runs: a step that opens a modal loop lets the next ones
     // run inside it.
     auto current = std::move(steps.front());
@@ -183,6 +189,40 @@ void ProgramScenario::timerCallback()
         return;
     }
     steps.push_front(std::move(current));
+}
+
+void ProgramScenario::answerOrCloseLeftBox()
+{
+    auto* box = dynamic_cast<juce::AlertWindow*>(modalComponent());
+    if (box == nullptr || box == lastBox.getComponent() || !box->isShowing())
+    {
+        unanswered = nullptr;
+        return;
+    }
+    const auto now = juce::Time::getMillisecondCounter();
+    if (box != unanswered.getComponent())
+    {
+        unanswered = box;
+        unansweredSince = now;
+        return;
+    }
+    if (now - unansweredSince < (juce::uint32)unansweredBoxMs)
+        return;
+    unanswered = nullptr;
+    noteBoxOnTop();
+    const auto& b = seen.back();
+    if (quietKey)
+    {
+        std::cout << "[ NOTE ] the box \"" << b.title << "\" came after the answering had gone quiet; "
+                  << "answered now\n";
+        EXPECT_TRUE(pressKey(*quietKey)) << "the box " << b.title << " did not take the key";
+        return;
+    }
+    ADD_FAILURE() << "the box \"" << b.title << "\" stood unanswered for " << unansweredBoxMs
+                  << " ms with no step left; closed. Its text:\n"
+                  << b.text << "\nThe console:\n"
+                  << consoleText();
+    closeWindow(*lastBox);
 }
 
 juce::Component* ProgramScenario::modalComponent()
@@ -243,7 +283,12 @@ void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quiet
             // The box just answered stays modal until its loop has ended, which a
             // loaded machine may take a while to get to: it is no new box.
             if (auto* modal = modalComponent(); modal == nullptr || modal == lastBox.getComponent())
-                return now - since > (juce::uint32)quietMs;
+            {
+                if (now - since <= (juce::uint32)quietMs)
+                    return false;
+                quietKey = key;
+                return true;
+            }
             pressOnNextBox(key);
             answerBoxesUntilQuiet(key, quietMs);
             return true;

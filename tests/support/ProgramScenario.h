@@ -89,6 +89,12 @@ public:
     // A step: presses the key on every alert box that comes up (noting each in
     // boxes(), so that a test can count them) until none has come for quietMs.
     void answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs = 500);
+    // An alert box left on top with no step to answer it holds the test in its modal
+    // loop, out of reach of runUntil's bound: after this long it is noted in boxes().
+    // A box that came after answerBoxesUntilQuiet had gone quiet (a loaded machine may
+    // hand the program its file that late) is answered with that key; any other is
+    // closed and fails the test, with its text and the console.
+    static constexpr int unansweredBoxMs = 20000;
 
     // The top of the modal stack, or null.
     static juce::Component* modalComponent();
@@ -140,6 +146,12 @@ private:
     std::deque<Step> steps;
     std::vector<Box> seen;
     juce::Component::SafePointer<juce::Component> lastBox;
+    // The box on top that no step answers, and since when.
+    juce::Component::SafePointer<juce::Component> unanswered;
+    juce::uint32 unansweredSince = 0;
+    // The key of the last answering that went quiet.
+    std::optional<juce::KeyPress> quietKey;
+    void answerOrCloseLeftBox();
 };
 
 // Empties the programmer when the test's scope ends, however it ends, so that the

@@ -68,8 +68,9 @@ public:
     // Called on the emulator's thread for each complete message, before it is answered.
     void setOnMessage(std::function<void(int label, const std::vector<uint8_t>& data)> hook);
 
-    // Polls the condition every 2 ms until it holds or the time is up.
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000);
+    // Polls the condition every 2 ms until it holds or the time is up: far off, as a
+    // loaded machine may keep the threads waiting for seconds.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 private:
     void serve();

@@ -92,6 +92,12 @@ public:
         fakeMotion(display, -1, screen.x, screen.y, 0);
         flush(display);
     }
+    // The left button pressed or released where the pointer is (a drag moves between).
+    void leftButton(bool down)
+    {
+        fakeButton(display, 1, down ? pressed : released, 0);
+        flush(display);
+    }
     // A click in the middle of a showing component.
     void click(juce::Component& component, int holdMs = 50)
     {

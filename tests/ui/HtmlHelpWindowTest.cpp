@@ -183,23 +183,51 @@ TEST_F(HtmlHelpWindowTest, OpensCentredOverTheTopLevelWindowAndStoresItsPosition
     TalvoDatabase::deleteInstance();
 }
 
-TEST_F(HtmlHelpWindowTest, OneWindowPerRequestEachClosingAlone)
+// One help window: a request while it is open sends it to the page asked for and
+// brings it to the front where the operator left it; once it is closed, the next
+// request opens a new one.
+TEST_F(HtmlHelpWindowTest, ARequestWhileTheWindowIsOpenSendsItToThePageInFront)
 {
     NestedCaller caller;
     const int before = snapWindows.size();
     auto* first = HtmlHelpWindow::show(&caller.button, "CliHelp.html");
-    auto* second = HtmlHelpWindow::show(&caller.button, "CliHelp.html");
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(snapWindows.size(), before + 2);
     EXPECT_EQ(first->getName(), "Help"); // the default title
+    first->setTopLeftPosition(40, 30);
+    // Another window over it.
+    juce::DocumentWindow other("Other", juce::Colours::grey, 0);
+    other.setBounds(0, 0, 700, 500);
+    other.setVisible(true);
+    other.toFront(false);
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), &other);
+
+    const struct
+    {
+        const char* page;
+        const char* title;
+    } requests[] = {{"ScHelp.html", "Help"}, {"ClHelp.html", "Hilfe"}};
+    for (const auto& r : requests)
+    {
+        SCOPED_TRACE(r.page);
+        other.toFront(false);
+        auto* again = HtmlHelpWindow::show(&caller.button, r.page, 600, 350, r.title);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(snapWindows.size(), before + 1);
+        EXPECT_EQ(first->getAddress(), "File://" + page(r.page).getFullPathName());
+        EXPECT_EQ(first->getName(), r.title);
+        EXPECT_EQ(first->getPosition(), juce::Point<int>(40, 30));
+        EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), first);
+    }
+    EXPECT_EQ(viewAddresses.size(), 1) << "one view, sent from page to page";
 
     first->closeButtonPressed();
+    EXPECT_EQ(snapWindows.size(), before);
+    auto* next = HtmlHelpWindow::show(&caller.button, "DevHelp.html");
+    ASSERT_NE(next, nullptr);
     EXPECT_EQ(snapWindows.size(), before + 1);
-    EXPECT_FALSE(snapWindows.contains(first));
-    EXPECT_TRUE(snapWindows.contains(second));
-    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(next->getAddress(), "File://" + page("DevHelp.html").getFullPathName());
+    EXPECT_EQ(viewAddresses.size(), 2);
 }
 
 TEST_F(HtmlHelpWindowTest, WithoutAWebViewThePageGoesToTheBrowserAndTheConsoleSaysWhy)

@@ -1,7 +1,11 @@
 #include "ui/OmbraColourSelector.h"
+#include "base/TermMsg.h"
 #include "support/TestSupport.h"
+#include "ui/SliderTextBox.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -192,17 +196,21 @@ TEST(OmbraColourModel, EachSliderWritesItsOwnComponent)
 TEST(OmbraColourModel, SliderTextAndParsing)
 {
     EXPECT_EQ(OmbraColourModel::sliderText("Red", 128.7), "Red:128");
-    // A number, alone or after the name the red field shows; anything else is no value.
+    // A number, alone or after the name the red field shows; anything else is no value,
+    // and neither is a number outside 0 to 255 or a fraction: the slider keeps its level.
     const std::pair<const char*, std::optional<double>> typed[] = {
-        {"200", 200.0}, {"Red:200", 200.0}, {" red : 7 ", 7.0}, {"-5", -5.0}, {" 17x", {}}, {"Red:", {}},
-        {"abc", {}},    {"Red:200:3", {}},  {"Blue:90", {}},    {"", {}},     {"12 3", {}},
+        {"200", 200.0}, {"Red:200", 200.0}, {" red : 7 ", 7.0}, {"255", 255.0}, {"0", 0.0},
+        {"-5", {}},     {"256", {}},        {"1,5", {}},        {" 17x", {}},   {"Red:", {}},
+        {"abc", {}},    {"Red:200:3", {}},  {"Blue:90", {}},    {"", {}},       {"12 3", {}},
     };
-    for (const auto& [text, value] : typed)
-        EXPECT_EQ(OmbraColourModel::sliderValueFromText("Red", text), value) << text;
-
     OmbraColourComponentSlider slider("Red");
-    slider.setValue(slider.getValueFromText("-5"), juce::dontSendNotification);
-    EXPECT_EQ(slider.getValue(), 0.0);
+    for (const auto& [text, value] : typed)
+    {
+        slider.setValue(100.0, juce::dontSendNotification);
+        takePendingConsoleText();
+        EXPECT_EQ(slider.getValueFromText(text), value.value_or(100.0)) << text;
+        EXPECT_EQ(takePendingConsoleText().isEmpty(), value.has_value()) << text;
+    }
     slider.setValue(slider.getValueFromText("200"), juce::dontSendNotification);
     EXPECT_EQ(slider.getTextFromValue(slider.getValue()), "Red:200");
 }
@@ -352,4 +360,61 @@ TEST(OmbraColourSelector, PaintsWithoutTrouble)
     const auto preview = picker.getPreviewArea().getCentre();
     EXPECT_EQ(image.getPixelAt(preview.x, preview.y), picker.model.previewColour());
     EXPECT_TRUE(picker.getColourSpace()->hasCachedImage());
+}
+
+// A slider that reads its box by its own suffix, range and steps, as show control's
+// fade and the LINK Mk2 loop count do: it takes its unit with or without a space and by
+// its first word, and the whole text it shows for a value; a fraction in a slider of
+// whole steps and a number outside its range are refused with a line.
+TEST(SliderTextBox, ASliderTakesBackWhatItShowsAndRefusesTheRest)
+{
+    juce::Slider fade("Fade in");
+    fade.setRange(0.0, 600.0, 0.1);
+    fade.setTextValueSuffix("s fade in");
+    SliderTextBox::readTypedNumbers(fade);
+
+    struct Loops : juce::Slider
+    {
+        juce::String getTextFromValue(double value) override
+        {
+            return value >= 101.0 ? "Loop forever" : juce::String((int)value) + " loops";
+        }
+    } loops;
+    loops.setName("Loops");
+    loops.setRange(0.0, 101.0, 1.0);
+    SliderTextBox::readTypedNumbers(loops);
+
+    struct Case
+    {
+        juce::Slider& slider;
+        const char* typed;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {fade, "2s", 2.0},
+        {fade, "2 s", 2.0},
+        {fade, "2,5s fade in", 2.5},
+        {fade, "2.5s FADE IN", 2.5},
+        {fade, "600", 600.0},
+        {fade, "-1", {}},
+        {fade, "601", {}},
+        {fade, "2 min", {}},
+        {fade, "abc", {}},
+        {loops, "7", 7.0},
+        {loops, "loop forever", 101.0},
+        {loops, "7 loops", 7.0},
+        {loops, "1,5", {}},
+        {loops, "102", {}},
+        {loops, "Open", {}},
+    };
+    for (const auto& c : cases)
+    {
+        c.slider.setValue(c.slider.getMinimum() + 1.0, juce::dontSendNotification);
+        const double held = c.slider.getValue();
+        takePendingConsoleText();
+        EXPECT_NEAR(c.slider.getValueFromText(c.typed), c.value.value_or(held), 1e-9) << c.typed;
+        const auto line = takePendingConsoleText();
+        EXPECT_EQ(line.contains(c.slider.getName() + ": \"" + c.typed + "\""), !c.value.has_value())
+            << c.typed << ": " << line;
+    }
 }

@@ -1,6 +1,7 @@
 #include "base/AppPaths.h"
 #include "base/RegularFile.h"
 #include "support/FifoWatch.h"
+#include "support/OrdinaryUser.h"
 #include "support/ShellTestSupport.h"
 #include "support/UnwritablePath.h"
 #include "ui/CommandManager.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -329,5 +333,199 @@ TEST(StoredSettings, ValuesSetWhileRunningAreCheckedAsAtStart)
         EXPECT_EQ(StoredSettings::keepsAsItIs(c.value), reread == c.value);
         EXPECT_EQ(settingsProps().getValue("fileChooserDir"), "/shows/plans");
         EXPECT_EQ(settingsProps().getValue("deepest"), nested(StoredSettings::maxValueDepth));
+    }
+}
+
+namespace
+{
+// A value of `count` characters "é": 2 bytes each held, 6 ("&#233;") each in the file.
+juce::String accented(int count)
+{
+    return juce::String::repeatedString(juce::String::charToString(0xe9), count);
+}
+
+juce::String keyOf(int i)
+{
+    return "big" + juce::String(i).paddedLeft('0', 3);
+}
+} // namespace
+
+// What the program writes, its next start reads back whole: the file as written stays
+// within every bound the start reads it in (its size, its number of settings, the
+// length of one value as written), whether the values were set while running or read
+// from a file another program wrote. What can't be held is left out, each with a
+// console line, settings the program doesn't read before its own, and the rest is kept.
+TEST(StoredSettings, TheFileAsWrittenIsReadBackWholeAtTheNextStart)
+{
+    // 1 MB holds 17 values of 10,000 "é" (60,000 bytes each as written), not 18.
+    // Besides the values, the file holds "language" and "guiContrast", the program sets
+    // "lastShow" and "recentShows" as it does on opening a show, and adds its 24
+    // swatches and its recent files: 2,000 settings at most in all.
+    const int others = 4 + StoredSettings::numSwatches + 1;
+    const int most = StoredSettings::maxEntries;
+    const struct
+    {
+        const char* name;
+        bool fromFile; // else set while running
+        int values;    // of `length` "é" each, or of ASCII when `fileBytes` is given
+        int length;
+        int held;      // of those values, the rest left out
+        int entries;   // settings the next start reads
+        int fileBytes; // the file's size, its last value padded to it
+    } cases[] = {
+        {"twenty values that grow threefold when written", false, 20, 10000, 17, 17 + others, 0},
+        {"the same in a file of 400 KB another program wrote", true, 20, 10000, 17, 17 + others, 0},
+        // 65,536 bytes as written at most: 10,922 references of 6 bytes.
+        {"a value as long as one may be written", false, 1, 10922, 1, 1 + others, 0},
+        {"a value one character longer", false, 1, 10923, 0, others, 0},
+        {"the same read from a file", true, 1, 10923, 0, others, 0},
+        {"as many settings as may be, the program's own among them", false, most - others, 1, most - others,
+         most, 0},
+        // The program's own settings are kept first, though they come last.
+        {"more settings than may be", false, most, 1, most - others, most, 0},
+        {"more settings than may be once the program's own are added, in a file", true, most - 3, 1,
+         most - others, most, 0},
+        {"a file of as many settings as may be", true, most - 2, 1, most - others, most, 0},
+        // 76 bytes short of 1 MB: the program's own settings, some 1,500 bytes, take
+        // the place of one of the 16 values of about 65,500 bytes.
+        {"a file 76 bytes short of 1 MB", true, 16, 65500, 15, 15 + others, 1048500},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempShellHome home;
+        std::vector<juce::String> values;
+        for (int i = 0; i < c.values; ++i)
+            values.push_back(c.fileBytes > 0 ? juce::String::repeatedString("x", c.length)
+                                             : accented(c.length));
+        if (c.fromFile)
+        {
+            // Written by hand: "é" stands in the file as its two UTF-8 bytes.
+            std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                               "  <VALUE name=\"language\" val=\"Deutsch\"/>\n"
+                               "  <VALUE name=\"guiContrast\" val=\"1.8\"/>\n";
+            const auto entry = [](int i, const juce::String& value) {
+                return "  <VALUE name=\"" + keyOf(i).toStdString() + "\" val=\"" + value.toStdString() +
+                       "\"/>\n";
+            };
+            const std::string end = "</PROPERTIES>\n";
+            for (int i = 0; i < c.values; ++i)
+            {
+                if (c.fileBytes > 0 && i == c.values - 1)
+                {
+                    const auto rest = (size_t)c.fileBytes - text.size() - end.size() - entry(i, {}).size();
+                    ASSERT_LE(rest, StoredSettings::maxValueBytes);
+                    values[(size_t)i] = juce::String::repeatedString("x", (int)rest);
+                }
+                text += entry(i, values[(size_t)i]);
+            }
+            text += end;
+            home.settingsFile().getParentDirectory().createDirectory();
+            ASSERT_TRUE(home.settingsFile().replaceWithData(text.data(), text.size()));
+            ASSERT_LE(text.size(), maxXmlBytes);
+            if (c.fileBytes > 0)
+                ASSERT_EQ(text.size(), (size_t)c.fileBytes);
+            takePendingConsoleText();
+            settingsProps();
+        }
+        else
+        {
+            settingsProps().setValue("language", "Deutsch");
+            settingsProps().setValue("guiContrast", "1.8");
+            takePendingConsoleText();
+            for (int i = 0; i < c.values; ++i)
+                settingsProps().setValue(keyOf(i), values[(size_t)i]);
+        }
+        // A show is opened.
+        settingsProps().setValue("lastShow", "/shows/Club.omb");
+        settingsProps().setValue("recentShows", "/shows/Club.omb\n/shows/Bar.omb");
+        StoredSettings::writeAndDelete(); // and read again at once
+        const auto written = takePendingConsoleText();
+        EXPECT_LE(home.settingsFile().getSize(), (juce::int64)maxXmlBytes);
+        EXPECT_FALSE(written.contains("could not be read")) << written.substring(0, 300);
+
+        // The next start, with the program's own reader.
+        settingsProps();
+        const auto reread = takePendingConsoleText();
+        EXPECT_FALSE(home.settingsFile().getSiblingFile("Ombra.settings.unreadable").exists());
+        EXPECT_FALSE(reread.contains("could not")) << reread.substring(0, 300);
+        EXPECT_EQ(settingsProps().getValue("language"), "Deutsch");
+        EXPECT_EQ(settingsProps().getValue("guiContrast"), "1.8");
+        EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb");
+        EXPECT_EQ(settingsProps().getValue("recentShows"), "/shows/Club.omb\n/shows/Bar.omb");
+        for (int i = 0; i < StoredSettings::numSwatches; ++i)
+            EXPECT_TRUE(settingsProps().containsKey("swatchColour" + juce::String(i))) << i;
+        int held = 0;
+        for (int i = 0; i < c.values; ++i)
+        {
+            const auto value = settingsProps().getValue(keyOf(i), "<absent>");
+            if (value == "<absent>")
+                EXPECT_TRUE(written.contains("A setting that could not be stored was left out: " + keyOf(i)))
+                    << keyOf(i);
+            else if (value == values[(size_t)i])
+                ++held;
+            else
+                ADD_FAILURE() << keyOf(i) << " came back changed";
+        }
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(settingsProps().getAllProperties().size(), c.entries);
+        StoredSettings::writeAndDelete();
+    }
+}
+
+// A settings file the program can't read (the user's own at mode 000, or another
+// user's, as after a run as root) holds settings all the same: the program says so,
+// runs without it, and neither sets it aside nor writes over it.
+TEST(StoredSettings, AFileThatCannotBeReadIsLeftAsItIs)
+{
+    const struct
+    {
+        const char* name;
+        bool ownFile; // else root's
+        mode_t mode;
+    } cases[] = {
+        {"the user's own file at mode 000", true, 0},
+        {"another user's file", false, 0600},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.ownFile && geteuid() != 0)
+        {
+            std::cout << "[ skipped row ] " << c.name << ": only root can give a file to another user\n";
+            continue;
+        }
+        TempShellHome home;
+        ASSERT_TRUE(home.writeSettings({{"lastShow", "/shows/Club.omb"}, {"language", "Deutsch"}}));
+        const auto file = home.settingsFile();
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+        // The folder is the user's, who could set the file aside or replace it.
+        ASSERT_EQ(
+            chown(file.getParentDirectory().getFullPathName().toRawUTF8(), OrdinaryUser::id(), (gid_t)-1), 0);
+        ASSERT_EQ(chown(file.getFullPathName().toRawUTF8(), c.ownFile ? OrdinaryUser::id() : 0, (gid_t)-1),
+                  0);
+        ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), c.mode), 0);
+        {
+            SearchableAbove reachable(file);
+            OrdinaryUser user;
+            if (!user.works())
+            {
+                std::cout << "[ skipped row ] " << c.name << ": the tests can't act as another user here\n";
+                continue;
+            }
+            takePendingConsoleText();
+            EXPECT_TRUE(settingsProps().getValue("lastShow").isEmpty());
+            EXPECT_TRUE(takePendingConsoleText().contains(
+                "The settings file " + file.getFullPathName() +
+                " could not be read; it is left as it is and the settings are not saved"));
+            settingsProps().setValue("lastShow", "/shows/Other.omb");
+            StoredSettings::writeAndDelete();
+            StoredSettings::deleteInstance();
+        }
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_TRUE(before == after);
+        EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
     }
 }

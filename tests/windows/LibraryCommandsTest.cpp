@@ -1,4 +1,5 @@
 #include "windows/LibraryCommands.h"
+#include "base/TermMsg.h"
 #include "windows/LibraryGroupSave.h"
 #include "windows/LibraryTestSupport.h"
 
@@ -41,8 +42,7 @@ TEST_F(Commands, NewItemsTakeTheTypedOrTheNextFreeNumber)
     };
     const Case cases[] = {
         {LibraryCommands::newCuelist, "", 5}, // highest cuelist 4
-        {LibraryCommands::newCuelist, "-1", 6},  {LibraryCommands::newCuelist, "12abc", 12},
-        {LibraryCommands::newCuelist, "abc", 0}, {LibraryCommands::newCuelist, "  -7", -7},
+        {LibraryCommands::newCuelist, "-1", 6}, {LibraryCommands::newCuelist, "  -7", -7},
         {LibraryCommands::newCue, "", 8},     // among cues only
         {LibraryCommands::newPalette, "", 3}, // among palettes only
         {LibraryCommands::newPalette, "+9", 9},
@@ -58,6 +58,93 @@ TEST_F(Commands, NewItemsTakeTheTypedOrTheNextFreeNumber)
             << c.choice << " " << c.numberText;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Looks WHERE IsPalette=1 AND Name='Made'"), 2);
+}
+
+// A number field holding text that is no whole number is refused with a console line,
+// and nothing is created, as with Cancel; blank means no number given.
+TEST_F(Commands, NewItemsRefuseANumberThatIsNoWholeNumber)
+{
+    cuelist("Act 1", 4);
+    look("Warm", 7);
+    look("Blue", 2, true);
+    struct Family
+    {
+        int choice;
+        const char* field;
+        const char* countSql;
+        const char* lastNumberSql;
+        int nextFree;
+    };
+    const Family families[] = {
+        {LibraryCommands::newCue, "Cue number", "SELECT COUNT(*) FROM Looks WHERE IsPalette=0",
+         "SELECT Number FROM Looks WHERE IsPalette=0 ORDER BY LookID DESC LIMIT 1", 8},
+        {LibraryCommands::newCuelist, "Cuelist number", "SELECT COUNT(*) FROM Cuelists",
+         "SELECT Number FROM Cuelists ORDER BY CuelistID DESC LIMIT 1", 5},
+        {LibraryCommands::newPalette, "Palette number", "SELECT COUNT(*) FROM Looks WHERE IsPalette=1",
+         "SELECT Number FROM Looks WHERE IsPalette=1 ORDER BY LookID DESC LIMIT 1", 3},
+    };
+    struct Case
+    {
+        const char* text;
+        bool taken;
+        int number; // 0: the next free number
+    };
+    const Case cases[] = {
+        {"abc", false, 0}, {"1abc", false, 0}, {"1,5", false, 0}, {"", true, 0}, {"7", true, 7}};
+    for (const auto& f : families)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(f.field) + " '" + c.text + "'");
+            const int before = count(f.countSql);
+            takePendingConsoleText();
+            typeIntoForm(prompts, {"Typed", c.text, ""});
+            EXPECT_EQ(LibraryCommands::createItem(f.choice), c.taken);
+            const auto line = takePendingConsoleText();
+            if (!c.taken)
+            {
+                EXPECT_EQ(count(f.countSql), before);
+                EXPECT_TRUE(line.contains(juce::String(f.field) + ": \"" + c.text + "\" is not a value"))
+                    << line;
+                continue;
+            }
+            EXPECT_TRUE(line.isEmpty()) << line;
+            EXPECT_EQ(count(f.countSql), before + 1);
+            // The blank row comes first, so "7" takes a number no other item has.
+            EXPECT_EQ(count(f.lastNumberSql), c.number != 0 ? c.number : f.nextFree);
+        }
+}
+
+// Editing: a refused number writes nothing of the form, and says what it keeps.
+TEST_F(Commands, EditRefusesANumberThatIsNoWholeNumber)
+{
+    const int id = look("Warm", 5, false, "Show");
+    struct Case
+    {
+        const char* text;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"abc", "Warm|5|Show"}, {"1abc", "Warm|5|Show"}, {"1,5", "Warm|5|Show"},
+        {"", "Cool|5|Rig"},     {"7", "Cool|7|Rig"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        takePendingConsoleText();
+        typeIntoForm(prompts, {"Cool", c.text, "Rig"});
+        LibraryCommands::editItem({entry(libCue, id)});
+        const auto line = takePendingConsoleText();
+        EXPECT_EQ(text("SELECT Name || '|' || Number || '|' || Folder FROM Looks WHERE LookID=?", {id}),
+                  c.row);
+        if (juce::String(c.row).startsWith("Warm"))
+            EXPECT_TRUE(line.contains(juce::String("Cue number: \"") + c.text + "\" is not a value (5 kept)"))
+                << line;
+        else
+            EXPECT_TRUE(line.isEmpty()) << line;
+        // Back as it was for the next row.
+        typeIntoForm(prompts, {"Warm", "5", "Show"});
+        LibraryCommands::editItem({entry(libCue, id)});
+    }
 }
 
 TEST_F(Commands, NewFormsAndCancel)
@@ -137,7 +224,7 @@ TEST_F(Commands, EditFormsStartWithTheRowAndWriteWhatWasTyped)
     };
     for (const auto& c : cases)
     {
-        typeIntoForm(prompts, {"Renamed", "21x", "Other"});
+        typeIntoForm(prompts, {"Renamed", "21", "Other"});
         LibraryCommands::editItem({entry(c.kind, c.id)});
         const auto form = prompts.requests().back();
         EXPECT_EQ(form.title, c.title);
@@ -339,11 +426,11 @@ TEST_F(Commands, SaveGroupNumbersAndOverwrite)
     typeIntoForm(prompts, {"Back", "", ""});
     LibraryGroupSave::save("Save Group", "Save current selection as a new group...", {9});
     EXPECT_EQ(count("SELECT Number FROM Groups WHERE Name='Back'"), 5);
-    typeIntoForm(prompts, {"Letters", "abc", ""});
+    typeIntoForm(prompts, {"Empty", "", ""});
     LibraryGroupSave::save("Save Group", "Save current selection as a new group...", {});
-    EXPECT_EQ(count("SELECT Number FROM Groups WHERE Name='Letters'"), 0);
-    EXPECT_EQ(
-        count("SELECT COUNT(*) FROM GroupDevices gd JOIN Groups g USING(GroupID) WHERE g.Name='Letters'"), 0);
+    EXPECT_EQ(count("SELECT Number FROM Groups WHERE Name='Empty'"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GroupDevices gd JOIN Groups g USING(GroupID) WHERE g.Name='Empty'"),
+              0);
 
     // An existing name: "No" keeps the devices but takes number and folder.
     prompts.clear();
@@ -362,6 +449,55 @@ TEST_F(Commands, SaveGroupNumbersAndOverwrite)
     EXPECT_EQ(front.getDeviceNumbers(), (std::vector<unsigned>{8, 6}));
     EXPECT_EQ(count("SELECT Number FROM Groups WHERE Name='Front'"), 12);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Groups WHERE Name='Front'"), 1);
+}
+
+// Saving a group: a number that is no whole number saves nothing, neither a new group
+// nor the devices, number or folder of an existing one.
+TEST_F(Commands, SaveGroupRefusesANumberThatIsNoWholeNumber)
+{
+    group("Front", 4, "", {1, 2});
+    struct Case
+    {
+        const char* text;
+        bool taken;
+        int newNumber; // of the new group
+    };
+    const Case cases[] = {
+        {"abc", false, 0}, {"1abc", false, 0}, {"1,5", false, 0}, {"", true, 5}, {"7", true, 7}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        takePendingConsoleText();
+        typeIntoForm(prompts, {juce::String("New") + c.text, c.text, ""});
+        LibraryGroupSave::save("Save Group", "Save current selection as a new group...", {9});
+        const auto line = takePendingConsoleText();
+        const auto newRows = juce::String("SELECT COUNT(*) FROM Groups WHERE Name='New") + c.text + "'";
+        if (!c.taken)
+        {
+            EXPECT_EQ(count(newRows), 0);
+            EXPECT_TRUE(line.contains(juce::String("Group number: \"") + c.text + "\" is not a value"))
+                << line;
+        }
+        else
+        {
+            EXPECT_EQ(count(juce::String("SELECT Number FROM Groups WHERE Name='New") + c.text + "'"),
+                      c.newNumber);
+            EXPECT_TRUE(line.isEmpty()) << line;
+        }
+
+        if (c.taken)
+            continue;
+        // Over an existing group it is refused before the overwrite is asked: all stays.
+        prompts.clear();
+        typeIntoForm(prompts, {"Front", c.text, "Rig"});
+        LibraryGroupSave::save("Save Group", "", {8});
+        GroupModel front;
+        ASSERT_TRUE(front.findGroupByName("Front"));
+        EXPECT_EQ(front.getDeviceNumbers(), (std::vector<unsigned>{1, 2}));
+        EXPECT_EQ(text("SELECT Number || '|' || Folder FROM Groups WHERE Name='Front'"), "4|");
+        EXPECT_EQ(prompts.count(), 1u); // the form only
+        EXPECT_TRUE(takePendingConsoleText().contains("Group number: \"")) << c.text;
+    }
 }
 
 // A cue's private group has an empty name; saving a group under an empty name must

@@ -1,4 +1,5 @@
 #include "windows/PatchPlacement.h"
+#include "base/TermMsg.h"
 #include "windows/PatchAddressMove.h"
 
 #include <gtest/gtest.h>
@@ -171,19 +172,45 @@ TEST(PatchAddressMove, MovesTheSelectionByTheFirstFixture)
     }
 }
 
-TEST(PatchAddressMove, NumbersAtTheStartOfAField)
+TEST(PatchAddressMove, TypedNumbersAreTakenWholeWithinTheirRangeOrNotAtAll)
 {
+    using Read = std::optional<int> (*)(const juce::String&);
+    const Read universe = [](const juce::String& t) { return PatchAddressMove::readUniverse(t, "1"); };
+    const Read channel = [](const juce::String& t) { return PatchAddressMove::readChannel(t, "1"); };
+    const Read device = PatchAddressMove::readDeviceNumber;
     struct Case
     {
+        const char* field;
+        Read read;
         const char* text;
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {"12", 12},  {"  7", 7}, {"12abc", 12}, {"-3", -3},  {"+5", 5},
-        {"abc", {}}, {"", {}},   {"-", {}},     {" x1", {}}, {"99999999999999", 1000000000}};
+        {"universe", universe, "8", 8},
+        {"universe", universe, "  3 ", 3},
+        {"universe", universe, "+5", 5},
+        {"universe", universe, "9", {}},
+        {"universe", universe, "0", {}},
+        {"universe", universe, "12abc", {}},
+        {"universe", universe, "abc", {}},
+        {"universe", universe, "", {}},
+        {"universe", universe, "-", {}},
+        {"universe", universe, " x1", {}},
+        {"channel", channel, "512", 512},
+        {"channel", channel, "513", {}},
+        {"channel", channel, "1,5", {}},
+        {"device", device, "7", 7},
+        {"device", device, "1000000000", 1000000000},
+        {"device", device, "1000000001", {}},
+        {"device", device, "99999999999999", {}},
+        {"device", device, "-3", {}},
+        {"device", device, "7abc", {}},
+    };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(PatchAddressMove::leadingInt(c.text), c.expected) << c.text;
-        EXPECT_EQ(PatchAddressMove::leadingNumber(c.text), c.expected.value_or(0)) << c.text;
+        takePendingConsoleText();
+        EXPECT_EQ(c.read(c.text), c.expected) << c.field << " \"" << c.text << "\"";
+        EXPECT_EQ(takePendingConsoleText().isEmpty(), c.expected.has_value())
+            << c.field << " \"" << c.text << "\": a refusal has its console line, a number none";
     }
 }

@@ -1,5 +1,6 @@
 #include "windows/PatchTestSupport.h"
 
+#include "base/TermMsg.h"
 #include "database/PatchedFixtureModel.h"
 #include "support/ButtonTextFits.h"
 #include "windows/PatchLibraryPanel.h"
@@ -159,20 +160,62 @@ TEST_F(PatchWindowTest, PreviewAndDropCases)
     EXPECT_EQ(rows("SELECT count(*) FROM PatchedFixtures"), juce::StringArray({"1"}));
 }
 
+// A generic dimmer (the command line's "patch") is a one-channel fixture: the grid
+// shows its cell, and a drop finds the cell taken, as for any other fixture.
+TEST_F(PatchWindowTest, GenericDimmersTakeOneCellOfTheGrid)
+{
+    open();
+    db->startTransaction(); // as the command line patches a range
+    PatchWindow::patchDimmer(10, 0, 4);
+    PatchWindow::patchDimmer(11, 0, 5);
+    PatchWindow::patchDimmer(12, 0, 511);
+    PatchWindow::patchDimmer(13, 1, 0);
+    ASSERT_TRUE(db->endTransaction());
+    EXPECT_EQ(table().getNumRows(), 4);
+    EXPECT_EQ(grid().getLabels(), juce::StringArray({"10:Dim10", "11:Dim11", "12:Dim12"}));
+    for (const auto& [channel, taken] :
+         {std::pair{3, false}, {4, true}, {5, true}, {6, false}, {510, false}, {511, true}})
+        EXPECT_EQ(grid().isOccupied(channel), taken) << channel;
+
+    // A 4-channel block dragged over channel 3 cannot begin at 2 or 3 without
+    // covering a dimmer: it goes behind them.
+    ASSERT_TRUE(dragOver(item({"Generic", "LED Par RGBW", "4 channel"}), 3, 1));
+    EXPECT_EQ(grid().getHoverStart(), 6);
+}
+
 TEST_F(PatchWindowTest, DeviceNumbersThatAreRefused)
 {
     open();
     patch(-1, 5, 0, 102, "Dim102");
     auto* rgbw = item({"Generic", "LED Par RGBW", "4 channel"});
 
-    // Not a number: an error box, nothing created.
-    ASSERT_TRUE(dragOver(rgbw, 0, 3));
-    typing.answerForm({"first"});
-    drop(0);
-    ASSERT_EQ(typing.count(), 2u);
-    EXPECT_EQ(typing.requests()[1].title, "Error");
-    EXPECT_EQ(typing.requests()[1].text, "Device number not recognised - try again.");
-    EXPECT_EQ(rows("SELECT count(*) FROM PatchedFixtures"), juce::StringArray({"1"}));
+    // No whole number from 1 up: the console line, an error box, nothing created.
+    struct Refused
+    {
+        const char* text;
+        const char* why;
+    };
+    const Refused refusals[] = {
+        {"first", "is not a value"},         {"7abc", "is not a value"},
+        {"1,5", "is no whole number"},       {"-1", "is outside 1 to 1000000000"},
+        {"0", "is outside 1 to 1000000000"}, {"", "is not a value"},
+    };
+    for (const auto& r : refusals)
+    {
+        typing.clear();
+        takePendingConsoleText();
+        ASSERT_TRUE(dragOver(rgbw, 0, 3));
+        typing.answerForm({r.text});
+        drop(0);
+        ASSERT_EQ(typing.count(), 2u) << r.text;
+        EXPECT_EQ(typing.requests()[1].title, "Error");
+        EXPECT_EQ(typing.requests()[1].text, "Device number not recognised - try again.");
+        EXPECT_EQ(rows("SELECT count(*) FROM PatchedFixtures"), juce::StringArray({"1"})) << r.text;
+        const auto console = takePendingConsoleText();
+        EXPECT_TRUE(
+            console.contains("Device number: \"" + juce::String(r.text) + "\" " + r.why + " (nothing kept)"))
+            << r.text << ": " << console;
+    }
 
     // Cancel: nothing either.
     ASSERT_TRUE(dragOver(rgbw, 0, 3));
@@ -195,13 +238,6 @@ TEST_F(PatchWindowTest, DeviceNumbersThatAreRefused)
     EXPECT_EQ(typing.requests()[1].title, "Error");
     EXPECT_TRUE(typing.requests()[1].text.contains("102"));
     EXPECT_EQ(changes.count, 1);
-
-    // Any whole number is a device number, 0 and negative ones included.
-    ASSERT_TRUE(dragOver(rgbw, 0, 2));
-    typing.answerForm({"-1"});
-    drop(0);
-    EXPECT_EQ(rows("SELECT DeviceNumber FROM PatchedFixtures WHERE DeviceNumber<=0 ORDER BY DeviceNumber"),
-              juce::StringArray({"-1", "0"}));
 }
 
 TEST_F(PatchWindowTest, SecondUniverseAndDimmers)
@@ -212,11 +248,12 @@ TEST_F(PatchWindowTest, SecondUniverseAndDimmers)
     EXPECT_EQ(table().getCellText(0, PatchedFixturesTbl::customNameColumn), "Dim12");
     EXPECT_EQ(table().getCellText(0, PatchedFixturesTbl::addressColumn), "1:1");
     EXPECT_EQ(table().getCellText(0, PatchedFixturesTbl::panColumn), "Normal");
-    // A generic dimmer is drawn on no cell and does not push a drop aside.
-    EXPECT_FALSE(grid().isOccupied(0));
+    // A generic dimmer takes its one cell and pushes a drop aside.
+    EXPECT_TRUE(grid().isOccupied(0));
+    EXPECT_FALSE(grid().isOccupied(1));
     auto* rgbw = item({"Generic", "LED Par RGBW", "4 channel"});
     ASSERT_TRUE(dragOver(rgbw, 0));
-    EXPECT_EQ(grid().getHoverStart(), 0);
+    EXPECT_EQ(grid().getHoverStart(), 1);
 
     window->getPatchPanel().setCurrentTabIndex(1);
     EXPECT_EQ(grid().getUniverse(), 1);

@@ -1,5 +1,7 @@
 #include "windows/PatchTestSupport.h"
 
+#include "base/TermMsg.h"
+
 namespace
 {
 class PatchedFixturesTblTest : public PatchWindowTest
@@ -118,11 +120,17 @@ TEST_F(PatchedFixturesTblTest, MovesOutsideTheUniversesAreRefused)
         const char* what;
         std::vector<int> rows;
         juce::String universe, channel;
+        // The console line of a refused field; the first fixture sits at 1:1.
+        juce::String line = {};
     };
     const Case cases[] = {
-        {"universe 9", {0}, "9", "1"},
-        {"not a number", {0}, "one", "1"},
-        {"channel 513", {0}, "1", "513"},
+        {"universe 9", {0}, "9", "1", "Universe: \"9\" is outside 1 to 8 (1 kept)"},
+        {"not a number", {0}, "one", "1", "Universe: \"one\" is not a value (1 kept)"},
+        {"letters after the universe", {0}, "7abc", "1", "Universe: \"7abc\" is not a value (1 kept)"},
+        {"a negative universe", {0}, "-1", "1", "Universe: \"-1\" is outside 1 to 8 (1 kept)"},
+        {"a decimal comma in the channel", {0}, "2", "1,5", "Channel: \"1,5\" is no whole number (1 kept)"},
+        {"a blank channel", {0}, "2", "", "Channel: \"\" is not a value (1 kept)"},
+        {"channel 513", {0}, "1", "513", "Channel: \"513\" is outside 1 to 512 (1 kept)"},
         {"a 12-channel fixture past channel 512", {0}, "1", "502"},
         {"the second fixture past universe 8", {0, 1}, "8", "500"},
     };
@@ -130,6 +138,7 @@ TEST_F(PatchedFixturesTblTest, MovesOutsideTheUniversesAreRefused)
     {
         const auto before = rows("SELECT DmxUniverse,DmxChannel FROM PatchedFixtures ORDER BY DeviceNumber");
         typing.clear();
+        takePendingConsoleText();
         auto& box = table().getTableBox();
         box.deselectAllRows();
         for (int r : c.rows)
@@ -140,6 +149,9 @@ TEST_F(PatchedFixturesTblTest, MovesOutsideTheUniversesAreRefused)
             << c.what;
         ASSERT_EQ(typing.count(), 2u) << c.what;
         EXPECT_EQ(typing.requests()[1].title, "Error") << c.what;
+        const auto console = takePendingConsoleText();
+        if (c.line.isNotEmpty())
+            EXPECT_TRUE(console.contains(c.line)) << c.what << ": " << console;
     }
     // The largest start that still fits is taken.
     select({0});

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cuelists/MediaFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A file copied into a media folder on a thread of its own: a long recording would
+// otherwise hold the window for as long as its copy takes. The bytes go to a hidden
+// name of this copy's own beside the destination, which takes the whole file at once
+// on the message thread, so the folder never holds part of a file under a name a show
+// stores. Until then the copy holds its destination's name: another drop of that name
+// waits for it. Deleting the copy before it is done stops it and removes what it wrote.
+class MediaCopy final : private juce::Thread
+{
+public:
+    // Told on the message thread, once, with `copied` or `copyFailed` (or
+    // `alreadyThere` when a file of that name arrived meanwhile, and is kept).
+    using Done = std::function<void(MediaFolder::CopyResult)>;
+
+    // On the message thread, as every other call here.
+    MediaCopy(const juce::File& source, const juce::File& destination, Done done);
+    ~MediaCopy() override;
+
+    const juce::File& getDestination() const { return destination; }
+
+    // The copy still running to that destination, if any.
+    static MediaCopy* holding(const juce::File& destination);
+    // Called through the message loop once this copy no longer holds its name: after
+    // its result was told, or after it was stopped.
+    void whenReleased(std::function<void()> released);
+
+private:
+    void run() override;
+    void finish(bool copied);
+    void release();
+
+    const juce::File source, destination, partial;
+    Done done;
+    std::vector<std::function<void()>> waiting;
+    bool held = true;
+    // Cleared on the message thread when the copy is deleted: a result posted by then
+    // is not delivered.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::atomic<bool> delivered{false};
+
+    JUCE_DECLARE_NON_COPYABLE(MediaCopy)
+};

@@ -1,0 +1,202 @@
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "app/WindowPointers.h"
+#include "commandline/CliPanel.h"
+#include "cuelists/CuelistWindow.h"
+#include "database/CuelistModel.h"
+#include "database/GroupModel.h"
+#include "database/LookModel.h"
+#include "database/ShowControlModel.h"
+#include "database/TweakModel.h"
+#include "showcontrol/ShowControlPanel.h"
+#include "showcontrol/ShowControlWindow.h"
+#include "support/ProgramScenario.h"
+#include "support/TestSupport.h"
+#include "support/XKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+// A look button of dimmer 1 at 20 in cell 0, playing.
+void playLookButton(ProgramScenario& program)
+{
+    GroupModel group;
+    ASSERT_TRUE(group.createGroup(true, "Dim", "", {1u}, -1));
+    LookModel look;
+    ASSERT_TRUE(look.createLook("Low", "", false, -1));
+    TweakModel tweak;
+    ASSERT_TRUE(tweak.createTweak(look.id, group.id, -1));
+    tweak.addAttributeValue(0, 20);
+    ShowControlModel row;
+    ASSERT_TRUE(row.createShowControl(look.id, -1));
+    row.setIntField("PositionInGrid", 0);
+    row.setIntField("IsButton", 1);
+    mainWindow->toggleWindow(9);
+    ASSERT_NE(showControlWindow, nullptr);
+    auto& cell =
+        *dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel().getButtons().getButtons()[0];
+    ASSERT_TRUE(program.runUntil([&] { return cell.isShowing(); }));
+    ProgramScenario::click(cell);
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 20)) << program.consoleText();
+}
+
+// Something in the programmer, not saved.
+void fillProgrammer(ProgramScenario& program)
+{
+    ASSERT_TRUE(program.typeLine("1 @ 10"));
+    ASSERT_TRUE(
+        program.runUntil([] { return programmerWindow != nullptr && programmerWindow->isShowing(); }));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 25)); // 10 % of 255
+}
+
+// A stored cuelist open in the editor, a cue added to it and not saved.
+void editCuelist(ProgramScenario& program)
+{
+    LookModel look;
+    ASSERT_TRUE(look.createLook("Look", "", false, 1));
+    CuelistModel act;
+    ASSERT_TRUE(act.createCuelist("Act 1", "", 1));
+    mainWindow->openCuelistEditor(act.id);
+    auto* editor = dynamic_cast<CuelistWindow*>(cuelistWindow);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(program.runUntil([&] { return editor->isShowing(); }));
+    ASSERT_TRUE(editor->addNewCueByNumber(1));
+    ASSERT_TRUE(program.runUntil([&] { return editor->getTable().isModified(); }));
+}
+
+// A show on which `prepare` readies the window that `window` names; null after a failure.
+SnapWindow* readyWindow(ProgramScenario& program, const std::function<void(ProgramScenario&)>& prepare,
+                        SnapWindow** window)
+{
+    program.start(program.makeShow("Burst.omb"));
+    if (!program.dmx.waitForChannel(1, 0))
+        return nullptr;
+    prepare(program);
+    if (testing::Test::HasFatalFailure() || *window == nullptr || (*window)->getCloseButton() == nullptr)
+        return nullptr;
+    return *window;
+}
+
+// Clicks the window's close button for real; once its question shows, notes the
+// question in `asked` and answers it with `answer`.
+void closeAndAnswer(ProgramScenario& program, XInput& keys, SnapWindow& window, juce::String& asked,
+                    std::function<void(juce::Component& box)> answer)
+{
+    program.step(
+        [&asked, answer]
+        {
+            auto* box = ProgramScenario::modalComponent();
+            if (box == nullptr || !box->isShowing())
+                return false;
+            asked = box->getName();
+            answer(*box);
+            return true;
+        });
+    keys.click(*window.getCloseButton());
+}
+} // namespace
+
+// A window is closed by a real click on its close button and asks first. The operator,
+// as the prompt asks, types Escape, a line and Return at once: Escape answers the
+// question with what changes nothing (the window stays), and the line with its Return
+// reaches the command line as it would have without the box: the wire shows 60 % of
+// 255, truncated, 153.
+TEST(QuestionBurstKeys, TheLineTypedWithTheEscapeThatAnswersAQuestionReachesTheWire)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    struct Case
+    {
+        const char* what;
+        const char* question;
+        std::function<void(ProgramScenario&)> prepare;
+        SnapWindow** window;
+    };
+    const Case cases[] = {
+        {"show control with a button playing", "Really stop show?", playLookButton, &showControlWindow},
+        {"the programmer with unsaved contents", "Programmer contents not yet saved", fillProgrammer,
+         &programmerWindow},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProgramScenario program;
+        const ProgrammerContentsDropped dropContents;
+        auto* window = readyWindow(program, c.prepare, c.window);
+        ASSERT_NE(window, nullptr);
+
+        juce::String asked;
+        closeAndAnswer(program, keys, *window, asked,
+                       [&keys](juce::Component&)
+                       {
+                           keys.press("Escape");
+                           keys.type("1 @ 60");
+                           keys.press("Return");
+                       });
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 153)) << program.consoleText();
+        EXPECT_TRUE(program.stepsDone());
+        EXPECT_EQ(asked, c.question);
+        EXPECT_EQ(*c.window, window) << "the window closed: the question took a key for Yes";
+    }
+}
+
+// A window closed by a real click on its close button asks first and closes on a real
+// click on the answer "No". Nothing else is left with the keys, so the
+// Escape, line and Return typed next reach the command line: the wire shows 30 % of
+// 255, truncated, 76.
+TEST(QuestionBurstKeys, TheLineTypedAfterAQuestionClosedItsWindowReachesTheWire)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    struct Case
+    {
+        const char* what;
+        const char* question;
+        std::function<void(ProgramScenario&)> prepare;
+        SnapWindow** window;
+        bool clickNo; // a click on "No", or Escape
+    };
+    const Case cases[] = {
+        {"the cuelist editor with a cue added, No clicked", "Save cuelist", editCuelist, &cuelistWindow,
+         true},
+        {"the cuelist editor with a cue added, Escape", "Save cuelist", editCuelist, &cuelistWindow, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProgramScenario program;
+        const ProgrammerContentsDropped dropContents;
+        auto* window = readyWindow(program, c.prepare, c.window);
+        ASSERT_NE(window, nullptr);
+
+        juce::String asked;
+        closeAndAnswer(program, keys, *window, asked,
+                       [&keys, clickNo = c.clickNo](juce::Component& box)
+                       {
+                           if (!clickNo)
+                               keys.press("Escape");
+                           else
+                               for (auto* child : box.getChildren())
+                                   if (auto* button = dynamic_cast<juce::Button*>(child);
+                                       button && button->getButtonText() == "No")
+                                       keys.click(*button);
+                       });
+        ASSERT_TRUE(program.runUntil([&] { return *c.window == nullptr; })) << "the window stayed";
+        EXPECT_TRUE(program.stepsDone());
+        EXPECT_EQ(asked, c.question);
+
+        keys.press("Escape");
+        keys.type("1 @ 30");
+        keys.press("Return");
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 76)) << program.consoleText();
+    }
+}

@@ -1,0 +1,122 @@
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "app/WindowPointers.h"
+#include "database/GroupModel.h"
+#include "database/LookModel.h"
+#include "database/TweakModel.h"
+#include "showcontrol/ShowControlPanel.h"
+#include "showcontrol/ShowControlWindow.h"
+#include "support/ProgramScenario.h"
+#include "support/TestSupport.h"
+#include "support/XKeys.h"
+#include "windows/LibraryWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Waits while the message loop runs, as the operator's hand takes its time.
+void settle(ProgramScenario& program, int ms)
+{
+    program.runUntil([] { return false; }, ms);
+}
+
+// Makes the window take `bounds` and waits until the display has it there.
+bool placed(ProgramScenario& program, juce::Component& window, juce::Rectangle<int> bounds)
+{
+    window.setBounds(bounds);
+    return program.runUntil(
+        [&]
+        {
+            auto* peer = window.getPeer();
+            return window.isShowing() && peer != nullptr && peer->getBounds() == bounds;
+        });
+}
+} // namespace
+
+// A look of dimmer 1 at 200 is dragged with the real mouse from the Library window onto
+// an empty show-control button in the other window, once as a hand drags (the button
+// held, moved in steps) and once as a tool does (two moves at once, a click whose press
+// and release come together). The drop binds the cell without playing it and leaves no
+// drag-over state; one click on the cell, given as soon as the drop is done, then
+// plays the look: the wire shows 200.
+TEST(ShowControlLibraryDrop, TheFirstClickOnACellJustBoundFromTheLibraryPlaysIt)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput mouse;
+    ASSERT_TRUE(mouse.available());
+    ProgramScenario program;
+    program.start(program.makeShow("Drop.omb"));
+    const ProgrammerContentsDropped dropContents;
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+
+    GroupModel group;
+    ASSERT_TRUE(group.createGroup(true, "Dim", "", {1u}, -1));
+    LookModel look;
+    ASSERT_TRUE(look.createLook("Wash", "", false, -1));
+    TweakModel tweak;
+    ASSERT_TRUE(tweak.createTweak(look.id, group.id, -1));
+    tweak.addAttributeValue(0, 200);
+
+    // The Library, open with the show, is opened again: it reads the look as it opens.
+    if (libraryWindow != nullptr)
+        mainWindow->toggleWindow(3);
+    mainWindow->toggleWindow(3);
+    mainWindow->toggleWindow(9);
+    auto* library = LibraryWindow::getOpenWindow();
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(showControlWindow, nullptr);
+    auto& buttons = dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel().getButtons();
+    ASSERT_TRUE(placed(program, *library, {0, 0, 300, 600}));
+    ASSERT_TRUE(placed(program, *showControlWindow, {320, 0, 1000, 760}));
+
+    auto& tree = library->getPanel().getTree();
+    library->selectCue(look.id);
+    settle(program, 300); // the tree lays out its rows later
+    auto* item = tree.getSelectedItem(0);
+    ASSERT_NE(item, nullptr);
+    const auto from =
+        tree.localPointToGlobal(item->getItemPosition(true).withHeight(item->getItemHeight()).getCentre());
+    struct Style
+    {
+        const char* what;
+        int steps, stepMs, clickHoldMs;
+    };
+    const Style styles[] = {{"a hand's drag", 12, 30, 50}, {"a tool's quick drag", 2, 0, 0}};
+    for (size_t i = 0; i < std::size(styles); ++i)
+    {
+        const auto& style = styles[i];
+        SCOPED_TRACE(style.what);
+        auto& cell = *buttons.getButtons()[2 + i];
+        ASSERT_FALSE(cell.isBound());
+        const auto to = cell.getScreenBounds().getCentre();
+        for (int attempt = 0; attempt < 3 && !cell.isBound(); ++attempt)
+        {
+            mouse.moveTo(from);
+            settle(program, 100);
+            mouse.leftButton(true);
+            settle(program, style.stepMs);
+            for (int step = 1; step <= style.steps; ++step)
+            {
+                mouse.moveTo(from + (to - from) * step / style.steps);
+                settle(program, style.stepMs);
+            }
+            mouse.leftButton(false);
+            program.runUntil([&] { return cell.isBound(); }, 5000);
+        }
+        ASSERT_TRUE(cell.isBound()) << program.consoleText();
+        EXPECT_FALSE(cell.getToggleState());
+        EXPECT_FALSE(buttons.isDragOver());
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the drop played the look";
+
+        // The operator clicks the cell once, at once: the picture of the dragged row
+        // that fades out where the drop was must not take the click.
+        mouse.click(to, style.clickHoldMs);
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 200)) << program.consoleText();
+        EXPECT_TRUE(cell.getToggleState());
+        mouse.click(to); // off again for the next drag
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 0));
+    }
+}
