@@ -8,10 +8,14 @@ bool MainWindowKeys::holdsKeys(juce::Component& window)
     return peer != nullptr && (peer->isFocused() || window.hasKeyboardFocus(true));
 }
 
-void MainWindowKeys::takeOverFrom(juce::Component& closing, bool heldKeysBefore)
+namespace
 {
-    if (!heldKeysBefore && !holdsKeys(closing))
-        return;
+// The main window, when it is not the closing window itself and the closing window
+// holds the keys; null otherwise.
+SnapWindow* mainWindowTakingOver(juce::Component& closing, bool heldKeysBefore)
+{
+    if (!heldKeysBefore && !MainWindowKeys::holdsKeys(closing))
+        return nullptr;
     // A dialog inside another window: hidden with the focus, it would hand the focus to
     // its parent, which passes it on to its first child that takes keys (a show-control
     // cell, whose Return fires it). It lets go of it first, so that nothing there holds
@@ -21,19 +25,27 @@ void MainWindowKeys::takeOverFrom(juce::Component& closing, bool heldKeysBefore)
         closing.giveAwayKeyboardFocus();
     for (auto* window : snapWindows)
         if (window->getWindowType() == snapMainWindow)
-        {
-            if (window == &closing)
-                return;
-            // Later, as the main window may be closing too (its own windows go in its
-            // destructor).
-            juce::MessageManager::callAsync(
-                [main = juce::Component::SafePointer<SnapWindow>(window)]
-                {
-                    if (main != nullptr && main->isShowing())
-                        main->takeKeysBack();
-                });
-            return;
-        }
+            return window == &closing ? nullptr : window;
+    return nullptr;
+}
+} // namespace
+
+void MainWindowKeys::takeOverFrom(juce::Component& closing, bool heldKeysBefore)
+{
+    // A closing main window takes none (its own windows go in its destructor).
+    if (auto* main = mainWindowTakingOver(closing, heldKeysBefore); main != nullptr && main->isShowing())
+        main->takeKeysBack();
+}
+
+void MainWindowKeys::takeOverLaterFrom(juce::Component& closing)
+{
+    if (auto* main = mainWindowTakingOver(closing, false))
+        juce::MessageManager::callAsync(
+            [safeMain = juce::Component::SafePointer<SnapWindow>(main)]
+            {
+                if (safeMain != nullptr && safeMain->isShowing())
+                    safeMain->takeKeysBack();
+            });
 }
 
 bool MainWindowKeys::toCommandLineNow()

@@ -6,14 +6,21 @@
 // gone, and what the operator types next is lost until a click. Every window of the
 // program that closes (or hides) on its own calls this first, a dialog shown inside
 // another window too: when it holds the keys,
-// the main window takes them once the closing is over, on its command line (see
+// the main window takes them, on its command line (see
 // SnapWindow::takeKeysBack); raising the window alone leaves them on the window itself,
 // which types nothing. (A modal box gives them back to what held them before it, as
 // the framework's modal loop does.)
 namespace MainWindowKeys
 {
 // `heldKeysBefore`: the window held the keys before a question it asked took them.
+// Called while the closing window is still whole: the main window takes the keys at
+// once, before the closing window's own X window goes. Were they taken later, what is
+// typed in between would go where the X server sends keys once their window is gone:
+// to whatever lies under the pointer, or nowhere.
 void takeOverFrom(juce::Component& closingWindow, bool heldKeysBefore = false);
+// The same from a window's destructor, where the closing window is half gone: the keys
+// are taken once the destruction is over.
+void takeOverLaterFrom(juce::Component& closingWindow);
 // The main window's command line takes the keys now, as after the Escape that starts
 // a command; false without a main window showing.
 bool toCommandLineNow();

@@ -161,7 +161,7 @@ void SnapWindow::watchPosition()
 
 SnapWindow::~SnapWindow()
 {
-    MainWindowKeys::takeOverFrom(*this);
+    MainWindowKeys::takeOverLaterFrom(*this);
     stopTimer();
     if (addedKeyListener != nullptr)
         removeKeyListener(addedKeyListener);

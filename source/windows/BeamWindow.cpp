@@ -48,7 +48,7 @@ BeamWindow::BeamWindow(DevicePhysical& p)
 
 BeamWindow::~BeamWindow()
 {
-    MainWindowKeys::takeOverFrom(*this);
+    MainWindowKeys::takeOverLaterFrom(*this);
     picker->removeChangeListener(this);
     clearContentComponent();
 }
