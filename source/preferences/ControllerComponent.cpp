@@ -2,18 +2,22 @@
 
 #include "base/KeyPressText.h"
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "base/TriggerText.h"
 #include "database/EventMappingModel.h"
 #include "database/OwnShow.h"
 #include "database/TalvoDatabase.h"
 #include "preferences/LearnWindow.h"
 #include "preferences/PreferencesHost.h"
+#include "remote/RemoteActions.h"
 #include "remote/TalvoEventHandler.h"
 #include "ui/ColourScheme.h"
 #include "ui/FormWindow.h"
 #include "ui/HtmlHelpWindow.h"
 #include "ui/Languages.h"
 #include "ui/ModalLoop.h"
+
+#include <utility>
 
 ControllerComponent::ControllerComponent(PreferencesHost& h)
     : PreferencesTablePage("controller-config", {{TRANS("Source Device"), 100},
@@ -148,6 +152,28 @@ void ControllerComponent::deleteSelected()
 
 bool ControllerComponent::editAction(const juce::String& title, int& action, juce::String& parameter,
                                      const juce::String& typedAhead)
+{
+    int chosen = action;
+    juce::String typed = parameter;
+    juce::String ahead = typedAhead;
+    // A parameter the action could never run with is refused here with a console line,
+    // and the dialog comes back with what was typed, to be mended or cancelled.
+    for (;;)
+    {
+        if (!runActionDialog(title, chosen, typed, std::exchange(ahead, {})))
+            return false;
+        const auto refusal = RemoteActions::parameterRefusal(chosen, typed);
+        if (refusal.isEmpty())
+            break;
+        TermMsg("Error: [Remote Control] " + refusal + " '" + typed + "' " + TRANS("was not stored."));
+    }
+    action = chosen;
+    parameter = typed;
+    return true;
+}
+
+bool ControllerComponent::runActionDialog(const juce::String& title, int& action, juce::String& parameter,
+                                          const juce::String& typedAhead)
 {
     FormWindow dialog(title, TRANS("Action to perform when this event is received:"),
                       juce::MessageBoxIconType::NoIcon);

@@ -40,6 +40,9 @@ public:
     TalvoButton* helpBtnCC = nullptr;
 
 private:
+    // One showing of the action dialog; false on Cancel.
+    static bool runActionDialog(const juce::String& title, int& action, juce::String& parameter,
+                                const juce::String& typedAhead);
     void learn();
     void editSelected();
     void deleteSelected();

@@ -44,6 +44,15 @@ bool isSubmasterNumber(const juce::String& text)
 }
 } // namespace
 
+juce::String RemoteActions::parameterRefusal(int action, const juce::String& param)
+{
+    if (action >= 10 && action <= 12 && !isSubmasterNumber(param))
+        return juce::translate("Action parameter must contain a submaster number.");
+    if ((action == 19 || action == 20) && !isChannelList(param))
+        return juce::translate("Action parameter must contain channel numbers, separated by commas.");
+    return {};
+}
+
 RemoteActions::RemoteActions(TalvoEventHandler& h, RemoteControlTargets& t, DmxEngine* e)
     : handler(h), targets(t), givenEngine(e)
 {

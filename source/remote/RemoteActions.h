@@ -28,6 +28,12 @@ public:
     // value: 0..1 from the event (1 for a key, the MIDI data byte / 127, 0 for a wing).
     void executeAction(int action, const juce::String& param, float value);
 
+    // Why the action could never run with this parameter (a submaster action without a
+    // submaster number, direct control with more than a channel list), translated;
+    // empty when it can. Asked where the parameter is typed, so that what is stored
+    // is refused there and not only when the event comes.
+    static juce::String parameterRefusal(int action, const juce::String& param);
+
 private:
     // True for an action that opens, closes or brings forward a window, or asks.
     static bool touchesWindows(int action, const juce::String& param);

@@ -183,10 +183,10 @@ TEST_F(RemoteControlPageTest, MidiAndWingEventsAreLearnedInTheirTextForms)
     key.page = 2;
     key.keys.push_back({2, 3, true});
     learn({onLearnWindow([&](LearnWindow&) { host->handler.queueWingEvent(key); }),
-           chooseAction(key.getReadable(), 11, "", &titles)});
+           chooseAction(key.getReadable(), 11, "0", &titles)});
     EXPECT_EQ(titles, juce::StringArray("MIDI Note 1/60", "MIDI (unknown MIDI event)", key.getReadable()));
     EXPECT_EQ(mappings(),
-              juce::StringArray("2 144:60:100 10 3", "2 248:0:0 1 ", "6 " + key.serialise() + " 11 "));
+              juce::StringArray("2 144:60:100 10 3", "2 248:0:0 1 ", "6 " + key.serialise() + " 11 0"));
     EXPECT_EQ(page->getRows().rowAt(0)->eventDisplayText, "Note 1/60");
 }
 
@@ -223,4 +223,65 @@ TEST_F(RemoteControlPageTest, EditAndDeleteTheSelectedLineOnly)
     EXPECT_EQ(prompts.requests()[before].text, "Select an event to edit first");
     EXPECT_EQ(prompts.requests()[before + 1].text, "Select an event to delete first");
     EXPECT_EQ(mappings(), juce::StringArray({"1 F5 3 "}));
+}
+
+// A parameter the action could never run with is refused at OK with a console line;
+// the dialog comes back with what was typed, and the stored event keeps its action
+// until a parameter that can run is given (or the dialog is cancelled).
+TEST_F(RemoteControlPageTest, AParameterTheActionCannotRunWithIsRefusedWhereItIsTyped)
+{
+    struct Case
+    {
+        const char* what;
+        int action;
+        const char* refused;
+        const char* mended; // null: Cancel on the dialog that comes back
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a submaster action with text", 10, "abc", "2", "2 176:7:0 10 2"},
+        {"a submaster action with nothing", 11, "", "0", "2 176:7:0 11 0"},
+        {"a submaster action with a negative number", 12, "-1", nullptr, "2 176:7:0 13 "},
+        {"direct control with a range", 19, "1-3", "1, 2, 3", "2 176:7:0 19 1, 2, 3"},
+        {"cancel direct control with a word", 20, "all", nullptr, "2 176:7:0 13 "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        db->execDML("DELETE FROM EventMappings");
+        EventMappingModel().addEventMapping(2, "176:7:0", 13, "");
+        open();
+        click(0);
+        juce::String shownAgain;
+        std::vector<ModalScript::Step> steps{chooseAction("CC1/7", c.action, c.refused)};
+        steps.push_back(
+            [&](juce::Component* modal)
+            {
+                auto* dialog = dynamic_cast<juce::AlertWindow*>(modal);
+                if (dialog == nullptr || dialog->getComboBoxComponent("Action") == nullptr)
+                    return false;
+                shownAgain = dialog->getTextEditorContents("Action Parameter");
+                EXPECT_EQ(dialog->getComboBoxComponent("Action")->getSelectedItemIndex(), c.action);
+                if (c.mended == nullptr)
+                    dialog->exitModalState(0);
+                else
+                {
+                    dialog->getTextEditor("Action Parameter")->setText(c.mended);
+                    dialog->exitModalState(1);
+                }
+                return true;
+            });
+        takePendingConsoleText();
+        {
+            ModalScript script(std::move(steps));
+            page->buttonClicked(page->editBtnCC);
+            EXPECT_TRUE(script.finished());
+        }
+        EXPECT_EQ(shownAgain, c.refused);
+        const auto console = takePendingConsoleText();
+        EXPECT_TRUE(console.contains("Action parameter must contain") && console.contains("not stored"))
+            << console;
+        EXPECT_EQ(mappings(), juce::StringArray({c.stored}));
+        page.reset();
+    }
 }
