@@ -17,6 +17,7 @@
 #include "ui/AlertPromptHost.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
+#include "ui/DragImageFade.h"
 #include "ui/GraphicalDisplay.h"
 #include "ui/ImportOneTask.h"
 #include "ui/Languages.h"
@@ -120,6 +121,7 @@ private:
 };
 std::unique_ptr<LoopWake> loopWake;
 std::unique_ptr<XEventQueueWatch> eventQueueWatch;
+std::unique_ptr<DragImageFade::AfterEveryRelease> dragFades;
 } // namespace
 
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems,
@@ -128,6 +130,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
     shellMenuModel = menuModel; // before the main window opens the last show
     eventQueueWatch = std::make_unique<XEventQueueWatch>();
+    dragFades = std::make_unique<DragImageFade::AfterEveryRelease>();
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -237,6 +240,7 @@ void AppShell::shutdown()
 {
     loopWake.reset();
     eventQueueWatch.reset();
+    dragFades.reset();
     shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {

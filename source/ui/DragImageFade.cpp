@@ -20,3 +20,20 @@ void DragImageFade::endNow()
         if (window != nullptr)
             animator.cancelAnimation(window.getComponent(), true);
 }
+
+DragImageFade::AfterEveryRelease::AfterEveryRelease()
+{
+    juce::Desktop::getInstance().addGlobalMouseListener(this);
+}
+
+DragImageFade::AfterEveryRelease::~AfterEveryRelease()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener(this);
+}
+
+void DragImageFade::AfterEveryRelease::mouseUp(const juce::MouseEvent&)
+{
+    // The drag image starts its fade in the same release, after the listeners of the
+    // desktop have heard of it.
+    juce::MessageManager::callAsync(&DragImageFade::endNow);
+}

@@ -120,3 +120,54 @@ TEST(ShowControlLibraryDrop, TheFirstClickOnACellJustBoundFromTheLibraryPlaysIt)
         EXPECT_TRUE(program.dmx.waitForChannel(1, 0));
     }
 }
+
+// A look dragged from the Library and let go where nothing takes it (the main window's
+// "DMX Output" button): its picture slides back to the Library. The operator's click
+// on the button, given at once where the drag was let go, opens the DMX Output window.
+TEST(ShowControlLibraryDrop, TheFirstClickWhereADragWasTurnedDownCounts)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput mouse;
+    ASSERT_TRUE(mouse.available());
+    ProgramScenario program;
+    program.start(program.makeShow("Refused.omb"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+    LookModel look;
+    ASSERT_TRUE(look.createLook("Wash", "", false, -1));
+
+    if (libraryWindow != nullptr)
+        mainWindow->toggleWindow(3);
+    mainWindow->toggleWindow(3);
+    auto* library = LibraryWindow::getOpenWindow();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(placed(program, *library, {0, 0, 300, 600}));
+    ASSERT_TRUE(placed(program, *mainWindow, {320, 0, 1000, 400}));
+    ASSERT_EQ(monitorWindow, nullptr);
+
+    auto& tree = library->getPanel().getTree();
+    library->selectCue(look.id);
+    settle(program, 300);
+    auto* item = tree.getSelectedItem(0);
+    ASSERT_NE(item, nullptr);
+    const auto from =
+        tree.localPointToGlobal(item->getItemPosition(true).withHeight(item->getItemHeight()).getCentre());
+    auto& button = mainWindow->getButton(MainWindow::monitorSlot);
+    const auto to = button.getScreenBounds().getCentre();
+
+    mouse.moveTo(from);
+    settle(program, 100);
+    mouse.leftButton(true);
+    settle(program, 30);
+    for (int step = 1; step <= 12; ++step)
+    {
+        mouse.moveTo(from + (to - from) * step / 12);
+        settle(program, 30);
+    }
+    mouse.leftButton(false);
+    settle(program, 20);
+    mouse.click(to, 50);
+    EXPECT_TRUE(program.runUntil([] { return monitorWindow != nullptr && monitorWindow->isShowing(); }))
+        << "the click was taken by the drag's picture";
+}
