@@ -191,6 +191,12 @@ TEST(QuestionBurstKeys, TheLineTypedAfterAQuestionClosedItsWindowReachesTheWire)
                                        keys.click(*button);
                        });
         ASSERT_TRUE(program.runUntil([&] { return *c.window == nullptr; })) << "the window stayed";
+        // Taken with the close, before anything else runs: keys typed however soon
+        // after it reach the main window, whose command line has claimed them, not
+        // wherever the X server sends keys whose window is gone.
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE(focused != nullptr && (focused == mainWindow || mainWindow->isParentOf(focused)));
+        EXPECT_TRUE(mainWindow->getPeer() != nullptr && mainWindow->getPeer()->isFocused());
         EXPECT_TRUE(program.stepsDone());
         EXPECT_EQ(asked, c.question);
 
