@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 JUCE_IMPLEMENT_SINGLETON(TalvoDatabase)
 
@@ -23,7 +24,26 @@ constexpr int messageThreadBusyTimeoutMs = 1000;
 
 TalvoDatabase::TalvoDatabase() : busyBudget(messageThreadBusyTimeoutMs)
 {
-    db.setBusyTimeout(workerBusyTimeoutMs, [this] { return busyBudget.millisecondsLeft(); });
+    db.setBusyTimeout(workerBusyTimeoutMs,
+                      [this] { return untoldBusyDepth > 0 ? 0 : busyBudget.millisecondsLeft(); });
+}
+
+TalvoDatabase::UntoldBusy::UntoldBusy() : database(TalvoDatabase::getInstance())
+{
+    metBefore = std::exchange(database->untoldBusyMet, false);
+    ++database->untoldBusyDepth;
+}
+
+TalvoDatabase::UntoldBusy::~UntoldBusy()
+{
+    --database->untoldBusyDepth;
+    // An outer scope still hears of what this one met.
+    database->untoldBusyMet = metBefore || database->untoldBusyMet;
+}
+
+bool TalvoDatabase::UntoldBusy::busyMet() const
+{
+    return database->untoldBusyMet;
 }
 
 TalvoDatabase::~TalvoDatabase()
@@ -82,6 +102,11 @@ bool TalvoDatabase::announceIfNotWritable()
 void TalvoDatabase::announceInUse()
 {
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();
+    if (messageThread && untoldBusyDepth > 0)
+    {
+        untoldBusyMet = true;
+        return;
+    }
     if (messageThread && !busyBudget.firstFailure())
         return;
     PromptService::showMessage(

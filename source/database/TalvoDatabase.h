@@ -46,6 +46,25 @@ public:
     // Whether the last statement run through execQuery or execDML succeeded.
     bool lastStatementSucceeded() const { return !lastStatementFailed; }
 
+    // For a scope of writes nobody asked for (a window's place, saved on a timer), on
+    // the message thread: a statement that meets another program's lock fails at once,
+    // without a box and without waiting, and the scope says so, so that its writer tries
+    // again later. Scopes nest.
+    class UntoldBusy
+    {
+    public:
+        UntoldBusy();
+        ~UntoldBusy();
+        UntoldBusy(const UntoldBusy&) = delete;
+        UntoldBusy& operator=(const UntoldBusy&) = delete;
+        // A statement of the scope met the lock and was given up.
+        bool busyMet() const;
+
+    private:
+        TalvoDatabase* database;
+        bool metBefore;
+    };
+
     // Runs a query and makes one value of each row with `read`, in row order. Every
     // reader that walks rows goes through here: a row that fails to come (an error
     // on a later step) is handled as a failed statement (error box, the transaction
@@ -132,6 +151,8 @@ private:
     // Why the open show can't be written, as last told; empty before that.
     juce::String announcedNotWritable;
     BusyBudget busyBudget;
+    int untoldBusyDepth = 0;
+    bool untoldBusyMet = false;
 };
 
 // Holds the open show's change reports for a scope (a multi-row edit, a dialog's

@@ -1,6 +1,7 @@
 #include "ui/SnapWindow.h"
 
 #include "base/AppDescription.h"
+#include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
 
 #include "ui/ColourScheme.h"
@@ -313,11 +314,16 @@ void SnapWindow::savePositionIfChanged()
     if (!positionChanged || juce::ModifierKeys::getCurrentModifiersRealtime().isLeftButtonDown())
         return;
     positionChanged = false;
+    // Nobody asked for this write: another program's lock on the show neither holds
+    // the window nor brings up a box; the place is saved on a later tick.
+    const TalvoDatabase::UntoldBusy untold;
     ThingModel things;
     things.setStringThing(positionSettingName, getWindowStateAsString());
     // The screen the layout was made on: on one of another size the windows take the
     // default layout for it, rather than being pulled on top of each other.
     things.setStringThing(screenSettingName(positionSettingName), userArea({}).toString());
+    if (untold.busyMet())
+        positionChanged = true;
 }
 
 void SnapWindow::timerCallback()

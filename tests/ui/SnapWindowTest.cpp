@@ -3,6 +3,8 @@
 #include "database/ShowSchema.h"
 #include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
+#include "support/LockingProcess.h"
+#include "support/RequiredTool.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "ui/HtmlHelpWindow.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -524,4 +527,52 @@ TEST(SnapWindowLayout, AWindowMovedOffTheMainWindowFitsTheRoomLeft)
     };
     for (const auto& c : cases)
         EXPECT_EQ(clearOfMainWindow(c.window, c.main, area), c.expected) << c.what;
+}
+
+// A window moved while another program holds the show's lock: its place, saved on a
+// timer that nobody asked for, neither waits nor brings up a box, and is saved on a
+// later tick once the lock has gone. (The reader row: another program's read keeps
+// this one from committing.)
+TEST_F(SnapWindowWindows, APlaceSavedUnderAnotherProgramsLockWaitsSilentlyForItsTurn)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    const struct
+    {
+        const char* what;
+        LockingProcess::Kind kind;
+    } cases[] = {
+        {"a writer holds it", LockingProcess::Kind::immediate},
+        {"a committer holds it", LockingProcess::Kind::exclusive},
+        {"a reader holds it", LockingProcess::Kind::reader},
+    };
+    int x = 700;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SnapWindow browser(snapDeviceBrowser, "Device Browser");
+        browser.setVisible(true);
+        prompts.clear();
+        x += 10;
+        {
+            LockingProcess other(TalvoDatabase::getInstance()->db.file(), c.kind);
+            ASSERT_TRUE(other.locked);
+            browser.setTopLeftPosition(x, 300);
+            const auto start = std::chrono::steady_clock::now();
+            for (int tick = 0; tick < 5; ++tick)
+                browser.savePositionIfChanged();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+            EXPECT_EQ(prompts.count(), 0u);
+            EXPECT_TRUE(browser.hasUnsavedPosition());
+        }
+        browser.savePositionIfChanged();
+        EXPECT_FALSE(browser.hasUnsavedPosition());
+        EXPECT_EQ(stored("DeviceBrowserPos"), browser.getWindowStateAsString());
+        EXPECT_TRUE(stored("DeviceBrowserPos").startsWith(juce::String(x) + " "));
+        EXPECT_EQ(prompts.count(), 0u);
+    }
+    // An operator's own write under the lock is still told of.
+    LockingProcess other(TalvoDatabase::getInstance()->db.file(), LockingProcess::Kind::exclusive);
+    ASSERT_TRUE(other.locked);
+    ThingModel().setStringThing("Asked", "1");
+    EXPECT_EQ(prompts.count(), 1u);
 }
