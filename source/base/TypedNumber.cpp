@@ -122,9 +122,10 @@ bool TypedNumber::readOptionalWhole(const juce::String& name, const juce::String
     return true;
 }
 
-void TypedNumber::refuse(const juce::String& name, const juce::String& text, const juce::String& keptText)
+void TypedNumber::refuse(const juce::String& name, const juce::String& text, const juce::String& keptText,
+                         const juce::String& why)
 {
-    say(name, text, juce::translate("is not a value"), keptText);
+    say(name, text, why.isNotEmpty() ? why : juce::translate("is not a value"), keptText);
 }
 
 juce::String TypedNumber::rangeText() const

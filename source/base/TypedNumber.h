@@ -47,8 +47,10 @@ struct TypedNumber
     static bool readOptionalWhole(const juce::String& name, const juce::String& text,
                                   const juce::String& keptText, int& number);
 
-    // The console line of a refused text.
-    static void refuse(const juce::String& name, const juce::String& text, const juce::String& keptText);
+    // The console line of a refused text; `why` says what is wrong with it ("is not a
+    // value" when empty).
+    static void refuse(const juce::String& name, const juce::String& text, const juce::String& keptText,
+                       const juce::String& why = {});
 
     // Told of each refusal's console line, on the thread that read the text: a program
     // whose console is never seen (ombra-player) shows the line its own way.

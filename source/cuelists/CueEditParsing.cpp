@@ -18,7 +18,11 @@ std::optional<std::pair<int, int>> CueEditParsing::cueNumber(const juce::String&
     const bool minorShowsAsTyped = !minorText.startsWithChar('0') || minorText.containsOnly("0");
     if (majorText.isEmpty() || minorText.length() > 9 || !minorShowsAsTyped)
     {
-        TypedNumber::refuse(field.name, text, keptText);
+        // A number, but not one a cue can have: 2.01 would show as 2.1, another cue.
+        TypedNumber::refuse(field.name, text, keptText,
+                            juce::translate("is no cue number: a whole number, or two joined by a point, "
+                                            "the second without leading zeros and at most 9 digits (2, 2.1, "
+                                            "2.15)"));
         return std::nullopt;
     }
     return std::pair{majorText.getIntValue(), minorText.getIntValue()};

@@ -76,6 +76,15 @@ TEST(CueEditParsing, CueNumbers)
             << text << ": " << line;
         EXPECT_EQ(line.contains("(2 kept)"), !number.has_value()) << text;
     }
+    // A number that no cue can have says why, not that it is no value.
+    for (const auto* text : {"4.05", ".5", "1.9999999999"})
+    {
+        takePendingConsoleText();
+        EXPECT_FALSE(CueEditParsing::cueNumber(text, "2"));
+        const auto line = takePendingConsoleText();
+        EXPECT_TRUE(line.contains("is no cue number") && !line.contains("is not a value"))
+            << text << ": " << line;
+    }
 }
 
 // Typed times: a number of seconds, with a decimal point or comma; text with
