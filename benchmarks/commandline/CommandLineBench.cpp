@@ -139,18 +139,25 @@ struct NoLayout : CliPanel::Listener
 
 struct LongLineConsole
 {
-    // `packed`: the ranges written without spaces, "1/1000+1/1000+...", one word.
-    explicit LongLineConsole(bool packed) : folder(showOfDimmers(1000))
+    // `kind` 0: whole-show ranges, "1/1000 + 1/1000 + ..."; 1: the same without spaces,
+    // one word; 2: single devices, "1 + 2 + 3 + ...", the most words a line can hold.
+    explicit LongLineConsole(int kind) : folder(showOfDimmers(1000))
     {
         FixtureProxyFactory::getInstance()->initialiseFactory();
         devices = new DevicesWindow();
         programmer = new ProgrammerWindow(-1);
         panel = std::make_unique<CliPanel>(noLayout, &context);
         panel->setSize(1280, 300); // the line: 570 x 35 pixels
-        const juce::String term = packed ? "1/1000+" : "1/1000 + ";
         juce::String ranges;
-        while (ranges.length() + term.length() + 11 <= CmdText::maxLineLength)
+        for (int i = 0;; ++i)
+        {
+            const juce::String term = kind == 0   ? "1/1000 + "
+                                      : kind == 1 ? "1/1000+"
+                                                  : juce::String(i % 1000 + 1) + " + ";
+            if (ranges.length() + term.length() + 11 > CmdText::maxLineLength)
+                break;
             ranges << term;
+        }
         line = ranges + "1/1000 @ 50";
     }
     ~LongLineConsole()
@@ -191,7 +198,7 @@ struct LongLineConsole
 // The paste into the empty line: filtered, inserted, parsed, its devices selected.
 static void BM_CommandLinePasteLongestLine(benchmark::State& st)
 {
-    LongLineConsole console(st.range(0) != 0);
+    LongLineConsole console((int)st.range(0));
     for (auto _ : st)
     {
         console.input().clear();
@@ -203,13 +210,13 @@ static void BM_CommandLinePasteLongestLine(benchmark::State& st)
     st.counters["chars"] = console.line.length();
     st.counters["listed"] = (double)console.panel->getCommandState()->deviceNumbers.size();
 }
-BENCHMARK(BM_CommandLinePasteLongestLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLinePasteLongestLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Ctrl+A on the full line and the line drawn with its selection, then a click's worth
 // of deselection drawn again.
 static void BM_CommandLineSelectAllLongestLine(benchmark::State& st)
 {
-    LongLineConsole console(st.range(0) != 0);
+    LongLineConsole console((int)st.range(0));
     console.paste(console.line);
     for (auto _ : st)
     {
@@ -220,13 +227,13 @@ static void BM_CommandLineSelectAllLongestLine(benchmark::State& st)
     if (console.input().getTotalNumChars() != console.line.length())
         st.SkipWithError("the paste did not land whole");
 }
-BENCHMARK(BM_CommandLineSelectAllLongestLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineSelectAllLongestLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A key typed at the end of the full line less one character, and Backspace: two
 // keys, each parsing the whole line and selecting its devices.
 static void BM_CommandLineKeyOnLongestLine(benchmark::State& st)
 {
-    LongLineConsole console(st.range(0) != 0);
+    LongLineConsole console((int)st.range(0));
     console.paste(console.line.dropLastCharacters(1));
     for (auto _ : st)
     {
@@ -237,12 +244,12 @@ static void BM_CommandLineKeyOnLongestLine(benchmark::State& st)
         st.SkipWithError("the keys did not reach the line");
     st.SetItemsProcessed((int64_t)st.iterations() * 2);
 }
-BENCHMARK(BM_CommandLineKeyOnLongestLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineKeyOnLongestLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Return on the full line: parsed again, 50 % on every device in the programmer.
 static void BM_CommandLineReturnLongestLine(benchmark::State& st)
 {
-    LongLineConsole console(st.range(0) != 0);
+    LongLineConsole console((int)st.range(0));
     for (auto _ : st)
     {
         st.PauseTiming();
@@ -255,4 +262,4 @@ static void BM_CommandLineReturnLongestLine(benchmark::State& st)
     if (console.input().getTotalNumChars() != 0 || layer == nullptr || layer->getChannelVal(999) != 127)
         st.SkipWithError("the line did not run");
 }
-BENCHMARK(BM_CommandLineReturnLongestLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineReturnLongestLine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -34,10 +34,11 @@ public:
     const juce::StringArray& getHistory() const { return history; }
 
     // The longest line the command line takes: far more than an operator types, and
-    // room for a pasted list of a thousand devices one by one or several times over.
-    // Every key on a line this long, its selection and its Return stay quick; a longer
-    // text is refused with a console line.
-    static constexpr int maxLineLength = 16384;
+    // room for a pasted list of most of a thousand devices one by one. Every key on a
+    // line this long, its selection and its Return stay quick (drawing a selection
+    // grows faster than the line: at four times this length Ctrl+A held the program
+    // most of a second); a longer text is refused with a console line.
+    static constexpr int maxLineLength = 4096;
     // Whether `text` fits in place of the selection; logs the refusal when not.
     bool fits(const juce::String& text) const;
     static void refuseTooLong();

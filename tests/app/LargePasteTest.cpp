@@ -9,7 +9,7 @@
 namespace
 {
 const juce::String refusal =
-    "Error: the command line takes at most 16384 characters; the text was not inserted";
+    "Error: the command line takes at most 4096 characters; the text was not inserted";
 
 bool xclipInstalled()
 {
