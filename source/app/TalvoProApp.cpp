@@ -16,6 +16,7 @@
 #include "fixtures/StarterFixtureLibrary.h"
 #include "ui/AlertPromptHost.h"
 #include "ui/AppFonts.h"
+#include "ui/ClickedButtonKeys.h"
 #include "ui/ColourScheme.h"
 #include "ui/DragImageFade.h"
 #include "ui/GraphicalDisplay.h"
@@ -122,6 +123,7 @@ private:
 std::unique_ptr<LoopWake> loopWake;
 std::unique_ptr<XEventQueueWatch> eventQueueWatch;
 std::unique_ptr<DragImageFade::AfterEveryRelease> dragFades;
+std::unique_ptr<ClickedButtonKeys> clickedButtonKeys;
 } // namespace
 
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems,
@@ -131,6 +133,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     shellMenuModel = menuModel; // before the main window opens the last show
     eventQueueWatch = std::make_unique<XEventQueueWatch>();
     dragFades = std::make_unique<DragImageFade::AfterEveryRelease>();
+    clickedButtonKeys = std::make_unique<ClickedButtonKeys>();
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -241,6 +244,7 @@ void AppShell::shutdown()
     loopWake.reset();
     eventQueueWatch.reset();
     dragFades.reset();
+    clickedButtonKeys.reset();
     shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {

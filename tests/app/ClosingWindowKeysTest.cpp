@@ -627,3 +627,71 @@ TEST_F(ClosingWindowKeysShares, TogetherTheyTakeEveryOpenerAndEveryKindOfWindow)
     EXPECT_GE(kinds.size(), 11u) << ::testing::PrintToString(
         std::vector<std::string>(kinds.begin(), kinds.end()));
 }
+
+namespace
+{
+class ButtonReturnKeys : public WalkOnAShow
+{
+};
+} // namespace
+
+// The operator clicks a button (a show-control cell, a main-window button, one of any
+// window), then types Escape, a line and Return at once, as the prompt asks. Escape
+// hands the keys to the command line a moment later; the Return must not click the
+// button first. Every window every opener brings up is walked, and every button in it
+// that a click gives the keys to is given them, then a Return: none may be clicked.
+TEST_F(ButtonReturnKeys, NoButtonThatAClickGivesTheKeysToIsClickedByReturn)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    struct Clicks : juce::Button::Listener
+    {
+        void buttonClicked(juce::Button*) override { ++count; }
+        int count = 0;
+    };
+    std::set<std::string> offenders;
+    int asked = 0;
+    const auto askEveryButton = [&]
+    {
+        std::vector<juce::Component::SafePointer<juce::Button>> buttons;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = juce::Desktop::getInstance().getComponent(i);
+                window != nullptr && window->isShowing() && !window->isCurrentlyModal(false))
+                forEachButton(*window, [&](juce::Button& button) { buttons.emplace_back(&button); });
+        for (auto& button : buttons)
+        {
+            if (button == nullptr || !button->isShowing() || !button->isEnabled() ||
+                !button->getWantsKeyboardFocus() || !button->getMouseClickGrabsKeyboardFocus() ||
+                ProgramScenario::modalComponent() != nullptr)
+                continue;
+            ++asked;
+            const auto name = button->getTopLevelComponent()->getName().toStdString() + ": '" +
+                              button->getButtonText().toStdString() + "' (" + typeid(*button).name() + ")";
+            Clicks clicks;
+            button->addListener(&clicks);
+            button->grabKeyboardFocus();
+            program->runUntil([] { return false; }, 20); // the focus's listeners hear of it
+            if (button != nullptr && button->getPeer() != nullptr)
+                button->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+            program->runUntil([] { return false; }, 20); // a click comes as a message
+            if (button != nullptr)
+                button->removeListener(&clicks);
+            if (clicks.count > 0)
+                offenders.insert(name);
+            settle(*program);
+        }
+    };
+    for (const auto& opener : walk->openers)
+    {
+        SCOPED_TRACE(opener.what.toStdString());
+        ASSERT_TRUE(walk->openTheDeviceBrowser());
+        const auto atStart = showingWindows();
+        WindowList opened;
+        walk->openThrough(opener, {}, &opened);
+        askEveryButton();
+        walk->closeAllBut(atStart);
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(
+        std::vector<std::string>(offenders.begin(), offenders.end()));
+}
