@@ -200,12 +200,24 @@ bool TalvoDatabase::endTransaction()
     if (transactionBegun && !db.inTransaction())
         transactionFailed = true; // SQLite rolled it back itself
     transactionBegun = false;
+    std::optional<CppSQLite3Exception> commitError;
     if (!transactionFailed)
     {
-        execQuery("COMMIT");
-        committed = !lastStatementFailed;
+        try
+        {
+            db.execDML("COMMIT");
+            lastStatementFailed = false;
+            committed = true;
+        }
+        catch (const CppSQLite3Exception& error)
+        {
+            statementFailed();
+            commitError = error;
+        }
     }
-    // A failed statement (or a failed commit) must not leave half a change behind.
+    // A failed statement (or a failed commit) must not leave half a change behind. Rolled
+    // back before the commit's box is shown: what runs while it stands (a timer, another
+    // window's edit) begins a transaction of its own.
     if (!committed && db.inTransaction())
     {
         try
@@ -214,10 +226,12 @@ bool TalvoDatabase::endTransaction()
         }
         catch (const CppSQLite3Exception& error)
         {
-            showError(error);
+            commitError = commitError.value_or(error);
         }
     }
     transactionFailed = false;
+    if (commitError)
+        showError(*commitError);
     releaseNotifications();
     return committed;
 }

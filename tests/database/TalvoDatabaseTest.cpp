@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <vector>
 
 TEST(TalvoDatabaseClosed, EveryStatementShowsTheNotOpenBox)
 {
@@ -464,4 +465,57 @@ TEST_F(ShowDbTest, AnActionWhileAnotherProgramHoldsTheShowWaitsOnceAndSaysWhoOnc
         EXPECT_EQ(prompts.count(), 2u);
     }
     endAction();
+}
+
+// A transaction whose commit meets another program's lock (a reader holds the show, so
+// the commit can't write) is rolled back whole, before its "Show in use" box: what runs
+// while the box stands (here a transaction of its own) begins as any other, and a
+// transaction after it lands once the other program has let go. No raw SQLite box
+// ("cannot start a transaction within a transaction") follows.
+TEST_F(ShowDbTest, ATransactionWhoseCommitMeetsAnotherProgramsLockLeavesNothingOpen)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    for (const auto kind :
+         {LockingProcess::Kind::reader, LockingProcess::Kind::immediate, LockingProcess::Kind::exclusive})
+    {
+        SCOPED_TRACE((int)kind);
+        juce::Thread::sleep(BusyBudget::quietMs + 100);
+        prompts.clear();
+        {
+            LockingProcess other(showFile, kind);
+            ASSERT_TRUE(other.locked);
+            std::vector<juce::String> boxes;
+            bool inTransactionUnderBox = true;
+            const PromptsAnsweredBy whileTheBoxStands(
+                [&](const PromptRequest& box)
+                {
+                    boxes.push_back(box.title + ": " + box.text);
+                    if (boxes.size() == 1)
+                    {
+                        inTransactionUnderBox = db->db.inTransaction();
+                        db->startTransaction();
+                        db->execQuery("SELECT count(*) FROM Looks");
+                        db->endTransaction();
+                    }
+                    return 0;
+                });
+            db->startTransaction();
+            db->execQuery("INSERT INTO Things(Name,Value) VALUES('Lost', '1')");
+            EXPECT_FALSE(db->endTransaction());
+            EXPECT_FALSE(db->db.inTransaction());
+            // A writer's lock fails the insert itself, whose box stands inside the
+            // transaction (what runs under it joins it); a reader's fails the commit.
+            if (kind == LockingProcess::Kind::reader)
+                EXPECT_FALSE(inTransactionUnderBox);
+            for (const auto& box : boxes)
+                EXPECT_TRUE(box.startsWith("Show in use")) << box;
+        }
+        db->startTransaction();
+        db->execQuery("INSERT INTO Things(Name,Value) VALUES('Kept', '1')");
+        EXPECT_TRUE(db->endTransaction());
+        for (const auto& box : prompts.requests())
+            EXPECT_EQ(box.title, "Show in use") << box.text;
+        EXPECT_EQ(db->execQuery("SELECT count(*) FROM Things WHERE Name='Lost'").getIntField(0), 0);
+        db->execQuery("DELETE FROM Things WHERE Name='Kept'");
+    }
 }
