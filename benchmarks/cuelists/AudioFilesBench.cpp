@@ -505,4 +505,28 @@ BENCHMARK(BM_OggDragOver)
     ->Args({60, 1})
     ->Args({3600, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A one-hour Ogg file followed by `range(0)` MiB of padding that holds no page: refused
+// from its last 64 KiB (libvorbisfile's search for the last page took 33 s behind
+// 64 MiB). The figure must not grow with the padding.
+void BM_OggWithPaddingRefused(benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<juce::TemporaryFile>> made;
+    auto& temp = made[(int)state.range(0)];
+    if (temp == nullptr)
+    {
+        temp = std::make_unique<juce::TemporaryFile>(".ogg");
+        juce::MemoryBlock bytes;
+        oggFile(3600, false).loadFileAsData(bytes);
+        bytes.append(juce::MemoryBlock((size_t)state.range(0) << 20, true).getData(), (size_t)state.range(0)
+                                                                                          << 20);
+        temp->getFile().replaceWithData(bytes.getData(), bytes.getSize());
+    }
+    for (auto _ : state)
+    {
+        if (AudioFiles::read(temp->getFile()))
+            state.SkipWithError("taken");
+    }
+}
+BENCHMARK(BM_OggWithPaddingRefused)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 } // namespace

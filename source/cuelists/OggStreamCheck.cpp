@@ -109,6 +109,25 @@ std::vector<ogg_page> pagesIn(juce::InputStream& in, juce::int64 at, int size, o
     return pages;
 }
 
+// Whether the file ends with a page: a page is at most 65,307 bytes long, so the last
+// 64 KiB of a file that ends with one hold it whole. libvorbisfile looks for the last
+// page backwards from the end, reading on to the end again at each step back: behind a
+// tail without pages (padding, another file appended) that costs it time that grows
+// with the square of the tail, tens of seconds for some megabytes.
+bool endsWithAPage(juce::InputStream& in, juce::int64 start)
+{
+    constexpr int window = 1 << 16;
+    const auto total = in.getTotalLength();
+    if (total < 0)
+        return false;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    const auto from = juce::jmax(start, total - window);
+    const bool found = !pagesIn(in, from, (int)(total - from), sync).empty();
+    ogg_sync_clear(&sync);
+    return found;
+}
+
 // A file libvorbisfile opens as one stream: its first page begins a Vorbis stream
 // (the only one beginning there) whose headers agree, and its last page belongs to
 // that stream. libvorbisfile then looks for no further stream, and while playing
@@ -156,6 +175,10 @@ bool isOneStream(juce::InputStream& in, juce::int64 start)
 bool agrees(juce::InputStream& in)
 {
     const auto start = in.getPosition();
+    const bool ends = endsWithAPage(in, start);
+    in.setPosition(start);
+    if (!ends)
+        return false;
     // Most files are one stream: checked from their first and last pages alone.
     const bool one = isOneStream(in, start);
     in.setPosition(start);

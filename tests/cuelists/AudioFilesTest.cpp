@@ -1064,13 +1064,23 @@ TEST(AudioFiles, OggChainsOpenOnlyWhenEveryStreamOpens)
 // libvorbisfile opens a file whose last page belongs to its first stream as that one
 // stream, reading nothing between, and passes over pages of other streams while it
 // plays: such a file is checked from its first and last 64 KiB alone, however long.
-// A file ending in another stream is a chain, each of whose pages is checked.
+// A file ending in another stream is a chain, each of whose pages is checked. A file
+// that does not end with a page (padding, something appended) is refused from its
+// last 64 KiB: libvorbisfile's search for the last page would take seconds behind
+// megabytes of it. A few bytes after the last page cost it nothing and are taken.
 TEST(AudioFiles, OneOggStreamIsCheckedFromItsEndsAlone)
 {
     const auto minute = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 60.0);
     const auto tiny = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.01);
     ASSERT_GT(minute.getSize(), (size_t)400000);
     const auto chain = AudioFileBytes::oggChain({minute, tiny});
+    const auto padded = [&](size_t size, char byte)
+    {
+        juce::MemoryBlock bytes(minute);
+        bytes.ensureSize(minute.getSize() + size, false);
+        std::memset(static_cast<char*>(bytes.getData()) + minute.getSize(), byte, size);
+        return bytes;
+    };
     struct Case
     {
         const char* name;
@@ -1084,6 +1094,9 @@ TEST(AudioFiles, OneOggStreamIsCheckedFromItsEndsAlone)
         // first stream is.
         {"a minute whose block sizes are out of order",
          AudioFileBytes::oggChain({withOggByte(minute, "\x01vorbis", 28, (char)0x8b)}), false, false},
+        {"a minute, then 100 bytes of junk", padded(100, 'x'), true, false},
+        {"a minute, then 16 MiB of zeros", padded(16 << 20, 0), false, false},
+        {"a minute, then 16 MiB of junk", padded(16 << 20, 'x'), false, false},
     };
     for (const auto& c : cases)
     {
@@ -1091,12 +1104,10 @@ TEST(AudioFiles, OneOggStreamIsCheckedFromItsEndsAlone)
         CountingStream in(c.bytes);
         EXPECT_EQ(OggStreamCheck::agrees(in), c.agrees);
         EXPECT_EQ(in.getPosition(), 0);
-        if (!c.agrees)
-            continue;
         if (c.readWhole)
             EXPECT_GE(in.bytesRead, (juce::int64)c.bytes.getSize());
         else
-            EXPECT_LE(in.bytesRead, (juce::int64)2 * 65536 + 16384);
+            EXPECT_LE(in.bytesRead, (juce::int64)3 * 65536 + 16384); // the last 64 KiB twice
     }
 }
 
