@@ -1,6 +1,7 @@
 #include "cuelists/CuelistComponent.h"
 
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "cuelists/CueCellDialogs.h"
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/SavedCuelistListener.h"
@@ -155,7 +156,7 @@ bool CuelistComponent::saveChanges()
                                             "'save as cuelist...' to store it as a new cuelist."));
         }
         else
-            CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
+            tellNotSaved();
         return false;
     }
     modified = false;
@@ -163,6 +164,16 @@ bool CuelistComponent::saveChanges()
     if (savedListener != nullptr)
         savedListener->cuelistSaved(copy.storedId());
     return true;
+}
+
+void CuelistComponent::tellNotSaved()
+{
+    const auto text = TRANS("The cuelist could not be saved.");
+    // One box an action: "Show in use" has said why already.
+    if (auto* db = TalvoDatabase::getInstanceWithoutCreating(); db != nullptr && db->inUseToldInThisAction())
+        TermMsg("Error: " + text);
+    else
+        CueCellDialogs::showError(text);
 }
 
 void CuelistComponent::showStoredGone()
@@ -176,7 +187,7 @@ bool CuelistComponent::saveAsNewCuelist(const juce::String& name, const juce::St
 {
     if (!copy.saveAsNew(name, folder, number))
     {
-        CueCellDialogs::showError(TRANS("The cuelist could not be saved."));
+        tellNotSaved();
         return false;
     }
     showTitle();

@@ -118,6 +118,9 @@ private:
     void afterEdit();
     // The stored cuelist was deleted: the copy holds its cues as a new cuelist.
     void showStoredGone();
+    // "The cuelist could not be saved." in a box, or on the console when the action has
+    // had its "Show in use" box.
+    void tellNotSaved();
     bool belongsToCopy(const char* table, int id) const;
     // A cue or audio event row that exists and lies in a cuelist other than the copy.
     bool belongsToOtherCuelist(const char* table, int id) const;

@@ -36,3 +36,8 @@ void BusyBudget::boxAnswered()
 {
     lastMet = Clock::now();
 }
+
+bool BusyBudget::toldInThisAction() const
+{
+    return inAction && told && Clock::now() - lastMet <= std::chrono::milliseconds(quietMs);
+}

@@ -23,6 +23,8 @@ public:
     bool firstFailure();
     // The box that told has been answered: the time it stood open is no pause.
     void boxAnswered();
+    // The action under way (the lock met no longer ago than the pause) has been told.
+    bool toldInThisAction() const;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -45,6 +45,10 @@ public:
     int lastInsertId();
     // Whether the last statement run through execQuery or execDML succeeded.
     bool lastStatementSucceeded() const { return !lastStatementFailed; }
+    // The operator's action under way has already been told, in a box, that another
+    // program holds the show: a caller's own word on what failed goes to the console
+    // rather than into a second box.
+    bool inUseToldInThisAction() const { return busyBudget.toldInThisAction(); }
 
     // For a scope of writes nobody asked for (a window's place, saved on a timer), on
     // the message thread: a statement that meets another program's lock fails at once,

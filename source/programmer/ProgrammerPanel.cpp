@@ -1,6 +1,7 @@
 #include "programmer/ProgrammerPanel.h"
 
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "database/LookModel.h"
 #include "database/TalvoDatabase.h"
 #include "database/TempRows.h"
@@ -240,11 +241,13 @@ bool ProgrammerPanel::askAndSave(bool saveWithoutAsking)
 void ProgrammerPanel::showSaveFailed(bool isPalette)
 {
     const auto kind = isPalette ? juce::translate("palette") : juce::translate("cue");
-    PromptService::showMessage(juce::translate("Error"),
-                               juce::translate("The") + " " + kind + " " +
-                                   juce::translate("could not be saved.") + "\n" +
-                                   juce::translate("The changes are still in the programmer."),
-                               PromptRequest::Icon::warning);
+    const auto text = juce::translate("The") + " " + kind + " " + juce::translate("could not be saved.") +
+                      "\n" + juce::translate("The changes are still in the programmer.");
+    // One box an action: "Show in use" has said why already.
+    if (auto* db = TalvoDatabase::getInstanceWithoutCreating(); db != nullptr && db->inUseToldInThisAction())
+        TermMsg("Error: " + text.replace("\n", " "));
+    else
+        PromptService::showMessage(juce::translate("Error"), text, PromptRequest::Icon::warning);
 }
 
 void ProgrammerPanel::contentsChanged()

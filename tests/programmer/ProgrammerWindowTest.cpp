@@ -11,6 +11,8 @@
 #include "programmer/RecorderComponent.h"
 #include "programmer/SavedLookListener.h"
 #include "rendering/RenderTestSupport.h"
+#include "support/LockingProcess.h"
+#include "support/RequiredTool.h"
 #include "support/ShellTestSupport.h"
 #include "ui/OmbraColourSelector.h"
 #include "windows/DevicesWindow.h"
@@ -622,6 +624,36 @@ TEST_F(ProgrammerWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
     ASSERT_TRUE(saved.findLookByNumber(30, false));
     EXPECT_EQ(stored(saved.id), edited);
     EXPECT_EQ(programmer.getLookId(), saved.id);
+}
+
+// A save while another program holds the show: one box says so, naming it; that the
+// cue was not saved, and that the edits are still in the programmer, goes to the
+// console, not into a second box of the same action.
+TEST_F(ProgrammerWindowTest, ASaveUnderAnotherProgramsLockShowsOneBox)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    LookModel cue = look();
+    values(cue, group({1}, false), {{-1, 100}});
+    auto& programmer = open(cue.id);
+    pump();
+    devices->selectDevicesByNumber({2}, false);
+    setDimmers({2}, 128);
+    releaseDimmers({2});
+    for (const auto kind : {LockingProcess::Kind::reader, LockingProcess::Kind::exclusive})
+    {
+        SCOPED_TRACE((int)kind);
+        juce::Thread::sleep(BusyBudget::quietMs + 100); // a new action
+        LockingProcess other(db->db.file(), kind);
+        ASSERT_TRUE(other.locked);
+        prompts.clear();
+        takePendingConsoleText();
+        click(recorder().saveBtn);
+        EXPECT_TRUE(programmer.isModified());
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_EQ(prompts.requests()[0].title, "Show in use");
+        EXPECT_TRUE(takePendingConsoleText().contains(
+            "Error: The cue could not be saved. The changes are still in the programmer."));
+    }
 }
 
 // The copy of a stored cue fails part-way (the database says why): the programmer
