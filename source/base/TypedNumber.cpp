@@ -133,7 +133,13 @@ juce::String TypedNumber::rangeText() const
     const TypedNumber shown{name, unit, minimum, maximum, whole(step) ? step : 0.0};
     auto range = shown.text(minimum) + " " + juce::translate("to") + " " + shown.text(maximum);
     if (unit.trim().isNotEmpty())
-        range << " " << unitEndings(unit)[unitEndings(unit).size() - 1];
+    {
+        // Its shortest form ("s" of "s fade in"), but whole where that would cut a
+        // bracket: "(Beam degrees)", not "(Beam".
+        const auto endings = unitEndings(unit);
+        const auto& shortest = endings[endings.size() - 1];
+        range << " " << (shortest.containsChar('(') && !shortest.containsChar(')') ? unit.trim() : shortest);
+    }
     return range;
 }
 

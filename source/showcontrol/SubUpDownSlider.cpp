@@ -7,6 +7,7 @@
 SubUpDownSlider::SubUpDownSlider() : juce::Slider(juce::Slider::IncDecButtons, juce::Slider::TextBoxRight)
 {
     setComponentID("subUpDownSlider");
+    setName(juce::translate("Fader level")); // as the console names it in a refusal
     setTextBoxStyle(juce::Slider::TextBoxRight, false, 100, 100);
     setRange(0.0, 255.0, 1.0);
     setValue(0.0, juce::dontSendNotification);

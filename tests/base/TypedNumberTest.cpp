@@ -75,6 +75,7 @@ TEST(TypedNumber, AFieldTakesItsRangeOrRefusesWithALine)
     const TypedNumber fade{"Fade in", "s fade in", 0.0, 600.0, 0.1};
     const TypedNumber pan{"Pan", {}, -270.0, 270.0, 1.0};
     const TypedNumber big{"Device number", {}, 1.0, 1000000000.0, 1.0};
+    const TypedNumber beam{"BeamWidth", " (Beam degrees)", 0.0, 180.0, 1.0};
     struct Case
     {
         const TypedNumber& field;
@@ -110,6 +111,8 @@ TEST(TypedNumber, AFieldTakesItsRangeOrRefusesWithALine)
         {fade, "2 min", {}, "is not a value"},
         {pan, "-1", -1.0, ""},
         {pan, "-271", {}, "is outside -270 to 270"},
+        {beam, "30 (Beam degrees)", 30.0, ""},
+        {beam, "181", {}, "is outside 0 to 180 (Beam degrees)"},
     };
     for (const auto& c : cases)
     {
