@@ -4,6 +4,7 @@
 #include "base/TermMsg.h"
 #include "commandline/CommandExecution.h"
 #include "commandline/CommandState.h"
+#include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
 #include "scripting/PythonEngine.h"
 #include "ui/AppFonts.h"
@@ -125,6 +126,10 @@ void CliPanel::focusGained(FocusChangeType)
 
 bool CliPanel::processCmd(const juce::String& line)
 {
+    // The parse that follows the typing reads the show; another program's lock on it
+    // neither holds each key nor brings up a box in the middle of a line, whose Return
+    // would answer it. The line's Return runs it and tells, once.
+    const TalvoDatabase::UntoldBusy untold;
     return state != nullptr && state->parseLine(line);
 }
 

@@ -28,14 +28,18 @@ TalvoDatabase::TalvoDatabase() : busyBudget(messageThreadBusyTimeoutMs)
                       [this] { return untoldBusyDepth > 0 ? 0 : busyBudget.millisecondsLeft(); });
 }
 
-TalvoDatabase::UntoldBusy::UntoldBusy() : database(TalvoDatabase::getInstance())
+TalvoDatabase::UntoldBusy::UntoldBusy() : database(TalvoDatabase::getInstanceWithoutCreating())
 {
+    if (database == nullptr)
+        return;
     metBefore = std::exchange(database->untoldBusyMet, false);
     ++database->untoldBusyDepth;
 }
 
 TalvoDatabase::UntoldBusy::~UntoldBusy()
 {
+    if (database == nullptr)
+        return;
     --database->untoldBusyDepth;
     // An outer scope still hears of what this one met.
     database->untoldBusyMet = metBefore || database->untoldBusyMet;
@@ -43,7 +47,7 @@ TalvoDatabase::UntoldBusy::~UntoldBusy()
 
 bool TalvoDatabase::UntoldBusy::busyMet() const
 {
-    return database->untoldBusyMet;
+    return database != nullptr && database->untoldBusyMet;
 }
 
 TalvoDatabase::~TalvoDatabase()

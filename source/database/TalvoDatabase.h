@@ -65,8 +65,8 @@ public:
         bool busyMet() const;
 
     private:
-        TalvoDatabase* database;
-        bool metBefore;
+        TalvoDatabase* database; // none while no show database exists: nothing to hear
+        bool metBefore = false;
     };
 
     // Runs a query and makes one value of each row with `read`, in row order. Every

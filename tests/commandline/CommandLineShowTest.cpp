@@ -14,12 +14,16 @@
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
 #include "scripting/PythonEngine.h"
+#include "support/LockingProcess.h"
+#include "support/RequiredTool.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "windows/DevicesWindow.h"
 #include "windows/PatchWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace
 {
@@ -484,6 +488,27 @@ TEST_F(CommandLineShowTest, PastedTextArrivesWhole)
 // The line takes CmdText::maxLineLength characters. A paste, a typed key or remote
 // typing that would make it longer is refused whole with a console line, and the line
 // stays as it was; characters the line drops do not count.
+// Another program holds the show while a line is typed: the parse after each key
+// reads the show, but no key waits on the lock and no box comes up in the middle of
+// the line (its Return would answer the box and the line be lost). The line's Return
+// runs it and says once that the show is in use.
+TEST_F(CommandLineShowTest, TypingUnderAnotherProgramsLockBringsNoBoxUntilReturn)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    ASSERT_TRUE(enter("1 @ 50"));
+    juce::Thread::sleep(BusyBudget::quietMs + 100);
+    LockingProcess other(TalvoDatabase::getInstance()->db.file(), LockingProcess::Kind::exclusive);
+    ASSERT_TRUE(other.locked);
+    prompts.clear();
+    const auto start = std::chrono::steady_clock::now();
+    type("rec cue 9");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(prompts.count(), 0u);
+    key(juce::KeyPress::returnKey);
+    ASSERT_EQ(prompts.count(), 1u);
+    EXPECT_EQ(prompts.requests()[0].title, "Show in use");
+}
+
 TEST_F(CommandLineShowTest, TextBeyondTheLongestLineIsRefusedWithALine)
 {
     const int most = CmdText::maxLineLength;
