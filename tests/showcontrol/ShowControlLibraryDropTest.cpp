@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 // Waits while the message loop runs, as the operator's hand takes its time.
@@ -31,6 +33,46 @@ bool placed(ProgramScenario& program, juce::Component& window, juce::Rectangle<i
             auto* peer = window.getPeer();
             return window.isShowing() && peer != nullptr && peer->getBounds() == bounds;
         });
+}
+
+// The Library window, open with the show, opened again (it reads the show's looks as
+// it opens) and placed at `bounds`; null after a failure.
+LibraryWindow* libraryPlacedAt(ProgramScenario& program, juce::Rectangle<int> bounds)
+{
+    if (libraryWindow != nullptr)
+        mainWindow->toggleWindow(3);
+    mainWindow->toggleWindow(3);
+    auto* library = LibraryWindow::getOpenWindow();
+    return library != nullptr && placed(program, *library, bounds) ? library : nullptr;
+}
+
+// Where the look's row of the Library's tree lies on the screen, the row selected.
+std::optional<juce::Point<int>> rowOfLook(ProgramScenario& program, LibraryWindow& library, int lookId)
+{
+    auto& tree = library.getPanel().getTree();
+    library.selectCue(lookId);
+    settle(program, 300); // the tree lays out its rows later
+    auto* item = tree.getSelectedItem(0);
+    if (item == nullptr)
+        return std::nullopt;
+    return tree.localPointToGlobal(item->getItemPosition(true).withHeight(item->getItemHeight()).getCentre());
+}
+
+// Drags with the real mouse: the button pressed at `from`, moved to `to` in `steps`
+// moves `stepMs` apart, and let go there.
+void drag(XInput& mouse, ProgramScenario& program, juce::Point<int> from, juce::Point<int> to, int steps,
+          int stepMs)
+{
+    mouse.moveTo(from);
+    settle(program, 100);
+    mouse.leftButton(true);
+    settle(program, stepMs);
+    for (int step = 1; step <= steps; ++step)
+    {
+        mouse.moveTo(from + (to - from) * step / steps);
+        settle(program, stepMs);
+    }
+    mouse.leftButton(false);
 }
 } // namespace
 
@@ -60,25 +102,14 @@ TEST(ShowControlLibraryDrop, TheFirstClickOnACellJustBoundFromTheLibraryPlaysIt)
     ASSERT_TRUE(tweak.createTweak(look.id, group.id, -1));
     tweak.addAttributeValue(0, 200);
 
-    // The Library, open with the show, is opened again: it reads the look as it opens.
-    if (libraryWindow != nullptr)
-        mainWindow->toggleWindow(3);
-    mainWindow->toggleWindow(3);
-    mainWindow->toggleWindow(9);
-    auto* library = LibraryWindow::getOpenWindow();
+    auto* library = libraryPlacedAt(program, {0, 0, 300, 600});
     ASSERT_NE(library, nullptr);
+    mainWindow->toggleWindow(9);
     ASSERT_NE(showControlWindow, nullptr);
     auto& buttons = dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel().getButtons();
-    ASSERT_TRUE(placed(program, *library, {0, 0, 300, 600}));
     ASSERT_TRUE(placed(program, *showControlWindow, {320, 0, 1000, 760}));
-
-    auto& tree = library->getPanel().getTree();
-    library->selectCue(look.id);
-    settle(program, 300); // the tree lays out its rows later
-    auto* item = tree.getSelectedItem(0);
-    ASSERT_NE(item, nullptr);
-    const auto from =
-        tree.localPointToGlobal(item->getItemPosition(true).withHeight(item->getItemHeight()).getCentre());
+    const auto from = rowOfLook(program, *library, look.id);
+    ASSERT_TRUE(from.has_value());
     struct Style
     {
         const char* what;
@@ -94,16 +125,7 @@ TEST(ShowControlLibraryDrop, TheFirstClickOnACellJustBoundFromTheLibraryPlaysIt)
         const auto to = cell.getScreenBounds().getCentre();
         for (int attempt = 0; attempt < 3 && !cell.isBound(); ++attempt)
         {
-            mouse.moveTo(from);
-            settle(program, 100);
-            mouse.leftButton(true);
-            settle(program, style.stepMs);
-            for (int step = 1; step <= style.steps; ++step)
-            {
-                mouse.moveTo(from + (to - from) * step / style.steps);
-                settle(program, style.stepMs);
-            }
-            mouse.leftButton(false);
+            drag(mouse, program, *from, to, style.steps, style.stepMs);
             program.runUntil([&] { return cell.isBound(); }, 5000);
         }
         ASSERT_TRUE(cell.isBound()) << program.consoleText();
@@ -137,35 +159,15 @@ TEST(ShowControlLibraryDrop, TheFirstClickWhereADragWasTurnedDownCounts)
     LookModel look;
     ASSERT_TRUE(look.createLook("Wash", "", false, -1));
 
-    if (libraryWindow != nullptr)
-        mainWindow->toggleWindow(3);
-    mainWindow->toggleWindow(3);
-    auto* library = LibraryWindow::getOpenWindow();
+    auto* library = libraryPlacedAt(program, {0, 0, 300, 600});
     ASSERT_NE(library, nullptr);
-    ASSERT_TRUE(placed(program, *library, {0, 0, 300, 600}));
     ASSERT_TRUE(placed(program, *mainWindow, {320, 0, 1000, 400}));
     ASSERT_EQ(monitorWindow, nullptr);
+    const auto from = rowOfLook(program, *library, look.id);
+    ASSERT_TRUE(from.has_value());
+    const auto to = mainWindow->getButton(MainWindow::monitorSlot).getScreenBounds().getCentre();
 
-    auto& tree = library->getPanel().getTree();
-    library->selectCue(look.id);
-    settle(program, 300);
-    auto* item = tree.getSelectedItem(0);
-    ASSERT_NE(item, nullptr);
-    const auto from =
-        tree.localPointToGlobal(item->getItemPosition(true).withHeight(item->getItemHeight()).getCentre());
-    auto& button = mainWindow->getButton(MainWindow::monitorSlot);
-    const auto to = button.getScreenBounds().getCentre();
-
-    mouse.moveTo(from);
-    settle(program, 100);
-    mouse.leftButton(true);
-    settle(program, 30);
-    for (int step = 1; step <= 12; ++step)
-    {
-        mouse.moveTo(from + (to - from) * step / 12);
-        settle(program, 30);
-    }
-    mouse.leftButton(false);
+    drag(mouse, program, *from, to, 12, 30);
     settle(program, 20);
     mouse.click(to, 50);
     EXPECT_TRUE(program.runUntil([] { return monitorWindow != nullptr && monitorWindow->isShowing(); }))
