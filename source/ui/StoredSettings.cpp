@@ -321,7 +321,7 @@ JUCE_IMPLEMENT_SINGLETON(StoredSettings)
 StoredSettings::StoredSettings()
 {
     recentFiles.setMaxNumberOfItems(10);
-    flush();
+    load();
 }
 
 StoredSettings::~StoredSettings()
@@ -344,6 +344,12 @@ juce::PropertiesFile::Options StoredSettings::fileOptions()
 
 void StoredSettings::flush()
 {
+    write();
+    load();
+}
+
+void StoredSettings::write()
+{
     if (props != nullptr)
     {
         props->setValue("recentFiles", recentFiles.toString());
@@ -360,7 +366,10 @@ void StoredSettings::flush()
 
         props = nullptr; // writes the file if anything changed
     }
+}
 
+void StoredSettings::load()
+{
     auto file = AppPaths::settingsFile();
     file.getParentDirectory().createDirectory();
     // Opening a fifo waits for a writer, and a device never ends: only a regular file
@@ -439,8 +448,9 @@ void StoredSettings::writeAndDelete()
 {
     // The holder's atomic exchange is its lock-free equivalent of taking it under its lock.
     std::unique_ptr<StoredSettings> settings(singletonHolder.instance.exchange(nullptr));
+    // Written, not read again: the program is ending.
     if (settings != nullptr)
-        settings->flush();
+        settings->write();
 }
 
 juce::PropertiesFile& settingsProps()

@@ -39,6 +39,8 @@ public:
 
     // Writes our own keys and the file, then loads it again.
     void flush();
+    // Writes our own keys and the file, and lets it go.
+    void write();
 
     juce::PropertiesFile& getProps() { return *props; }
 
@@ -58,6 +60,8 @@ public:
     JUCE_DECLARE_SINGLETON(StoredSettings, false)
 
 private:
+    // Reads the file (or leaves one it cannot read alone) into a new set.
+    void load();
     std::unique_ptr<juce::PropertiesFile> props;
 };
 

@@ -521,6 +521,8 @@ TEST(StoredSettings, AFileThatCannotBeReadIsLeftAsItIs)
                 " could not be read; it is left as it is and the settings are not saved"));
             settingsProps().setValue("lastShow", "/shows/Other.omb");
             StoredSettings::writeAndDelete();
+            // Said once a run: the end writes (nothing here) and reads nothing again.
+            EXPECT_FALSE(takePendingConsoleText().contains("could not be read"));
             StoredSettings::deleteInstance();
         }
         juce::MemoryBlock after;
