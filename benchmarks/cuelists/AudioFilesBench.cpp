@@ -434,17 +434,6 @@ const juce::File& oggFile(int seconds, bool chained)
             g = (g << 8) | page[6 + k];
         return g;
     };
-    const auto crc = [](const unsigned char* data, size_t size)
-    {
-        juce::uint32 value = 0;
-        for (size_t i = 0; i < size; ++i)
-        {
-            value ^= (juce::uint32)data[i] << 24;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04c11db7u : value << 1;
-        }
-        return value;
-    };
     // The header pages carry granule 0; the audio pages follow.
     size_t firstAudio = 0;
     while (firstAudio < pages.size() && granuleOf(bytes + pages[firstAudio].at) == 0)
@@ -471,7 +460,7 @@ const juce::File& oggFile(int seconds, bool chained)
                 page[18 + (size_t)k] = (unsigned char)(sequence >> (8 * k));
             ++sequence;
             std::memset(page.data() + 22, 0, 4);
-            const auto sum = crc(page.data(), page.size());
+            const auto sum = AudioFileBytes::oggPageCrc(page.data(), page.size());
             for (int k = 0; k < 4; ++k)
                 page[22 + (size_t)k] = (unsigned char)(sum >> (8 * k));
             out.write(page.data(), page.size());

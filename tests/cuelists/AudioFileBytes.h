@@ -400,21 +400,23 @@ inline std::vector<size_t> flacFrameOffsets(const juce::MemoryBlock& flac)
     return offsets;
 }
 
+// An Ogg page's checksum, as libogg makes it (the page's own checksum field zero).
+inline juce::uint32 oggPageCrc(const unsigned char* data, size_t size)
+{
+    juce::uint32 value = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        value ^= (juce::uint32)data[i] << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04c11db7u : value << 1;
+    }
+    return value;
+}
+
 // Ogg streams one after another, each a stream of its own (a serial number of its
 // own in every page, and the page checksums made again).
 inline juce::MemoryBlock oggChain(const std::vector<juce::MemoryBlock>& streams)
 {
-    const auto crc = [](const unsigned char* data, size_t size)
-    {
-        juce::uint32 value = 0;
-        for (size_t i = 0; i < size; ++i)
-        {
-            value ^= (juce::uint32)data[i] << 24;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04c11db7u : value << 1;
-        }
-        return value;
-    };
     juce::MemoryOutputStream out;
     for (size_t link = 0; link < streams.size(); ++link)
     {
@@ -432,7 +434,7 @@ inline juce::MemoryBlock oggChain(const std::vector<juce::MemoryBlock>& streams)
             for (int k = 0; k < 4; ++k)
                 bytes[at + 14 + (size_t)k] = (unsigned char)(serial >> (8 * k));
             std::memset(bytes + at + 22, 0, 4);
-            const auto sum = crc(bytes + at, size);
+            const auto sum = oggPageCrc(bytes + at, size);
             for (int k = 0; k < 4; ++k)
                 bytes[at + 22 + (size_t)k] = (unsigned char)(sum >> (8 * k));
             at += size;
