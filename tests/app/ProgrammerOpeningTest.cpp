@@ -83,7 +83,7 @@ protected:
 
     // Types the line into the console's input line as the event handler hands keys
     // over, then Return; true when the line was carried out (echoed).
-    bool enter(const juce::String& line)
+    ::testing::AssertionResult enter(const juce::String& line)
     {
         auto& input = cliPanelPtr->cmdText;
         for (const auto c : line)
@@ -95,7 +95,14 @@ protected:
         const auto echoed = [] { return ConsoleLog::consoleText(); };
         const auto before = echoed();
         input.handleEvent(&ret);
-        return echoed() != before && echoed().trimEnd().endsWith(line);
+        // Other threads log beside it (the script engine's start): the echo is one of
+        // the lines the Return added, not necessarily the last.
+        const auto after = echoed();
+        const auto added = after.startsWith(before) ? after.substring(before.length()) : after;
+        if (juce::StringArray::fromLines(added).contains(line))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the Return added to the console: " << added.getLastCharacters(300);
     }
     int output(int channel)
     {
