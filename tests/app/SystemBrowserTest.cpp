@@ -118,10 +118,12 @@ TEST(SystemBrowser, TheBrowserStartIsReapedAndAFailureIsReported)
 // opened: the program says so in a box, naming the page.
 TEST(SystemBrowser, TheReleasePageSaysWhenTheBrowserCannotBeOpened)
 {
+    // Its PATH is set before the program's threads start and put back after they end:
+    // they read the environment.
+    FakeXdgOpen fake(true, 4);
     ProgramScenario program;
     const auto show = program.makeShow("Any.omb");
     program.start(show);
-    FakeXdgOpen fake(true, 4);
 
     program.step(
         []
