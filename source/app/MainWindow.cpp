@@ -423,6 +423,11 @@ void MainWindow::takeKeysBack()
         consolePanel->grabFocus(nullptr);
 }
 
+bool MainWindow::isCommandLine(const juce::Component& c) const
+{
+    return consolePanel != nullptr && (&c == consolePanel || consolePanel->isParentOf(&c));
+}
+
 void MainWindow::resized()
 {
     SnapWindow::resized();

@@ -48,6 +48,7 @@ public:
     // Raised, with the keys on the command line: the window itself, which the raise
     // gives them to, does nothing with typed text.
     void takeKeysBack() override;
+    bool isCommandLine(const juce::Component& c) const override;
     void resized() override;
     void lookAndFeelChanged() override;
 

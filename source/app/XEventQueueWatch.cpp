@@ -4,12 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/XEventQueueWatch.h"
-
-namespace juce
-{
-// The framework's hidden message window: events sent to it are read and dropped.
-extern ::Window juce_messageWindowHandle;
-} // namespace juce
+#include "ui/XEventsWaiting.h"
 
 namespace
 {
@@ -31,18 +26,13 @@ void XEventQueueWatch::timerCallback()
 {
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
-    if (display == nullptr || juce::juce_messageWindowHandle == 0)
+    if (display == nullptr)
         return;
-    auto* x = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    // Only what is already read: this neither blocks nor reads the socket.
-    if (x->xEventsQueued(display, QueuedAlready) == 0)
-        return;
-    XEvent wake{};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.display = display;
-    wake.xclient.window = juce::juce_messageWindowHandle;
-    wake.xclient.format = 32;
-    x->xSendEvent(display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
-    x->xFlush(display);
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        // Only what is already read: this neither blocks nor reads the socket.
+        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) == 0)
+            return;
+    }
+    XEventsWaiting::wakeReader();
 }

@@ -33,6 +33,10 @@ struct PromptRequest
     // button, the one that changes nothing. A box whose buttons all change something
     // names an index past them, which its caller takes as "keep what is".
     int unchosenAnswer = -1;
+    // The box follows a wait the operator did not ask for (another program's lock):
+    // keys they typed meanwhile were not typed at it, and reach what had the keys once
+    // it is answered.
+    bool afterAWait = false;
 
     // The text of the field of that name; empty when there is none.
     juce::String fieldText(const juce::String& name) const;

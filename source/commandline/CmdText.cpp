@@ -180,8 +180,18 @@ void CmdText::focusLost(FocusChangeType cause)
     if (cause != focusChangedDirectly)
         focusClaimed = false;
     juce::TextEditor::focusLost(cause);
+    // A late focus-in of the window that moves the focus under an open claim is taken
+    // back (globalFocusChanged), but only later: keys that arrive meanwhile are still
+    // the line's, and would be lost, or go to a cell, without it.
+    if (claimStillOpen() && isInClaimedWindow(juce::Component::getCurrentlyFocusedComponent()))
+        return;
     stopObserving();
     panel.setPrompt(juce::translate("Press ESC to start command"));
+}
+
+bool CmdText::isInClaimedWindow(const juce::Component* focused) const
+{
+    return focused != nullptr && focused->getTopLevelComponent() == getTopLevelComponent();
 }
 
 void CmdText::claimFocus()
@@ -211,7 +221,7 @@ void CmdText::globalFocusChanged(juce::Component* focused)
 {
     // The window's focus-in, arriving after the claim, gives the focus to the window
     // or to what held it before, also without telling the line: taken back.
-    if (!claimStillOpen() || focused == nullptr || focused->getTopLevelComponent() != getTopLevelComponent())
+    if (!claimStillOpen() || !isInClaimedWindow(focused))
         return;
     focusClaimed = false;
     grabKeyboardFocus();
@@ -248,7 +258,10 @@ bool CmdText::handleEvent(TalvoEvent* event)
     // The press did the typing; its release must not type the key a second time.
     if (!kbd->pressed)
         return false;
-    // A key reached the line: the focus has settled here.
+    // A key reached the line: the focus has settled here. Under a claim the window's late
+    // focus-in may have moved it meanwhile: it comes back with the key.
+    if (focusClaimed && !hasKeyboardFocus(false) && isShowing())
+        grabKeyboardFocus();
     focusClaimed = false;
 
     const int code = kbd->key.keyCode;

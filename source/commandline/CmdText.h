@@ -70,6 +70,7 @@ private:
     bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
     bool keyStateChanged(bool isKeyDown, juce::Component* originatingComponent) override;
     bool claimStillOpen() const;
+    bool isInClaimedWindow(const juce::Component* focused) const;
 
     CliPanel& panel;
     juce::StringArray history;

@@ -113,12 +113,15 @@ void TalvoDatabase::announceInUse()
     }
     if (messageThread && !busyBudget.firstFailure())
         return;
-    PromptService::showMessage(
-        juce::translate("Show in use"),
-        ShowFileProbe::inUseWords(db.file()) + ", " +
-            juce::translate("so this change could not be saved. Try again once that program has let go "
-                            "of the show."),
-        PromptRequest::Icon::warning);
+    PromptRequest box;
+    box.title = juce::translate("Show in use");
+    box.text = ShowFileProbe::inUseWords(db.file()) + ", " +
+               juce::translate("so this change could not be saved. Try again once that program has let go "
+                               "of the show.");
+    box.icon = PromptRequest::Icon::warning;
+    // It comes after the wait for the lock: what was typed meanwhile is not its answer.
+    box.afterAWait = true;
+    PromptService::show(box);
     if (messageThread)
         busyBudget.boxAnswered();
 }

@@ -63,7 +63,9 @@ int showModal(const PromptRequest& request)
 {
     juce::AlertWindow window(request.title, request.text, toJuceIcon(request.icon));
     addButtons(window, request);
-    return answerOf(ModalLoop::run(window), request);
+    return answerOf(ModalLoop::run(window, request.afterAWait ? ModalLoop::KeysTypedBefore::passItBy
+                                                              : ModalLoop::KeysTypedBefore::reachIt),
+                    request);
 }
 
 int showModalForm(PromptRequest& form)

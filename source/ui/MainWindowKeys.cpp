@@ -48,6 +48,14 @@ void MainWindowKeys::takeOverLaterFrom(juce::Component& closing)
             });
 }
 
+bool MainWindowKeys::isCommandLine(const juce::Component& component)
+{
+    for (auto* window : snapWindows)
+        if (window->getWindowType() == snapMainWindow)
+            return window->isCommandLine(component);
+    return false;
+}
+
 bool MainWindowKeys::toCommandLineNow()
 {
     for (auto* window : snapWindows)

@@ -24,6 +24,8 @@ void takeOverLaterFrom(juce::Component& closingWindow);
 // The main window's command line takes the keys now, as after the Escape that starts
 // a command; false without a main window showing.
 bool toCommandLineNow();
+// The component is the main window's command line or part of it.
+bool isCommandLine(const juce::Component& component);
 // The window has the keys: its X window has the focus, or the keyboard focus is in it.
 bool holdsKeys(juce::Component& window);
 } // namespace MainWindowKeys

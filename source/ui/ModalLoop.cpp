@@ -1,9 +1,11 @@
 #include "ui/ModalLoop.h"
 
 #include "base/PromptService.h"
+#include "ui/KeysTypedAhead.h"
 #include "ui/MainWindowKeys.h"
 #include "ui/XEventsWaiting.h"
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -136,7 +138,7 @@ ModalLoop::Scope::~Scope()
     --depth;
 }
 
-int ModalLoop::run(juce::Component& component)
+int ModalLoop::run(juce::Component& component, KeysTypedBefore before)
 {
     const Scope scope;
     // The framework gives the keys back to what had them when its loop began, and by
@@ -147,8 +149,26 @@ int ModalLoop::run(juce::Component& component)
     int result = 0;
     {
         KeysAfterAnswer keysAfter(component, hadKeys.getComponent());
+        std::optional<KeysTypedAhead> typedAhead;
+        if (before == KeysTypedBefore::passItBy)
+            typedAhead.emplace();
         result = component.runModalLoop();
         keysAfter.loopEnded();
+        if (typedAhead && typedAhead->held() > 0)
+        {
+            // They were typed at what had the keys: it has them again before they come,
+            // and they come once the code that waited for the box has gone on, never
+            // in the middle of its work. The command line is claimed: the main window's
+            // focus-in, once the box's window has gone, would take them again.
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if ((focused == nullptr || focused == &component || component.isParentOf(focused)) &&
+                hadKeys != nullptr && hadKeys->isShowing())
+            {
+                if (!MainWindowKeys::isCommandLine(*hadKeys) || !MainWindowKeys::toCommandLineNow())
+                    hadKeys->grabKeyboardFocus();
+            }
+            typedAhead->putBack();
+        }
     }
     if (hadKeys != nullptr && hadKeys->isShowing() &&
         juce::Component::getCurrentlyFocusedComponent() == nullptr)

@@ -10,8 +10,14 @@
 class ModalLoop
 {
 public:
+    // What keys typed before the box came up do.
+    enum class KeysTypedBefore
+    {
+        reachIt, // they are the box's: typed ahead at a box the operator expects
+        passItBy // they reach what had the keys once the box is answered
+    };
     // Runs the component's modal loop and gives its result.
-    static int run(juce::Component& component);
+    static int run(juce::Component& component, KeysTypedBefore before = KeysTypedBefore::reachIt);
     // For a loop that JUCE runs itself (a file chooser's browse call).
     class Scope
     {

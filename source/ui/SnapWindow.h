@@ -100,6 +100,8 @@ public:
     // window gives them on to its command line, as the window itself does nothing with
     // typed text.
     virtual void takeKeysBack() { toFront(true); }
+    // Whether the component is this window's command line or part of it.
+    virtual bool isCommandLine(const juce::Component&) const { return false; }
 
     SnapWindowType getWindowType() const { return windowType; }
     const juce::String& getPositionSettingName() const { return positionSettingName; }

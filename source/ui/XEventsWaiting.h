@@ -6,4 +6,8 @@
 namespace XEventsWaiting
 {
 bool any();
-}
+// Events in the display connection's queue wait there unhandled while its socket is
+// quiet: the framework reads when the socket has data. Sends the program's own message
+// window an event, whose arrival makes the framework read the queue. Never blocks.
+void wakeReader();
+} // namespace XEventsWaiting

@@ -10,13 +10,17 @@
 #include "database/TweakModel.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "support/LockingProcess.h"
 #include "support/ProgramScenario.h"
+#include "support/RequiredTool.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -205,4 +209,64 @@ TEST(QuestionBurstKeys, TheLineTypedAfterAQuestionClosedItsWindowReachesTheWire)
         keys.press("Return");
         EXPECT_TRUE(program.dmx.waitForChannel(1, 76)) << program.consoleText();
     }
+}
+
+// Another program writes the show. The operator types a line that changes the show and,
+// while the program waits on the other's lock, the next line with its Return. The
+// "Show in use" box that ends the wait comes after those keys were typed: they are not
+// its answer. The box stays until answered once it is there; the next line then reaches
+// the command line as typed: the wire shows 50 % of 255, truncated, 127.
+TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfItsBox)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    const ProgrammerContentsDropped dropContents;
+    const auto show = program.makeShow("Held.omb");
+    program.start(show);
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+    ASSERT_TRUE(program.typeLine("1 @ 20"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
+    // A new action, not the end of the last one.
+    const auto since = juce::Time::getMillisecondCounter();
+    program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
+
+    auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
+    ASSERT_TRUE(other->locked);
+    juce::String asked;
+    program.step(
+        [&]
+        {
+            auto* box = ProgramScenario::modalComponent();
+            if (box == nullptr || !box->isShowing())
+                return false;
+            asked = box->getName();
+            other.reset();
+            keys.press("Return");
+            return true;
+        },
+        20000);
+    keys.press("Escape");
+    keys.type("rec cue 9");
+    keys.press("Return");
+    // Typed while the program waits, a second or so, on the lock: the test's own thread
+    // is the program's, and it waits too. Typed sooner, before the wait began, the line
+    // waits its turn behind the first and reaches the command line all the same.
+    std::thread typist(
+        []
+        {
+            juce::Thread::sleep(400);
+            XInput meanwhile;
+            meanwhile.type("1 @ 50");
+            meanwhile.press("Return");
+        });
+
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 127)) << program.consoleText();
+    typist.join();
+    EXPECT_TRUE(program.stepsDone()) << "no box waited for an answer: the typed Return had answered it";
+    EXPECT_EQ(asked, "Show in use");
 }
