@@ -125,6 +125,23 @@ VersionVerdict checkVersion(const ShowFileOpener::Probe& p, const juce::File& fi
                                                                    : VersionVerdict::upgrade;
 }
 
+// An old show the upgrade would be made on that can't be written where it lies (the
+// backup and the upgrade's journal go beside it) is refused before the upgrade is
+// offered: a yes could only be followed by this box. True after it.
+bool refusedWhereItLies(const juce::File& file, const ShowFileOpener::Probe& p)
+{
+    if (p.schemaVersion < ShowFileOpener::oldestUpgradableVersion || !p.upgradeTrial.ok)
+        return false;
+    const auto why = ShowFileOpener::whyNotUpgradable(file);
+    if (why.isEmpty())
+        return false;
+    PromptService::showMessage(TRANS("Cannot upgrade show"),
+                               file.getFullPathName() + "\n\n" +
+                                   TRANS("This show can't be upgraded where it lies:") + " " + why + ". " +
+                                   TRANS("Copy it to a folder you can write to and open the copy."));
+    return true;
+}
+
 // Asks whether an old show may be upgraded; false (after its box) when the user
 // declines or the upgrade cannot be made: a beta show, or one the upgrade, tried on a
 // copy, fails on.
@@ -153,16 +170,6 @@ bool agreeToUpgrade(const juce::File& file, const ShowFileOpener::Probe& p)
         showDatabaseError(p.upgradeTrial);
         TermMsg(
             TRANS("Error: Upgrading show file '$1' failed; the file was left as it was").replace("$1", path));
-        return false;
-    }
-    // The backup and the upgrade write where the show lies.
-    const auto why = ShowFileOpener::whyNotUpgradable(file);
-    if (why.isNotEmpty())
-    {
-        PromptService::showMessage(TRANS("Cannot upgrade show"),
-                                   path + "\n\n" + TRANS("This show can't be upgraded where it lies:") + " " +
-                                       why + ". " +
-                                       TRANS("Copy it to a folder you can write to and open the copy."));
         return false;
     }
     return true;
@@ -248,7 +255,7 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
     auto verdict = checkVersion(p, file);
     if (verdict == VersionVerdict::refused)
         return false;
-    if (verdict == VersionVerdict::upgrade && !agreeToUpgrade(file, p))
+    if (verdict == VersionVerdict::upgrade && (refusedWhereItLies(file, p) || !agreeToUpgrade(file, p)))
         return false;
     if (refusedAsInUse(file, verdict))
         return false;

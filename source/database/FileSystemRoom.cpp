@@ -3,8 +3,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+std::function<std::optional<FileSystemRoom>(const juce::File&)> FileSystemRoom::reading;
+
 std::optional<FileSystemRoom> FileSystemRoom::of(const juce::File& path)
 {
+    if (reading)
+        return reading(path);
     struct statvfs info
     {
     };

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 // The room a file system says it has left, as statvfs reads it. A file system that
@@ -16,6 +17,9 @@ struct FileSystemRoom
     // The room of the file system holding the path, with the share kept back for root
     // counted only for root; nothing when the file system can't be asked.
     static std::optional<FileSystemRoom> of(const juce::File& path);
+    // When set, what `of` answers in place of the file system: tests make a file
+    // system short of room without filling one.
+    static std::function<std::optional<FileSystemRoom>(const juce::File& path)> reading;
 
     // Whether `bytes` more bytes in `files` new files fit, as far as the file system
     // counts them.

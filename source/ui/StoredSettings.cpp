@@ -196,6 +196,13 @@ class CheckedPropertiesFile : public juce::PropertiesFile
 public:
     using juce::PropertiesFile::PropertiesFile;
 
+    ~CheckedPropertiesFile() override
+    {
+        // What changed is written as the base class goes.
+        if (needsToBeSaved() && !mayWriteOver())
+            setNeedsToBeSaved(false);
+    }
+
     // Puts the values as loaded through the gate, as values set later are.
     void admitLoaded()
     {
@@ -213,6 +220,32 @@ protected:
     }
 
 private:
+    // The save a few seconds after a change. One held back leaves the timer running:
+    // its next beat after the file can be read again saves.
+    void timerCallback() override
+    {
+        if (needsToBeSaved() && mayWriteOver())
+            saveIfNeeded();
+    }
+
+    // A file read at start that can't be read when it is to be written (its mode was
+    // changed, or another user's file was put in its place) holds the user's settings
+    // all the same, as one that can't be read at start does: it is left as it is, and
+    // the console says so once. A stat and an open, whatever the file's size.
+    bool mayWriteOver()
+    {
+        if (getFile() == juce::File() || !cannotBeRead(getFile()))
+            return true;
+        if (!toldUnreadable)
+            TermMsg("The settings file " + getFile().getFullPathName() +
+                    " could not be read when the settings were to be saved; it is left as it is and the "
+                    "settings are not saved");
+        toldUnreadable = true;
+        return false;
+    }
+
+    bool toldUnreadable = false;
+
     struct Written
     {
         juce::String value; // held, so that the same text is known by its address

@@ -1,6 +1,7 @@
 #include "ShowFileTestSupport.h"
 #include "app/ShowFileOpener.h"
 #include "base/TermMsg.h"
+#include "database/FileSystemRoom.h"
 #include "database/ShowSchema.h"
 #include "support/LockingProcess.h"
 #include "support/ScriptedPrompts.h"
@@ -287,14 +288,35 @@ private:
     juce::File folder;
     bool mounted = false;
 };
+
+// For as long as it lives, the file system of `folder` tells the room given, as
+// statvfs would; no other path's can be asked, which refuses nothing.
+class ToldRoom
+{
+public:
+    ToldRoom(const juce::File& folder, FileSystemRoom room)
+    {
+        FileSystemRoom::reading = [folder, room](const juce::File& path) -> std::optional<FileSystemRoom>
+        {
+            if (path == folder)
+                return room;
+            return std::nullopt;
+        };
+    }
+    ~ToldRoom() { FileSystemRoom::reading = nullptr; }
+    ToldRoom(const ToldRoom&) = delete;
+    ToldRoom& operator=(const ToldRoom&) = delete;
+};
 } // namespace
 
 // An old show that can't be written where it lies (the file, or its folder, where the
 // backup and the upgrade's journal go, is read-only, or the folder has no room for
-// the backup, or another program holds a lock on it that the upgrade would wait on)
-// is refused after "Upgrade Show" and before the playing show is asked about: the
-// show plays on and the file stays as it was. A show locked even against reading is
-// refused as in use, not as invalid. (`why` of a locked show: what it can't be.)
+// the backup) is refused with one box before "Upgrade show" is asked: a yes could
+// only be followed by the refusal. One another program holds a write lock on is
+// refused after "Upgrade Show" (the lock may be gone by then) and before the playing
+// show is asked about. Either way the show plays on and the file stays as it was. A
+// show locked even against reading is refused as in use, not as invalid. (`why` of a
+// locked show: what it can't be.)
 TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayingShow)
 {
     enum class Hindrance
@@ -302,7 +324,9 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         lockedFile,
         lockedFolder,
         full,
-        noInodes,     // bytes to spare, but no file can be made
+        noInodes, // bytes to spare, but no file can be made
+        toldFull, // as the file system's counts tell, without filling one
+        toldNoInodes,
         linkedFolder, // opened through a link in a writable folder to one that is locked
         lockedJournal,
         writerHolds,   // another program's write under way: the show can still be read
@@ -318,6 +342,10 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         {unwritableShows[1].what, Hindrance::lockedFolder, unwritableShows[1].why},
         {"no room for the backup", Hindrance::full, "its folder has no room for a backup copy of it"},
         {"no free inodes", Hindrance::noInodes, "its folder has no room for a backup copy of it"},
+        {"one block free, as the file system tells", Hindrance::toldFull,
+         "its folder has no room for a backup copy of it"},
+        {"one inode free, as the file system tells", Hindrance::toldNoInodes,
+         "its folder has no room for a backup copy of it"},
         {"a link to a show in a read-only folder", Hindrance::linkedFolder, unwritableShows[1].why},
         {"a read-only journal beside it", Hindrance::lockedJournal,
          "a file SQLite keeps beside the show file is read-only"},
@@ -363,6 +391,7 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
             ASSERT_TRUE(journal.create().wasOk());
         std::unique_ptr<UnwritablePath> locked;
         std::unique_ptr<LockingProcess> other;
+        std::unique_ptr<ToldRoom> told;
         const bool held = c.hindrance == Hindrance::writerHolds || c.hindrance == Hindrance::committerHolds;
         if (held)
         {
@@ -378,6 +407,16 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         }
         else if (c.hindrance == Hindrance::full)
             ASSERT_TRUE(small->fillUntil(show.getSize() / 2));
+        else if (c.hindrance == Hindrance::toldFull || c.hindrance == Hindrance::toldNoInodes)
+        {
+            // The backup is a whole copy, a new file, and the journal another: one
+            // 4 KiB block can't hold the copy of a show of several pages, and one
+            // inode can't hold both files.
+            ASSERT_GT(show.getSize(), 4096);
+            told = std::make_unique<ToldRoom>(shows, c.hindrance == Hindrance::toldFull
+                                                         ? FileSystemRoom{4096, 100000, 1, 100000, 50000}
+                                                         : FileSystemRoom{4096, 100000, 50000, 100000, 1});
+        }
         else if (c.hindrance != Hindrance::noInodes)
         {
             locked = std::make_unique<UnwritablePath>(c.hindrance == Hindrance::lockedFile      ? show
@@ -390,7 +429,7 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
             }
         }
 
-        ScriptedPrompts prompts(0); // "Upgrade Show", then OK
+        ScriptedPrompts prompts(0); // "Upgrade Show" when asked, then OK
         FakeShowHost host(folder.getFile());
         host.playing = true;
         EXPECT_FALSE(ShowFileOpener::open(opened, host));
@@ -415,9 +454,9 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
         }
         else
         {
-            EXPECT_EQ(titles, juce::StringArray({"Upgrade show", "Cannot upgrade show"}));
-            if (prompts.count() == 2)
-                EXPECT_EQ(prompts.requests()[1].text,
+            EXPECT_EQ(titles, juce::StringArray({"Cannot upgrade show"})) << titles.joinIntoString(" | ");
+            if (prompts.count() > 0)
+                EXPECT_EQ(prompts.requests().back().text,
                           show.getFullPathName() + "\n\nThis show can't be upgraded where it lies: " + c.why +
                               ". Copy it to a folder you can write to and open the copy.");
         }
@@ -434,28 +473,43 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
 
 // A file system that keeps no count of inodes (tmpfs mounted with nr_inodes=0, as FAT
 // and btrfs report) or of blocks (size=0) says 0 of 0: nothing is known to be short,
-// and an old show on it is upgraded in place, its backup beside it.
+// and an old show on it is upgraded in place, its backup beside it. The same counts
+// told without a mount, where mounting is not allowed.
 TEST_F(ShowUpgradeTest, AnOldShowIsUpgradedWhereTheFileSystemCountsNoRoom)
 {
     const struct
     {
         const char* what;
-        const char* options;
+        const char* options; // mounted; else the counts are told
+        FileSystemRoom told;
     } cases[] = {
-        {"no inode count", "size=20m,nr_inodes=0"},
-        {"no block count", "size=0,nr_inodes=100"},
-        {"neither", "size=0,nr_inodes=0"},
+        {"no inode count", "size=20m,nr_inodes=0", {}},
+        {"no block count", "size=0,nr_inodes=100", {}},
+        {"neither", "size=0,nr_inodes=0", {}},
+        {"no inode count, as told", nullptr, {4096, 100000, 50000, 0, 0}},
+        {"no block count, as told", nullptr, {4096, 0, 0, 100, 90}},
+        {"neither, as told", nullptr, {4096, 0, 0, 0, 0}},
     };
     int n = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto shows = file("uncounted" + juce::String(++n));
-        SmallFileSystem small(shows, c.options);
-        if (!small.works())
+        std::unique_ptr<SmallFileSystem> small;
+        std::unique_ptr<ToldRoom> told;
+        if (c.options != nullptr)
         {
-            std::cout << "[ SKIPPED ] " << c.what << ": no file system can be mounted here\n";
-            continue;
+            small = std::make_unique<SmallFileSystem>(shows, c.options);
+            if (!small->works())
+            {
+                std::cout << "[ SKIPPED ] " << c.what << ": no file system can be mounted here\n";
+                continue;
+            }
+        }
+        else
+        {
+            ASSERT_TRUE(shows.createDirectory());
+            told = std::make_unique<ToldRoom>(shows, c.told);
         }
         const auto show = shows.getChildFile("Old.omb");
         makeShow(show, 10);

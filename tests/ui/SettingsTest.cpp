@@ -475,17 +475,34 @@ TEST(StoredSettings, TheFileAsWrittenIsReadBackWholeAtTheNextStart)
 
 // A settings file the program can't read (the user's own at mode 000, or another
 // user's, as after a run as root) holds settings all the same: the program says so,
-// runs without it, and neither sets it aside nor writes over it.
+// runs without it, and neither sets it aside nor writes over it. The same holds for
+// a file read at start and made unreadable while the program runs: the save a few
+// seconds after a change and the one at the end leave it as it is, and the console
+// says so once; the program keeps what it read and what was set, and writes it at
+// the first save that finds the file readable again.
 TEST(StoredSettings, AFileThatCannotBeReadIsLeftAsItIs)
 {
+    enum class Unreadable
+    {
+        atStart,
+        beforeTheEnd,       // the end's save is the next
+        beforeTheTimedSave, // the save 3 s after a change, then the end's
+        forAWhile           // for the save 3 s after a change, not for the end's
+    };
     const struct
     {
         const char* name;
         bool ownFile; // else root's
         mode_t mode;
+        Unreadable from;
     } cases[] = {
-        {"the user's own file at mode 000", true, 0},
-        {"another user's file", false, 0600},
+        {"the user's own file at mode 000", true, 0, Unreadable::atStart},
+        {"another user's file", false, 0600, Unreadable::atStart},
+        {"the user's own file made mode 000 before the end", true, 0, Unreadable::beforeTheEnd},
+        {"the user's own file made mode 000 before a save after a change", true, 0,
+         Unreadable::beforeTheTimedSave},
+        {"the user's own file at mode 000 for a save after a change, then readable", true, 0,
+         Unreadable::forAWhile},
     };
     for (const auto& c : cases)
     {
@@ -505,7 +522,8 @@ TEST(StoredSettings, AFileThatCannotBeReadIsLeftAsItIs)
             chown(file.getParentDirectory().getFullPathName().toRawUTF8(), OrdinaryUser::id(), (gid_t)-1), 0);
         ASSERT_EQ(chown(file.getFullPathName().toRawUTF8(), c.ownFile ? OrdinaryUser::id() : 0, (gid_t)-1),
                   0);
-        ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), c.mode), 0);
+        const bool atStart = c.from == Unreadable::atStart;
+        ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), atStart ? c.mode : 0600), 0);
         {
             SearchableAbove reachable(file);
             OrdinaryUser user;
@@ -515,19 +533,62 @@ TEST(StoredSettings, AFileThatCannotBeReadIsLeftAsItIs)
                 continue;
             }
             takePendingConsoleText();
-            EXPECT_TRUE(settingsProps().getValue("lastShow").isEmpty());
-            EXPECT_TRUE(takePendingConsoleText().contains(
-                "The settings file " + file.getFullPathName() +
-                " could not be read; it is left as it is and the settings are not saved"));
+            const auto said = "The settings file " + file.getFullPathName() + " could not be read";
+            if (atStart)
+            {
+                EXPECT_TRUE(settingsProps().getValue("lastShow").isEmpty());
+                EXPECT_TRUE(takePendingConsoleText().contains(
+                    said + "; it is left as it is and the settings are not saved"));
+            }
+            else
+            {
+                EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Club.omb");
+                EXPECT_FALSE(takePendingConsoleText().contains(said));
+            }
             settingsProps().setValue("lastShow", "/shows/Other.omb");
+            juce::String console;
+            if (!atStart)
+            {
+                ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), c.mode), 0);
+                if (c.from != Unreadable::beforeTheEnd)
+                {
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil(3500);
+                    console = takePendingConsoleText();
+                    EXPECT_TRUE(console.contains(said)) << console;
+                    juce::MemoryBlock meanwhile;
+                    ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), 0600), 0);
+                    ASSERT_TRUE(file.loadFileAsData(meanwhile));
+                    EXPECT_TRUE(before == meanwhile);
+                    if (c.from != Unreadable::forAWhile)
+                        ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), c.mode), 0);
+                }
+                EXPECT_EQ(settingsProps().getValue("lastShow"), "/shows/Other.omb");
+                EXPECT_EQ(settingsProps().getValue("language"), "Deutsch");
+            }
             StoredSettings::writeAndDelete();
-            // Said once a run: the end writes (nothing here) and reads nothing again.
-            EXPECT_FALSE(takePendingConsoleText().contains("could not be read"));
+            console += takePendingConsoleText();
+            // Said once a run: at start (the end writes nothing here and reads nothing
+            // again), or at the first save that finds the file so.
+            if (atStart)
+                EXPECT_FALSE(console.contains("could not be read")) << console;
+            else
+                EXPECT_TRUE(console.contains(said) && console.indexOf(said) == console.lastIndexOf(said))
+                    << console;
             StoredSettings::deleteInstance();
         }
-        juce::MemoryBlock after;
-        ASSERT_TRUE(file.loadFileAsData(after));
-        EXPECT_TRUE(before == after);
+        if (c.from == Unreadable::forAWhile)
+        {
+            const auto xml = readSettingsXml(file);
+            ASSERT_NE(xml, nullptr);
+            EXPECT_EQ(valueOf(*xml, "lastShow"), "/shows/Other.omb");
+            EXPECT_EQ(valueOf(*xml, "language"), "Deutsch");
+        }
+        else
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE(file.loadFileAsData(after));
+            EXPECT_TRUE(before == after);
+        }
         EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
     }
 }
