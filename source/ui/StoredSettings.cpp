@@ -413,6 +413,10 @@ void StoredSettings::load()
         if (file.exists())
             file = juce::File(); // no settings, and nothing written
     }
+    // A settings file kept elsewhere behind a link is written where the link leads: the
+    // framework's save renames a new file into place, which would replace the link.
+    if (file != juce::File() && file.isSymbolicLink())
+        file = RegularFile::resolved(file);
     // A file the program can't read (its mode, another user's) holds the user's settings
     // all the same: it is left as it is, and nothing is written over it.
     if (file != juce::File() && !cleanSettingsFile(file))

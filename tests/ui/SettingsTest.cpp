@@ -161,6 +161,31 @@ TEST(StoredSettings, ChangeJustBeforeTheEndReachesTheFile)
     EXPECT_EQ(reread.getValue("guiContrast"), "1.8");
 }
 
+// A settings file kept elsewhere behind a link (a folder of the user's own settings
+// files): what the program saves reaches the file the link leads to, and the link
+// stays. Replaced by a file of its own, the link's file would keep the old settings.
+TEST(StoredSettings, ASettingsFileBehindALinkIsWrittenWhereTheLinkLeads)
+{
+    TempShellHome home;
+    const auto kept = home.root.getChildFile("kept/Ombra.settings");
+    ASSERT_TRUE(kept.getParentDirectory().createDirectory());
+    {
+        juce::PropertiesFile written(kept, StoredSettings::fileOptions());
+        written.setValue("guiContrast", "1.2");
+        ASSERT_TRUE(written.saveIfNeeded());
+    }
+    const auto file = home.settingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(kept.createSymbolicLink(file, true));
+
+    EXPECT_EQ(settingsProps().getValue("guiContrast"), "1.2");
+    settingsProps().setValue("guiContrast", "1.8");
+    StoredSettings::writeAndDelete();
+    EXPECT_TRUE(file.isSymbolicLink());
+    juce::PropertiesFile reread(kept, StoredSettings::fileOptions());
+    EXPECT_EQ(reread.getValue("guiContrast"), "1.8");
+}
+
 // A settings file another program or a hand wrote can hold markup the program never
 // writes. JUCE's reader loops for ever on text after a processing instruction inside
 // an element and recurses without end on an entity that names itself: that markup is
