@@ -346,6 +346,10 @@ void Mk2Panel::downloadCuelist()
     {
     case 0:
     {
+        // The box holds the new show now: the controls and the header a changed
+        // setting rewrites are read from it again (the old show's header would give
+        // the new records its record and channel counts).
+        setupControls();
         int percent = task.getMemoryCapacity() == 0
                           ? 0
                           : (int)((juce::uint64)task.getImageSize() * 100 / task.getMemoryCapacity());

@@ -208,9 +208,11 @@ TEST_F(Mk2ShowWindowTest, DownloadsTheSelectedCuelist)
 }
 
 // The box keeps 127 bytes of a show's name. What a download writes, the window reads
-// back whole when it connects again, and shows in its question before the next
-// download: a longer name is cut before the character that would not fit, with a
-// console line, at the download. The settings go in at the ends of their controls.
+// back whole at once (a setting changed then rewrites the downloaded show's header,
+// with its own record and channel counts), when it connects again, and in its question
+// before the next download: a longer name is cut before the character that would not
+// fit, with a console line, at the download. The settings go in at the ends of their
+// controls.
 TEST_F(Mk2ShowWindowTest, TheShowAsDownloadedIsReadBackWhole)
 {
     const auto a = [](int n) { return juce::String::repeatedString("a", n); };
@@ -247,12 +249,24 @@ TEST_F(Mk2ShowWindowTest, TheShowAsDownloadedIsReadBackWhole)
                   c.read != c.cuelist);
         const auto records = storedHeader().getRecordCount();
         ASSERT_GT(records, 0u);
+        // The window shows the show it downloaded, and a setting changed now rewrites
+        // that show's header, not the one the box held before.
+        EXPECT_EQ(panel.nameBox.getText(), c.read);
+        panel.delaySlider.setValue(254, juce::sendNotificationSync);
+        settle();
+        {
+            const Link2ShowHeader rewritten = storedHeader();
+            EXPECT_EQ(rewritten.getName(), c.read);
+            EXPECT_EQ(rewritten.getRecordCount(), records);
+            EXPECT_EQ(rewritten.getChannelCount(), 1);
+            EXPECT_EQ(rewritten.getLoopDelay(), 254);
+        }
 
         click(panel, panel.connectButton, false);
         click(panel, panel.connectButton, true);
         settle();
         EXPECT_EQ(panel.nameBox.getText(), c.read);
-        EXPECT_EQ((int)panel.delaySlider.getValue(), 255);
+        EXPECT_EQ((int)panel.delaySlider.getValue(), 254);
         EXPECT_EQ((int)panel.loopSlider.getValue(), 100);
         EXPECT_EQ(panel.portBox.getSelectedId(), 1);
         EXPECT_FALSE(panel.powerOnToggle.getToggleState());
