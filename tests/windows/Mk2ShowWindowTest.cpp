@@ -286,6 +286,32 @@ TEST_F(Mk2ShowWindowTest, TheShowAsDownloadedIsReadBackWhole)
     }
 }
 
+// A download that fails after the box erased its memory leaves no show there: a
+// setting changed then writes no header that claims the old show's records over the
+// erased memory (whose bytes, all 255, would play every channel at full).
+TEST_F(Mk2ShowWindowTest, AFailedDownloadLeavesNoHeaderOverTheErasedMemory)
+{
+    const CuelistModel cuelist = cuelistOf({{200, 0.0f, 0.1f, 0.0f}}, {1}, "Finale");
+    Mk2Panel& panel = open();
+    click(panel, panel.connectButton, true);
+    settle();
+    panel.cuelistTree.setSelectedCuelistId(cuelist.id);
+    prompts.clear();
+    box.setAlwaysBusy(true); // the first block is erased, then the box stays busy
+    click(panel, panel.downloadButton, false);
+    box.setAlwaysBusy(false);
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests()[1].title, "Failed while erasing memory of LINK Mk2.");
+    ASSERT_EQ(box.memory(0, 4), Bytes(4, 0xFF));
+
+    takePendingConsoleText();
+    panel.delaySlider.setValue(200, juce::sendNotificationSync);
+    settle();
+    EXPECT_TRUE(takePendingConsoleText().contains("[Mk2] The box holds no show"));
+    EXPECT_FALSE(storedHeader().hasMagic());
+    EXPECT_EQ(box.memory(0, 256), Bytes(256, 0xFF));
+}
+
 TEST_F(Mk2ShowWindowTest, AFolderIsNeverDownloaded)
 {
     CuelistModel inFolder;
