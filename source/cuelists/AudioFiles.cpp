@@ -623,4 +623,23 @@ bool isThumbnailCacheFor(juce::InputStream& in, const Facts& facts, int samplesP
     const auto remaining = in.getTotalLength() - start;
     return remaining >= headerBytes + (juce::int64)thumbSamples * channels * 2;
 }
+
+void fitThumbnailCache(juce::MemoryBlock& cache, juce::int64 samples)
+{
+    // The total and finished counts, little-endian, after "jatm" and the samples per
+    // thumbnail sample.
+    constexpr size_t totalAt = 8, finishedAt = 16;
+    if (cache.getSize() < finishedAt + 8 || samples < 0)
+        return;
+    auto* bytes = static_cast<juce::uint8*>(cache.getData());
+    for (const size_t at : {totalAt, finishedAt})
+    {
+        juce::uint64 value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | bytes[at + (size_t)i];
+        const auto held = (juce::uint64)std::min((juce::int64)value, samples);
+        for (size_t i = 0; i < 8; ++i)
+            bytes[at + i] = (juce::uint8)(held >> (8 * i));
+    }
+}
 } // namespace AudioFiles

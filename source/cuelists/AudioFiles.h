@@ -46,4 +46,10 @@ std::optional<Facts> read(const juce::File& file);
 // made for this file with `samplesPerThumbSample`: the header's counts must match
 // the file and the stream must hold the data they announce.
 bool isThumbnailCacheFor(juce::InputStream& in, const Facts& facts, int samplesPerThumbSample);
+
+// Makes a waveform cache as the thumbnail writes it one that isThumbnailCacheFor takes
+// for a file of `samples`: the thumbnail counts its samples up to the end of its last
+// value, past the file's end when the file's length is no whole number of values,
+// and the cache holds the file's own count instead.
+void fitThumbnailCache(juce::MemoryBlock& cache, juce::int64 samples);
 } // namespace AudioFiles

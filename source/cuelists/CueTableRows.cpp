@@ -1,8 +1,10 @@
 #include "cuelists/CueTableRows.h"
 
+#include "base/TermMsg.h"
 #include "database/TalvoDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 
 void CueTableRows::clear()
 {
@@ -75,7 +77,14 @@ void CueTableRows::turnWheel(int row, int columnId, float step)
 {
     if (auto* t = turnedTime(row, columnId))
     {
-        t->value = std::max(0.0f, t->value + step);
+        const float turned = t->value + step;
+        if (std::isnan(turned))
+            return;
+        // Held to 0 .. a day, as every reader of the stored time holds it.
+        t->value = (float)CueModel::heldSeconds(turned, false);
+        if (turned > t->value)
+            TermMsg(TRANS("[Cuelist] A cue time is at most $1 s; it stays there")
+                        .replace("$1", juce::String((int)CueModel::maxTimeSeconds)));
         cellTexts[(size_t)columnId - 1].set(row, juce::String(t->value, 2));
         t->pending = true;
     }

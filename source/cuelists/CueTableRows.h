@@ -26,7 +26,8 @@ public:
     const std::vector<juce::StringArray>& columns() const { return cellTexts; }
 
     // Turns the row's fade in, hold or fade out (by the clicked column) by `step`
-    // seconds, never below 0; other columns are not turned.
+    // seconds, held to 0 .. CueModel::maxTimeSeconds (a turn past a day says so on
+    // the console); other columns are not turned.
     void turnWheel(int row, int columnId, float step);
     // Writes every turned time in one transaction, also of rows since deselected.
     void writeWheelEdits();

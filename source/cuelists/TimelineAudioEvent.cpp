@@ -53,6 +53,7 @@ TimelineAudioEvent::TimelineAudioEvent(Opened opened, int eventId, const juce::F
     const auto& facts = opened.facts;
     if (!facts)
         return;
+    fileSamples = facts->samples;
     // Only a cache that is a file of the media folder itself is read: a link there
     // could lead anywhere.
     const auto cached = cacheFile();
@@ -109,6 +110,8 @@ void TimelineAudioEvent::changeListenerCallback(juce::ChangeBroadcaster* source)
     // link to the show, a fifo) is replaced, never opened.
     juce::MemoryOutputStream out;
     thumbnail.saveTo(out);
-    RegularFile::replaceBeside(cacheFile(), out.getMemoryBlock());
+    auto cache = out.getMemoryBlock();
+    AudioFiles::fitThumbnailCache(cache, fileSamples);
+    RegularFile::replaceBeside(cacheFile(), cache);
     needsSaving = false;
 }

@@ -69,5 +69,6 @@ private:
 
     std::unique_ptr<ThumbnailFiller> filler;
     juce::int64 claimedSamples = 0;
+    juce::int64 fileSamples = 0; // as the file's header gives them, which a cache is checked against
     double rate = 0.0;
 };

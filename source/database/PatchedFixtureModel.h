@@ -24,4 +24,13 @@ public:
     {
         return stored.substring(0, maxShownNameLength);
     }
+    // A name as it is written, so that the views read it back whole: `name` then
+    // `suffix` (a copy's number, kept whole), the name cut to leave the whole at
+    // maxShownNameLength characters at most.
+    static juce::String storedName(const juce::String& name, const juce::String& suffix = {})
+    {
+        const int room = maxShownNameLength - suffix.length();
+        return room <= 0 ? (name + suffix).substring(0, maxShownNameLength)
+                         : name.substring(0, room) + suffix;
+    }
 };

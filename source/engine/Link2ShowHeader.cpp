@@ -1,5 +1,6 @@
 #include "engine/Link2ShowHeader.h"
 
+#include "base/TermMsg.h"
 #include "base/Utf8Text.h"
 #include "engine/Crc16Xmodem.h"
 
@@ -51,6 +52,8 @@ void Link2ShowHeader::setName(const juce::String& name)
         // Step back over continuation bytes so that no character is cut in two.
         while (length > 0 && (static_cast<uint8_t>(utf8[length]) & 0xC0) == 0x80)
             --length;
+        TermMsg("[Mk2] The show's name is longer than the box keeps (" + juce::String(maxNameBytes) +
+                " bytes): it is stored as '" + textFromUtf8(utf8, length) + "'");
     }
     std::memcpy(field, utf8, length);
 }

@@ -36,7 +36,7 @@ struct Link2ShowHeader
     // The name field up to its first zero byte, through the strict UTF-8 reading.
     juce::String getName() const;
     // Zeroes the field, then stores at most 127 bytes of the name's UTF-8, cut before a
-    // character that would not fit whole.
+    // character that would not fit whole; a cut name is told on the console.
     void setName(const juce::String& name);
 
     uint32_t getRecordCount() const;

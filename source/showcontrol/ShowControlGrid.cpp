@@ -30,7 +30,8 @@ CellGrid buttonGrid(const std::vector<juce::String>& rows)
 
 CellGrid snapshotGrid(const std::vector<juce::String>& rows)
 {
-    const auto f = readFields(rows, {4, 8, 1}, {50, 50, 10});
+    const auto f =
+        readFields(rows, {4, 8, 1}, {CellGrid::maxCount, CellGrid::maxCount, CellGrid::maxSnapshotPages});
     return {f[2], f[0], f[1]};
 }
 

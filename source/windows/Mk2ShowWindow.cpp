@@ -1,6 +1,7 @@
 #include "windows/Mk2ShowWindow.h"
 
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "database/CuelistModel.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngine.h"
@@ -201,6 +202,11 @@ void Mk2Panel::downloadHeader()
 {
     if (connection == nullptr || !headerRewriteSupported)
         return;
+    if (!headerCopy.hasMagic())
+    {
+        TermMsg("[Mk2] The box holds no show: its settings go into the box with the next download");
+        return;
+    }
     juce::MouseCursor::showWaitCursor();
     const bool running = runButton.getToggleState();
     if (running)
@@ -339,6 +345,14 @@ void Mk2Panel::downloadCuelist()
     ExportMk2Task task(*connection, exportSettings);
     task.runThread();
     DmxEngine::instance()->endRenderMode(24.0);
+    if (task.getResult() != 0 || task.wasCancelled())
+    {
+        // What the box holds now is read again before a changed setting rewrites its
+        // header: after an erase, none (unread, none is assumed), and the old show's
+        // header would claim its records over the erased memory.
+        if (!connection->getCurrentShowHeader(headerCopy))
+            headerCopy.bytes.fill(0xFF);
+    }
     if (task.wasCancelled())
         return; // nothing to report
 
@@ -346,6 +360,10 @@ void Mk2Panel::downloadCuelist()
     {
     case 0:
     {
+        // The box holds the new show now: the controls and the header a changed
+        // setting rewrites are read from it again (the old show's header would give
+        // the new records its record and channel counts).
+        setupControls();
         int percent = task.getMemoryCapacity() == 0
                           ? 0
                           : (int)((juce::uint64)task.getImageSize() * 100 / task.getMemoryCapacity());

@@ -1,6 +1,7 @@
 #include "windows/PatchEdits.h"
 
 #include "base/PromptService.h"
+#include "base/TermMsg.h"
 #include "database/PatchedFixtureModel.h"
 #include "database/TalvoDatabase.h"
 #include "fixtures/FdModels.h"
@@ -39,6 +40,7 @@ int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPer
     auto& db = *TalvoDatabase::getInstance();
     const auto fullName = FdFixtureModeModel(modeId).getFullName();
     int created = 0;
+    bool cut = false;
     juce::StringArray refused;
     {
         // A failed insert would roll the whole drop back, so numbers in use are
@@ -56,14 +58,22 @@ int PatchEdits::patchCopies(int modeId, int universe, int start, int channelsPer
                 continue;
             }
             PatchedFixtureModel row;
-            row.createPatchedFixture(modeId, universe, start + i * channelsPerFixture, device,
-                                     PatchPlacement::copyName(fullName, i, copies));
+            const auto name = PatchPlacement::copyName(fullName, i, copies);
+            const auto stored = PatchedFixtureModel::storedName(
+                fullName, name.substring(juce::jmin(fullName.length(), name.length())));
+            if (stored != name)
+                cut = true;
+            row.createPatchedFixture(modeId, universe, start + i * channelsPerFixture, device, stored);
             if (row.id > 0)
                 ++created;
         }
         if (!db.endTransaction())
             created = 0;
     }
+    if (cut)
+        TermMsg(TRANS("[Patch] The fixture's name is longer than a device name may be ($1 characters): "
+                      "the new devices' names were cut to fit")
+                    .replace("$1", juce::String(PatchedFixtureModel::maxShownNameLength)));
     if (!refused.isEmpty())
         PromptService::showMessage(TRANS("Error"), TRANS("Device number already in use - not patched: $1")
                                                        .replace("$1", refused.joinIntoString(", ")));
@@ -79,9 +89,17 @@ void PatchEdits::patchDimmer(int deviceNumber, int universe, int channel)
 void PatchEdits::rename(const std::vector<int>& ids, const juce::String& text)
 {
     const HeldNotifications hold;
+    bool cut = false;
     for (size_t k = 0; k < ids.size(); ++k)
-        PatchedFixtureModel(ids[k]).setStringField(
-            "CustomName", ids.size() == 1 ? text : text + " " + juce::String((int)k + 1));
+    {
+        const auto suffix = ids.size() == 1 ? juce::String() : " " + juce::String((int)k + 1);
+        const auto name = PatchedFixtureModel::storedName(text, suffix);
+        cut = cut || name != text + suffix;
+        PatchedFixtureModel(ids[k]).setStringField("CustomName", name);
+    }
+    if (cut)
+        TermMsg(TRANS("[Patch] A device name may be at most $1 characters: the name was cut to fit")
+                    .replace("$1", juce::String(PatchedFixtureModel::maxShownNameLength)));
 }
 
 void PatchEdits::moveTo(const std::vector<int>& ids, const std::vector<Address>& addresses)

@@ -6,6 +6,7 @@
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "cuelists/SavedCuelistListener.h"
+#include "database/ShowFile.h"
 #include "ui/EventWindow.h"
 #include "windows/LibraryCommands.h"
 #include "windows/LibraryKinds.h"
@@ -343,6 +344,69 @@ TEST_F(CuelistEditorTest, WheelEditsOfDeselectedRowsAreKept)
     EXPECT_EQ(cueText(copyId(), 1, "FadeInTime"), "1.5");
     EXPECT_EQ(cueText(copyId(), 2, "FadeInTime"), "1.0");
     EXPECT_TRUE(table().isModified());
+}
+
+// A cue's time is read back held to a day (86,400 s). What the editor writes, typed or
+// turned with the wheel, the show opened again gives back as it was written: a typed
+// time past a day is refused, and the wheel stops at a day and says so.
+TEST_F(CuelistEditorTest, TimesAsWrittenAreReadBackWholeWhenTheShowIsOpenedAgain)
+{
+    const struct
+    {
+        const char* name;
+        const char* typed; // into the first cue's fade in
+        float wheel;       // then turned by this many wheel steps of 0.1 s, if any
+        double stored;     // seconds
+        bool refused, told;
+    } cases[] = {
+        {"a day typed", "86400", 0.0f, 86400.0, false, false},
+        {"a day and half a second typed", "86400.5", 0.0f, 1.0, true, false},
+        {"turned up to a day", "86399.5", 5.0f, 86400.0, false, false},
+        {"turned past a day", "86400", 5.0f, 86400.0, false, true},
+        {"turned far past a day", "86399.5", 1000.0f, 86400.0, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<CuelistWindow>(stored.id, &engineOfTest, &links);
+        prompts.clear();
+        takePendingConsoleText();
+        select({0});
+        prompts.queueTexts({c.typed});
+        doubleClick(0, 6);
+        EXPECT_EQ(lastPromptText() == "Fade in time not recognised - try again.", c.refused);
+        if (c.wheel != 0.0f)
+        {
+            select({0});
+            table().boxScrolled(c.wheel);
+            table().flush();
+        }
+        EXPECT_EQ(takePendingConsoleText().contains("A cue time is at most 86400 s"), c.told);
+        // The editing copy holds what the table shows, and what plays it reads.
+        EXPECT_DOUBLE_EQ(
+            text("SELECT FadeInTime FROM Cues WHERE CuelistID=? ORDER BY NumberMajor LIMIT 1", {copyId()})
+                .getDoubleValue(),
+            c.stored);
+        EXPECT_EQ(table().getCellText(0, 6), juce::String(c.stored, 2));
+        EXPECT_DOUBLE_EQ(CuelistModel(copyId()).getCues().front().getTimings().at("FadeInTime"), c.stored);
+        prompts.queueAnswer(0);
+        if (table().isModified())
+            ASSERT_TRUE(table().saveChanges());
+        window.reset();
+
+        ShowFile::closeShow();
+        ASSERT_EQ(ShowFile::openShow(showFile(), library).status, ShowFile::OpenResult::Status::opened);
+        // As written, and as every reader of the time takes it.
+        EXPECT_DOUBLE_EQ(db->execQuery("SELECT FadeInTime FROM Cues WHERE CuelistID=? ORDER BY NumberMajor "
+                                       "LIMIT 1",
+                                       {stored.id})
+                             .getFloatField(0),
+                         c.stored);
+        const auto cue = stored.getCues().front();
+        EXPECT_DOUBLE_EQ(cue.getTimings().at("FadeInTime"), c.stored);
+        EXPECT_EQ(cue.getCategoryTimings()[channelCategoryGeneral].inMs, (int)(c.stored * 1000.0));
+        CueModel(cue.id).setFloatField("FadeInTime", 1.0f);
+    }
 }
 
 TEST_F(CuelistEditorTest, SaveAsNewCuelistKeepsTheOldOneAndRefusesABadNumber)

@@ -15,6 +15,8 @@
 
 #include <tuple>
 
+#include <unistd.h>
+
 namespace
 {
 class TimelineTest : public CuelistShowTest
@@ -608,6 +610,80 @@ TEST_F(TimelineTest, AWaveformCacheThatIsALinkIsReplacedNotWrittenThrough)
         ASSERT_TRUE(target.loadFileAsData(after));
         EXPECT_TRUE(after == before);
         EXPECT_TRUE(RegularFile::isUnlinkedRegular(cache));
+    }
+}
+
+// The waveform cache the timeline writes beside an audio file is read back whole the
+// next time the file is on a timeline, at the ends of what a waveform may hold: a file
+// of as many channels as may be (64), and one whose waveform is made coarser (128
+// samples a value for 1,048,576 frames of 64 channels: 64 a value would make
+// 16,385 x 64 values, past 1,048,576). Once read, it is not written again.
+TEST_F(TimelineTest, TheWaveformCacheAsWrittenIsReadBackWhole)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto tone = mediaFolder().getChildFile("tone.wav");
+    const auto cache = juce::File(tone.getFullPathName() + ".ombra");
+    AudioEventModel().createAudioEvent(cuelist.id, "tone.wav", 1.0f, 0, 0, 0, 100);
+    loadLayer(cuelist);
+    const struct
+    {
+        const char* name;
+        int channels, frames, perValue;
+    } cases[] = {
+        {"mono", 1, 4410, 64},
+        {"64 channels", 64, 4410, 64},
+        {"a waveform made coarser", 64, 1048576, 128},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cache.deleteFile();
+        {
+            // Zeros, left to the file system as a hole: 128 MB read, none written.
+            juce::MemoryOutputStream header;
+            const auto dataBytes = (juce::uint32)c.frames * (juce::uint32)c.channels * 2;
+            header.write("RIFF", 4);
+            header.writeInt((int)(36 + dataBytes));
+            header.write("WAVEfmt ", 8);
+            header.writeInt(16);
+            header.writeShort(1);
+            header.writeShort((short)c.channels);
+            header.writeInt(44100);
+            header.writeInt(44100 * c.channels * 2);
+            header.writeShort((short)(c.channels * 2));
+            header.writeShort(16);
+            header.write("data", 4);
+            header.writeInt((int)dataBytes);
+            ASSERT_TRUE(tone.replaceWithData(header.getData(), header.getDataSize()));
+            ASSERT_EQ(::truncate(tone.getFullPathName().toRawUTF8(), (off_t)(44 + dataBytes)), 0);
+        }
+        juce::MemoryBlock written;
+        {
+            Timeline t(false);
+            t.setBounds(0, 0, 1000, 300);
+            t.loadFromEngineLayer(cuelist.id, layer.get());
+            ASSERT_EQ(t.getAudioEvents().size(), 1u);
+            EXPECT_EQ(t.getAudioEvents()[0]->perThumbSample, c.perValue);
+            for (int i = 0; i < 3000 && !cache.existsAsFile(); ++i)
+                pumpMessages(10);
+            ASSERT_TRUE(cache.loadFileAsData(written));
+        }
+
+        Timeline t(false);
+        t.setBounds(0, 0, 1000, 300);
+        t.loadFromEngineLayer(cuelist.id, layer.get());
+        ASSERT_EQ(t.getAudioEvents().size(), 1u);
+        const auto& e = *t.getAudioEvents()[0];
+        EXPECT_FALSE(e.needsSaving); // taken from the cache
+        EXPECT_TRUE(e.isWaveformRead());
+        EXPECT_TRUE(e.thumbnail.isFullyLoaded());
+        EXPECT_EQ(e.thumbnail.getNumChannels(), c.channels);
+        EXPECT_DOUBLE_EQ(e.thumbnail.getTotalLength(), (double)c.frames / 44100.0);
+        pumpMessages(50);
+        juce::MemoryBlock after;
+        ASSERT_TRUE(cache.loadFileAsData(after));
+        EXPECT_TRUE(after == written);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "DbTestSupport.h"
 
+#include "database/CueModel.h"
+#include "database/CuelistModel.h"
+#include "database/LookModel.h"
+#include "database/PatchedFixtureModel.h"
 #include "database/ShowFile.h"
 #include "database/ShowFileProbe.h"
 #include "database/TempRows.h"
@@ -372,4 +376,56 @@ TEST_F(ShowFileTest, AnotherComputersEditingCopiesAreLeftoversWhereNoOtherComput
     // may reach it.
     EXPECT_TRUE(ShowFileProbe::reachableFromOtherComputers(juce::File("/proc/self/status")));
     EXPECT_TRUE(ShowFileProbe::reachableFromOtherComputers(folder.getChildFile("missing/Show.omb")));
+}
+
+// A show as large as an operator meets (1,000 devices over two universes, a cuelist of
+// 2,000 cues), written through the program's own models, passes every check of the
+// next open and is read back whole, in its playback order.
+TEST_F(ShowFileTest, TheLargestShowAsWrittenIsOpenedWhole)
+{
+    makeShow();
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    constexpr int devices = 1000, cues = 2000;
+    db->startTransaction();
+    for (int d = 1; d <= devices; ++d)
+    {
+        PatchedFixtureModel fixture;
+        fixture.createPatchedFixture(-1, (d - 1) / 512, (d - 1) % 512, d, "Dim" + juce::String(d));
+        ASSERT_GT(fixture.id, 0) << d;
+    }
+    CuelistModel cuelist;
+    ASSERT_TRUE(cuelist.createCuelist("Big", "", -1));
+    LookModel look;
+    ASSERT_TRUE(look.createLook("Scene", "", false, -1));
+    std::vector<int> ids;
+    for (int c = 0; c < cues; ++c)
+    {
+        CueModel cue;
+        ASSERT_TRUE(cue.createCue(cuelist.id, look.id)) << c;
+        ASSERT_TRUE(cuelist.moveCue(cue.id, cues)) << c;
+        ids.push_back(cue.id);
+    }
+    ASSERT_TRUE(db->endTransaction());
+    ShowFile::closeShow();
+
+    const auto probe = ShowFileProbe::probe(show);
+    EXPECT_EQ(probe.kind, ShowFileProbe::Probe::Kind::show);
+    EXPECT_EQ(probe.schemaVersion, ShowFileProbe::currentSchemaVersion);
+    EXPECT_EQ(probe.errorCode, 0) << probe.errorMessage;
+    EXPECT_FALSE(probe.interruptedWrite);
+    ASSERT_EQ(ShowFile::openShow(show, library).status, ShowFile::OpenResult::Status::opened);
+    const auto fixtures = db->getPatchedFixtures("DeviceNumber");
+    ASSERT_EQ(fixtures.size(), (size_t)devices);
+    EXPECT_EQ(fixtures.back().getCustomName(), "Dim1000");
+    EXPECT_EQ(fixtures.back().getIntField("DmxUniverse") * 512 + fixtures.back().getIntField("DmxChannel"),
+              999);
+    const auto read = CuelistModel(cuelist.id).getCues();
+    ASSERT_EQ(read.size(), (size_t)cues);
+    for (size_t i = 0; i < read.size(); ++i)
+        if (read[i].id != ids[i])
+        {
+            ADD_FAILURE() << "cue " << i << " out of its place";
+            break;
+        }
+    EXPECT_EQ(prompts.count(), 0u);
 }

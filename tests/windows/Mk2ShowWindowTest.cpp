@@ -1,5 +1,6 @@
 #include "windows/Mk2ShowWindow.h"
 
+#include "base/TermMsg.h"
 #include "database/CuelistModel.h"
 #include "database/ThingModel.h"
 #include "engine/Crc16Xmodem.h"
@@ -204,6 +205,111 @@ TEST_F(Mk2ShowWindowTest, DownloadsTheSelectedCuelist)
     EXPECT_EQ(record[5], crc & 0xFF);
     EXPECT_EQ(record[6], crc >> 8);
     EXPECT_FALSE(DmxEngine::instance()->isRenderMode());
+}
+
+// The box keeps 127 bytes of a show's name. What a download writes, the window reads
+// back whole at once (a setting changed then rewrites the downloaded show's header,
+// with its own record and channel counts), when it connects again, and in its question
+// before the next download: a longer name is cut before the character that would not
+// fit, with a console line, at the download. The settings go in at the ends of their
+// controls.
+TEST_F(Mk2ShowWindowTest, TheShowAsDownloadedIsReadBackWhole)
+{
+    const auto a = [](int n) { return juce::String::repeatedString("a", n); };
+    const juce::String e = juce::String::charToString(0xe9); // two bytes in UTF-8
+    const struct
+    {
+        const char* name;
+        juce::String cuelist;
+        juce::String read;
+    } cases[] = {
+        {"127 bytes", a(127), a(127)},
+        {"127 bytes ending in a character of two", a(125) + e, a(125) + e},
+        {"a character of two bytes past the end", a(126) + e, a(126)},
+        {"one byte past the end", a(128), a(127)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CuelistModel cuelist = cuelistOf({{200, 0.0f, 0.1f, 0.0f}}, {1}, c.cuelist);
+        Mk2Panel& panel = open();
+        click(panel, panel.connectButton, true);
+        settle();
+        panel.delaySlider.setValue(255, juce::sendNotificationSync);
+        panel.loopSlider.setValue(100, juce::sendNotificationSync);
+        panel.portBox.setSelectedId(1, juce::sendNotificationSync);
+        click(panel, panel.powerOnToggle, false);
+        panel.cuelistTree.setSelectedCuelistId(cuelist.id);
+        prompts.clear();
+        takePendingConsoleText();
+        click(panel, panel.downloadButton, false);
+        ASSERT_EQ(prompts.count(), 2u);
+        EXPECT_EQ(prompts.requests()[1].title, "Success!");
+        EXPECT_EQ(takePendingConsoleText().contains("[Mk2] The show's name is longer than the box keeps"),
+                  c.read != c.cuelist);
+        const auto records = storedHeader().getRecordCount();
+        ASSERT_GT(records, 0u);
+        // The window shows the show it downloaded, and a setting changed now rewrites
+        // that show's header, not the one the box held before.
+        EXPECT_EQ(panel.nameBox.getText(), c.read);
+        panel.delaySlider.setValue(254, juce::sendNotificationSync);
+        settle();
+        {
+            const Link2ShowHeader rewritten = storedHeader();
+            EXPECT_EQ(rewritten.getName(), c.read);
+            EXPECT_EQ(rewritten.getRecordCount(), records);
+            EXPECT_EQ(rewritten.getChannelCount(), 1);
+            EXPECT_EQ(rewritten.getLoopDelay(), 254);
+        }
+
+        click(panel, panel.connectButton, false);
+        click(panel, panel.connectButton, true);
+        settle();
+        EXPECT_EQ(panel.nameBox.getText(), c.read);
+        EXPECT_EQ((int)panel.delaySlider.getValue(), 254);
+        EXPECT_EQ((int)panel.loopSlider.getValue(), 100);
+        EXPECT_EQ(panel.portBox.getSelectedId(), 1);
+        EXPECT_FALSE(panel.powerOnToggle.getToggleState());
+        // Written back as it was read, the show kept.
+        const Link2ShowHeader stored = storedHeader();
+        EXPECT_EQ(stored.getName(), c.read);
+        EXPECT_EQ(stored.getRecordCount(), records);
+        EXPECT_EQ(stored.getCrc(), crc16Xmodem(stored.bytes.data(), 254));
+        EXPECT_FALSE(takePendingConsoleText().contains("[Mk2] The show's name"));
+
+        prompts.clear();
+        prompts.queueAnswer(1); // No
+        click(panel, panel.downloadButton, false);
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_TRUE(prompts.requests()[0].text.contains("'" + c.read + "'"));
+        window.reset();
+    }
+}
+
+// A download that fails after the box erased its memory leaves no show there: a
+// setting changed then writes no header that claims the old show's records over the
+// erased memory (whose bytes, all 255, would play every channel at full).
+TEST_F(Mk2ShowWindowTest, AFailedDownloadLeavesNoHeaderOverTheErasedMemory)
+{
+    const CuelistModel cuelist = cuelistOf({{200, 0.0f, 0.1f, 0.0f}}, {1}, "Finale");
+    Mk2Panel& panel = open();
+    click(panel, panel.connectButton, true);
+    settle();
+    panel.cuelistTree.setSelectedCuelistId(cuelist.id);
+    prompts.clear();
+    box.setAlwaysBusy(true); // the first block is erased, then the box stays busy
+    click(panel, panel.downloadButton, false);
+    box.setAlwaysBusy(false);
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests()[1].title, "Failed while erasing memory of LINK Mk2.");
+    ASSERT_EQ(box.memory(0, 4), Bytes(4, 0xFF));
+
+    takePendingConsoleText();
+    panel.delaySlider.setValue(200, juce::sendNotificationSync);
+    settle();
+    EXPECT_TRUE(takePendingConsoleText().contains("[Mk2] The box holds no show"));
+    EXPECT_FALSE(storedHeader().hasMagic());
+    EXPECT_EQ(box.memory(0, 256), Bytes(256, 0xFF));
 }
 
 TEST_F(Mk2ShowWindowTest, AFolderIsNeverDownloaded)
