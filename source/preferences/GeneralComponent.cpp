@@ -6,7 +6,6 @@
 #include "preferences/MyBooleanPropertyComponent.h"
 #include "preferences/MyTextPropertyComponent.h"
 #include "preferences/PreferencesHost.h"
-#include "remote/ShowControlSurface.h"
 #include "remote/TalvoEventHandler.h"
 #include "ui/ColourScheme.h"
 #include "ui/SliderTextBox.h"
@@ -140,9 +139,8 @@ std::optional<TypedNumber> GeneralComponent::numberField(Row row, const juce::St
     case submasterPages:
     case snapshotRows:
     case snapshotColumns:
+    case snapshotPages:
         return TypedNumber{name, {}, 1.0, 50.0, 1.0};
-    case snapshotPages: // as many as the show-control window reads
-        return TypedNumber{name, {}, 1.0, (double)CellGrid::maxSnapshotPages, 1.0};
     case devicesPerRow:
         return TypedNumber{name, {}, 2.0, 50.0, 1.0};
     case oscIn:

@@ -4,10 +4,8 @@
 #include "database/ThingModel.h"
 #include "engine/DmxOutputRecord.h"
 #include "remote/OscSend.h"
-#include "remote/ShowControlSurface.h"
 #include "ui/ColourScheme.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -84,7 +82,6 @@ GeneralSettings::Shown GeneralSettings::read(double currentFrameRate, std::array
     shown.showSnapshotPanel = things.getIntThing("ShowSnapshotPanel", 1) == 1;
     for (auto& n : shown.snapshots = readNumbers("ShowControlSnapshots", snapshotDefaults))
         n = shownCount(n);
-    shown.snapshots[2] = std::min(shown.snapshots[2], CellGrid::maxSnapshotPages); // as the window reads them
     shown.showTimelinePanel = things.getIntThing("ShowTimelinePanel", 1) == 1;
     shown.midiLatching = things.getIntThing("MidiLatching", 0) == 1;
     shown.devicesPerRow = shownDevicesPerRow(things.getIntThing("DevicesGrid", 10));

@@ -45,8 +45,7 @@ public:
     // rate and sizes in force, which the caller passes.
     static Shown read(double currentFrameRate, std::array<float, 3> currentFonts);
 
-    // Counts are shown within 1..50 (snapshot pages within 1..10, as the show-control
-    // window reads them), the devices per grid row within 2..50.
+    // Counts are shown within 1..50, the devices per grid row within 2..50.
     static int shownCount(int stored) { return juce::jlimit(1, 50, stored); }
     static int shownDevicesPerRow(int stored) { return juce::jlimit(2, 50, stored); }
 

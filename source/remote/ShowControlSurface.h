@@ -6,10 +6,6 @@ class DmxEngineLayer;
 // ((page − 1) × rows + (row − 1)) × columns + (column − 1), all counted from 1.
 struct CellGrid
 {
-    // The most of each count a grid is read with: 50, and 10 pages of snapshots.
-    static constexpr int maxCount = 50;
-    static constexpr int maxSnapshotPages = 10;
-
     int pages = 0;
     int rows = 0;
     int columns = 0;

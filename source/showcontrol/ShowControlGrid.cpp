@@ -30,8 +30,7 @@ CellGrid buttonGrid(const std::vector<juce::String>& rows)
 
 CellGrid snapshotGrid(const std::vector<juce::String>& rows)
 {
-    const auto f =
-        readFields(rows, {4, 8, 1}, {CellGrid::maxCount, CellGrid::maxCount, CellGrid::maxSnapshotPages});
+    const auto f = readFields(rows, {4, 8, 1}, {50, 50, 10});
     return {f[2], f[0], f[1]};
 }
 

@@ -1,18 +1,13 @@
 #include "PreferencesTestSupport.h"
 
-#include "base/TermMsg.h"
-
 #include "preferences/ColourPropertyComponent.h"
 #include "preferences/GeneralComponent.h"
-#include "preferences/MyTextPropertyComponent.h"
 #include "showcontrol/ShowControlGrid.h"
 #include "ui/ColourScheme.h"
 #include "ui/SnapWindow.h"
 #include "ui/StoredSettings.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace
 {
@@ -179,66 +174,6 @@ TEST_F(GeneralPageTest, SnapshotGridEditsChangeOnlyTheirField)
         EXPECT_EQ(grid.pages, c.grid.pages) << c.written;
         EXPECT_EQ(grid.rows, c.grid.rows) << c.written;
         EXPECT_EQ(grid.columns, c.grid.columns) << c.written;
-    }
-}
-
-// The show-control window reads at most 10 pages of snapshots. What the page writes as
-// it is typed, the window reads back whole, and so does the page opened again: more
-// pages are refused as they are typed, with a console line, and a stored count from
-// elsewhere is shown as the window reads it.
-TEST_F(GeneralPageTest, SnapshotPagesAsTypedAreReadBackWholeByTheWindow)
-{
-    struct Case
-    {
-        const char* stored; // nullptr: no row
-        const char* typed;
-        const char* written;
-        int pages; // as the window and the page opened again read them
-        bool refused;
-    };
-    const Case cases[] = {
-        {nullptr, "10", "4|8|10", 10, false},     {"4|8|10", "11", "4|8|10", 10, true},
-        {"4|8|2", "50", "4|8|2", 2, true},        {"4|8|20", "9", "4|8|9", 9, false},
-        {"4|8|20", nullptr, "4|8|20", 10, false},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.typed != nullptr ? c.typed : c.written);
-        ThingModel().saveThings("ShowControlSnapshots", {});
-        if (c.stored != nullptr)
-            ThingModel().saveThings("ShowControlSnapshots", {c.stored});
-        open();
-        takePendingConsoleText();
-        if (c.typed != nullptr)
-        {
-            // Typed into the row's own text on the page, as the operator types.
-            page->addToDesktop(0);
-            page->setVisible(true);
-            MyTextPropertyComponent* row = nullptr;
-            std::function<void(juce::Component&)> find = [&](juce::Component& at)
-            {
-                if (auto* text = dynamic_cast<MyTextPropertyComponent*>(&at);
-                    text != nullptr && text->getName() == "Snapshot pages")
-                    row = text;
-                for (auto* child : at.getChildren())
-                    find(*child);
-            };
-            find(page->getPanel());
-            ASSERT_NE(row, nullptr);
-            row->getLabel().showEditor();
-            auto* editor = row->getLabel().getCurrentTextEditor();
-            ASSERT_NE(editor, nullptr);
-            editor->setText(c.typed, false);
-            row->getLabel().textEditorReturnKeyPressed(*editor);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
-            page->removeFromDesktop();
-        }
-        EXPECT_EQ(takePendingConsoleText().contains("Snapshot pages: \""), c.refused);
-        EXPECT_EQ(thing("ShowControlSnapshots"), c.written);
-        EXPECT_EQ(ShowControlGrid::snapshotGrid(ThingModel().getThings("ShowControlSnapshots")).pages,
-                  c.pages);
-        open();
-        EXPECT_EQ(shown(GeneralComponent::snapshotPages), juce::String(c.pages));
     }
 }
 
