@@ -154,12 +154,13 @@ int ModalLoop::run(juce::Component& component, KeysTypedBefore before)
             typedAhead.emplace();
         result = component.runModalLoop();
         keysAfter.loopEnded();
-        if (typedAhead && typedAhead->held() > 0)
+        if (typedAhead)
         {
             // They were typed at what had the keys: it has them again before they come,
             // and they come once the code that waited for the box has gone on, never
-            // in the middle of its work. The command line is claimed: the main window's
-            // focus-in, once the box's window has gone, would take them again.
+            // in the middle of its work. So do keys typed before the wait that still wait
+            // their turn in the program's own queue. The command line is claimed: the
+            // main window's focus-in, once the box's window has gone, would take them.
             auto* focused = juce::Component::getCurrentlyFocusedComponent();
             if ((focused == nullptr || focused == &component || component.isParentOf(focused)) &&
                 hadKeys != nullptr && hadKeys->isShowing())

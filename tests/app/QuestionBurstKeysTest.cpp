@@ -211,11 +211,12 @@ TEST(QuestionBurstKeys, TheLineTypedAfterAQuestionClosedItsWindowReachesTheWire)
     }
 }
 
-// Another program writes the show. The operator types a line that changes the show and,
-// while the program waits on the other's lock, the next line with its Return. The
-// "Show in use" box that ends the wait comes after those keys were typed: they are not
-// its answer. The box stays until answered once it is there; the next line then reaches
-// the command line as typed: the wire shows 50 % of 255, truncated, 127.
+// Another program writes the show. The operator types a line that changes the show and
+// then the next line with its Return, while the program waits on the other's lock, or
+// so soon that the line waits in the program's own queue. The "Show in use" box that
+// ends the wait came after those keys: they are not its answer. The box stays until
+// answered once it is there; the next line then reaches the command line as typed: the
+// wire shows 50 % of 255, truncated, 127.
 TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfItsBox)
 {
     if (!runningAloneOnOwnDisplay())
@@ -224,49 +225,68 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
     ignoreXErrorsLikeTheProgram();
     XInput keys;
     ASSERT_TRUE(keys.available());
-    ProgramScenario program;
-    const ProgrammerContentsDropped dropContents;
-    const auto show = program.makeShow("Held.omb");
-    program.start(show);
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-    ASSERT_TRUE(program.typeLine("1 @ 20"));
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
-    // A new action, not the end of the last one.
-    const auto since = juce::Time::getMillisecondCounter();
-    program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
+    struct Case
+    {
+        const char* what;
+        int typedAfterMs; // after the first line's Return; -1: in the same burst
+    };
+    // The test's own thread is the program's, and waits with it: a line typed during the
+    // wait comes from a thread of its own. Typed after 400 ms it comes during the wait
+    // of a second or so; typed later than the box, it would be the box's.
+    const Case cases[] = {{"typed during the wait", 400}, {"typed in the same burst", -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProgramScenario program;
+        const ProgrammerContentsDropped dropContents;
+        const auto show = program.makeShow("Held.omb");
+        program.start(show);
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+        ASSERT_TRUE(program.typeLine("1 @ 20"));
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
+        // A new action, not the end of the last one.
+        const auto since = juce::Time::getMillisecondCounter();
+        program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
 
-    auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
-    ASSERT_TRUE(other->locked);
-    juce::String asked;
-    program.step(
-        [&]
+        auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
+        ASSERT_TRUE(other->locked);
+        juce::String asked;
+        program.step(
+            [&]
+            {
+                auto* box = ProgramScenario::modalComponent();
+                if (box == nullptr || !box->isShowing())
+                    return false;
+                asked = box->getName();
+                other.reset();
+                keys.press("Return");
+                return true;
+            },
+            20000);
+        const auto typeNextLine = [](XInput& input)
         {
-            auto* box = ProgramScenario::modalComponent();
-            if (box == nullptr || !box->isShowing())
-                return false;
-            asked = box->getName();
-            other.reset();
-            keys.press("Return");
-            return true;
-        },
-        20000);
-    keys.press("Escape");
-    keys.type("rec cue 9");
-    keys.press("Return");
-    // Typed while the program waits, a second or so, on the lock: the test's own thread
-    // is the program's, and it waits too. Typed sooner, before the wait began, the line
-    // waits its turn behind the first and reaches the command line all the same.
-    std::thread typist(
-        []
-        {
-            juce::Thread::sleep(400);
-            XInput meanwhile;
-            meanwhile.type("1 @ 50");
-            meanwhile.press("Return");
-        });
+            input.type("1 @ 50");
+            input.press("Return");
+        };
+        keys.press("Escape");
+        keys.type("rec cue 9");
+        keys.press("Return");
+        std::thread typist;
+        if (c.typedAfterMs < 0)
+            typeNextLine(keys);
+        else
+            typist = std::thread(
+                [&, after = c.typedAfterMs]
+                {
+                    juce::Thread::sleep(after);
+                    XInput meanwhile;
+                    typeNextLine(meanwhile);
+                });
 
-    EXPECT_TRUE(program.dmx.waitForChannel(1, 127)) << program.consoleText();
-    typist.join();
-    EXPECT_TRUE(program.stepsDone()) << "no box waited for an answer: the typed Return had answered it";
-    EXPECT_EQ(asked, "Show in use");
+        EXPECT_TRUE(program.dmx.waitForChannel(1, 127)) << program.consoleText();
+        if (typist.joinable())
+            typist.join();
+        EXPECT_TRUE(program.stepsDone()) << "no box waited for an answer: the typed Return had answered it";
+        EXPECT_EQ(asked, "Show in use");
+    }
 }
