@@ -35,7 +35,8 @@ public:
     PythonParamFloat(const juce::String& name, const juce::String& label, float minimum, float maximum,
                      float defaultValue, bool flag);
 
-    // The shortest text that reads back as the same 32-bit value ("0.5", "12", "1e+06").
+    // General notation with six significant digits, the form stored shows hold ("0.5",
+    // "12", "1e+06").
     juce::String getValue() const override;
     // The number at the start of the text; 0 when there is none. A non-finite or
     // out-of-range number is refused and the value kept.
