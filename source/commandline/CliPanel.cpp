@@ -137,6 +137,10 @@ bool CliPanel::executeCmd(const juce::String& line)
 {
     if (context == nullptr || CommandExecution::refuseWithoutShow(*context, line))
         return false;
+    // A line is an action of its own, however soon it follows the last one's box: one
+    // typed while that waited comes right after it.
+    if (auto* db = TalvoDatabase::getInstanceWithoutCreating())
+        db->actionBegins();
     if (execution == nullptr)
         execution = std::make_unique<CommandExecution>(*context, *state, *DmxEngine::instance(),
                                                        PythonEngine::defaultMacrosFolder());

@@ -37,6 +37,11 @@ void BusyBudget::boxAnswered()
     lastMet = Clock::now();
 }
 
+void BusyBudget::newAction()
+{
+    inAction = false;
+}
+
 bool BusyBudget::toldInThisAction() const
 {
     return inAction && told && Clock::now() - lastMet <= std::chrono::milliseconds(quietMs);

@@ -25,6 +25,8 @@ public:
     void boxAnswered();
     // The action under way (the lock met no longer ago than the pause) has been told.
     bool toldInThisAction() const;
+    // The next statement belongs to a new action, whatever the pause before it.
+    void newAction();
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -49,6 +49,9 @@ public:
     // program holds the show: a caller's own word on what failed goes to the console
     // rather than into a second box.
     bool inUseToldInThisAction() const { return busyBudget.toldInThisAction(); }
+    // An operator's action begins (a typed line's Return), however soon after the last:
+    // it waits and is told on its own. Message thread only.
+    void actionBegins() { busyBudget.newAction(); }
 
     // For a scope of writes nobody asked for (a window's place, saved on a timer), on
     // the message thread: a statement that meets another program's lock fails at once,

@@ -216,7 +216,8 @@ TEST(QuestionBurstKeys, TheLineTypedAfterAQuestionClosedItsWindowReachesTheWire)
 // so soon that the line waits in the program's own queue. The "Show in use" box that
 // ends the wait came after those keys: they are not its answer. The box stays until
 // answered once it is there; the next line then reaches the command line as typed: the
-// wire shows 50 % of 255, truncated, 127.
+// wire shows 50 % of 255, truncated, 127. Still held, the lock gives that line, an
+// action of its own, a box of its own: its change was not saved either.
 TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfItsBox)
 {
     if (!runningAloneOnOwnDisplay())
@@ -228,12 +229,15 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
     struct Case
     {
         const char* what;
-        int typedAfterMs; // after the first line's Return; -1: in the same burst
+        int typedAfterMs;     // after the first line's Return; -1: in the same burst
+        bool heldThroughLine; // the lock is let go only at the second line's box
     };
     // The test's own thread is the program's, and waits with it: a line typed during the
     // wait comes from a thread of its own. Typed after 400 ms it comes during the wait
     // of a second or so; typed later than the box, it would be the box's.
-    const Case cases[] = {{"typed during the wait", 400}, {"typed in the same burst", -1}};
+    const Case cases[] = {{"typed during the wait", 400, false},
+                          {"typed in the same burst", -1, false},
+                          {"typed during the wait, the lock held on", 400, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -250,19 +254,24 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
 
         auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
         ASSERT_TRUE(other->locked);
-        juce::String asked;
-        program.step(
-            [&]
+        juce::StringArray asked;
+        const auto answerBox = [&](bool letGo)
+        {
+            return [&, letGo]
             {
                 auto* box = ProgramScenario::modalComponent();
                 if (box == nullptr || !box->isShowing())
                     return false;
-                asked = box->getName();
-                other.reset();
+                asked.add(box->getName());
+                if (letGo)
+                    other.reset();
                 keys.press("Return");
                 return true;
-            },
-            20000);
+            };
+        };
+        program.step(answerBox(!c.heldThroughLine), 20000);
+        if (c.heldThroughLine)
+            program.step(answerBox(true), 20000);
         const auto typeNextLine = [](XInput& input)
         {
             input.type("1 @ 50");
@@ -286,7 +295,10 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
         EXPECT_TRUE(program.dmx.waitForChannel(1, 127)) << program.consoleText();
         if (typist.joinable())
             typist.join();
-        EXPECT_TRUE(program.stepsDone()) << "no box waited for an answer: the typed Return had answered it";
-        EXPECT_EQ(asked, "Show in use");
+        EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 30000))
+            << "a box the test waited for never came: " << asked.joinIntoString(", ");
+        const juce::StringArray expected = c.heldThroughLine ? juce::StringArray{"Show in use", "Show in use"}
+                                                             : juce::StringArray{"Show in use"};
+        EXPECT_EQ(asked, expected);
     }
 }
