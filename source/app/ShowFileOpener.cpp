@@ -255,9 +255,14 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
     auto verdict = checkVersion(p, file);
     if (verdict == VersionVerdict::refused)
         return false;
+    // Held by another program, it is refused before any question: a yes to the upgrade
+    // could only be followed by this box.
+    if (refusedAsInUse(file, verdict))
+        return false;
     if (verdict == VersionVerdict::upgrade && (refusedWhereItLies(file, p) || !agreeToUpgrade(file, p)))
         return false;
-    if (refusedAsInUse(file, verdict))
+    // Another program may have taken the show while the upgrade question stood.
+    if (verdict == VersionVerdict::upgrade && refusedAsInUse(file, verdict))
         return false;
     if (!agreeToClosePlayingShow(host))
         return false;

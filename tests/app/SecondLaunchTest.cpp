@@ -209,15 +209,24 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
          nullptr,
          false,
          "-journal"},
-        {"an old show another program holds a write lock on, upgrade chosen",
+        {"an old show another program holds a write lock on",
          makeVersion10Show,
-         {"Upgrade show", "Show in use"},
+         {"Show in use"},
          juce::KeyPress::returnKey,
          nullptr,
          nullptr,
          false,
          nullptr,
          LockingProcess::Kind::immediate},
+        {"an old show another program holds a read lock on",
+         makeVersion10Show,
+         {"Show in use"},
+         juce::KeyPress::returnKey,
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         LockingProcess::Kind::reader},
         {"an old show another program holds an exclusive lock on",
          makeVersion10Show,
          {"Show in use"},
@@ -333,12 +342,14 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
         for (size_t i = before; i < program.boxes().size(); ++i)
             titles.add(program.boxes()[i].title);
         EXPECT_EQ(titles, f.boxes);
+        // An old show is named as one to upgrade, unless an exclusive lock hides its version.
+        const bool oldShowSeen =
+            juce::String(f.what).startsWith("an old show") && f.heldBy != LockingProcess::Kind::exclusive;
         if (other != nullptr && !titles.isEmpty())
             // The box's label carries its title first.
             EXPECT_TRUE(program.boxes().back().text.endsWith(
                 file.getFullPathName() + "\n\nThe show file is in use by another program (sqlite3, process " +
-                juce::String(other->pid) + "), so it can't be " +
-                (f.boxes.contains("Upgrade show") ? "upgraded" : "opened") +
+                juce::String(other->pid) + "), so it can't be " + (oldShowSeen ? "upgraded" : "opened") +
                 ". Try again once that program has let go of the show."))
                 << program.boxes().back().text;
         if (f.cutWrite)

@@ -312,9 +312,9 @@ public:
 // An old show that can't be written where it lies (the file, or its folder, where the
 // backup and the upgrade's journal go, is read-only, or the folder has no room for
 // the backup) is refused with one box before "Upgrade show" is asked: a yes could
-// only be followed by the refusal. One another program holds a write lock on is
-// refused after "Upgrade Show" (the lock may be gone by then) and before the playing
-// show is asked about. Either way the show plays on and the file stays as it was. A
+// only be followed by the refusal. One another program holds a lock on is refused as
+// in use before "Upgrade show" too, and again after it should the lock come while the
+// question stands. Either way the show plays on and the file stays as it was. A
 // show locked even against reading is refused as in use, not as invalid. (`why` of a
 // locked show: what it can't be.)
 TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayingShow)
@@ -439,12 +439,9 @@ TEST_F(ShowUpgradeTest, AnUpgradeThatCantBeWrittenWhereTheShowLiesKeepsThePlayin
             titles.add(box.title);
         if (held)
         {
-            // Said before the upgrade is offered when the show can't even be read;
-            // the box names the program, as a refused edit's does.
-            if (c.hindrance == Hindrance::writerHolds)
-                EXPECT_EQ(titles, juce::StringArray({"Upgrade show", "Show in use"}));
-            else
-                EXPECT_EQ(titles, juce::StringArray({"Show in use"}));
+            // Said before the upgrade is offered; the box names the program, as a
+            // refused edit's does.
+            EXPECT_EQ(titles, juce::StringArray({"Show in use"}));
             if (!titles.isEmpty())
                 EXPECT_EQ(prompts.requests().back().text,
                           show.getFullPathName() +
