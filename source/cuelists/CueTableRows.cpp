@@ -80,11 +80,14 @@ void CueTableRows::turnWheel(int row, int columnId, float step)
         const float turned = t->value + step;
         if (std::isnan(turned))
             return;
-        // Held to 0 .. a day, as every reader of the stored time holds it.
+        // Held to 0 .. a day, as every reader of the stored time holds it. Said once
+        // while the wheel keeps turning against the end, not at every notch.
         t->value = (float)CueModel::heldSeconds(turned, false);
-        if (turned > t->value)
+        const bool stopped = turned > t->value;
+        if (stopped && !toldWheelStopped)
             TermMsg(TRANS("[Cuelist] A cue time is at most $1 s; it stays there")
                         .replace("$1", juce::String((int)CueModel::maxTimeSeconds)));
+        toldWheelStopped = stopped;
         cellTexts[(size_t)columnId - 1].set(row, juce::String(t->value, 2));
         t->pending = true;
     }

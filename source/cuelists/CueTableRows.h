@@ -47,4 +47,5 @@ private:
     std::vector<juce::StringArray> cellTexts{CueTableColumns::numColumns};
     std::vector<int> cueIds;
     std::vector<Turned> fadeIn, hold, fadeOut;
+    bool toldWheelStopped = false; // the last notch found the end
 };

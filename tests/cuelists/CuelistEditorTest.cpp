@@ -356,14 +356,19 @@ TEST_F(CuelistEditorTest, TimesAsWrittenAreReadBackWholeWhenTheShowIsOpenedAgain
         const char* name;
         const char* typed; // into the first cue's fade in
         float wheel;       // then turned by this many wheel steps of 0.1 s, if any
+        int notches;       // the turn in so many notches
         double stored;     // seconds
-        bool refused, told;
+        bool refused;
+        int told; // lines that say the wheel stopped
     } cases[] = {
-        {"a day typed", "86400", 0.0f, 86400.0, false, false},
-        {"a day and half a second typed", "86400.5", 0.0f, 1.0, true, false},
-        {"turned up to a day", "86399.5", 5.0f, 86400.0, false, false},
-        {"turned past a day", "86400", 5.0f, 86400.0, false, true},
-        {"turned far past a day", "86399.5", 1000.0f, 86400.0, false, true},
+        {"a day typed", "86400", 0.0f, 1, 86400.0, false, 0},
+        {"a day and half a second typed", "86400.5", 0.0f, 1, 1.0, true, 0},
+        {"turned up to a day", "86399.5", 5.0f, 1, 86400.0, false, 0},
+        {"turned past a day", "86399.9", 5.0f, 1, 86400.0, false, 1},
+        {"turned far past a day", "86399.5", 1000.0f, 1, 86400.0, false, 1},
+        // Said once where the wheel stops, not at every notch that finds it there.
+        {"turned past a day notch by notch", "86399.5", 100.0f, 100, 86400.0, false, 1},
+        {"turned on at a day notch by notch", "86400", 5.0f, 5, 86400.0, false, 1},
     };
     for (const auto& c : cases)
     {
@@ -378,10 +383,15 @@ TEST_F(CuelistEditorTest, TimesAsWrittenAreReadBackWholeWhenTheShowIsOpenedAgain
         if (c.wheel != 0.0f)
         {
             select({0});
-            table().boxScrolled(c.wheel);
+            for (int i = 0; i < c.notches; ++i)
+                table().boxScrolled(c.wheel / (float)c.notches);
             table().flush();
         }
-        EXPECT_EQ(takePendingConsoleText().contains("A cue time is at most 86400 s"), c.told);
+        const auto said = takePendingConsoleText();
+        int lines = 0;
+        for (const auto& line : juce::StringArray::fromLines(said))
+            lines += line.contains("A cue time is at most 86400 s") ? 1 : 0;
+        EXPECT_EQ(lines, c.told) << said;
         // The editing copy holds what the table shows, and what plays it reads.
         EXPECT_DOUBLE_EQ(
             text("SELECT FadeInTime FROM Cues WHERE CuelistID=? ORDER BY NumberMajor LIMIT 1", {copyId()})
