@@ -168,7 +168,12 @@ TEST(ShowControlLibraryDrop, TheFirstClickWhereADragWasTurnedDownCounts)
     const auto to = mainWindow->getButton(MainWindow::monitorSlot).getScreenBounds().getCentre();
 
     drag(mouse, program, *from, to, 12, 30);
-    settle(program, 20);
+    // The click comes once the program has taken the release (a loaded machine may read
+    // both in one go, before anything the release started), and at once after that:
+    // the picture has only begun to slide back.
+    ASSERT_TRUE(
+        program.runUntil([] { return !juce::Desktop::getInstance().getMainMouseSource().isDragging(); }));
+    settle(program, 5);
     mouse.click(to, 50);
     EXPECT_TRUE(program.runUntil([] { return monitorWindow != nullptr && monitorWindow->isShowing(); }))
         << "the click was taken by the drag's picture";
