@@ -198,9 +198,10 @@ public:
 
     ~CheckedPropertiesFile() override
     {
-        // What changed is written as the base class goes.
-        if (needsToBeSaved() && !mayWriteOver())
-            setNeedsToBeSaved(false);
+        // What changed is written here, or not at all: the base class would try again.
+        if (needsToBeSaved() && mayWriteOver())
+            saveOrTell();
+        setNeedsToBeSaved(false);
     }
 
     // Puts the values as loaded through the gate, as values set later are.
@@ -225,7 +226,22 @@ private:
     void timerCallback() override
     {
         if (needsToBeSaved() && mayWriteOver())
-            saveIfNeeded();
+            saveOrTell();
+    }
+
+    // A file that can't be written (its folder read-only, the disk full) loses what
+    // changed unless the operator hears of it: said once, tried again at the next save.
+    void saveOrTell()
+    {
+        if (saveIfNeeded() || getFile() == juce::File())
+        {
+            toldNotSaved = false;
+            return;
+        }
+        if (!toldNotSaved)
+            TermMsg("Error: the settings could not be saved to " + getFile().getFullPathName() +
+                    "; they are tried again at the next change");
+        toldNotSaved = true;
     }
 
     // A file read at start that can't be read when it is to be written (its mode was
@@ -245,6 +261,7 @@ private:
     }
 
     bool toldUnreadable = false;
+    bool toldNotSaved = false;
 
     struct Written
     {

@@ -186,6 +186,38 @@ TEST(StoredSettings, ASettingsFileBehindALinkIsWrittenWhereTheLinkLeads)
     EXPECT_EQ(reread.getValue("guiContrast"), "1.8");
 }
 
+// A settings file that can't be written (its folder made read-only while the program
+// runs) keeps what the program had not yet saved only if the operator hears of it: the
+// console says so once, and the file is left as it was.
+TEST(StoredSettings, SettingsThatCannotBeWrittenAreToldNotLostSilently)
+{
+    TempShellHome home;
+    const auto file = home.settingsFile();
+    settingsProps().setValue("guiContrast", "1.2");
+    StoredSettings::writeAndDelete();
+    ASSERT_TRUE(file.existsAsFile());
+    const auto before = file.loadFileAsString();
+
+    EXPECT_EQ(settingsProps().getValue("guiContrast"), "1.2");
+    UnwritablePath lock(file.getParentDirectory());
+    if (!lock.works())
+    {
+        std::cout << "[ SKIPPED ] the folder can't be made unwritable here\n";
+        StoredSettings::writeAndDelete();
+        return;
+    }
+    takePendingConsoleText();
+    settingsProps().setValue("guiContrast", "1.8");
+    StoredSettings::writeAndDelete();
+    const auto said = takePendingConsoleText();
+    int lines = 0;
+    for (const auto& line : juce::StringArray::fromLines(said))
+        lines +=
+            line.startsWith("Error: the settings could not be saved to " + file.getFullPathName()) ? 1 : 0;
+    EXPECT_EQ(lines, 1) << said;
+    EXPECT_EQ(file.loadFileAsString(), before);
+}
+
 // A settings file another program or a hand wrote can hold markup the program never
 // writes. JUCE's reader loops for ever on text after a processing instruction inside
 // an element and recurses without end on an entity that names itself: that markup is
