@@ -6,7 +6,6 @@
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
 #include "app/XEventQueueWatch.h"
-#include "app/XKeyRepeats.h"
 #include "base/AppPaths.h"
 #include "base/CloseOnExec.h"
 #include "base/PromptService.h"
@@ -123,7 +122,6 @@ private:
 };
 std::unique_ptr<LoopWake> loopWake;
 std::unique_ptr<XEventQueueWatch> eventQueueWatch;
-std::unique_ptr<XKeyRepeats> keyRepeats;
 std::unique_ptr<DragImageFade::AfterEveryRelease> dragFades;
 std::unique_ptr<ClickedButtonKeys> clickedButtonKeys;
 } // namespace
@@ -134,7 +132,6 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
     shellMenuModel = menuModel; // before the main window opens the last show
     eventQueueWatch = std::make_unique<XEventQueueWatch>();
-    keyRepeats = std::make_unique<XKeyRepeats>();
     dragFades = std::make_unique<DragImageFade::AfterEveryRelease>();
     clickedButtonKeys = std::make_unique<ClickedButtonKeys>();
     prepareSupportFolder();
@@ -246,7 +243,6 @@ void AppShell::shutdown()
 {
     loopWake.reset();
     eventQueueWatch.reset();
-    keyRepeats.reset();
     dragFades.reset();
     clickedButtonKeys.reset();
     shellMenuModel = nullptr;
