@@ -73,24 +73,31 @@ CueTableRows::Turned* CueTableRows::turnedTime(int row, int columnId)
     return nullptr;
 }
 
-void CueTableRows::turnWheel(int row, int columnId, float step)
+void CueTableRows::turnWheel(const std::vector<int>& rows, int columnId, float step)
 {
-    if (auto* t = turnedTime(row, columnId))
-    {
-        const float turned = t->value + step;
-        if (std::isnan(turned))
-            return;
-        // Held to 0 .. a day, as every reader of the stored time holds it. Said once
-        // while the wheel keeps turning against the end, not at every notch.
-        t->value = (float)CueModel::heldSeconds(turned, false);
-        const bool stopped = turned > t->value;
-        if (stopped && !toldWheelStopped)
-            TermMsg(TRANS("[Cuelist] A cue time is at most $1 s; it stays there")
-                        .replace("$1", juce::String((int)CueModel::maxTimeSeconds)));
-        toldWheelStopped = stopped;
-        cellTexts[(size_t)columnId - 1].set(row, juce::String(t->value, 2));
-        t->pending = true;
-    }
+    bool stopped = false;
+    for (const int row : rows)
+        stopped = turnOne(row, columnId, step) || stopped;
+    // Said once while the wheel keeps turning against the end, not at every notch.
+    if (stopped && !toldWheelStopped)
+        TermMsg(TRANS("[Cuelist] A cue time is at most $1 s; it stays there")
+                    .replace("$1", juce::String((int)CueModel::maxTimeSeconds)));
+    toldWheelStopped = stopped;
+}
+
+bool CueTableRows::turnOne(int row, int columnId, float step)
+{
+    auto* t = turnedTime(row, columnId);
+    if (t == nullptr)
+        return false;
+    const float turned = t->value + step;
+    if (std::isnan(turned))
+        return false;
+    // Held to 0 .. a day, as every reader of the stored time holds it.
+    t->value = (float)CueModel::heldSeconds(turned, false);
+    cellTexts[(size_t)columnId - 1].set(row, juce::String(t->value, 2));
+    t->pending = true;
+    return turned > t->value;
 }
 
 void CueTableRows::writeWheelEdits()

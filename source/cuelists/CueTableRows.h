@@ -25,10 +25,11 @@ public:
     // Column k + 1's texts, for each k.
     const std::vector<juce::StringArray>& columns() const { return cellTexts; }
 
-    // Turns the row's fade in, hold or fade out (by the clicked column) by `step`
-    // seconds, held to 0 .. CueModel::maxTimeSeconds (a turn past a day says so on
-    // the console); other columns are not turned.
-    void turnWheel(int row, int columnId, float step);
+    // Turns the rows' fade in, hold or fade out (by the clicked column) by `step`
+    // seconds, each held to 0 .. CueModel::maxTimeSeconds; other columns are not
+    // turned. A turn that finds the end in any row says so on the console, once while
+    // the wheel keeps turning against it.
+    void turnWheel(const std::vector<int>& rows, int columnId, float step);
     // Writes every turned time in one transaction, also of rows since deselected.
     void writeWheelEdits();
 
@@ -43,9 +44,11 @@ private:
         bool pending = false;
     };
     Turned* turnedTime(int row, int columnId);
+    // True when the row's time was held at the end.
+    bool turnOne(int row, int columnId, float step);
 
     std::vector<juce::StringArray> cellTexts{CueTableColumns::numColumns};
     std::vector<int> cueIds;
     std::vector<Turned> fadeIn, hold, fadeOut;
-    bool toldWheelStopped = false; // the last notch found the end
+    bool toldWheelStopped = false; // the last turn found the end
 };

@@ -427,8 +427,7 @@ void CuelistComponent::cellClicked(int row, int columnId, const juce::MouseEvent
 void CuelistComponent::boxScrolled(float wheelDelta)
 {
     const float step = wheelDelta / 10.0f;
-    for (int row : selectedRows())
-        rows.turnWheel(row, lastColumn, step);
+    rows.turnWheel(selectedRows(), lastColumn, step);
     table->repaint();
     wheelEditsPending = true;
 }

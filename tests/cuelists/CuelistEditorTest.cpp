@@ -354,21 +354,23 @@ TEST_F(CuelistEditorTest, TimesAsWrittenAreReadBackWholeWhenTheShowIsOpenedAgain
     const struct
     {
         const char* name;
-        const char* typed; // into the first cue's fade in
-        float wheel;       // then turned by this many wheel steps of 0.1 s, if any
-        int notches;       // the turn in so many notches
-        double stored;     // seconds
+        const char* typed;  // into the first cue's fade in
+        float wheel;        // then turned by this many wheel steps of 0.1 s, if any
+        int notches;        // the turn in so many notches
+        bool withSecondRow; // the second cue, far from the end, turned with it
+        double stored;      // seconds
         bool refused;
         int told; // lines that say the wheel stopped
     } cases[] = {
-        {"a day typed", "86400", 0.0f, 1, 86400.0, false, 0},
-        {"a day and half a second typed", "86400.5", 0.0f, 1, 1.0, true, 0},
-        {"turned up to a day", "86399.5", 5.0f, 1, 86400.0, false, 0},
-        {"turned past a day", "86399.9", 5.0f, 1, 86400.0, false, 1},
-        {"turned far past a day", "86399.5", 1000.0f, 1, 86400.0, false, 1},
+        {"a day typed", "86400", 0.0f, 1, false, 86400.0, false, 0},
+        {"a day and half a second typed", "86400.5", 0.0f, 1, false, 1.0, true, 0},
+        {"turned up to a day", "86399.5", 5.0f, 1, false, 86400.0, false, 0},
+        {"turned past a day", "86399.9", 5.0f, 1, false, 86400.0, false, 1},
+        {"turned far past a day", "86399.5", 1000.0f, 1, false, 86400.0, false, 1},
         // Said once where the wheel stops, not at every notch that finds it there.
-        {"turned past a day notch by notch", "86399.5", 100.0f, 100, 86400.0, false, 1},
-        {"turned on at a day notch by notch", "86400", 5.0f, 5, 86400.0, false, 1},
+        {"turned past a day notch by notch", "86399.5", 100.0f, 100, false, 86400.0, false, 1},
+        {"turned on at a day notch by notch", "86400", 5.0f, 5, false, 86400.0, false, 1},
+        {"turned at a day with a row far from it", "86400", 12.0f, 12, true, 86400.0, false, 1},
     };
     for (const auto& c : cases)
     {
@@ -382,7 +384,7 @@ TEST_F(CuelistEditorTest, TimesAsWrittenAreReadBackWholeWhenTheShowIsOpenedAgain
         EXPECT_EQ(lastPromptText() == "Fade in time not recognised - try again.", c.refused);
         if (c.wheel != 0.0f)
         {
-            select({0});
+            select(c.withSecondRow ? std::vector<int>{0, 1} : std::vector<int>{0});
             for (int i = 0; i < c.notches; ++i)
                 table().boxScrolled(c.wheel / (float)c.notches);
             table().flush();
