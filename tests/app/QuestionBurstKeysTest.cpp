@@ -235,9 +235,7 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
     // The test's own thread is the program's, and waits with it: a line typed during the
     // wait comes from a thread of its own. Typed after 400 ms it comes during the wait
     // of a second or so; typed later than the box, it would be the box's.
-    const Case cases[] = {{"typed during the wait", 400, false},
-                          {"typed in the same burst", -1, false},
-                          {"typed during the wait, the lock held on", 400, true}};
+    const Case cases[] = {{"typed during the wait", 400, false}, {"typed in the same burst", -1, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);

@@ -509,6 +509,26 @@ TEST_F(CommandLineShowTest, TypingUnderAnotherProgramsLockBringsNoBoxUntilReturn
     EXPECT_EQ(prompts.requests()[0].title, "Show in use");
 }
 
+// A line run right after another line's "Show in use" box (typed while that one waited,
+// or at once after the box) is an action of its own: it meets the lock and is told in
+// a box of its own, not failed without a word as part of the line before.
+TEST_F(CommandLineShowTest, EachLineUnderAnotherProgramsLockIsToldOnItsOwn)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    ASSERT_TRUE(enter("1 @ 50"));
+    juce::Thread::sleep(BusyBudget::quietMs + 100);
+    LockingProcess other(TalvoDatabase::getInstance()->db.file(), LockingProcess::Kind::immediate);
+    ASSERT_TRUE(other.locked);
+    prompts.clear();
+    type("rec cue 9");
+    key(juce::KeyPress::returnKey);
+    ASSERT_EQ(prompts.count(), 1u);
+    type("rec cue 10");
+    key(juce::KeyPress::returnKey);
+    ASSERT_EQ(prompts.count(), 2u);
+    EXPECT_EQ(prompts.requests()[1].title, "Show in use");
+}
+
 TEST_F(CommandLineShowTest, TextBeyondTheLongestLineIsRefusedWithALine)
 {
     const int most = CmdText::maxLineLength;
