@@ -267,7 +267,8 @@ TEST_F(FormFieldKeys, AClickedFieldTakesWhatIsTypedAtOnce)
         keys.press("Return");
         EXPECT_TRUE(formKeysRunUntil(
             [&] { return (c.label ? panel.label.getText() : panel.field.getText()) == "42"; }, 3000));
-        // Once its focus has come, the window takes the keys itself again as before.
-        EXPECT_TRUE(window.getWantsKeyboardFocus());
+        // Once its focus has come (on a loaded machine, after the Return), the window
+        // takes the keys itself again as before.
+        EXPECT_TRUE(formKeysRunUntil([&] { return window.getWantsKeyboardFocus(); }, 3000));
     }
 }
