@@ -74,11 +74,6 @@ KeysTypedAhead::~KeysTypedAhead()
     putBack();
 }
 
-int KeysTypedAhead::held() const
-{
-    return (int)events->keys.size();
-}
-
 void KeysTypedAhead::putBack()
 {
     auto& keys = events->keys;

@@ -18,7 +18,6 @@ public:
     KeysTypedAhead& operator=(const KeysTypedAhead&) = delete;
 
     void putBack();
-    int held() const;
 
 private:
     struct Events;

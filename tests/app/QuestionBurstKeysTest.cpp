@@ -216,8 +216,8 @@ TEST(QuestionBurstKeys, TheLineTypedAfterAQuestionClosedItsWindowReachesTheWire)
 // so soon that the line waits in the program's own queue. The "Show in use" box that
 // ends the wait came after those keys: they are not its answer. The box stays until
 // answered once it is there; the next line then reaches the command line as typed: the
-// wire shows 50 % of 255, truncated, 127. Still held, the lock gives that line, an
-// action of its own, a box of its own: its change was not saved either.
+// wire shows 50 % of 255, truncated, 127. (A line that still meets the lock is told in a
+// box of its own: CommandLineShowTest.EachLineUnderAnotherProgramsLockIsToldOnItsOwn.)
 TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfItsBox)
 {
     if (!runningAloneOnOwnDisplay())
@@ -229,13 +229,12 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
     struct Case
     {
         const char* what;
-        int typedAfterMs;     // after the first line's Return; -1: in the same burst
-        bool heldThroughLine; // the lock is let go only at the second line's box
+        int typedAfterMs; // after the first line's Return; -1: in the same burst
     };
     // The test's own thread is the program's, and waits with it: a line typed during the
     // wait comes from a thread of its own. Typed after 400 ms it comes during the wait
     // of a second or so; typed later than the box, it would be the box's.
-    const Case cases[] = {{"typed during the wait", 400, false}, {"typed in the same burst", -1, false}};
+    const Case cases[] = {{"typed during the wait", 400}, {"typed in the same burst", -1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -253,23 +252,18 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
         auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
         ASSERT_TRUE(other->locked);
         juce::StringArray asked;
-        const auto answerBox = [&](bool letGo)
-        {
-            return [&, letGo]
+        program.step(
+            [&]
             {
                 auto* box = ProgramScenario::modalComponent();
                 if (box == nullptr || !box->isShowing())
                     return false;
                 asked.add(box->getName());
-                if (letGo)
-                    other.reset();
+                other.reset();
                 keys.press("Return");
                 return true;
-            };
-        };
-        program.step(answerBox(!c.heldThroughLine), 20000);
-        if (c.heldThroughLine)
-            program.step(answerBox(true), 20000);
+            },
+            20000);
         const auto typeNextLine = [](XInput& input)
         {
             input.type("1 @ 50");
@@ -295,8 +289,6 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
             typist.join();
         EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 30000))
             << "a box the test waited for never came: " << asked.joinIntoString(", ");
-        const juce::StringArray expected = c.heldThroughLine ? juce::StringArray{"Show in use", "Show in use"}
-                                                             : juce::StringArray{"Show in use"};
-        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(asked, juce::StringArray{"Show in use"});
     }
 }
