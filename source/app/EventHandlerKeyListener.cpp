@@ -11,7 +11,8 @@ EventHandlerKeyListener::Keyboard EventHandlerKeyListener::systemKeyboard()
     // A key the keyboard lacks is never down, whatever the framework reads for it.
     return {[](int keyCode)
             { return KeyboardKeys::has(keyCode) && juce::KeyPress::isKeyCurrentlyDown(keyCode); },
-            [] { return juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags(); }};
+            [] { return juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags(); },
+            [](int keyCode) { return KeyboardKeys::keyOf(keyCode); }};
 }
 
 std::vector<int> EventHandlerKeyListener::defaultKeyCodes()
@@ -54,10 +55,24 @@ bool EventHandlerKeyListener::isDown(int keyCode) const
     return false;
 }
 
+bool EventHandlerKeyListener::onOneKey(int a, int b) const
+{
+    const auto fold = [](int code) { return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code; };
+    if (fold(a) == fold(b))
+        return true;
+    const auto keyA = keyOfCode.find(a);
+    const auto keyB = keyOfCode.find(b);
+    return keyA != keyOfCode.end() && keyB != keyOfCode.end() && keyA->second == keyB->second;
+}
+
 void EventHandlerKeyListener::monitorKey(int keyCode)
 {
-    if (monitoredKeys.count(keyCode) == 0)
-        monitoredKeys[keyCode] = isDown(keyCode);
+    if (monitoredKeys.count(keyCode) != 0)
+        return;
+    monitoredKeys[keyCode] = isDown(keyCode);
+    if (keyboard.keyOf)
+        if (const int key = keyboard.keyOf(keyCode); key > 0)
+            keyOfCode[keyCode] = key;
 }
 
 bool EventHandlerKeyListener::keyPressed(const juce::KeyPress& key, juce::Component*)
@@ -66,9 +81,18 @@ bool EventHandlerKeyListener::keyPressed(const juce::KeyPress& key, juce::Compon
     // A control character or a key held with a command modifier types nothing.
     const auto character = key.getTextCharacter();
     const auto mods = key.getModifiers();
-    if (down && talvoEventHandler != nullptr && character >= ' ' && character != 0x7f &&
-        !mods.isCommandDown() && !mods.isCtrlDown() && !mods.isAltDown())
+    if (talvoEventHandler == nullptr || character < ' ' || character == 0x7f || mods.isCommandDown() ||
+        mods.isCtrlDown() || mods.isAltDown())
+        return false;
+    if (down)
+    {
         talvoEventHandler->typedWithLastKey(*down, static_cast<int32_t>(character));
+        return false;
+    }
+    const auto watched = monitoredKeys.find(key.getKeyCode());
+    if (watched != monitoredKeys.end() && watched->second)
+        talvoEventHandler->queueKeyEvent(
+            TalvoEventKbd({TalvoKeyPress::textOnlyKeyCode, 0, static_cast<int32_t>(character)}, true));
     return false;
 }
 
@@ -89,6 +113,9 @@ bool EventHandlerKeyListener::keyStateChanged(bool, juce::Component*)
         if (down == wasDown)
             continue;
         wasDown = down;
+        for (auto& [other, otherDown] : monitoredKeys)
+            if (onOneKey(code, other))
+                otherDown = down;
         if (talvoEventHandler != nullptr)
             talvoEventHandler->queueKeyEvent(TalvoEventKbd({code, 0, 0}, down));
         if (down)

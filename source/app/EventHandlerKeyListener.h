@@ -13,6 +13,13 @@
 // given the character it types, when the window lets its press through: keys typed
 // in a window right after the key that moves them to the command line are still
 // typed there when they reach it.
+//
+// The key codes typed on one key ('a' and 'A', '2' and '@') change together: one
+// event each way, so that a code left behind does not take the place of the next
+// key's change. A press of a key still held (the keyboard's repeat, or a key typed
+// twice within one tick of the X server's clock, whose release the framework takes
+// for the repeat's and drops) types its character as text alone: no trigger runs on
+// it, and the command line still gets every character typed.
 class EventHandlerKeyListener : public juce::KeyListener
 {
 public:
@@ -21,6 +28,9 @@ public:
     {
         std::function<bool(int keyCode)> isKeyDown;
         std::function<int()> modifierFlags;
+        // The key a key code is typed on (codes on one key give one positive number);
+        // 0 or less when unknown. Letters go together in either case regardless.
+        std::function<int(int keyCode)> keyOf;
     };
     static Keyboard systemKeyboard();
 
@@ -29,7 +39,8 @@ public:
                                      Keyboard keyboard = systemKeyboard());
 
     // Gives the key queued going down just before (the same X key event) the
-    // character it types; never consumes the press.
+    // character it types, or queues the character alone when the key was held
+    // already; never consumes the press.
     bool keyPressed(const juce::KeyPress& key, juce::Component*) override;
     // Queues the first watched key (lowest code) whose state changed, and only that one.
     bool keyStateChanged(bool isKeyDown, juce::Component* originatingComponent) override;
@@ -43,10 +54,12 @@ public:
 
 private:
     bool isDown(int keyCode) const;
+    bool onOneKey(int a, int b) const;
 
     std::function<void()> resetWindowLayout;
     Keyboard keyboard;
     std::map<int, bool> monitoredKeys;
+    std::map<int, int> keyOfCode; // of each watched code, when known
     // The key queued going down by the last state change, waiting for its press.
     std::optional<int> queuedDown;
 };

@@ -6,11 +6,16 @@
 
 bool KeyboardKeys::has(int keyCode)
 {
+    return keyOf(keyCode) != 0;
+}
+
+int KeyboardKeys::keyOf(int keyCode)
+{
 #if JUCE_LINUX || JUCE_BSD
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
     if (display == nullptr)
-        return true;
+        return -1;
     // The key symbol the framework looks up for a key code: its X11 key codes mark the
     // keys of the 0xff00 page with this flag.
     constexpr int extendedKeyFlag = 0x10000000;
@@ -21,9 +26,9 @@ bool KeyboardKeys::has(int keyCode)
              symbol == (XK_BackSpace & 0xff))
         symbol |= 0xff00;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    return juce::X11Symbols::getInstance()->xKeysymToKeycode(display, symbol) != 0;
+    return juce::X11Symbols::getInstance()->xKeysymToKeycode(display, symbol);
 #else
     juce::ignoreUnused(keyCode);
-    return true;
+    return -1;
 #endif
 }

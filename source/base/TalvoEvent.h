@@ -25,6 +25,11 @@ struct TalvoKeyPress
     int32_t modifierFlags = 0;
     int32_t textCharacter = 0;
 
+    // The code of an event that carries text alone (a pasted line, or the character of
+    // a key pressed again before the window saw it go up): no key has it, so no
+    // trigger runs on it.
+    static constexpr int32_t textOnlyKeyCode = -1;
+
     bool operator==(const TalvoKeyPress&) const = default;
 
     // How a received key press meets a stored one: the same modifier flags, text

@@ -24,7 +24,7 @@ TalvoEventKbd keyEvent(int keyCode, int modifiers, juce::juce_wchar character)
     return TalvoEventKbd({keyCode, modifiers, static_cast<int32_t>(character)}, true);
 }
 
-constexpr int pastedTextKey = -1;
+constexpr int pastedTextKey = TalvoKeyPress::textOnlyKeyCode;
 
 // The characters of `text` the line accepts, in one pass; it stops once it holds
 // more than `limit` of them, which is more than the line takes anyway.

@@ -34,7 +34,8 @@ bool LearnWindow::handleEvent(TalvoEvent* event)
     const bool waiting = result == cancelled;
     if (auto* key = dynamic_cast<TalvoEventKbd*>(event))
     {
-        if (waiting)
+        // Text alone (a key held, a paste) is no key a trigger could wait for.
+        if (waiting && key->key.keyCode != TalvoKeyPress::textOnlyKeyCode)
         {
             learnedKey = key->key;
             learned(keyLearned);

@@ -156,7 +156,9 @@ bool TriggerPage::handleEvent(TalvoEvent* event)
     case triggerKeyboard:
         if (auto* kbd = dynamic_cast<TalvoEventKbd*>(event))
         {
-            take(*kbd);
+            // Text alone (a key held, a paste) is no key a trigger could wait for.
+            if (kbd->key.keyCode != TalvoKeyPress::textOnlyKeyCode)
+                take(*kbd);
             return false;
         }
         return true;

@@ -56,7 +56,9 @@ protected:
 
     EventHandlerKeyListener::Keyboard keyboard()
     {
-        return {[this](int code) { return down.count(code) != 0; }, [this] { return modifiers; }};
+        // '2' and '@' share a key, as on a US keyboard; the keys of other codes are unknown.
+        return {[this](int code) { return down.count(code) != 0; }, [this] { return modifiers; },
+                [](int code) { return code == '2' || code == '@' ? 11 : 0; }};
     }
 
     // The key events queued since the last call.
@@ -199,7 +201,6 @@ TEST_F(EventHandlerKeyListenerTest, APressGivesItsCharacterOnlyToTheKeyJustQueue
     down = {'6', '7'};
     listener->keyStateChanged(true, nullptr);
     listener->keyPressed(K('7', 0, '7'), nullptr);
-    listener->keyPressed(K('7', 0, '7'), nullptr); // a second press finds nothing waiting
     keys = queued();
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].key.keyCode, '6');
@@ -222,6 +223,107 @@ TEST_F(EventHandlerKeyListenerTest, APressGivesItsCharacterOnlyToTheKeyJustQueue
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].key, (TalvoKeyPress{'8', 0, 0}));
     EXPECT_EQ(keys[1].key, footswitch);
+}
+
+// X reads a key typed twice within one tick of its clock (a burst: a key macro, a
+// remote desktop) as the keyboard's repeat, and the framework drops the release in
+// between: the second press comes with the key still down. It and the repeats of a
+// held key type their character as text alone, which runs no trigger: "1 @ 100" typed
+// in a burst reached the command line as "1 @ 10".
+TEST_F(EventHandlerKeyListenerTest, APressOfAKeyStillHeldTypesItsCharacterAlone)
+{
+    using K = juce::KeyPress;
+    const auto textOnly = TalvoKeyPress::textOnlyKeyCode;
+    const struct
+    {
+        const char* name;
+        std::set<int> down;
+        K press;
+        std::vector<TalvoKeyPress> typedAlone; // by the two presses after the first
+    } cases[] = {
+        {"digit", {'0'}, K('0', 0, '0'), {{textOnly, 0, '0'}, {textOnly, 0, '0'}}},
+        {"letter", {'q'}, K('q', 0, 'q'), {{textOnly, 0, 'q'}, {textOnly, 0, 'q'}}},
+        {"shifted key", {'2', '@'}, K('@', juce::ModifierKeys::shiftModifier, '@'),
+         {{textOnly, 0, '@'}, {textOnly, 0, '@'}}},
+        {"return", {K::returnKey}, K(K::returnKey, 0, '\r'), {}},
+        {"control + c", {'c'}, K('c', juce::ModifierKeys::ctrlModifier, 'c'), {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        down = c.down;
+        EXPECT_TRUE(listener->keyStateChanged(true, nullptr));
+        listener->keyPressed(c.press, nullptr);
+        for (int again = 0; again < 2; ++again)
+        {
+            EXPECT_FALSE(listener->keyStateChanged(true, nullptr));
+            listener->keyPressed(c.press, nullptr);
+        }
+        down.clear();
+        EXPECT_TRUE(listener->keyStateChanged(false, nullptr));
+        EXPECT_FALSE(listener->keyStateChanged(false, nullptr));
+
+        const auto keys = queued();
+        ASSERT_EQ(keys.size(), c.typedAlone.size() + 2);
+        EXPECT_TRUE(keys.front().pressed);
+        EXPECT_EQ(keys.front().key.textCharacter, c.typedAlone.empty() ? 0 : c.press.getTextCharacter());
+        for (size_t i = 0; i < c.typedAlone.size(); ++i)
+        {
+            EXPECT_EQ(keys[i + 1].key, c.typedAlone[i]);
+            EXPECT_TRUE(keys[i + 1].pressed);
+        }
+        EXPECT_FALSE(keys.back().pressed);
+        EXPECT_NE(keys.back().key.keyCode, textOnly);
+    }
+
+    // A key no code of which is watched types nothing here, as before.
+    listener->keyPressed(K(0xe9, 0, 0xe9), nullptr);
+    EXPECT_TRUE(queued().empty());
+
+    // No trigger is met by text alone, whatever its character.
+    for (const TalvoKeyPress stored : {TalvoKeyPress{'0', 0, 0}, TalvoKeyPress{'0', 0, '0'}})
+        EXPECT_FALSE((TalvoKeyPress{textOnly, 0, '0'}).matches(stored));
+}
+
+// The codes typed on one key change together: one event down and one up, and the key
+// pressed next is queued at once. A letter's other case, left behind, took the next
+// key's place: after a held letter, the first tap of F5 was lost.
+TEST_F(EventHandlerKeyListenerTest, TheCodesOfOneKeyQueueOneEventEachWay)
+{
+    using K = juce::KeyPress;
+    const struct
+    {
+        const char* name;
+        std::set<int> down;
+        int queuedCode;
+    } cases[] = {
+        {"lower-case letter", {'q'}, 'Q'},
+        {"upper-case letter", {'Q'}, 'Q'},
+        {"shifted key", {'2', '@'}, '2'},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        down = c.down;
+        listener->keyStateChanged(true, nullptr);
+        listener->keyStateChanged(true, nullptr); // held: the keyboard's repeat
+        down.clear();
+        listener->keyStateChanged(false, nullptr);
+        down = {K::F5Key};
+        listener->keyStateChanged(true, nullptr);
+        down.clear();
+        listener->keyStateChanged(false, nullptr);
+
+        const auto keys = queued();
+        ASSERT_EQ(keys.size(), 4u);
+        const std::pair<int, bool> expected[] = {
+            {c.queuedCode, true}, {c.queuedCode, false}, {K::F5Key, true}, {K::F5Key, false}};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(keys[i].key.keyCode, expected[i].first) << i;
+            EXPECT_EQ(keys[i].pressed, expected[i].second) << i;
+        }
+    }
 }
 
 TEST_F(EventHandlerKeyListenerTest, KeysChangedTogetherQueueOnePerCallLowestCodeFirst)

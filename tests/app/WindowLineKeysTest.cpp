@@ -1,7 +1,14 @@
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
 #include "app/WindowPointers.h"
+#include "base/TriggerText.h"
 #include "commandline/CliPanel.h"
+#include "database/GroupModel.h"
+#include "database/LookModel.h"
+#include "database/ShowControlModel.h"
+#include "database/TweakModel.h"
+#include "showcontrol/ShowControlPanel.h"
+#include "showcontrol/ShowControlWindow.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
@@ -9,6 +16,8 @@
 #include "windows/DevicesWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -88,4 +97,169 @@ TEST(WindowLineKeys, ALineTypedRightAfterEscapeInAWindowReachesTheWire)
         EXPECT_EQ(history.size() > entries ? history[entries] : juce::String(), typed);
         EXPECT_TRUE(program.dmx.waitForChannel(1, c.dmx)) << program.consoleText();
     }
+}
+
+namespace
+{
+// Clicks the component for real until `done` holds (a loaded server maps a window late).
+bool clickUntil(ProgramScenario& program, XInput& keys, juce::Component& component,
+                const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 10 && !done(); ++attempt)
+    {
+        keys.click(component);
+        program.runUntil(done, 2000);
+    }
+    return done();
+}
+
+bool windowHasKeys(juce::Component& window)
+{
+    return window.getPeer() != nullptr && window.getPeer()->isFocused();
+}
+
+// A show-control cell holding a look (dimmer 1 at a level), in a cell of the grid;
+// the row's id.
+int addLookCell(int cell = 0, int level = 20)
+{
+    GroupModel group;
+    EXPECT_TRUE(group.createGroup(true, "Dim " + juce::String(cell), "", {1u}, -1));
+    LookModel look;
+    EXPECT_TRUE(look.createLook("Look " + juce::String(cell), "", false, -1));
+    TweakModel tweak;
+    EXPECT_TRUE(tweak.createTweak(look.id, group.id, -1));
+    tweak.addAttributeValue(0, level);
+    ShowControlModel row;
+    EXPECT_TRUE(row.createShowControl(look.id, -1));
+    row.setIntField("PositionInGrid", cell);
+    row.setIntField("IsButton", 1);
+    return row.id;
+}
+
+// Where the operator worked before the command line: what a hand does there, true
+// once that window holds the keys.
+struct FieldCase
+{
+    const char* what;
+    std::function<bool(ProgramScenario&, XInput&, ShowControlWindow&)> work;
+    const char* line; // a key twice in a row
+    int dmx;
+};
+} // namespace
+
+// The operator types a value into a field of show control, or clicks a cell in edit
+// mode, then Escape, a line and Return at once, as the prompt asks. The keys reach the
+// show-control window, whose key listener hands them to the command line; a key typed
+// twice in a row comes at the same instant of the X server's clock as its release
+// before, which the framework would take for the key held down: "1 @ 100" reached the
+// command line as "1 @ 10". The line lands whole and its level reaches the wire: under
+// the grand master typed first, 40 % (102 of 255), 100 % gives 255 x 102 / 255 = 102;
+// under a full grand master, 255.
+TEST(WindowLineKeys, ALineWithAKeyTypedTwiceReachesTheWireAfterAFieldOrACellOfShowControl)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    const FieldCase cases[] = {
+        {"the grand master's box, 40 typed and Return",
+         [](ProgramScenario& p, XInput& k, ShowControlWindow& w)
+         {
+             auto& gm = w.getPanel().getMasters().gmSlider;
+             juce::Label* box = nullptr;
+             for (auto* child : gm.getChildren())
+                 if (auto* label = dynamic_cast<juce::Label*>(child))
+                     box = label;
+             if (box == nullptr ||
+                 !clickUntil(p, k, *box, [&] { return box->isBeingEdited() && windowHasKeys(w); }))
+                 return false;
+             k.type("40");
+             k.press("Return");
+             return p.runUntil([&] { return !box->isBeingEdited(); }, 10000) &&
+                    juce::roundToInt(gm.getValue()) == 102;
+         },
+         "1 @ 100", 102},
+        {"a cell clicked in edit mode",
+         [](ProgramScenario& p, XInput& k, ShowControlWindow& w)
+         {
+             auto& edit = w.getPanel().getMasters().editButton;
+             if (!clickUntil(p, k, edit, [&] { return edit.getToggleState(); }))
+                 return false;
+             auto& cell = *w.getPanel().getButtons().getButtons()[0];
+             return clickUntil(p, k, cell, [&] { return cell.hasKeyboardFocus(false) && windowHasKeys(w); });
+         },
+         "1 @ 100", 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProgramScenario program;
+        program.start(program.makeShow("Show.omb"));
+        ASSERT_NE(cliPanelPtr, nullptr);
+        const ProgrammerContentsDropped dropContents;
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+        addLookCell();
+        mainWindow->toggleWindow(9);
+        ASSERT_TRUE(
+            program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
+        auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(c.work(program, keys, *window)) << program.consoleText();
+        ASSERT_FALSE(cliPanelPtr->cmdText.hasKeyboardFocus(false));
+
+        const auto& history = cliPanelPtr->cmdText.getHistory();
+        const int entries = history.size();
+        keys.press("Escape");
+        keys.type(c.line);
+        keys.press("Return");
+        EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 10000))
+            << program.consoleText();
+        EXPECT_EQ(history.size() > entries ? history[entries] : juce::String(), c.line);
+        EXPECT_TRUE(program.dmx.waitForChannel(1, c.dmx)) << program.consoleText();
+    }
+}
+
+// A letter bound to a show-control cell is held past the keyboard's repeat delay, let
+// go, and a function key bound to another cell is tapped. The held key lights its
+// cell once (a cell that is no flash cell changes on a key's press): its repeats and
+// its other case run nothing. The tap lights the other cell at once: the letter's
+// other case, left held in the key listener, took the first tap's place.
+TEST(WindowLineKeys, AHeldLetterFiresItsCellOnceAndTheNextKeyFiresAtOnce)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    program.start(program.makeShow("Show.omb"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+    ShowControlModel(addLookCell(0, 20)).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'q', 0, 0}));
+    ShowControlModel(addLookCell(1, 30))
+        .addTrigger(triggerKeyboard, TriggerText::keyboardParams({juce::KeyPress::F5Key, 0, 0}));
+    mainWindow->toggleWindow(9);
+    ASSERT_TRUE(
+        program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
+    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+    ASSERT_NE(window, nullptr);
+    auto& cells = window->getPanel().getButtons().getButtons();
+    ASSERT_GE(cells.size(), 2u);
+    // The window takes the keys from a click in a cell of the grid that holds nothing.
+    auto* empty = cells[5].get();
+    ASSERT_TRUE(clickUntil(program, keys, *empty, [&] { return windowHasKeys(*window); }));
+    ASSERT_FALSE(cells[0]->getToggleState());
+
+    keys.hold("q", true);
+    program.runUntil([] { return false; }, 1500); // the X server repeats after 660 ms
+    EXPECT_TRUE(cells[0]->getToggleState()) << program.consoleText();
+    keys.hold("q", false);
+    program.runUntil([] { return false; }, 200);
+    EXPECT_TRUE(cells[0]->getToggleState());
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 20)) << program.consoleText();
+
+    keys.press("F5");
+    EXPECT_TRUE(program.runUntil([&] { return cells[1]->getToggleState(); }, 5000));
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 30)) << program.consoleText(); // the later look, higher too
+    EXPECT_TRUE(cells[0]->getToggleState());
 }

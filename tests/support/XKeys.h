@@ -75,6 +75,16 @@ public:
             fakeKey(display, controlCode, released, 0);
         flush(display);
     }
+    // A key by its X name held down, or let go, as a hand holds it: the X server
+    // repeats a key held past its delay.
+    void hold(const char* keysymName, bool down)
+    {
+        const auto code = keysymToKeycode(display, stringToKeysym(keysymName));
+        if (code == 0)
+            return;
+        fakeKey(display, code, down ? pressed : released, 0);
+        flush(display);
+    }
     // A left click at a point of the screen, the button held for 50 ms as a hand does
     // (0: released at once, as xdotool clicks).
     void click(juce::Point<int> screen, int holdMs = 50)
