@@ -8,6 +8,7 @@ void BusyBudget::meet(Clock::time_point now)
     {
         inAction = true;
         told = false;
+        *answeredInThisMessage = false;
         deadline = now + std::chrono::milliseconds(perActionMs);
     }
     lastMet = now;
@@ -32,17 +33,21 @@ bool BusyBudget::firstFailure()
     return true;
 }
 
-void BusyBudget::boxAnswered()
+std::shared_ptr<bool> BusyBudget::boxAnswered()
 {
     lastMet = Clock::now();
+    *answeredInThisMessage = true;
+    return answeredInThisMessage;
 }
 
 void BusyBudget::newAction()
 {
     inAction = false;
+    *answeredInThisMessage = false;
 }
 
 bool BusyBudget::toldInThisAction() const
 {
-    return inAction && told && Clock::now() - lastMet <= std::chrono::milliseconds(quietMs);
+    return inAction && told &&
+           (*answeredInThisMessage || Clock::now() - lastMet <= std::chrono::milliseconds(quietMs));
 }

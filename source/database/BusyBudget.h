@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 // How long the message thread may still wait for another program's lock on the show
 // in the operator action under way (a typed line, a click, a window opening): every
@@ -21,9 +22,12 @@ public:
     // True on the action's first failure: it is the one to be told. Nothing is left
     // to wait after it.
     bool firstFailure();
-    // The box that told has been answered: the time it stood open is no pause.
-    void boxAnswered();
-    // The action under way (the lock met no longer ago than the pause) has been told.
+    // The box that told has been answered: the time it stood open is no pause. Until
+    // the returned flag is cleared (by the message loop's next message) the action
+    // counts as told, however long the caller that met the lock takes to ask.
+    std::shared_ptr<bool> boxAnswered();
+    // The action under way (the lock met no longer ago than the pause, or its box
+    // answered in the message still running) has been told.
     bool toldInThisAction() const;
     // The next statement belongs to a new action, whatever the pause before it.
     void newAction();
@@ -37,4 +41,5 @@ private:
     bool inAction = false;
     bool told = false;
     Clock::time_point deadline, lastMet;
+    std::shared_ptr<bool> answeredInThisMessage = std::make_shared<bool>(false);
 };

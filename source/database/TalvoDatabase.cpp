@@ -123,7 +123,7 @@ void TalvoDatabase::announceInUse()
     box.afterAWait = true;
     PromptService::show(box);
     if (messageThread)
-        busyBudget.boxAnswered();
+        juce::MessageManager::callAsync([answered = busyBudget.boxAnswered()] { *answered = false; });
 }
 
 void TalvoDatabase::statementFailed()

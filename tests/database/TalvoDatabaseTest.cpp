@@ -467,6 +467,29 @@ TEST_F(ShowDbTest, AnActionWhileAnotherProgramHoldsTheShowWaitsOnceAndSaysWhoOnc
     endAction();
 }
 
+// A caller whose save met the lock asks, once the "Show in use" box is answered,
+// whether its action was told, to say its own word on the console rather than in a
+// second box. On a loaded machine it may ask long after the answer: in the message
+// that showed the box, the action still counts as told; once the message loop has
+// moved on and the pause has passed, it does not.
+TEST_F(ShowDbTest, ACallerAskingLateInTheMessageOfItsBoxKnowsItsActionWasTold)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    juce::Thread::sleep(BusyBudget::quietMs + 100);
+    {
+        LockingProcess other(showFile, LockingProcess::Kind::immediate);
+        ASSERT_TRUE(other.locked);
+        prompts.clear();
+        ThingModel().setStringThing("WindowPlace", "0 10 300 200");
+        EXPECT_FALSE(db->lastStatementSucceeded());
+        ASSERT_EQ(prompts.count(), 1u);
+    }
+    juce::Thread::sleep(BusyBudget::quietMs + 100); // the caller, slowed down
+    EXPECT_TRUE(db->inUseToldInThisAction());
+    pumpMessages(20);
+    EXPECT_FALSE(db->inUseToldInThisAction());
+}
+
 // A transaction whose commit meets another program's lock (a reader holds the show, so
 // the commit can't write) is rolled back whole, before its "Show in use" box: what runs
 // while the box stands (here a transaction of its own) begins as any other, and a
