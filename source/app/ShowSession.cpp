@@ -56,6 +56,8 @@ bool ShowSession::doFileOpen(const juce::File& file)
         startTimer(50);
         return false;
     }
+    // What is typed into a field of the show that closes is kept, as a click would keep it.
+    ModalLoop::endFieldEdits();
     const bool opened = ShowFileOpener::open(file, *this);
     if (!opened && !showIsOpen())
         owner.noShowAfterFailedOpen();

@@ -169,7 +169,13 @@ void CliPanel::grabFocus(juce::Component* previous)
 
 void CliPanel::grabFocus()
 {
-    grabFocus(juce::Component::getCurrentlyFocusedComponent());
+    // A field being typed into keeps the keys: Escape typed there ends its edit, so the
+    // key that asks for the command line now came before the field was opened.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (auto* field = dynamic_cast<juce::Label*>(focused != nullptr ? focused->getParentComponent() : nullptr);
+        field != nullptr && field->getCurrentTextEditor() == focused)
+        return;
+    grabFocus(focused);
 }
 
 void CliPanel::typeText(const juce::String& text)

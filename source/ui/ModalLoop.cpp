@@ -184,5 +184,23 @@ bool ModalLoop::isRunning()
 
 bool ModalLoop::dialogIsOpen()
 {
-    return PromptService::isAsking() || isRunning() || juce::Component::getNumCurrentlyModalComponents() > 0;
+    if (PromptService::isAsking() || isRunning())
+        return true;
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(i); modal != nullptr && modal->isOnDesktop())
+            return true;
+    return false;
+}
+
+void ModalLoop::endFieldEdits()
+{
+    std::vector<juce::Component::SafePointer<juce::Label>> fields;
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+        if (auto* label = dynamic_cast<juce::Label*>(juce::Component::getCurrentlyModalComponent(i));
+            label != nullptr && label->isBeingEdited())
+            fields.emplace_back(label);
+    // Ending one edit may end or start others.
+    for (auto& field : fields)
+        if (field != nullptr && field->isBeingEdited())
+            field->hideEditor(field->doesLossOfFocusDiscardChanges());
 }

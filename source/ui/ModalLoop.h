@@ -31,6 +31,11 @@ public:
     // True while the operator has a question, a dialog, a file chooser or a menu of the
     // program in front of them: a box asked through PromptService (whatever shows it),
     // one of these loops (a dismissed dialog's loop counts until the code that waited
-    // for it goes on), or any modal component.
+    // for it goes on), or any modal window. A field being typed into is none: the
+    // framework holds a label's editor modal only so that a click elsewhere ends it.
     static bool dialogIsOpen();
+    // Ends every field being typed into as a click elsewhere would (most keep what was
+    // typed): for what changes the windows without a click, such as a show opened from
+    // a second launch.
+    static void endFieldEdits();
 };

@@ -5,6 +5,8 @@
 #include "engine/DmxEngine.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
+#include "showcontrol/ShowControlPanel.h"
+#include "showcontrol/ShowControlWindow.h"
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "remote/WingTestSupport.h"
@@ -440,6 +442,57 @@ TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWork
     waitForShowChange(program, third);
     EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
     EXPECT_EQ(program.openShowPath(), third.getFullPathName());
+}
+
+// A field being typed into (the grand master's box) is no question: the framework holds
+// its editor modal only so that a click elsewhere ends it. Remote window actions were
+// refused while it stood open, with "Answer the open dialog first" and no dialog in
+// sight, and a show handed over by a second launch waited for "a dialog" to close. The
+// programmer opens to each remote input; the show opens at once, what was typed into
+// the field taken as a click elsewhere would take it.
+TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Remote.omb");
+    const auto next = program.makeShow("Next.omb");
+    addRemoteMappings(show);
+    program.start(show);
+    const ProgrammerContentsDropped dropped;
+    EncoderWing wing(program);
+    mainWindow->toggleWindow(9);
+    ASSERT_TRUE(program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
+    auto& gm = dynamic_cast<ShowControlWindow&>(*showControlWindow).getPanel().getMasters().gmSlider;
+    juce::Label* box = nullptr;
+    for (auto* child : gm.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            box = label;
+    ASSERT_NE(box, nullptr);
+
+    for (const auto& kind : remoteKinds(wing))
+    {
+        SCOPED_TRACE(kind.what);
+        box->showEditor();
+        ASSERT_TRUE(box->isBeingEdited());
+        const int consoleBefore = ProgramScenario::consoleText().length();
+        kind.fire(5);
+        EXPECT_TRUE(program.runUntil([] { return programmerWindow != nullptr && programmerWindow->isShowing(); }));
+        EXPECT_EQ(refusalsSince(consoleBefore), 0) << ProgramScenario::consoleText().substring(consoleBefore);
+        if (programmerWindow != nullptr)
+            mainWindow->toggleWindow(5);
+        ASSERT_TRUE(program.runUntil([] { return programmerWindow == nullptr; }));
+    }
+
+    box->showEditor();
+    ASSERT_NE(box->getCurrentTextEditor(), nullptr);
+    box->getCurrentTextEditor()->setText("40", false);
+    const int consoleBefore = ProgramScenario::consoleText().length();
+    ASSERT_TRUE(program.secondLaunch(next));
+    waitForShowChange(program, next);
+    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_EQ(program.openShowPath(), next.getFullPathName());
+    EXPECT_FALSE(ProgramScenario::consoleText().substring(consoleBefore).contains("A dialog is open"));
+    // 40 % of 255
+    EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 102);
 }
 
 } // namespace RemoteBehindQuestion

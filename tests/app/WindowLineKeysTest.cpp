@@ -3,6 +3,7 @@
 #include "app/WindowPointers.h"
 #include "base/TriggerText.h"
 #include "commandline/CliPanel.h"
+#include "remote/TalvoEventHandler.h"
 #include "database/GroupModel.h"
 #include "database/LookModel.h"
 #include "database/ShowControlModel.h"
@@ -262,4 +263,58 @@ TEST(WindowLineKeys, AHeldLetterFiresItsCellOnceAndTheNextKeyFiresAtOnce)
     EXPECT_TRUE(program.runUntil([&] { return cells[1]->getToggleState(); }, 5000));
     EXPECT_TRUE(program.dmx.waitForChannel(1, 30)) << program.consoleText(); // the later look, higher too
     EXPECT_TRUE(cells[0]->getToggleState());
+}
+
+// Escape and a double click on the grand master's box, typed in one burst: the click
+// opens the box's editor before Escape's action (the command line) comes, 10 ms later.
+// The action was refused with "Answer the open dialog first", with no dialog in sight
+// (the framework holds a field's editor modal only so that a click elsewhere ends it);
+// taken as asked, it would take the keys from the box. The box keeps the keys the
+// double click gave it, nothing is refused, and the value typed there is taken.
+TEST(WindowLineKeys, EscapeThenADoubleClickOnAFieldLeavesTheKeysInTheField)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    program.start(program.makeShow("Show.omb"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+    mainWindow->toggleWindow(9);
+    ASSERT_TRUE(
+        program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
+    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+    ASSERT_NE(window, nullptr);
+    auto& gm = window->getPanel().getMasters().gmSlider;
+    juce::Label* box = nullptr;
+    for (auto* child : gm.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            box = label;
+    ASSERT_NE(box, nullptr);
+    auto& emptyCell = *window->getPanel().getButtons().getButtons()[3];
+    const auto refused = [&] { return program.consoleText().contains("Answer the open dialog first"); };
+
+    // Escape and a double click on the box in one burst, a few times over.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        if (box->isBeingEdited())
+            box->hideEditor(true);
+        ASSERT_TRUE(clickUntil(program, keys, emptyCell, [&] { return windowHasKeys(*window); }));
+        program.runUntil([] { return false; }, 200);
+        keys.press("Escape");
+        keys.click(*box, 0);
+        keys.click(*box, 0);
+        // Escape, read before the clicks, waits in the event handler's queue meanwhile.
+        EXPECT_TRUE(program.runUntil([&] { return box->isBeingEdited(); }, 10000));
+        EXPECT_TRUE(program.runUntil([] { return !talvoEventHandler->isTimerRunning(); }, 10000));
+        EXPECT_TRUE(box->isBeingEdited());
+        EXPECT_FALSE(refused()) << program.consoleText();
+    }
+    keys.type("40");
+    keys.press("Return");
+    EXPECT_TRUE(program.runUntil([&] { return juce::roundToInt(gm.getValue()) == 102; }, 5000))
+        << gm.getValue() << program.consoleText();
+    EXPECT_FALSE(cliPanelPtr->cmdText.getText().contains("40"));
 }
