@@ -17,6 +17,7 @@
 #include "ui/AlertPromptHost.h"
 #include "ui/AppFonts.h"
 #include "ui/ClickedButtonKeys.h"
+#include "ui/FieldReturnKeys.h"
 #include "ui/ColourScheme.h"
 #include "ui/DragImageFade.h"
 #include "ui/GraphicalDisplay.h"
@@ -124,6 +125,7 @@ std::unique_ptr<LoopWake> loopWake;
 std::unique_ptr<XEventQueueWatch> eventQueueWatch;
 std::unique_ptr<DragImageFade::AfterEveryRelease> dragFades;
 std::unique_ptr<ClickedButtonKeys> clickedButtonKeys;
+std::unique_ptr<FieldReturnKeys> fieldReturnKeys;
 } // namespace
 
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems,
@@ -134,6 +136,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     eventQueueWatch = std::make_unique<XEventQueueWatch>();
     dragFades = std::make_unique<DragImageFade::AfterEveryRelease>();
     clickedButtonKeys = std::make_unique<ClickedButtonKeys>();
+    fieldReturnKeys = std::make_unique<FieldReturnKeys>();
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -245,6 +248,7 @@ void AppShell::shutdown()
     eventQueueWatch.reset();
     dragFades.reset();
     clickedButtonKeys.reset();
+    fieldReturnKeys.reset();
     shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {
