@@ -78,19 +78,29 @@ void EventHandlerKeyListener::monitorKey(int keyCode)
 bool EventHandlerKeyListener::keyPressed(const juce::KeyPress& key, juce::Component*)
 {
     const auto down = std::exchange(queuedDown, std::nullopt);
+    if (talvoEventHandler == nullptr)
+        return false;
     // A control character or a key held with a command modifier types nothing.
     const auto character = key.getTextCharacter();
     const auto mods = key.getModifiers();
-    if (talvoEventHandler == nullptr || character < ' ' || character == 0x7f || mods.isCommandDown() ||
-        mods.isCtrlDown() || mods.isAltDown())
-        return false;
+    const bool types = character >= ' ' && character != 0x7f && !mods.isCommandDown() && !mods.isCtrlDown() &&
+                       !mods.isAltDown();
     if (down)
     {
-        talvoEventHandler->typedWithLastKey(*down, static_cast<int32_t>(character));
+        // The key is read as its press names it ("1", not the "!" on the same key), with
+        // Shift when held, as a trigger learned from it holds it; other modifiers stay out.
+        TalvoKeyPress press{*down, 0, types ? static_cast<int32_t>(character) : 0};
+        if (onOneKey(*down, key.getKeyCode()))
+        {
+            press.keyCode = key.getKeyCode();
+            press.modifierFlags = mods.isShiftDown() ? juce::ModifierKeys::shiftModifier : 0;
+        }
+        if (talvoEventHandler->pressedAs(*down, press))
+            readAs[*down] = press; // its release is read the same way
         return false;
     }
     const auto watched = monitoredKeys.find(key.getKeyCode());
-    if (watched != monitoredKeys.end() && watched->second)
+    if (types && watched != monitoredKeys.end() && watched->second)
         talvoEventHandler->queueKeyEvent(
             TalvoEventKbd({TalvoKeyPress::textOnlyKeyCode, 0, static_cast<int32_t>(character)}, true));
     return false;
@@ -116,8 +126,17 @@ bool EventHandlerKeyListener::keyStateChanged(bool, juce::Component*)
         for (auto& [other, otherDown] : monitoredKeys)
             if (onOneKey(code, other))
                 otherDown = down;
+        TalvoKeyPress event{code, 0, 0};
+        for (auto read = readAs.begin(); read != readAs.end(); ++read)
+            if (onOneKey(read->first, code))
+            {
+                if (!down)
+                    event = {read->second.keyCode, read->second.modifierFlags, 0};
+                readAs.erase(read);
+                break;
+            }
         if (talvoEventHandler != nullptr)
-            talvoEventHandler->queueKeyEvent(TalvoEventKbd({code, 0, 0}, down));
+            talvoEventHandler->queueKeyEvent(TalvoEventKbd(event, down));
         if (down)
             queuedDown = code;
         return true;

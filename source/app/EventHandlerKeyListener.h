@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TalvoEvent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,7 +10,7 @@
 #include <vector>
 
 // Added to every window: turns each change of a watched key into one key event for
-// the event handler (talvoEventHandler), down and up, without modifiers. It consumes
+// the event handler (talvoEventHandler), down and up, without modifiers but Shift. It consumes
 // no key press, so the focused component still sees every key. A key going down is
 // given the character it types, when the window lets its press through: keys typed
 // in a window right after the key that moves them to the command line are still
@@ -16,7 +18,8 @@
 //
 // The key codes typed on one key ('a' and 'A', '2' and '@') change together: one
 // event each way, so that a code left behind does not take the place of the next
-// key's change. A press of a key still held (the keyboard's repeat, or a key typed
+// key's change. A key whose press comes through is read, down and up, as the press
+// names it, with Shift when held: a trigger learned on "1" or on Shift + Q meets it. A press of a key still held (the keyboard's repeat, or a key typed
 // twice within one tick of the X server's clock, whose release the framework takes
 // for the repeat's and drops) types its character as text alone: no trigger runs on
 // it, and the command line still gets every character typed.
@@ -38,9 +41,9 @@ public:
     explicit EventHandlerKeyListener(std::function<void()> resetWindowLayout,
                                      Keyboard keyboard = systemKeyboard());
 
-    // Gives the key queued going down just before (the same X key event) the
-    // character it types, or queues the character alone when the key was held
-    // already; never consumes the press.
+    // Reads the key queued going down just before (the same X key event) as the press
+    // names it, with the character it types, or queues the character alone when the
+    // key was held already; never consumes the press.
     bool keyPressed(const juce::KeyPress& key, juce::Component*) override;
     // Queues the first watched key (lowest code) whose state changed, and only that one.
     bool keyStateChanged(bool isKeyDown, juce::Component* originatingComponent) override;
@@ -62,4 +65,6 @@ private:
     std::map<int, int> keyOfCode; // of each watched code, when known
     // The key queued going down by the last state change, waiting for its press.
     std::optional<int> queuedDown;
+    // How the keys held down were read at their press, by the code queued for them.
+    std::map<int, TalvoKeyPress> readAs;
 };

@@ -6,6 +6,7 @@
 #include "app/ShowFileCommands.h"
 #include "app/ShowSession.h"
 #include "app/XEventQueueWatch.h"
+#include "app/XKeyRepeats.h"
 #include "base/AppPaths.h"
 #include "base/CloseOnExec.h"
 #include "base/PromptService.h"
@@ -123,6 +124,7 @@ private:
 };
 std::unique_ptr<LoopWake> loopWake;
 std::unique_ptr<XEventQueueWatch> eventQueueWatch;
+std::unique_ptr<XKeyRepeats> keyRepeats;
 std::unique_ptr<DragImageFade::AfterEveryRelease> dragFades;
 std::unique_ptr<ClickedButtonKeys> clickedButtonKeys;
 std::unique_ptr<FieldReturnKeys> fieldReturnKeys;
@@ -134,6 +136,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     shellSubsystems = subsystems != nullptr ? subsystems : &programSubsystems;
     shellMenuModel = menuModel; // before the main window opens the last show
     eventQueueWatch = std::make_unique<XEventQueueWatch>();
+    keyRepeats = std::make_unique<XKeyRepeats>();
     dragFades = std::make_unique<DragImageFade::AfterEveryRelease>();
     clickedButtonKeys = std::make_unique<ClickedButtonKeys>();
     fieldReturnKeys = std::make_unique<FieldReturnKeys>();
@@ -246,6 +249,7 @@ void AppShell::shutdown()
 {
     loopWake.reset();
     eventQueueWatch.reset();
+    keyRepeats.reset();
     dragFades.reset();
     clickedButtonKeys.reset();
     fieldReturnKeys.reset();

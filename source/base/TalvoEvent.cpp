@@ -29,6 +29,9 @@ int channelNibble(const juce::MidiMessage& m)
 
 bool TalvoKeyPress::matches(const TalvoKeyPress& stored) const
 {
+    // Text alone is no key, whatever a stored trigger holds.
+    if (keyCode == textOnlyKeyCode || stored.keyCode == textOnlyKeyCode)
+        return false;
     if (modifierFlags != stored.modifierFlags)
         return false;
     if (textCharacter != 0 && stored.textCharacter != 0 && textCharacter != stored.textCharacter)

@@ -154,15 +154,16 @@ void TalvoEventHandler::queueKeyEvent(const TalvoEventKbd& event)
     dispatchSoon();
 }
 
-void TalvoEventHandler::typedWithLastKey(int keyCode, int32_t character)
+bool TalvoEventHandler::pressedAs(int keyCode, const TalvoKeyPress& press)
 {
     const juce::ScopedLock sl(ehCritSect);
     if (keyQueue.empty())
-        return;
+        return false;
     auto& last = keyQueue.back().key;
-    if (keyQueue.back().pressed && last.keyCode == keyCode && last.modifierFlags == 0 &&
-        last.textCharacter == 0)
-        last.textCharacter = character;
+    if (!keyQueue.back().pressed || last != TalvoKeyPress{keyCode, 0, 0})
+        return false;
+    last = press;
+    return true;
 }
 
 void TalvoEventHandler::dispatchSoon()

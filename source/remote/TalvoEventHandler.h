@@ -63,9 +63,11 @@ public:
 
     // Producers, from any thread.
     void queueKeyEvent(const TalvoEventKbd& event);
-    // The character that the newest queued key, a window key `keyCode` going down
-    // queued without one, turned out to type; nothing when that key is not the newest.
-    void typedWithLastKey(int keyCode, int32_t character);
+    // What the newest queued key, a window key `keyCode` going down queued without a
+    // character, turned out to be: the key press it is read as from then on (its code,
+    // modifiers and character). False, and nothing changed, when that key is not the
+    // newest.
+    bool pressedAs(int keyCode, const TalvoKeyPress& press);
     // A controller already queued for the same channel and controller takes the new
     // value in its place; every other message is appended.
     void handleIncomingMidiMessage(const juce::MidiMessage& message);

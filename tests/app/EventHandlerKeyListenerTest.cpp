@@ -56,9 +56,10 @@ protected:
 
     EventHandlerKeyListener::Keyboard keyboard()
     {
-        // '2' and '@' share a key, as on a US keyboard; the keys of other codes are unknown.
+        // '1' and '!', '2' and '@' share a key, as on a US keyboard; the keys of other
+        // codes are unknown.
         return {[this](int code) { return down.count(code) != 0; }, [this] { return modifiers; },
-                [](int code) { return code == '2' || code == '@' ? 11 : 0; }};
+                [](int code) { return code == '1' || code == '!' ? 10 : code == '2' || code == '@' ? 11 : 0; }};
     }
 
     // The key events queued since the last call.
@@ -126,10 +127,13 @@ TEST_F(EventHandlerKeyListenerTest, EachKeyQueuesOneEventDownAndOneUpWithoutModi
 }
 
 // The framework follows a key's state change with its press, in the same X key event:
-// the key queued going down takes the character the press types, so that the command
-// line, when the keys reach it, types what the operator typed. Keys that type nothing
-// (control characters, a command modifier held) keep none.
-TEST_F(EventHandlerKeyListenerTest, AKeyGoingDownTakesTheCharacterItsPressTypes)
+// the key queued going down is read as the press names it, with Shift when held, and
+// takes the character the press types, so that the command line, when the keys reach
+// it, types what the operator typed, and a trigger learned on the key (its code and
+// Shift, as the learn page takes a key press) meets it both ways. Keys that type
+// nothing (control characters, a command modifier held) keep no character; other
+// modifiers stay out, as for a key whose press never comes.
+TEST_F(EventHandlerKeyListenerTest, AKeyIsReadAsItsPressNamesIt)
 {
     using K = juce::KeyPress;
     const auto shift = juce::ModifierKeys::shiftModifier;
@@ -139,19 +143,19 @@ TEST_F(EventHandlerKeyListenerTest, AKeyGoingDownTakesTheCharacterItsPressTypes)
         const char* name;
         std::set<int> down;
         K press;
-        int queuedCode;
-        int character;
+        TalvoKeyPress read; // down; the release is read the same, without its character
     } cases[] = {
-        {"digit", {'1'}, K('1', 0, '1'), '1', '1'},
-        {"space", {' '}, K(' ', 0, ' '), ' ', ' '},
-        // Both codes of the key read as down; the lower is queued, the press tells.
-        {"shifted key", {'2', '@'}, K('@', shift, '@'), '2', '@'},
-        {"lower-case letter", {'a'}, K('a', 0, 'a'), 'A', 'a'},
-        {"upper-case letter", {'a'}, K('A', shift, 'A'), 'A', 'A'},
-        {"return", {K::returnKey}, K(K::returnKey, 0, '\r'), K::returnKey, 0},
-        {"backspace", {K::backspaceKey}, K(K::backspaceKey, 0, 8), K::backspaceKey, 0},
-        {"control + c", {'c'}, K('c', ctrl, 'c'), 'C', 0},
-        {"alt + 1", {'1'}, K('1', juce::ModifierKeys::altModifier, '1'), '1', 0},
+        // '!' is on the key of '1' on a US keyboard: the lowest code read as down.
+        {"digit", {'1', '!'}, K('1', 0, '1'), {'1', 0, '1'}},
+        {"space", {' '}, K(' ', 0, ' '), {' ', 0, ' '}},
+        {"shifted key", {'2', '@'}, K('@', shift, '@'), {'@', shift, '@'}},
+        {"lower-case letter", {'a'}, K('a', 0, 'a'), {'a', 0, 'a'}},
+        {"upper-case letter", {'a'}, K('A', shift, 'A'), {'A', shift, 'A'}},
+        {"shift + F5", {K::F5Key}, K(K::F5Key, shift, 0), {K::F5Key, shift, 0}},
+        {"return", {K::returnKey}, K(K::returnKey, 0, '\r'), {K::returnKey, 0, 0}},
+        {"backspace", {K::backspaceKey}, K(K::backspaceKey, 0, 8), {K::backspaceKey, 0, 0}},
+        {"control + c", {'c'}, K('c', ctrl, 'c'), {'c', 0, 0}},
+        {"alt + 1", {'1'}, K('1', juce::ModifierKeys::altModifier, '1'), {'1', 0, 0}},
     };
     for (const auto& c : cases)
     {
@@ -164,16 +168,11 @@ TEST_F(EventHandlerKeyListenerTest, AKeyGoingDownTakesTheCharacterItsPressTypes)
         {
         }
         const auto keys = queued();
-        ASSERT_GE(keys.size(), 2u);
-        EXPECT_EQ(keys[0].key.keyCode, c.queuedCode);
-        EXPECT_EQ(keys[0].key.textCharacter, c.character);
-        EXPECT_EQ(keys[0].key.modifierFlags, 0);
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys[0].key, c.read);
         EXPECT_TRUE(keys[0].pressed);
-        for (size_t i = 1; i < keys.size(); ++i)
-        {
-            EXPECT_FALSE(keys[i].pressed);
-            EXPECT_EQ(keys[i].key.textCharacter, 0); // a release types nothing
-        }
+        EXPECT_EQ(keys[1].key, (TalvoKeyPress{c.read.keyCode, c.read.modifierFlags, 0}));
+        EXPECT_FALSE(keys[1].pressed);
     }
 }
 
@@ -280,8 +279,10 @@ TEST_F(EventHandlerKeyListenerTest, APressOfAKeyStillHeldTypesItsCharacterAlone)
     listener->keyPressed(K(0xe9, 0, 0xe9), nullptr);
     EXPECT_TRUE(queued().empty());
 
-    // No trigger is met by text alone, whatever its character.
-    for (const TalvoKeyPress stored : {TalvoKeyPress{'0', 0, 0}, TalvoKeyPress{'0', 0, '0'}})
+    // No trigger is met by text alone, whatever its character, not even one stored with
+    // the same code (a show file can hold any).
+    for (const TalvoKeyPress stored :
+         {TalvoKeyPress{'0', 0, 0}, TalvoKeyPress{'0', 0, '0'}, TalvoKeyPress{textOnly, 0, 0}})
         EXPECT_FALSE((TalvoKeyPress{textOnly, 0, '0'}).matches(stored));
 }
 

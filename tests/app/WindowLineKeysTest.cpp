@@ -8,6 +8,7 @@
 #include "database/LookModel.h"
 #include "database/ShowControlModel.h"
 #include "database/TweakModel.h"
+#include "showcontrol/EventButtonPanel.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
 #include "support/ProgramScenario.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -221,10 +223,49 @@ TEST(WindowLineKeys, ALineWithAKeyTypedTwiceReachesTheWireAfterAFieldOrACellOfSh
     }
 }
 
+namespace
+{
+// Show control opened, the keys given to its window by a click in a cell of the grid
+// that holds nothing; null when it did not take them.
+ShowControlWindow* showControlWithKeys(ProgramScenario& program, XInput& keys)
+{
+    mainWindow->toggleWindow(9);
+    if (!program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }))
+        return nullptr;
+    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+    auto& cells = window->getPanel().getButtons().getButtons();
+    if (cells.size() < 6 || !clickUntil(program, keys, *cells[5], [&] { return windowHasKeys(*window); }))
+        return nullptr;
+    return window;
+}
+
+// How often each cell of show control was switched, on or off.
+struct CellSwitches : juce::Button::Listener
+{
+    explicit CellSwitches(ShowControlWindow& window) : cells(window.getPanel().getButtons().getButtons())
+    {
+        for (auto& cell : cells)
+            cell->addListener(this);
+    }
+    ~CellSwitches() override
+    {
+        for (auto& cell : cells)
+            cell->removeListener(this);
+    }
+    void buttonClicked(juce::Button* button) override { ++count[button]; }
+    int of(size_t cell) { return count[cells[cell].get()]; }
+
+    const std::vector<std::unique_ptr<ShowControlButton>>& cells;
+    std::map<juce::Button*, int> count;
+};
+} // namespace
+
 // A letter bound to a show-control cell is held past the keyboard's repeat delay, let
-// go, and a function key bound to another cell is tapped. The held key lights its
+// go, and a function key bound to another cell is tapped. The held key switches its
 // cell once (a cell that is no flash cell changes on a key's press): its repeats and
-// its other case run nothing. The tap lights the other cell at once: the letter's
+// its other case run nothing. Each repeat came as a release and a press, and the
+// framework took a release for real when its press came in a later read: the cell
+// went on and off while held. The tap switches the other cell at once: the letter's
 // other case, left held in the key listener, took the first tap's place.
 TEST(WindowLineKeys, AHeldLetterFiresItsCellOnceAndTheNextKeyFiresAtOnce)
 {
@@ -239,30 +280,69 @@ TEST(WindowLineKeys, AHeldLetterFiresItsCellOnceAndTheNextKeyFiresAtOnce)
     ShowControlModel(addLookCell(0, 20)).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'q', 0, 0}));
     ShowControlModel(addLookCell(1, 30))
         .addTrigger(triggerKeyboard, TriggerText::keyboardParams({juce::KeyPress::F5Key, 0, 0}));
-    mainWindow->toggleWindow(9);
-    ASSERT_TRUE(
-        program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
-    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+    auto* window = showControlWithKeys(program, keys);
     ASSERT_NE(window, nullptr);
+    CellSwitches switches(*window);
     auto& cells = window->getPanel().getButtons().getButtons();
-    ASSERT_GE(cells.size(), 2u);
-    // The window takes the keys from a click in a cell of the grid that holds nothing.
-    auto* empty = cells[5].get();
-    ASSERT_TRUE(clickUntil(program, keys, *empty, [&] { return windowHasKeys(*window); }));
-    ASSERT_FALSE(cells[0]->getToggleState());
 
-    keys.hold("q", true);
-    program.runUntil([] { return false; }, 1500); // the X server repeats after 660 ms
-    EXPECT_TRUE(cells[0]->getToggleState()) << program.consoleText();
-    keys.hold("q", false);
-    program.runUntil([] { return false; }, 200);
-    EXPECT_TRUE(cells[0]->getToggleState());
-    EXPECT_TRUE(program.dmx.waitForChannel(1, 20)) << program.consoleText();
+    for (int hold = 1; hold <= 3; ++hold)
+    {
+        SCOPED_TRACE(hold);
+        keys.hold("q", true);
+        program.runUntil([] { return false; }, 1500); // the X server repeats after 660 ms
+        keys.hold("q", false);
+        program.runUntil([] { return false; }, 200);
+        EXPECT_EQ(switches.of(0), hold);
+        EXPECT_EQ(cells[0]->getToggleState(), hold % 2 == 1);
 
-    keys.press("F5");
-    EXPECT_TRUE(program.runUntil([&] { return cells[1]->getToggleState(); }, 5000));
-    EXPECT_TRUE(program.dmx.waitForChannel(1, 30)) << program.consoleText(); // the later look, higher too
-    EXPECT_TRUE(cells[0]->getToggleState());
+        keys.press("F5");
+        EXPECT_TRUE(program.runUntil([&] { return switches.of(1) == hold; }, 5000));
+        program.runUntil([] { return false; }, 100);
+        EXPECT_EQ(switches.of(1), hold);
+    }
+    EXPECT_TRUE(program.dmx.waitForChannel(1, 30)) << program.consoleText(); // cell 1 on, cell 0 on
+}
+
+// Cells are bound to keys as the learn page takes a key press: its code and Shift. A
+// window key was read as the lowest code on its key ("!" for "1", "+" for "=") and
+// without Shift: a cell learned on a digit, on such a symbol or with Shift never fired.
+// Each key tapped switches its own cell once, and no other.
+TEST(WindowLineKeys, EachKeyFiresTheCellLearnedOnIt)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    program.start(program.makeShow("Show.omb"));
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+    const int shift = juce::ModifierKeys::shiftModifier;
+    const struct
+    {
+        const char* typed;
+        TalvoKeyPress learned;
+    } cases[] = {
+        {"1", {'1', 0, 0}},    {"=", {'=', 0, 0}}, {";", {';', 0, 0}},
+        {"Q", {'Q', shift, 0}}, {"@", {'@', shift, 0}}, {"q", {'q', 0, 0}},
+    };
+    const int count = (int)std::size(cases);
+    for (int i = 0; i < count; ++i)
+        ShowControlModel(addLookCell(i, 10 + i))
+            .addTrigger(triggerKeyboard, TriggerText::keyboardParams(cases[i].learned));
+    auto* window = showControlWithKeys(program, keys);
+    ASSERT_NE(window, nullptr);
+    CellSwitches switches(*window);
+
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(cases[i].typed);
+        keys.type(cases[i].typed);
+        EXPECT_TRUE(program.runUntil([&] { return switches.of((size_t)i) == 1; }, 5000));
+        program.runUntil([] { return false; }, 100);
+        for (int j = 0; j < count; ++j)
+            EXPECT_EQ(switches.of((size_t)j), j <= i ? 1 : 0) << cases[j].typed;
+    }
 }
 
 // Escape and a double click on the grand master's box, typed in one burst: the click
