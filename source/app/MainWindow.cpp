@@ -20,6 +20,7 @@
 #include "ui/ColourScheme.h"
 #include "ui/DropGate.h"
 #include "ui/MainWindowKeys.h"
+#include "ui/ModalLoop.h"
 #include "ui/StoredSettings.h"
 #include "windows/Mk2ShowWindow.h"
 
@@ -367,7 +368,13 @@ void MainWindow::toggleWindow(int action)
 {
     for (auto& slot : slots)
         if (slot.action == action)
+        {
+            // Closed by a remote control: what is typed into one of its fields is kept as
+            // a click on its close button keeps it.
+            if (slot.button->getToggleState() && *slot.pointer != nullptr)
+                ModalLoop::endFieldEditsIn(**slot.pointer);
             slot.button->setToggleState(!slot.button->getToggleState(), juce::sendNotificationSync);
+        }
 }
 
 void MainWindow::doResetWindows()

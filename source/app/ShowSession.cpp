@@ -39,7 +39,9 @@ bool ShowSession::refuseWhileImporting(const juce::String& what)
 
 bool ShowSession::showChangeMustWait()
 {
-    return FixtureImport::isBusy() || ModalLoop::dialogIsOpen();
+    // A field being typed into keeps its show: the question that closing it may ask
+    // would take the keys still meant for the field.
+    return FixtureImport::isBusy() || ModalLoop::dialogIsOpen() || ModalLoop::fieldIsBeingEdited();
 }
 
 bool ShowSession::doFileOpen(const juce::File& file)
@@ -49,15 +51,15 @@ bool ShowSession::doFileOpen(const juce::File& file)
         TermMsg("[Show] " +
                 (FixtureImport::isBusy()
                      ? TRANS("A fixture import is running; this show opens when it has finished: ")
-                     : TRANS("A dialog is open; this show opens when it has closed: ")) +
+                 : ModalLoop::dialogIsOpen()
+                     ? TRANS("A dialog is open; this show opens when it has closed: ")
+                     : TRANS("A field is being typed into; this show opens when it has been left: ")) +
                 file.getFullPathName());
         pendingOpen = file;
         quietTicks = 0;
         startTimer(50);
         return false;
     }
-    // What is typed into a field of the show that closes is kept, as a click would keep it.
-    ModalLoop::endFieldEdits();
     const bool opened = ShowFileOpener::open(file, *this);
     if (!opened && !showIsOpen())
         owner.noShowAfterFailedOpen();

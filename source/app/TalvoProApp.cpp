@@ -18,7 +18,7 @@
 #include "ui/AlertPromptHost.h"
 #include "ui/AppFonts.h"
 #include "ui/ClickedButtonKeys.h"
-#include "ui/FieldReturnKeys.h"
+#include "ui/FieldEndKeys.h"
 #include "ui/ColourScheme.h"
 #include "ui/DragImageFade.h"
 #include "ui/GraphicalDisplay.h"
@@ -127,7 +127,7 @@ std::unique_ptr<XEventQueueWatch> eventQueueWatch;
 std::unique_ptr<XKeyRepeats> keyRepeats;
 std::unique_ptr<DragImageFade::AfterEveryRelease> dragFades;
 std::unique_ptr<ClickedButtonKeys> clickedButtonKeys;
-std::unique_ptr<FieldReturnKeys> fieldReturnKeys;
+std::unique_ptr<FieldEndKeys> fieldEndKeys;
 } // namespace
 
 void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsystems* subsystems,
@@ -139,7 +139,7 @@ void AppShell::startUp(juce::MenuBarModel* menuModel, bool showSplash, AppSubsys
     keyRepeats = std::make_unique<XKeyRepeats>();
     dragFades = std::make_unique<DragImageFade::AfterEveryRelease>();
     clickedButtonKeys = std::make_unique<ClickedButtonKeys>();
-    fieldReturnKeys = std::make_unique<FieldReturnKeys>();
+    fieldEndKeys = std::make_unique<FieldEndKeys>();
     prepareSupportFolder();
     StoredSettings::getInstance(); // loads the file before any key is read
 
@@ -252,7 +252,7 @@ void AppShell::shutdown()
     keyRepeats.reset();
     dragFades.reset();
     clickedButtonKeys.reset();
-    fieldReturnKeys.reset();
+    fieldEndKeys.reset();
     shellMenuModel = nullptr;
     if (mainWindow != nullptr)
     {

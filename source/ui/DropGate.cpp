@@ -1,6 +1,7 @@
 #include "ui/DropGate.h"
 
 #include "base/TermMsg.h"
+#include "ui/ModalLoop.h"
 
 namespace
 {
@@ -36,12 +37,14 @@ bool DropGate::isInterested(juce::Component& target, const juce::StringArray& fi
             });
         return false;
     }
-    if (!target.isCurrentlyBlockedByAnotherModalComponent())
+    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    // A field being typed into blocks nothing: the framework ends its edit, as for a
+    // click elsewhere, before it hands the drop on.
+    if (!target.isCurrentlyBlockedByAnotherModalComponent() || ModalLoop::isFieldBeingEdited(dialog))
     {
         lastRefused().clear();
         return true;
     }
-    auto* dialog = juce::Component::getCurrentlyModalComponent();
     if (files != lastRefused() || dialog != lastDialog())
     {
         lastRefused() = files;

@@ -5,6 +5,7 @@
 #include "ui/MainWindowKeys.h"
 #include "ui/XEventsWaiting.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -23,11 +24,20 @@ constexpr juce::uint32 settleBoundMs = 500;
 // key to whatever has the keyboard focus. After Escape, which elsewhere starts a
 // command, they go to the command line; after any other answer, back to what had them
 // before the box.
+//
+// A key held down since before the box (a Return held on the line whose change the box
+// tells of) is no answer either: its repeats, its release and what changes while it is
+// held stay out of the box until it is let go.
 class KeysAfterAnswer : public juce::KeyListener
 {
 public:
     KeysAfterAnswer(juce::Component& box, juce::Component* hadKeys) : box(box), hadKeys(hadKeys)
     {
+        // The keys that answer a box or move in it, which every keyboard has.
+        for (int code : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey,
+                         juce::KeyPress::tabKey})
+            if (juce::KeyPress::isKeyCurrentlyDown(code))
+                heldBefore.push_back(code);
         listenTo(box);
     }
     ~KeysAfterAnswer() override
@@ -43,6 +53,9 @@ public:
     {
         if (box.isCurrentlyModal(false))
         {
+            letGoOfHeldKeys();
+            if (std::find(heldBefore.begin(), heldBefore.end(), key.getKeyCode()) != heldBefore.end())
+                return true;
             escapeLast = key.isKeyCode(juce::KeyPress::escapeKey);
             return false;
         }
@@ -56,7 +69,12 @@ public:
     bool keyStateChanged(bool isKeyDown, juce::Component*) override
     {
         if (box.isCurrentlyModal(false))
-            return false;
+        {
+            // Held keys' changes, their release included, are not the box's.
+            const bool held = !heldBefore.empty();
+            letGoOfHeldKeys();
+            return held;
+        }
         auto* peer = handOver();
         if (peer == nullptr)
             return false;
@@ -90,6 +108,14 @@ public:
     }
 
 private:
+    // Forgets the keys held since before the box that are up now.
+    void letGoOfHeldKeys()
+    {
+        heldBefore.erase(std::remove_if(heldBefore.begin(), heldBefore.end(),
+                                        [](int code) { return !juce::KeyPress::isKeyCurrentlyDown(code); }),
+                         heldBefore.end());
+    }
+
     void listenTo(juce::Component& c)
     {
         c.addKeyListener(this);
@@ -124,6 +150,7 @@ private:
     juce::Component::SafePointer<juce::Component> handedTo; // what took the keys from the box
     bool escapeLast = false;
     bool handedOver = false;
+    std::vector<int> heldBefore; // key codes down since before the box
 };
 } // namespace
 
@@ -187,20 +214,40 @@ bool ModalLoop::dialogIsOpen()
     if (PromptService::isAsking() || isRunning())
         return true;
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-        if (auto* modal = juce::Component::getCurrentlyModalComponent(i); modal != nullptr && modal->isOnDesktop())
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(i);
+            modal != nullptr && !isFieldBeingEdited(modal))
             return true;
     return false;
 }
 
-void ModalLoop::endFieldEdits()
+namespace
+{
+// The fields being typed into: the framework holds each one's label modal.
+std::vector<juce::Component::SafePointer<juce::Label>> fieldsBeingEdited()
 {
     std::vector<juce::Component::SafePointer<juce::Label>> fields;
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-        if (auto* label = dynamic_cast<juce::Label*>(juce::Component::getCurrentlyModalComponent(i));
-            label != nullptr && label->isBeingEdited())
-            fields.emplace_back(label);
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(i); ModalLoop::isFieldBeingEdited(modal))
+            fields.emplace_back(dynamic_cast<juce::Label*>(modal));
+    return fields;
+}
+} // namespace
+
+bool ModalLoop::isFieldBeingEdited(const juce::Component* modal)
+{
+    auto* label = dynamic_cast<const juce::Label*>(modal);
+    return label != nullptr && label->isBeingEdited();
+}
+
+bool ModalLoop::fieldIsBeingEdited()
+{
+    return !fieldsBeingEdited().empty();
+}
+
+void ModalLoop::endFieldEditsIn(juce::Component& window)
+{
     // Ending one edit may end or start others.
-    for (auto& field : fields)
-        if (field != nullptr && field->isBeingEdited())
+    for (auto& field : fieldsBeingEdited())
+        if (field != nullptr && field->isBeingEdited() && window.isParentOf(field))
             field->hideEditor(field->doesLossOfFocusDiscardChanges());
 }

@@ -34,8 +34,11 @@ public:
     // for it goes on), or any modal window. A field being typed into is none: the
     // framework holds a label's editor modal only so that a click elsewhere ends it.
     static bool dialogIsOpen();
-    // Ends every field being typed into as a click elsewhere would (most keep what was
-    // typed): for what changes the windows without a click, such as a show opened from
-    // a second launch.
-    static void endFieldEdits();
+    // True while a field (a label's editor) is being typed into.
+    static bool fieldIsBeingEdited();
+    // Whether this modal component is a field being typed into, not a dialog.
+    static bool isFieldBeingEdited(const juce::Component* modal);
+    // Ends the fields being typed into in this window as a click on its close button
+    // would (most keep what was typed): for a window closed without a click.
+    static void endFieldEditsIn(juce::Component& window);
 };

@@ -292,3 +292,66 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
         EXPECT_EQ(asked, juce::StringArray{"Show in use"});
     }
 }
+
+// Another program writes the show; the operator types a line that changes it and holds
+// its Return down. The "Show in use" box comes while the key still repeats: it was
+// answered by a repeat, or by the release, of a Return pressed before it was there. The
+// box stays through the repeats and the release, and is answered by the next Return.
+TEST(QuestionBurstKeys, AReturnHeldFromBeforeABoxIsNotItsAnswer)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    const ProgrammerContentsDropped dropContents;
+    const auto show = program.makeShow("Held.omb");
+    program.start(show);
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+    ASSERT_TRUE(program.typeLine("1 @ 20")); // what the cue records
+    ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
+    const auto since = juce::Time::getMillisecondCounter();
+    program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
+    auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
+    ASSERT_TRUE(other->locked);
+
+    juce::StringArray asked;
+    juce::uint32 shownAt = 0;
+    bool stoodThroughTheHold = false;
+    program.step(
+        [&]
+        {
+            auto* box = ProgramScenario::modalComponent();
+            if (box == nullptr || !box->isShowing())
+                return false;
+            const auto now = juce::Time::getMillisecondCounter();
+            if (shownAt == 0)
+            {
+                shownAt = now;
+                asked.add(box->getName());
+            }
+            // The held key repeats 25 times a second from 660 ms on.
+            if (now - shownAt < 1200)
+                return false;
+            if (now - shownAt < 1700)
+            {
+                keys.hold("Return", false);
+                return false;
+            }
+            stoodThroughTheHold = true;
+            other.reset();
+            keys.press("Return");
+            return true;
+        },
+        30000);
+    keys.press("Escape");
+    keys.type("rec cue 9");
+    keys.hold("Return", true);
+    const bool done = program.runUntil([&] { return program.stepsDone(); }, 30000);
+    keys.hold("Return", false);
+    EXPECT_TRUE(done) << "the box went before the test answered it: " << asked.joinIntoString(", ");
+    EXPECT_TRUE(stoodThroughTheHold);
+    EXPECT_EQ(asked, juce::StringArray{"Show in use"});
+}

@@ -12,6 +12,7 @@
 #include "remote/WingTestSupport.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
+#include "support/XKeys.h"
 #include "ui/FormWindow.h"
 
 #include <gtest/gtest.h>
@@ -447,11 +448,18 @@ TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWork
 // A field being typed into (the grand master's box) is no question: the framework holds
 // its editor modal only so that a click elsewhere ends it. Remote window actions were
 // refused while it stood open, with "Answer the open dialog first" and no dialog in
-// sight, and a show handed over by a second launch waited for "a dialog" to close. The
-// programmer opens to each remote input; the show opens at once, what was typed into
-// the field taken as a click elsewhere would take it.
+// sight. The programmer opens to each remote input, the field left open. Show control
+// closed by its remote control takes what was typed, as a click on its close button
+// does: 33 % of 255 is 84. A show handed over by a second launch waits until the field
+// is left, with a line that says so: the question that closing the playing show asks
+// would take the keys meant for the field. A show dropped opens: the drop ends the
+// field as a click does.
 TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
 {
+    // The field stays open only while its window keeps the focus: no other test's
+    // window may take it.
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
     ProgramScenario program;
     const auto show = program.makeShow("Remote.omb");
     const auto next = program.makeShow("Next.omb");
@@ -459,13 +467,18 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     program.start(show);
     const ProgrammerContentsDropped dropped;
     EncoderWing wing(program);
-    mainWindow->toggleWindow(9);
-    ASSERT_TRUE(program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
-    auto& gm = dynamic_cast<ShowControlWindow&>(*showControlWindow).getPanel().getMasters().gmSlider;
-    juce::Label* box = nullptr;
-    for (auto* child : gm.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*>(child))
-            box = label;
+    const auto gmBox = []() -> juce::Label*
+    {
+        mainWindow->toggleWindow(9);
+        if (showControlWindow == nullptr)
+            return nullptr;
+        auto& gm = dynamic_cast<ShowControlWindow&>(*showControlWindow).getPanel().getMasters().gmSlider;
+        for (auto* child : gm.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return label;
+        return nullptr;
+    };
+    auto* box = gmBox();
     ASSERT_NE(box, nullptr);
 
     for (const auto& kind : remoteKinds(wing))
@@ -482,17 +495,55 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
         ASSERT_TRUE(program.runUntil([] { return programmerWindow == nullptr; }));
     }
 
+    // Closed by its remote control (note 61), the value typed into its field kept.
+    box->showEditor();
+    ASSERT_NE(box->getCurrentTextEditor(), nullptr);
+    box->getCurrentTextEditor()->setText("33", false);
+    remoteKinds(wing)[1].fire(9);
+    EXPECT_TRUE(program.runUntil([] { return showControlWindow == nullptr; }));
+    EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 84);
+
+    box = gmBox();
+    ASSERT_NE(box, nullptr);
+    program.runUntil([] { return false; }, 500); // the new window's focus has come
     box->showEditor();
     ASSERT_NE(box->getCurrentTextEditor(), nullptr);
     box->getCurrentTextEditor()->setText("40", false);
     const int consoleBefore = ProgramScenario::consoleText().length();
     ASSERT_TRUE(program.secondLaunch(next));
+    EXPECT_TRUE(program.runUntil(
+        [&]
+        {
+            return ProgramScenario::consoleText().substring(consoleBefore).contains(
+                "[Show] A field is being typed into; this show opens when it has been left: " +
+                next.getFullPathName());
+        }));
+    program.runUntil([] { return false; }, 300);
+    EXPECT_EQ(program.openShowPath(), show.getFullPathName());
+    EXPECT_TRUE(box->isBeingEdited());
+
+    // Return in the field: the value is taken, then the show opens.
+    EXPECT_TRUE(ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 102); // 40 % of 255
     waitForShowChange(program, next);
     EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
     EXPECT_EQ(program.openShowPath(), next.getFullPathName());
-    EXPECT_FALSE(ProgramScenario::consoleText().substring(consoleBefore).contains("A dialog is open"));
-    // 40 % of 255
-    EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 102);
+
+    // A show dropped meanwhile: the drop ends the field, as a click does, and the show
+    // opens, with no word of a dialog (which the console said before it opened).
+    const auto third = program.makeShow("Third.omb");
+    box = gmBox();
+    ASSERT_NE(box, nullptr);
+    program.runUntil([] { return false; }, 500);
+    box->showEditor();
+    ASSERT_TRUE(box->isBeingEdited());
+    const int beforeDrop = ProgramScenario::consoleText().length();
+    dropOnMainWindow(third);
+    waitForShowChange(program, third);
+    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_EQ(program.openShowPath(), third.getFullPathName());
+    EXPECT_FALSE(ProgramScenario::consoleText().substring(beforeDrop).contains("Answer the open dialog first"))
+        << ProgramScenario::consoleText().substring(beforeDrop);
 }
 
 } // namespace RemoteBehindQuestion

@@ -399,12 +399,12 @@ TEST(WindowLineKeys, EscapeThenADoubleClickOnAFieldLeavesTheKeysInTheField)
     EXPECT_FALSE(cliPanelPtr->cmdText.getText().contains("40"));
 }
 
-// The operator types a value into the grand master's box, Return, then Escape, a line
-// and Return, all in one burst (a key macro, a remote desktop). The box took its Return
-// only through a message posted behind the keys already read: the line's keys went into
-// the box still open, the value with them, and never reached the command line. The
-// grand master takes 40 % (255 x 40 / 100 = 102); the line lands and sets dimmer 1 to
-// 100 % under it: 102.
+// The operator types a value into the grand master's box and ends it with Return (the
+// value taken) or Escape (dropped), then Escape, a line and Return, all in one burst (a
+// key macro, a remote desktop). The box acted on either key only through a message
+// posted behind the keys already read: the line's keys went into the box still open,
+// and never reached the command line. The grand master takes 40 % (255 x 40 / 100 =
+// 102), or stays full; the line lands and sets dimmer 1 to 100 % under it.
 TEST(WindowLineKeys, AValueAndALineTypedInOneBurstEachLandWhereTheyWereTyped)
 {
     if (!runningAloneOnOwnDisplay())
@@ -412,34 +412,44 @@ TEST(WindowLineKeys, AValueAndALineTypedInOneBurstEachLandWhereTheyWereTyped)
     ignoreXErrorsLikeTheProgram();
     XInput keys;
     ASSERT_TRUE(keys.available());
-    ProgramScenario program;
-    program.start(program.makeShow("Show.omb"));
-    ASSERT_NE(cliPanelPtr, nullptr);
-    const ProgrammerContentsDropped dropContents;
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-    mainWindow->toggleWindow(9);
-    ASSERT_TRUE(
-        program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
-    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
-    ASSERT_NE(window, nullptr);
-    auto& gm = window->getPanel().getMasters().gmSlider;
-    juce::Label* box = nullptr;
-    for (auto* child : gm.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*>(child))
-            box = label;
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(clickUntil(program, keys, *box, [&] { return box->isBeingEdited() && windowHasKeys(*window); }));
+    const struct
+    {
+        const char* endsTheValue;
+        int grandMaster;
+    } cases[] = {{"Return", 102}, {"Escape", 255}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.endsTheValue);
+        ProgramScenario program;
+        program.start(program.makeShow("Show.omb"));
+        ASSERT_NE(cliPanelPtr, nullptr);
+        const ProgrammerContentsDropped dropContents;
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+        mainWindow->toggleWindow(9);
+        ASSERT_TRUE(
+            program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
+        auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+        ASSERT_NE(window, nullptr);
+        auto& gm = window->getPanel().getMasters().gmSlider;
+        juce::Label* box = nullptr;
+        for (auto* child : gm.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(
+            clickUntil(program, keys, *box, [&] { return box->isBeingEdited() && windowHasKeys(*window); }));
 
-    const auto& history = cliPanelPtr->cmdText.getHistory();
-    const int entries = history.size();
-    keys.type("40");
-    keys.press("Return");
-    keys.press("Escape");
-    keys.type("1 @ 100");
-    keys.press("Return");
-    EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 10000)) << program.consoleText();
-    EXPECT_EQ(history.size() > entries ? history[entries] : juce::String(), "1 @ 100");
-    EXPECT_EQ(juce::roundToInt(gm.getValue()), 102);
-    EXPECT_FALSE(box->isBeingEdited());
-    EXPECT_TRUE(program.dmx.waitForChannel(1, 102)) << program.consoleText();
+        const auto& history = cliPanelPtr->cmdText.getHistory();
+        const int entries = history.size();
+        keys.type("40");
+        keys.press(c.endsTheValue);
+        keys.press("Escape");
+        keys.type("1 @ 100");
+        keys.press("Return");
+        EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 10000)) << program.consoleText();
+        EXPECT_EQ(history.size() > entries ? history[entries] : juce::String(), "1 @ 100");
+        EXPECT_EQ(juce::roundToInt(gm.getValue()), c.grandMaster);
+        EXPECT_FALSE(box->isBeingEdited());
+        EXPECT_TRUE(program.dmx.waitForChannel(1, c.grandMaster)) << program.consoleText();
+    }
 }

@@ -1,4 +1,4 @@
-#include "ui/FieldReturnKeys.h"
+#include "ui/FieldEndKeys.h"
 
 namespace
 {
@@ -10,13 +10,13 @@ juce::Label* fieldOf(juce::Component* editor)
 }
 } // namespace
 
-FieldReturnKeys::FieldReturnKeys()
+FieldEndKeys::FieldEndKeys()
 {
     juce::Desktop::getInstance().addGlobalMouseListener(this);
     juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
-FieldReturnKeys::~FieldReturnKeys()
+FieldEndKeys::~FieldEndKeys()
 {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Desktop::getInstance().removeGlobalMouseListener(this);
@@ -29,19 +29,23 @@ FieldReturnKeys::~FieldReturnKeys()
         editor->removeKeyListener(this);
 }
 
-void FieldReturnKeys::listenToFocusedField()
+void FieldEndKeys::listenToFocusedField()
 {
     auto* editor = juce::Component::getCurrentlyFocusedComponent();
     if (fieldOf(editor) != nullptr)
         editor->addKeyListener(this); // once: a listener is not added twice
 }
 
-bool FieldReturnKeys::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+bool FieldEndKeys::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
     auto* field = fieldOf(origin);
-    if (field == nullptr || !key.isKeyCode(juce::KeyPress::returnKey))
+    if (field == nullptr || field->getCurrentTextEditor()->isReadOnly())
         return false;
-    // What the field does on Return, now: the editor goes, the text is taken.
-    field->hideEditor(false);
+    // The keys as the editor reads them: Return alone, Escape with any modifiers.
+    const bool returnKey = key == juce::KeyPress::returnKey && !field->getCurrentTextEditor()->getReturnKeyStartsNewLine();
+    if (!returnKey && !key.isKeyCode(juce::KeyPress::escapeKey))
+        return false;
+    // What the field does on the key, now: the editor goes, the text taken on Return.
+    field->hideEditor(!returnKey);
     return true;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Return or Escape in a field (a label being typed into: a slider's box, a name, a
+// property) ends it at once, taking or dropping what was typed. The framework's editor
+// only posts a message for either, which its field acts on once the keys already read
+// have been handled: keys typed right after in one burst (Escape and a line for the
+// command line) went into the field still open, and were lost with its value. While
+// this lives, a field's editor is heard before it handles those keys, from the click
+// that opened it or its first focus on; a Return or Escape held with a modifier is
+// left to the window, as the editor leaves it. Message thread.
+class FieldEndKeys : private juce::MouseListener,
+                        private juce::FocusChangeListener,
+                        private juce::KeyListener
+{
+public:
+    FieldEndKeys();
+    ~FieldEndKeys() override;
+    FieldEndKeys(const FieldEndKeys&) = delete;
+    FieldEndKeys& operator=(const FieldEndKeys&) = delete;
+
+private:
+    // Heard after the clicked component opened its editor.
+    void mouseUp(const juce::MouseEvent&) override { listenToFocusedField(); }
+    void mouseDoubleClick(const juce::MouseEvent&) override { listenToFocusedField(); }
+    void globalFocusChanged(juce::Component*) override { listenToFocusedField(); }
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+
+    void listenToFocusedField();
+};
