@@ -121,6 +121,24 @@ bool windowHasKeys(juce::Component& window)
     return window.getPeer() != nullptr && window.getPeer()->isFocused();
 }
 
+// Show control opened; null when it did not show.
+ShowControlWindow* openShowControl(ProgramScenario& program)
+{
+    mainWindow->toggleWindow(9);
+    if (!program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }))
+        return nullptr;
+    return dynamic_cast<ShowControlWindow*>(showControlWindow);
+}
+
+// The box a value is typed into, of the grand master.
+juce::Label* grandMasterBox(ShowControlWindow& window)
+{
+    for (auto* child : window.getPanel().getMasters().gmSlider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            return label;
+    return nullptr;
+}
+
 // A show-control cell holding a look (dimmer 1 at a level), in a cell of the grid;
 // the row's id.
 int addLookCell(int cell = 0, int level = 20)
@@ -170,10 +188,7 @@ TEST(WindowLineKeys, ALineWithAKeyTypedTwiceReachesTheWireAfterAFieldOrACellOfSh
          [](ProgramScenario& p, XInput& k, ShowControlWindow& w)
          {
              auto& gm = w.getPanel().getMasters().gmSlider;
-             juce::Label* box = nullptr;
-             for (auto* child : gm.getChildren())
-                 if (auto* label = dynamic_cast<juce::Label*>(child))
-                     box = label;
+             auto* box = grandMasterBox(w);
              if (box == nullptr ||
                  !clickUntil(p, k, *box, [&] { return box->isBeingEdited() && windowHasKeys(w); }))
                  return false;
@@ -203,10 +218,7 @@ TEST(WindowLineKeys, ALineWithAKeyTypedTwiceReachesTheWireAfterAFieldOrACellOfSh
         const ProgrammerContentsDropped dropContents;
         ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
         addLookCell();
-        mainWindow->toggleWindow(9);
-        ASSERT_TRUE(
-            program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
-        auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+        auto* window = openShowControl(program);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(c.work(program, keys, *window)) << program.consoleText();
         ASSERT_FALSE(cliPanelPtr->cmdText.hasKeyboardFocus(false));
@@ -229,10 +241,9 @@ namespace
 // that holds nothing; null when it did not take them.
 ShowControlWindow* showControlWithKeys(ProgramScenario& program, XInput& keys)
 {
-    mainWindow->toggleWindow(9);
-    if (!program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }))
+    auto* window = openShowControl(program);
+    if (window == nullptr)
         return nullptr;
-    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
     auto& cells = window->getPanel().getButtons().getButtons();
     if (cells.size() < 6 || !clickUntil(program, keys, *cells[5], [&] { return windowHasKeys(*window); }))
         return nullptr;
@@ -361,16 +372,10 @@ TEST(WindowLineKeys, EscapeThenADoubleClickOnAFieldLeavesTheKeysInTheField)
     ProgramScenario program;
     program.start(program.makeShow("Show.omb"));
     ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-    mainWindow->toggleWindow(9);
-    ASSERT_TRUE(
-        program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
-    auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+    auto* window = openShowControl(program);
     ASSERT_NE(window, nullptr);
     auto& gm = window->getPanel().getMasters().gmSlider;
-    juce::Label* box = nullptr;
-    for (auto* child : gm.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*>(child))
-            box = label;
+    auto* box = grandMasterBox(*window);
     ASSERT_NE(box, nullptr);
     auto& emptyCell = *window->getPanel().getButtons().getButtons()[3];
     const auto refused = [&] { return program.consoleText().contains("Answer the open dialog first"); };
@@ -425,16 +430,10 @@ TEST(WindowLineKeys, AValueAndALineTypedInOneBurstEachLandWhereTheyWereTyped)
         ASSERT_NE(cliPanelPtr, nullptr);
         const ProgrammerContentsDropped dropContents;
         ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-        mainWindow->toggleWindow(9);
-        ASSERT_TRUE(
-            program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
-        auto* window = dynamic_cast<ShowControlWindow*>(showControlWindow);
+        auto* window = openShowControl(program);
         ASSERT_NE(window, nullptr);
         auto& gm = window->getPanel().getMasters().gmSlider;
-        juce::Label* box = nullptr;
-        for (auto* child : gm.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*>(child))
-                box = label;
+        auto* box = grandMasterBox(*window);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(
             clickUntil(program, keys, *box, [&] { return box->isBeingEdited() && windowHasKeys(*window); }));
