@@ -87,14 +87,12 @@ bool EventHandlerKeyListener::keyPressed(const juce::KeyPress& key, juce::Compon
                        !mods.isAltDown();
     if (down)
     {
-        // The key is read as its press names it ("1", not the "!" on the same key), with
-        // Shift when held, as a trigger learned from it holds it; other modifiers stay out.
-        TalvoKeyPress press{*down, 0, types ? static_cast<int32_t>(character) : 0};
-        if (onOneKey(*down, key.getKeyCode()))
-        {
-            press.keyCode = key.getKeyCode();
-            press.modifierFlags = mods.isShiftDown() ? juce::ModifierKeys::shiftModifier : 0;
-        }
+        // The key is read as its press names it ("1", not the "!" on the same key; ")"
+        // with Shift, whichever key X names for ")"), with Shift when held, as a trigger
+        // learned from the press holds it; other modifiers stay out.
+        const TalvoKeyPress press{key.getKeyCode(),
+                                  mods.isShiftDown() ? juce::ModifierKeys::shiftModifier : 0,
+                                  types ? static_cast<int32_t>(character) : 0};
         if (talvoEventHandler->pressedAs(*down, press))
             readAs[*down] = press; // its release is read the same way
         return false;

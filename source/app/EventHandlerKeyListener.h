@@ -19,10 +19,10 @@
 // The key codes typed on one key ('a' and 'A', '2' and '@') change together: one
 // event each way, so that a code left behind does not take the place of the next
 // key's change. A key whose press comes through is read, down and up, as the press
-// names it, with Shift when held: a trigger learned on "1" or on Shift + Q meets it. A press of a key still held (the keyboard's repeat, or a key typed
-// twice within one tick of the X server's clock, whose release the framework takes
-// for the repeat's and drops) types its character as text alone: no trigger runs on
-// it, and the command line still gets every character typed.
+// names it, with Shift when held: a trigger learned on "1" or on Shift + Q meets it. A press of a key still
+// held (the keyboard's repeat, or a key typed twice within one tick of the X server's clock, whose release
+// the framework takes for the repeat's and drops) types its character as text alone: no trigger runs on it,
+// and the command line still gets every character typed.
 class EventHandlerKeyListener : public juce::KeyListener
 {
 public:

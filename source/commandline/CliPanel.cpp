@@ -172,7 +172,8 @@ void CliPanel::grabFocus()
     // A field being typed into keeps the keys: Escape typed there ends its edit, so the
     // key that asks for the command line now came before the field was opened.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (auto* field = dynamic_cast<juce::Label*>(focused != nullptr ? focused->getParentComponent() : nullptr);
+    if (auto* field =
+            dynamic_cast<juce::Label*>(focused != nullptr ? focused->getParentComponent() : nullptr);
         field != nullptr && field->getCurrentTextEditor() == focused)
         return;
     grabFocus(focused);

@@ -42,7 +42,8 @@ bool FieldEndKeys::keyPressed(const juce::KeyPress& key, juce::Component* origin
     if (field == nullptr || field->getCurrentTextEditor()->isReadOnly())
         return false;
     // The keys as the editor reads them: Return alone, Escape with any modifiers.
-    const bool returnKey = key == juce::KeyPress::returnKey && !field->getCurrentTextEditor()->getReturnKeyStartsNewLine();
+    const bool returnKey =
+        key == juce::KeyPress::returnKey && !field->getCurrentTextEditor()->getReturnKeyStartsNewLine();
     if (!returnKey && !key.isKeyCode(juce::KeyPress::escapeKey))
         return false;
     // What the field does on the key, now: the editor goes, the text taken on Return.

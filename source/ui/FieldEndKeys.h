@@ -10,9 +10,7 @@
 // this lives, a field's editor is heard before it handles those keys, from the click
 // that opened it or its first focus on; a Return or Escape held with a modifier is
 // left to the window, as the editor leaves it. Message thread.
-class FieldEndKeys : private juce::MouseListener,
-                        private juce::FocusChangeListener,
-                        private juce::KeyListener
+class FieldEndKeys : private juce::MouseListener, private juce::FocusChangeListener, private juce::KeyListener
 {
 public:
     FieldEndKeys();

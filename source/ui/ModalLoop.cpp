@@ -4,6 +4,7 @@
 #include "ui/KeysTypedAhead.h"
 #include "ui/MainWindowKeys.h"
 #include "ui/XEventsWaiting.h"
+#include "ui/XKeyboardNow.h"
 
 #include <algorithm>
 #include <optional>
@@ -33,10 +34,11 @@ class KeysAfterAnswer : public juce::KeyListener
 public:
     KeysAfterAnswer(juce::Component& box, juce::Component* hadKeys) : box(box), hadKeys(hadKeys)
     {
-        // The keys that answer a box or move in it, which every keyboard has.
+        // The keys that answer a box or move in it, as held on the keyboard now: one let go
+        // while the program was busy may not have been read yet.
         for (int code : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey,
                          juce::KeyPress::tabKey})
-            if (juce::KeyPress::isKeyCurrentlyDown(code))
+            if (XKeyboardNow::isDown(code))
                 heldBefore.push_back(code);
         listenTo(box);
     }
@@ -227,7 +229,8 @@ std::vector<juce::Component::SafePointer<juce::Label>> fieldsBeingEdited()
 {
     std::vector<juce::Component::SafePointer<juce::Label>> fields;
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-        if (auto* modal = juce::Component::getCurrentlyModalComponent(i); ModalLoop::isFieldBeingEdited(modal))
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(i);
+            ModalLoop::isFieldBeingEdited(modal))
             fields.emplace_back(dynamic_cast<juce::Label*>(modal));
     return fields;
 }

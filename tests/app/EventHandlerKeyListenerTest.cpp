@@ -59,7 +59,9 @@ protected:
         // '1' and '!', '2' and '@' share a key, as on a US keyboard; the keys of other
         // codes are unknown.
         return {[this](int code) { return down.count(code) != 0; }, [this] { return modifiers; },
-                [](int code) { return code == '1' || code == '!' ? 10 : code == '2' || code == '@' ? 11 : 0; }};
+                [](int code) {
+                    return code == '1' || code == '!' ? 10 : code == '2' || code == '@' ? 11 : 0;
+                }};
     }
 
     // The key events queued since the last call.
@@ -242,7 +244,9 @@ TEST_F(EventHandlerKeyListenerTest, APressOfAKeyStillHeldTypesItsCharacterAlone)
     } cases[] = {
         {"digit", {'0'}, K('0', 0, '0'), {{textOnly, 0, '0'}, {textOnly, 0, '0'}}},
         {"letter", {'q'}, K('q', 0, 'q'), {{textOnly, 0, 'q'}, {textOnly, 0, 'q'}}},
-        {"shifted key", {'2', '@'}, K('@', juce::ModifierKeys::shiftModifier, '@'),
+        {"shifted key",
+         {'2', '@'},
+         K('@', juce::ModifierKeys::shiftModifier, '@'),
          {{textOnly, 0, '@'}, {textOnly, 0, '@'}}},
         {"return", {K::returnKey}, K(K::returnKey, 0, '\r'), {}},
         {"control + c", {'c'}, K('c', juce::ModifierKeys::ctrlModifier, 'c'), {}},

@@ -297,6 +297,8 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
 // its Return down. The "Show in use" box comes while the key still repeats: it was
 // answered by a repeat, or by the release, of a Return pressed before it was there. The
 // box stays through the repeats and the release, and is answered by the next Return.
+// A Return let go while the program waited, its release not read yet when the box
+// came, is no longer held: the next Return answers at once (it was swallowed).
 TEST(QuestionBurstKeys, AReturnHeldFromBeforeABoxIsNotItsAnswer)
 {
     if (!runningAloneOnOwnDisplay())
@@ -305,53 +307,79 @@ TEST(QuestionBurstKeys, AReturnHeldFromBeforeABoxIsNotItsAnswer)
     ignoreXErrorsLikeTheProgram();
     XInput keys;
     ASSERT_TRUE(keys.available());
-    ProgramScenario program;
-    const ProgrammerContentsDropped dropContents;
-    const auto show = program.makeShow("Held.omb");
-    program.start(show);
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-    ASSERT_TRUE(program.typeLine("1 @ 20")); // what the cue records
-    ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
-    const auto since = juce::Time::getMillisecondCounter();
-    program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
-    auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
-    ASSERT_TRUE(other->locked);
+    const struct
+    {
+        const char* what;
+        int heldMs; // from the line's Return on; the box comes after a second's wait
+    } cases[] = {{"held through the box", -1}, {"let go during the wait", 100}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProgramScenario program;
+        const ProgrammerContentsDropped dropContents;
+        const auto show = program.makeShow("Held.omb");
+        program.start(show);
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+        ASSERT_TRUE(program.typeLine("1 @ 20")); // what the cue records
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
+        const auto since = juce::Time::getMillisecondCounter();
+        program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
+        auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
+        ASSERT_TRUE(other->locked);
 
-    juce::StringArray asked;
-    juce::uint32 shownAt = 0;
-    bool stoodThroughTheHold = false;
-    program.step(
-        [&]
-        {
-            auto* box = ProgramScenario::modalComponent();
-            if (box == nullptr || !box->isShowing())
-                return false;
-            const auto now = juce::Time::getMillisecondCounter();
-            if (shownAt == 0)
+        juce::StringArray asked;
+        juce::uint32 shownAt = 0;
+        bool answered = false;
+        program.step(
+            [&]
             {
-                shownAt = now;
-                asked.add(box->getName());
-            }
-            // The held key repeats 25 times a second from 660 ms on.
-            if (now - shownAt < 1200)
-                return false;
-            if (now - shownAt < 1700)
-            {
-                keys.hold("Return", false);
-                return false;
-            }
-            stoodThroughTheHold = true;
-            other.reset();
-            keys.press("Return");
-            return true;
-        },
-        30000);
-    keys.press("Escape");
-    keys.type("rec cue 9");
-    keys.hold("Return", true);
-    const bool done = program.runUntil([&] { return program.stepsDone(); }, 30000);
-    keys.hold("Return", false);
-    EXPECT_TRUE(done) << "the box went before the test answered it: " << asked.joinIntoString(", ");
-    EXPECT_TRUE(stoodThroughTheHold);
-    EXPECT_EQ(asked, juce::StringArray{"Show in use"});
+                auto* box = ProgramScenario::modalComponent();
+                if (box == nullptr || !box->isShowing())
+                    return false;
+                const auto now = juce::Time::getMillisecondCounter();
+                if (shownAt == 0)
+                {
+                    shownAt = now;
+                    asked.add(box->getName());
+                }
+                // A key held repeats 25 times a second from 660 ms on.
+                if (c.heldMs < 0 && now - shownAt < 1200)
+                    return false;
+                if (c.heldMs < 0 && now - shownAt < 1700)
+                {
+                    keys.hold("Return", false);
+                    return false;
+                }
+                if (now - shownAt < 1900)
+                    return false;
+                answered = true;
+                other.reset();
+                keys.press("Return");
+                return true;
+            },
+            30000);
+        keys.press("Escape");
+        keys.type("rec cue 9");
+        keys.hold("Return", true);
+        // The test's thread waits with the program: the key is let go from another.
+        std::thread letGo;
+        if (c.heldMs >= 0)
+            letGo = std::thread(
+                [ms = c.heldMs]
+                {
+                    juce::Thread::sleep(ms);
+                    XInput().hold("Return", false);
+                });
+        const bool done = program.runUntil([&] { return program.stepsDone(); }, 30000);
+        if (letGo.joinable())
+            letGo.join();
+        keys.hold("Return", false);
+        EXPECT_TRUE(done) << "the box went before the test answered it: " << asked.joinIntoString(", ");
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(asked, juce::StringArray{"Show in use"});
+        // The one Return answers the box.
+        EXPECT_TRUE(program.runUntil([] { return ProgramScenario::modalComponent() == nullptr; }, 5000));
+        if (ProgramScenario::modalComponent() != nullptr)
+            keys.press("Escape");
+    }
 }

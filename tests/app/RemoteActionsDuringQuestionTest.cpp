@@ -5,11 +5,11 @@
 #include "engine/DmxEngine.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
-#include "showcontrol/ShowControlPanel.h"
-#include "showcontrol/ShowControlWindow.h"
 #include "remote/TalvoEventHandler.h"
 #include "remote/WingComms.h"
 #include "remote/WingTestSupport.h"
+#include "showcontrol/ShowControlPanel.h"
+#include "showcontrol/ShowControlWindow.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
@@ -488,7 +488,8 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
         ASSERT_TRUE(box->isBeingEdited());
         const int consoleBefore = ProgramScenario::consoleText().length();
         kind.fire(5);
-        EXPECT_TRUE(program.runUntil([] { return programmerWindow != nullptr && programmerWindow->isShowing(); }));
+        EXPECT_TRUE(
+            program.runUntil([] { return programmerWindow != nullptr && programmerWindow->isShowing(); }));
         EXPECT_EQ(refusalsSince(consoleBefore), 0) << ProgramScenario::consoleText().substring(consoleBefore);
         if (programmerWindow != nullptr)
             mainWindow->toggleWindow(5);
@@ -514,9 +515,10 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     EXPECT_TRUE(program.runUntil(
         [&]
         {
-            return ProgramScenario::consoleText().substring(consoleBefore).contains(
-                "[Show] A field is being typed into; this show opens when it has been left: " +
-                next.getFullPathName());
+            return ProgramScenario::consoleText()
+                .substring(consoleBefore)
+                .contains("[Show] A field is being typed into; this show opens when it has been left: " +
+                          next.getFullPathName());
         }));
     program.runUntil([] { return false; }, 300);
     EXPECT_EQ(program.openShowPath(), show.getFullPathName());
@@ -542,7 +544,8 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     waitForShowChange(program, third);
     EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
     EXPECT_EQ(program.openShowPath(), third.getFullPathName());
-    EXPECT_FALSE(ProgramScenario::consoleText().substring(beforeDrop).contains("Answer the open dialog first"))
+    EXPECT_FALSE(
+        ProgramScenario::consoleText().substring(beforeDrop).contains("Answer the open dialog first"))
         << ProgramScenario::consoleText().substring(beforeDrop);
 }
 

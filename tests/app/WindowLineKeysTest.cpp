@@ -3,11 +3,11 @@
 #include "app/WindowPointers.h"
 #include "base/TriggerText.h"
 #include "commandline/CliPanel.h"
-#include "remote/TalvoEventHandler.h"
 #include "database/GroupModel.h"
 #include "database/LookModel.h"
 #include "database/ShowControlModel.h"
 #include "database/TweakModel.h"
+#include "remote/TalvoEventHandler.h"
 #include "showcontrol/EventButtonPanel.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
@@ -288,7 +288,8 @@ TEST(WindowLineKeys, AHeldLetterFiresItsCellOnceAndTheNextKeyFiresAtOnce)
     ProgramScenario program;
     program.start(program.makeShow("Show.omb"));
     ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-    ShowControlModel(addLookCell(0, 20)).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'q', 0, 0}));
+    ShowControlModel(addLookCell(0, 20))
+        .addTrigger(triggerKeyboard, TriggerText::keyboardParams({'q', 0, 0}));
     ShowControlModel(addLookCell(1, 30))
         .addTrigger(triggerKeyboard, TriggerText::keyboardParams({juce::KeyPress::F5Key, 0, 0}));
     auto* window = showControlWithKeys(program, keys);
@@ -316,8 +317,9 @@ TEST(WindowLineKeys, AHeldLetterFiresItsCellOnceAndTheNextKeyFiresAtOnce)
 
 // Cells are bound to keys as the learn page takes a key press: its code and Shift. A
 // window key was read as the lowest code on its key ("!" for "1", "+" for "=") and
-// without Shift: a cell learned on a digit, on such a symbol or with Shift never fired.
-// Each key tapped switches its own cell once, and no other.
+// without Shift: a cell learned on a digit, on such a symbol or with Shift never fired;
+// Shift + 0 fired the cell of "0" where X names another key for ")". Each key tapped
+// switches its own cell once, and no other.
 TEST(WindowLineKeys, EachKeyFiresTheCellLearnedOnIt)
 {
     if (!runningAloneOnOwnDisplay())
@@ -331,11 +333,11 @@ TEST(WindowLineKeys, EachKeyFiresTheCellLearnedOnIt)
     const int shift = juce::ModifierKeys::shiftModifier;
     const struct
     {
-        const char* typed;
+        const char* key; // its X name, tapped with Shift when the trigger has it
         TalvoKeyPress learned;
     } cases[] = {
-        {"1", {'1', 0, 0}},    {"=", {'=', 0, 0}}, {";", {';', 0, 0}},
-        {"Q", {'Q', shift, 0}}, {"@", {'@', shift, 0}}, {"q", {'q', 0, 0}},
+        {"1", {'1', 0, 0}},     {"equal", {'=', 0, 0}}, {"semicolon", {';', 0, 0}}, {"q", {'Q', shift, 0}},
+        {"2", {'@', shift, 0}}, {"q", {'q', 0, 0}},     {"0", {'0', 0, 0}},         {"0", {')', shift, 0}},
     };
     const int count = (int)std::size(cases);
     for (int i = 0; i < count; ++i)
@@ -347,12 +349,15 @@ TEST(WindowLineKeys, EachKeyFiresTheCellLearnedOnIt)
 
     for (int i = 0; i < count; ++i)
     {
-        SCOPED_TRACE(cases[i].typed);
-        keys.type(cases[i].typed);
+        SCOPED_TRACE(juce::String(cases[i].key) + (cases[i].learned.modifierFlags != 0 ? " with Shift" : ""));
+        if (cases[i].learned.modifierFlags != 0)
+            keys.pressWithShift(cases[i].key);
+        else
+            keys.press(cases[i].key);
         EXPECT_TRUE(program.runUntil([&] { return switches.of((size_t)i) == 1; }, 5000));
         program.runUntil([] { return false; }, 100);
         for (int j = 0; j < count; ++j)
-            EXPECT_EQ(switches.of((size_t)j), j <= i ? 1 : 0) << cases[j].typed;
+            EXPECT_EQ(switches.of((size_t)j), j <= i ? 1 : 0) << j;
     }
 }
 
@@ -445,7 +450,8 @@ TEST(WindowLineKeys, AValueAndALineTypedInOneBurstEachLandWhereTheyWereTyped)
         keys.press("Escape");
         keys.type("1 @ 100");
         keys.press("Return");
-        EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 10000)) << program.consoleText();
+        EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 10000))
+            << program.consoleText();
         EXPECT_EQ(history.size() > entries ? history[entries] : juce::String(), "1 @ 100");
         EXPECT_EQ(juce::roundToInt(gm.getValue()), c.grandMaster);
         EXPECT_FALSE(box->isBeingEdited());

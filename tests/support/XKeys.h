@@ -75,6 +75,20 @@ public:
             fakeKey(display, controlCode, released, 0);
         flush(display);
     }
+    // A key by its X name ("0", "q") tapped with Shift held, whatever the keyboard
+    // has on that key shifted.
+    void pressWithShift(const char* keysymName)
+    {
+        const auto code = keysymToKeycode(display, stringToKeysym(keysymName));
+        const auto shiftCode = keysymToKeycode(display, shiftKey);
+        if (code == 0)
+            return;
+        fakeKey(display, shiftCode, pressed, 0);
+        fakeKey(display, code, pressed, 0);
+        fakeKey(display, code, released, 0);
+        fakeKey(display, shiftCode, released, 0);
+        flush(display);
+    }
     // A key by its X name held down, or let go, as a hand holds it: the X server
     // repeats a key held past its delay.
     void hold(const char* keysymName, bool down)

@@ -1,6 +1,6 @@
+#include "ui/FieldEndKeys.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
-#include "ui/FieldEndKeys.h"
 
 #include <gtest/gtest.h>
 
