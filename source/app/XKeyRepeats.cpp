@@ -3,23 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/XKeyRepeats.h"
-
-#include <dlfcn.h>
+#include "ui/XLibraryFunction.h"
 
 namespace
 {
 using SetDetectableAutoRepeat = Bool (*)(Display*, Bool, Bool*);
-
-// Found in the X library the framework has loaded already; null without one.
-SetDetectableAutoRepeat setDetectableAutoRepeat()
-{
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (x11 == nullptr)
-        return nullptr;
-    auto* function = reinterpret_cast<SetDetectableAutoRepeat>(dlsym(x11, "XkbSetDetectableAutoRepeat"));
-    dlclose(x11); // still held by the framework
-    return function;
-}
 
 Display* display(bool connect)
 {
@@ -32,7 +20,7 @@ Display* display(bool connect)
 XKeyRepeats::XKeyRepeats()
 {
     auto* shown = display(true);
-    auto set = setDetectableAutoRepeat();
+    const auto set = xLibraryFunction<SetDetectableAutoRepeat>("XkbSetDetectableAutoRepeat");
     if (shown == nullptr || set == nullptr)
         return;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
@@ -43,7 +31,7 @@ XKeyRepeats::XKeyRepeats()
 XKeyRepeats::~XKeyRepeats()
 {
     auto* shown = display(false);
-    auto set = setDetectableAutoRepeat();
+    const auto set = xLibraryFunction<SetDetectableAutoRepeat>("XkbSetDetectableAutoRepeat");
     if (!asked || shown == nullptr || set == nullptr)
         return;
     const juce::XWindowSystemUtilities::ScopedXLock lock;

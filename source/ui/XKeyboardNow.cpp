@@ -4,23 +4,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/XKeyboardNow.h"
-
-#include <dlfcn.h>
+#include "ui/XLibraryFunction.h"
 
 namespace
 {
 using QueryKeymap = int (*)(Display*, char[32]);
-
-// Found in the X library the framework has loaded already; null without one.
-QueryKeymap queryKeymap()
-{
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (x11 == nullptr)
-        return nullptr;
-    auto* function = reinterpret_cast<QueryKeymap>(dlsym(x11, "XQueryKeymap"));
-    dlclose(x11); // still held by the framework
-    return function;
-}
 
 KeySym symbolOf(int keyCode)
 {
@@ -42,7 +30,7 @@ bool XKeyboardNow::isDown(int keyCode)
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
     const auto symbol = symbolOf(keyCode);
-    static const auto query = queryKeymap();
+    static const auto query = xLibraryFunction<QueryKeymap>("XQueryKeymap");
     if (display == nullptr || symbol == NoSymbol || query == nullptr)
         return juce::KeyPress::isKeyCurrentlyDown(keyCode);
     const juce::XWindowSystemUtilities::ScopedXLock lock;

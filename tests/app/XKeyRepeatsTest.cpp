@@ -6,8 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "support/ProgramScenario.h"
-
-#include <dlfcn.h>
+#include "ui/XLibraryFunction.h"
 
 namespace
 {
@@ -17,12 +16,8 @@ std::optional<bool> repeatsWithPressesAlone()
 {
     using GetDetectableAutoRepeat = Bool (*)(Display*, Bool*);
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (windowing == nullptr || windowing->getDisplay() == nullptr || x11 == nullptr)
-        return std::nullopt;
-    auto get = reinterpret_cast<GetDetectableAutoRepeat>(dlsym(x11, "XkbGetDetectableAutoRepeat"));
-    dlclose(x11);
-    if (get == nullptr)
+    const auto get = xLibraryFunction<GetDetectableAutoRepeat>("XkbGetDetectableAutoRepeat");
+    if (windowing == nullptr || windowing->getDisplay() == nullptr || get == nullptr)
         return std::nullopt;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     Bool supported = False;
