@@ -205,6 +205,9 @@ void MainWindow::buttonClicked(juce::Button* button)
 
 void MainWindow::closeWindow(WindowSlot& slot, Slot index)
 {
+    // What is typed into one of its fields is kept, as a click on its close button keeps
+    // it, also when no click closes it (a remote control).
+    ModalLoop::endFieldEditsIn(**slot.pointer);
     // Asked before a question box takes the keys for itself.
     const bool hadKeys = MainWindowKeys::holdsKeys(*this);
     if (index == programmerSlot)
@@ -368,13 +371,7 @@ void MainWindow::toggleWindow(int action)
 {
     for (auto& slot : slots)
         if (slot.action == action)
-        {
-            // Closed by a remote control: what is typed into one of its fields is kept as
-            // a click on its close button keeps it.
-            if (slot.button->getToggleState() && *slot.pointer != nullptr)
-                ModalLoop::endFieldEditsIn(**slot.pointer);
             slot.button->setToggleState(!slot.button->getToggleState(), juce::sendNotificationSync);
-        }
 }
 
 void MainWindow::doResetWindows()

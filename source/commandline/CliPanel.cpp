@@ -10,6 +10,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
+#include "ui/ModalLoop.h"
 
 CliPanel* cliPanelPtr = nullptr;
 
@@ -172,9 +173,7 @@ void CliPanel::grabFocus()
     // A field being typed into keeps the keys: Escape typed there ends its edit, so the
     // key that asks for the command line now came before the field was opened.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (auto* field =
-            dynamic_cast<juce::Label*>(focused != nullptr ? focused->getParentComponent() : nullptr);
-        field != nullptr && field->getCurrentTextEditor() == focused)
+    if (ModalLoop::fieldOf(focused) != nullptr)
         return;
     grabFocus(focused);
 }

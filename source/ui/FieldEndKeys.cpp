@@ -1,14 +1,6 @@
 #include "ui/FieldEndKeys.h"
 
-namespace
-{
-// The field whose editor this is, when it is one being typed into.
-juce::Label* fieldOf(juce::Component* editor)
-{
-    auto* field = dynamic_cast<juce::Label*>(editor != nullptr ? editor->getParentComponent() : nullptr);
-    return field != nullptr && field->getCurrentTextEditor() == editor ? field : nullptr;
-}
-} // namespace
+#include "ui/ModalLoop.h"
 
 FieldEndKeys::FieldEndKeys()
 {
@@ -21,10 +13,9 @@ FieldEndKeys::~FieldEndKeys()
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Desktop::getInstance().removeGlobalMouseListener(this);
     // The editors still open keep a listener that is gone.
-    for (int i = juce::Component::getNumCurrentlyModalComponents(); --i >= 0;)
-        if (auto* field = dynamic_cast<juce::Label*>(juce::Component::getCurrentlyModalComponent(i)))
-            if (auto* editor = field->getCurrentTextEditor())
-                editor->removeKeyListener(this);
+    for (auto& field : ModalLoop::fieldsBeingEdited())
+        if (auto* editor = field->getCurrentTextEditor())
+            editor->removeKeyListener(this);
     if (auto* editor = juce::Component::getCurrentlyFocusedComponent())
         editor->removeKeyListener(this);
 }
@@ -32,13 +23,13 @@ FieldEndKeys::~FieldEndKeys()
 void FieldEndKeys::listenToFocusedField()
 {
     auto* editor = juce::Component::getCurrentlyFocusedComponent();
-    if (fieldOf(editor) != nullptr)
+    if (ModalLoop::fieldOf(editor) != nullptr)
         editor->addKeyListener(this); // once: a listener is not added twice
 }
 
 bool FieldEndKeys::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    auto* field = fieldOf(origin);
+    auto* field = ModalLoop::fieldOf(origin);
     if (field == nullptr || field->getCurrentTextEditor()->isReadOnly())
         return false;
     // The keys as the editor reads them: Return alone, Escape with any modifiers.

@@ -222,24 +222,25 @@ bool ModalLoop::dialogIsOpen()
     return false;
 }
 
-namespace
-{
-// The fields being typed into: the framework holds each one's label modal.
-std::vector<juce::Component::SafePointer<juce::Label>> fieldsBeingEdited()
+std::vector<juce::Component::SafePointer<juce::Label>> ModalLoop::fieldsBeingEdited()
 {
     std::vector<juce::Component::SafePointer<juce::Label>> fields;
     for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
-        if (auto* modal = juce::Component::getCurrentlyModalComponent(i);
-            ModalLoop::isFieldBeingEdited(modal))
+        if (auto* modal = juce::Component::getCurrentlyModalComponent(i); isFieldBeingEdited(modal))
             fields.emplace_back(dynamic_cast<juce::Label*>(modal));
     return fields;
 }
-} // namespace
 
 bool ModalLoop::isFieldBeingEdited(const juce::Component* modal)
 {
     auto* label = dynamic_cast<const juce::Label*>(modal);
     return label != nullptr && label->isBeingEdited();
+}
+
+juce::Label* ModalLoop::fieldOf(juce::Component* editor)
+{
+    auto* field = dynamic_cast<juce::Label*>(editor != nullptr ? editor->getParentComponent() : nullptr);
+    return field != nullptr && field->getCurrentTextEditor() == editor ? field : nullptr;
 }
 
 bool ModalLoop::fieldIsBeingEdited()

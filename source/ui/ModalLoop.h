@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 // The program's own modal loops, counted. A dialog's component stops being modal the
 // moment it is dismissed, but its loop goes on dispatching messages until it returns,
 // and the code that waited for it (a second dialog, a write to the show) runs only
@@ -36,8 +38,12 @@ public:
     static bool dialogIsOpen();
     // True while a field (a label's editor) is being typed into.
     static bool fieldIsBeingEdited();
+    // The fields being typed into: the framework holds each one's label modal.
+    static std::vector<juce::Component::SafePointer<juce::Label>> fieldsBeingEdited();
     // Whether this modal component is a field being typed into, not a dialog.
     static bool isFieldBeingEdited(const juce::Component* modal);
+    // The field whose editor this component is, while it is typed into; null otherwise.
+    static juce::Label* fieldOf(juce::Component* editor);
     // Ends the fields being typed into in this window as a click on its close button
     // would (most keep what was typed): for a window closed without a click.
     static void endFieldEditsIn(juce::Component& window);
