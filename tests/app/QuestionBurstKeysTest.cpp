@@ -101,6 +101,26 @@ void closeAndAnswer(ProgramScenario& program, XInput& keys, SnapWindow& window, 
         });
     keys.click(*window.getCloseButton());
 }
+
+// The show started with dimmer 1 at 20 % in the programmer (what a cue records), a
+// second gone by, so that what comes next is an action of its own, and then written by
+// another program, which holds its lock; null when something on the way failed.
+std::unique_ptr<LockingProcess> startThenLock(ProgramScenario& program, const juce::File& show)
+{
+    program.start(show);
+    if (!program.dmx.waitForChannel(1, 0) || !program.typeLine("1 @ 20") ||
+        !program.dmx.waitForChannel(1, 51))
+    {
+        ADD_FAILURE() << program.consoleText();
+        return nullptr;
+    }
+    const auto since = juce::Time::getMillisecondCounter();
+    program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
+    auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
+    if (!other->locked)
+        return nullptr;
+    return other;
+}
 } // namespace
 
 // A window is closed by a real click on its close button and asks first. The operator,
@@ -240,17 +260,8 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
         SCOPED_TRACE(c.what);
         ProgramScenario program;
         const ProgrammerContentsDropped dropContents;
-        const auto show = program.makeShow("Held.omb");
-        program.start(show);
-        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-        ASSERT_TRUE(program.typeLine("1 @ 20"));
-        ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
-        // A new action, not the end of the last one.
-        const auto since = juce::Time::getMillisecondCounter();
-        program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
-
-        auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
-        ASSERT_TRUE(other->locked);
+        auto other = startThenLock(program, program.makeShow("Held.omb"));
+        ASSERT_NE(other, nullptr);
         juce::StringArray asked;
         program.step(
             [&]
@@ -317,15 +328,8 @@ TEST(QuestionBurstKeys, AReturnHeldFromBeforeABoxIsNotItsAnswer)
         SCOPED_TRACE(c.what);
         ProgramScenario program;
         const ProgrammerContentsDropped dropContents;
-        const auto show = program.makeShow("Held.omb");
-        program.start(show);
-        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
-        ASSERT_TRUE(program.typeLine("1 @ 20")); // what the cue records
-        ASSERT_TRUE(program.dmx.waitForChannel(1, 51)) << program.consoleText();
-        const auto since = juce::Time::getMillisecondCounter();
-        program.runUntil([&] { return juce::Time::getMillisecondCounter() - since > 1000; }, 2000);
-        auto other = std::make_unique<LockingProcess>(show, LockingProcess::Kind::immediate);
-        ASSERT_TRUE(other->locked);
+        auto other = startThenLock(program, program.makeShow("Held.omb"));
+        ASSERT_NE(other, nullptr);
 
         juce::StringArray asked;
         juce::uint32 shownAt = 0;
