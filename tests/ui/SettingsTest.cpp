@@ -633,6 +633,17 @@ TEST(StoredSettings, AFileThatCannotBeReadIsLeftAsItIs)
                     << console;
             StoredSettings::deleteInstance();
         }
+        // Left as it is, mode and all; then made readable again, by its owner, for the
+        // reads below (an ordinary user running the tests can't read a file at mode 000).
+        if (c.from != Unreadable::forAWhile)
+        {
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+        }
+        ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), 0600), 0);
         if (c.from == Unreadable::forAWhile)
         {
             const auto xml = readSettingsXml(file);
