@@ -261,6 +261,11 @@ bool PythonEngine::isQueryFlagSet() const
     return state.queryFlag;
 }
 
+bool PythonEngine::hasStarted() const
+{
+    return started;
+}
+
 DmxEngineLayer* PythonEngine::getTargetLayer() const
 {
     const juce::ScopedLock sl(pythonCritSect);

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     int getSwitchVal(const juce::String& name);
     void completeQuery();
     bool isQueryFlagSet() const;
+    // The interpreter is ready: "[Python engine] Started!" has been logged. Whoever sees
+    // this true reads that line among the console's, not after its own.
+    bool hasStarted() const;
     DmxEngineLayer* getTargetLayer() const;
     juce::String getScriptName() const;
     std::vector<unsigned> getDeviceFilter() const;
@@ -96,6 +100,7 @@ public:
 
 private:
     friend class ScriptContext;
+    friend class ScriptRunner;
 
     // Phase one and two on the context in force; ScriptContext's are the way in. Phase
     // one gives false when it refused the name (nothing is loaded then).
@@ -121,6 +126,9 @@ private:
     std::shared_ptr<ScriptRunner> runner;
     // The watch sleeps until it is notified. Guarded by pythonCritSect.
     bool watchAsleep = false;
+    // Set by the runner that prepared the interpreter, under pythonCritSect; read
+    // without it (a script may hold the lock for seconds).
+    std::atomic<bool> started{false};
 
     JUCE_DECLARE_NON_COPYABLE(PythonEngine)
 };

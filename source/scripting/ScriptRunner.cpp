@@ -371,10 +371,13 @@ void ScriptRunner::prepareEngine()
         if (released)
             return;
         engine.scriptQueue.add(engine.macrosFolder + "/System/Startup.py");
+        // Logged as the engine is marked started, under the same lock, so that whoever
+        // asks finds the line already in the console.
+        TermMsg("[Python engine] Started!", false);
+        engine.started = true;
         std::lock_guard<std::mutex> lock(mutex);
         prepared = true;
     }
-    TermMsg("[Python engine] Started!", false);
 }
 
 bool ScriptRunner::waitForWork()

@@ -179,7 +179,7 @@ public:
     ~BoxAnswer()
     {
         *over = true;
-        program.runUntil([this] { return program.stepsDone(); });
+        program.runSteps();
     }
     BoxAnswer(const BoxAnswer&) = delete;
     BoxAnswer& operator=(const BoxAnswer&) = delete;

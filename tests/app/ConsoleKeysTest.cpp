@@ -119,7 +119,7 @@ TEST(ConsoleKeys, WithoutAShowEscapeStartsACommandAndReturnIsRefused)
     // may take under load; the refusal does not).
     program.pressOnNextBox(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_FALSE(cliPanelPtr->executeCmd("g1@50"));
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
     ASSERT_EQ(program.boxes().size(), 1u);
     EXPECT_EQ(program.boxes()[0].title, "No show found!");
     EXPECT_FALSE(ProgramScenario::consoleText().contains("[DMX engine] Started!"));

@@ -111,7 +111,7 @@ TEST(CuelistEditorOpening, TheLibraryAndTheCommandLineKeepTheNameAndThePlayback)
                 return true;
             });
         program.pressOnNextBox(juce::KeyPress(juce::KeyPress::returnKey)); // "Yes"
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         ASSERT_TRUE(program.runUntil([] { return !editor()->getTable().isModified(); }));
         EXPECT_EQ(CuelistModel(seven).getName(), "Cuelist 7");
         EXPECT_EQ(CuelistModel(seven).getCues().size(), 3u);

@@ -165,7 +165,7 @@ TEST(FileChooserKeys, WhatIsTypedAtOnceLandsInTheFileNameField)
             120000);
         c.open();
         commandReturned = true;
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 120000));
+        ASSERT_TRUE(program.runSteps());
         EXPECT_EQ(c.result(program), program.home.root.getChildFile(c.expected).getFullPathName());
         EXPECT_EQ(laterBoxes.joinIntoString("; "), c.laterBoxes);
     }
@@ -255,7 +255,7 @@ TEST(FileChooserKeys, TheNewFolderBoxTakesWhatIsTypedAtOnce)
             return false;
         });
     commandManager->invokeDirectly(AppCommands::saveShowAs, false);
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 120000));
+    ASSERT_TRUE(program.runSteps());
     EXPECT_TRUE(folder.isDirectory());
     EXPECT_TRUE(fieldAfterTheBox.endsWith("Z")) << fieldAfterTheBox;
     EXPECT_EQ(program.openShowPath(), show.getFullPathName());

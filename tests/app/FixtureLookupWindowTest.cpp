@@ -142,7 +142,7 @@ TEST(FixtureLookupWindow, EscapeEndsTheLookupsAndNothingArrivingMeanwhileFreesTh
             program.startPlayerOn(show);
         else
             program.start(show);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         EXPECT_TRUE(windowStood);
         EXPECT_TRUE(endedWhileHeld);
         // The lookup under way was the first: nothing was looked up after the Cancel.
@@ -221,7 +221,7 @@ TEST(FixtureLookupWindow, UnknownDevicesAreListedBoundedAndReportedInOneBox)
             });
         program.answerBoxesUntilQuiet(escape); // "No", then every box after it
         program.start(show);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 120000));
+        ASSERT_TRUE(program.runSteps());
 
         // A box whose text does not fit is cut to the screen, its text running on under
         // its buttons.

@@ -99,7 +99,7 @@ TEST(QuestionBoxKeys, EscapeAndClosingChangeNothingReturnTakesTheFirstButton)
             program.pressOnNextBox(*c.key);
         else
             program.closeNextBox();
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         ASSERT_EQ(program.boxes().size(), boxesBefore + 1);
         EXPECT_EQ(program.boxes().back().title, c.title);
         pumpMessages(50); // anything the answer started by message
@@ -136,7 +136,7 @@ TEST(QuestionBoxKeys, EscapeOnTheUnsavedProgrammerQuestionKeepsTheContents)
             return true;
         });
     program.pressOnNextBox(escape);
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
     ASSERT_EQ(program.boxes().size(), 1u);
     EXPECT_EQ(program.boxes()[0].title, "Programmer contents not yet saved");
     pumpMessages(50);
@@ -160,7 +160,7 @@ TEST(QuestionBoxKeys, EscapeOnThePlayersQuitQuestionKeepsItPlaying)
             return true;
         });
     program.pressOnNextBox(escape);
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
     ASSERT_EQ(program.boxes().size(), 1u);
     EXPECT_EQ(program.boxes()[0].title, "About to exit Ombra!");
     EXPECT_NE(mainWindow, nullptr);

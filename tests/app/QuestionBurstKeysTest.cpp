@@ -298,7 +298,7 @@ TEST(QuestionBurstKeys, KeysTypedWhileTheProgramWaitsOnALockAreNotTheAnswerOfIts
         EXPECT_TRUE(program.dmx.waitForChannel(1, 127)) << program.consoleText();
         if (typist.joinable())
             typist.join();
-        EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 30000))
+        EXPECT_TRUE(program.runSteps())
             << "a box the test waited for never came: " << asked.joinIntoString(", ");
         EXPECT_EQ(asked, juce::StringArray{"Show in use"});
     }
@@ -374,7 +374,7 @@ TEST(QuestionBurstKeys, AReturnHeldFromBeforeABoxIsNotItsAnswer)
                     juce::Thread::sleep(ms);
                     XInput().hold("Return", false);
                 });
-        const bool done = program.runUntil([&] { return program.stepsDone(); }, 30000);
+        const bool done = program.runSteps();
         if (letGo.joinable())
             letGo.join();
         keys.hold("Return", false);

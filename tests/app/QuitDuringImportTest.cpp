@@ -75,7 +75,7 @@ TEST(QuitDuringImport, EveryQuitPathWaitsForTheImport)
                 });
             if (!importing)
                 program.pressOnNextBox(juce::KeyPress(juce::KeyPress::escapeKey));
-            ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+            ASSERT_TRUE(program.runSteps());
             pumpMessages(100);
 
             juce::StringArray titles;

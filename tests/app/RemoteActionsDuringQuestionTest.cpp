@@ -265,7 +265,7 @@ TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswe
         // answered in the same run of steps, however soon it comes.
         if (c.opensAShow)
             waitForShowChange(program, next);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
 
         EXPECT_TRUE(keptUnderTheQuestion);
         EXPECT_EQ(titlesSince(program, boxesBefore), juce::StringArray({"Programmer contents not yet saved",
@@ -275,7 +275,7 @@ TEST(RemoteActionsDuringQuestion, TheProgrammersQuestionKeepsItsWindowUntilAnswe
         EXPECT_EQ(looksNamed(show, name), 1) << program.consoleText().substring(consoleBefore);
     }
     waitForShowChange(program, next);
-    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_TRUE(program.runSteps());
 }
 
 // Show control playing, its remote control pressed: "Really stop show?" opens. More
@@ -364,7 +364,7 @@ TEST(RemoteActionsDuringQuestion, ShowControlsQuestionStacksNoBoxesAndKeepsItsBu
                 return true;
             });
         program.pressOnNextBox(escape); // "No"
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         EXPECT_TRUE(keptUnderTheQuestion);
         EXPECT_TRUE(c.dealtWith(consoleBefore)) << "grand master " << DmxEngine::instance()->getGrandMaster();
         EXPECT_EQ(titlesSince(program, boxesBefore), juce::StringArray({"Really stop show?"}));
@@ -373,7 +373,7 @@ TEST(RemoteActionsDuringQuestion, ShowControlsQuestionStacksNoBoxesAndKeepsItsBu
         {
             // The second launch's show opens once the question has ended.
             waitForShowChange(program, next);
-            EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+            EXPECT_TRUE(program.runSteps());
             break;
         }
         EXPECT_NE(showControlWindow, nullptr);
@@ -387,7 +387,7 @@ TEST(RemoteActionsDuringQuestion, ShowControlsQuestionStacksNoBoxesAndKeepsItsBu
                 return true;
             });
         program.pressOnNextBox(returnKey); // "Yes"
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         EXPECT_TRUE(program.runUntil([] { return showControlWindow == nullptr; }));
         EXPECT_FALSE(button.getToggleState());
         EXPECT_EQ(titlesSince(program, boxesBefore),
@@ -426,7 +426,7 @@ TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWork
             return true;
         });
     program.pressOnNextBox(escape);
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
     EXPECT_TRUE(program.consoleText()
                     .substring(consoleBefore)
                     .contains("[Drop] Answer the open dialog first: Second.omb not taken."));
@@ -434,14 +434,14 @@ TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWork
 
     dropOnMainWindow(second);
     waitForShowChange(program, second);
-    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_TRUE(program.runSteps());
     EXPECT_EQ(program.openShowPath(), second.getFullPathName());
 
     dropOnMainWindow(notes);
     pumpMessages(200);
     dropOnMainWindow(third);
     waitForShowChange(program, third);
-    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_TRUE(program.runSteps());
     EXPECT_EQ(program.openShowPath(), third.getFullPathName());
 }
 
@@ -528,7 +528,7 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     EXPECT_TRUE(ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 102); // 40 % of 255
     waitForShowChange(program, next);
-    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_TRUE(program.runSteps());
     EXPECT_EQ(program.openShowPath(), next.getFullPathName());
 
     // A show dropped meanwhile: the drop ends the field, as a click does, and the show
@@ -542,7 +542,7 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     const int beforeDrop = ProgramScenario::consoleText().length();
     dropOnMainWindow(third);
     waitForShowChange(program, third);
-    EXPECT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    EXPECT_TRUE(program.runSteps());
     EXPECT_EQ(program.openShowPath(), third.getFullPathName());
     EXPECT_FALSE(
         ProgramScenario::consoleText().substring(beforeDrop).contains("Answer the open dialog first"))

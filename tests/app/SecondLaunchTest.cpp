@@ -337,7 +337,7 @@ TEST(SecondLaunch, AFileThatWouldFailKeepsTheShowPlaying)
         const auto before = program.boxes().size();
         program.answerBoxesUntilQuiet(juce::KeyPress(f.key));
         ASSERT_TRUE(program.secondLaunch(handed));
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         juce::StringArray titles;
         for (size_t i = before; i < program.boxes().size(); ++i)
             titles.add(program.boxes()[i].title);
@@ -393,7 +393,7 @@ TEST(SecondLaunch, ALockTakenWhileTheCloseQuestionStandsKeepsTheShowPlaying)
         });
     program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(program.secondLaunch(handed));
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(other->locked);
     juce::StringArray titles;
@@ -445,7 +445,7 @@ TEST(SecondLaunch, APlayerHandedAShowInUseKeepsItsOwn)
         const auto before = program.boxes().size();
         program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
         ASSERT_TRUE(program.secondLaunch(file));
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         juce::StringArray titles;
         for (size_t i = before; i < program.boxes().size(); ++i)
             titles.add(program.boxes()[i].title);

@@ -37,7 +37,7 @@ TEST(TwoProgramsOnOneShow, ThePlayersOpenLeavesTheOtherProgramsEditingCopy)
 
     program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(program.typeLine("1 @ 30"));
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
     for (const auto& box : program.boxes())
         ADD_FAILURE() << box.title << ": " << box.text;
     EXPECT_TRUE(program.dmx.waitForChannel(1, 76)); // 30 % of 255

@@ -198,7 +198,7 @@ TEST(SecondLaunch, WaitsUntilTheOpenShowsDialogHasEnded)
                 c.useAndClose(program);
                 return true;
             });
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }, 60000));
+        ASSERT_TRUE(program.runSteps());
         EXPECT_TRUE(endedWithOwnShowOpen) << program.consoleText().substring(consoleBefore);
         EXPECT_TRUE(program.runUntil([&] { return program.openShowPath() == next.getFullPathName(); }))
             << program.consoleText();

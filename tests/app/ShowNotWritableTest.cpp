@@ -27,7 +27,7 @@ TEST(ShowNotWritable, OpeningTheShowAndTheProgrammerSaysOnceWhy)
         program.pressOnNextBox(escape);
         program.answerBoxesUntilQuiet(escape, 1000);
         program.start(show);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         ASSERT_EQ(program.openShowPath(), show.getFullPathName()) << program.consoleText();
         ASSERT_NE(mainWindow, nullptr);
 
@@ -38,7 +38,7 @@ TEST(ShowNotWritable, OpeningTheShowAndTheProgrammerSaysOnceWhy)
                 return true;
             });
         program.answerBoxesUntilQuiet(escape, 1000);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         EXPECT_NE(programmerWindow, nullptr);
 
         ASSERT_EQ(program.boxes().size(), 1u);

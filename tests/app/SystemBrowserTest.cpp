@@ -133,7 +133,7 @@ TEST(SystemBrowser, TheReleasePageSaysWhenTheBrowserCannotBeOpened)
         });
     program.pressOnNextBox(juce::KeyPress(juce::KeyPress::returnKey)); // "Open in browser"
     program.pressOnNextBox(juce::KeyPress(juce::KeyPress::escapeKey));
-    ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    ASSERT_TRUE(program.runSteps());
 
     ASSERT_EQ(program.boxes().size(), 2u);
     EXPECT_EQ(program.boxes()[0].title, "Ombra web site");

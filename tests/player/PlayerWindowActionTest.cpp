@@ -63,7 +63,7 @@ TEST(PlayerKeepsWindow, TheShowControlActionAsksOnceAndNoKeepsTheWindow)
             });
         program.pressOnNextBox(juce::KeyPress(juce::KeyPress::escapeKey));
         program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::escapeKey));
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
 
         ASSERT_GE(program.boxes().size(), 1u);
         EXPECT_EQ(program.boxes()[0].title, "About to exit Ombra!");

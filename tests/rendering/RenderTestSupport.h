@@ -7,6 +7,7 @@
 #include "fixtures/FixtureProxyFactory.h"
 #include "rendering/LookRenderer.h"
 #include "scripting/ScriptTestSupport.h"
+#include "support/ScriptEngineStart.h"
 
 #include <map>
 
@@ -112,6 +113,8 @@ protected:
     {
         scripts.start();
         pythonEngine = scripts.engine.get();
+        // Its start line comes from its own thread: taken now, not among a row's lines.
+        EXPECT_TRUE(scriptEngineHasStarted());
         takePendingConsoleText();
         return *scripts.engine;
     }

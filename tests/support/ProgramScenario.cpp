@@ -18,6 +18,7 @@
 #include "player/PlayerApp.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
+#include "support/ScriptEngineStart.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -46,7 +47,13 @@ ProgramScenario::ProgramScenario() : templateShow(home.root.getChildFile("templa
 ProgramScenario::~ProgramScenario()
 {
     stopTimer();
-    EXPECT_TRUE(steps.empty()) << steps.size() << " scenario steps never ran to the end";
+    if (!steps.empty())
+    {
+        std::string left;
+        for (const auto& s : steps)
+            left += " " + s.name();
+        ADD_FAILURE() << steps.size() << " scenario steps never ran to the end, the first waiting:" << left;
+    }
     if (application != nullptr)
     {
         // The quit sequence without its question, then what JUCE does after the loop.
@@ -120,6 +127,7 @@ void ProgramScenario::start(const juce::String& commandLine, bool player)
         application = std::make_unique<TalvoProApp>();
     startTimer(10);
     application->initialise(commandLine);
+    scriptEngineHasStarted();
 }
 
 bool ProgramScenario::secondLaunch(const juce::String& commandLine)
@@ -158,12 +166,37 @@ bool ProgramScenario::runUntil(const std::function<bool()>& condition, int timeo
     return true;
 }
 
-void ProgramScenario::step(std::function<bool()> action, int timeoutMs)
+void ProgramScenario::step(std::function<bool()> action, int timeoutMs, std::source_location where)
 {
-    steps.push_back({std::move(action), timeoutMs});
+    steps.push_back({std::move(action), timeoutMs, where});
     quietKey.reset();
     if (!isTimerRunning())
         startTimer(10);
+}
+
+std::string ProgramScenario::Step::name() const
+{
+    return juce::File(where.file_name()).getFileName().toStdString() + ":" + std::to_string(where.line());
+}
+
+bool ProgramScenario::runSteps()
+{
+    stepRanOut = false;
+    lastTry = juce::Time::getMillisecondCounter();
+    while (!steps.empty())
+    {
+        const auto& front = steps.front();
+        const auto idle = juce::Time::getMillisecondCounter() - lastTry;
+        if (idle > (juce::uint32)front.timeoutMs + 60000)
+        {
+            ADD_FAILURE() << "no scenario step was tried for " << idle << " ms; the step of " << front.name()
+                          << " waited";
+            return false;
+        }
+        if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(5))
+            break; // the program quit
+    }
+    return steps.empty() && !stepRanOut;
 }
 
 void ProgramScenario::timerCallback()
@@ -179,13 +212,16 @@ void ProgramScenario::timerCallback()
     auto current = std::move(steps.front());
     steps.pop_front();
     const auto now = juce::Time::getMillisecondCounter();
+    lastTry = now;
     if (current.firstTry == 0)
         current.firstTry = now;
     if (current.action())
         return;
     if (now - current.firstTry > (juce::uint32)current.timeoutMs)
     {
-        ADD_FAILURE() << "a scenario step waited in vain for " << current.timeoutMs << " ms";
+        ADD_FAILURE() << "the scenario step of " << current.name() << " waited in vain for "
+                      << current.timeoutMs << " ms";
+        stepRanOut = true;
         return;
     }
     steps.push_front(std::move(current));
@@ -248,7 +284,7 @@ bool ProgramScenario::noteBoxOnTop()
     return true;
 }
 
-void ProgramScenario::pressOnNextBox(const juce::KeyPress& key)
+void ProgramScenario::pressOnNextBox(const juce::KeyPress& key, std::source_location where)
 {
     step(
         [this, key]
@@ -257,10 +293,11 @@ void ProgramScenario::pressOnNextBox(const juce::KeyPress& key)
                 return false;
             EXPECT_TRUE(pressKey(key)) << "the box " << seen.back().title << " did not take the key";
             return true;
-        });
+        },
+        stepTimeoutMs, where);
 }
 
-void ProgramScenario::closeNextBox()
+void ProgramScenario::closeNextBox(std::source_location where)
 {
     step(
         [this]
@@ -269,13 +306,15 @@ void ProgramScenario::closeNextBox()
                 return false;
             closeWindow(*lastBox);
             return true;
-        });
+        },
+        stepTimeoutMs, where);
 }
 
-void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs)
+void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs,
+                                            std::source_location where)
 {
     step(
-        [this, key, quietMs, since = juce::uint32(0)]() mutable
+        [this, key, quietMs, where, since = juce::uint32(0)]() mutable
         {
             const auto now = juce::Time::getMillisecondCounter();
             if (since == 0)
@@ -289,11 +328,11 @@ void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quiet
                 quietKey = key;
                 return true;
             }
-            pressOnNextBox(key);
-            answerBoxesUntilQuiet(key, quietMs);
+            pressOnNextBox(key, where);
+            answerBoxesUntilQuiet(key, quietMs, where);
             return true;
         },
-        quietMs + 60000);
+        quietMs + stepTimeoutMs, where);
 }
 
 bool ProgramScenario::pressKey(const juce::KeyPress& key)
@@ -344,6 +383,9 @@ juce::String ProgramScenario::openShowPath() const
 
 juce::String ProgramScenario::consoleText()
 {
+    // An open that made the script engine has its start line logged before the lines
+    // a row reads as its own action's.
+    scriptEngineHasStarted();
     consoleSoFar += takePendingConsoleText();
     return consoleSoFar;
 }

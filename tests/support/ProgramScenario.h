@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 class TalvoProApp;
@@ -77,18 +78,33 @@ public:
 
     // Queues a step (see above). A step may itself open a modal loop (a click that
     // opens a dialog): the steps after it run inside that loop. A step still false
-    // after its time fails the test and is dropped, so a dialog the test waits on is
-    // not left open for ever; steps left over when the scenario ends fail it too.
-    void step(std::function<bool()> action, int timeoutMs = 60000);
+    // after its time (counted from its first try, so a long scenario gives each step
+    // its own) fails the test, naming the line that queued it, and is dropped, so a
+    // dialog the test waits on is not left open for ever; steps left over when the
+    // scenario ends fail it too.
+    void step(std::function<bool()> action, int timeoutMs = stepTimeoutMs,
+              std::source_location where = std::source_location::current());
     bool stepsDone() const { return steps.empty(); }
+    // Runs the message loop until every queued step has run to its end; false when one
+    // ran out of its time (the failure names it). No bound of its own: each step has
+    // its time from its first try, so a scenario of many steps on a slow, loaded
+    // machine is not cut short as a whole. Should no step be tried at all for a
+    // step's time and a minute more (the program stuck outside any loop that runs the
+    // steps), it fails naming the step that waited.
+    bool runSteps();
+    // The time a step has by default: long enough for a box to come up under the
+    // slowest sanitizer on a loaded two-core machine.
+    static constexpr int stepTimeoutMs = 60000;
     // A step: waits for the next alert box on top of the modal stack, notes it in
     // boxes(), then presses the key on it.
-    void pressOnNextBox(const juce::KeyPress& key);
+    void pressOnNextBox(const juce::KeyPress& key,
+                        std::source_location where = std::source_location::current());
     // A step: waits for the next alert box and closes it from its title bar.
-    void closeNextBox();
+    void closeNextBox(std::source_location where = std::source_location::current());
     // A step: presses the key on every alert box that comes up (noting each in
     // boxes(), so that a test can count them) until none has come for quietMs.
-    void answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs = 500);
+    void answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs = 500,
+                               std::source_location where = std::source_location::current());
     // An alert box left on top with no step to answer it holds the test in its modal
     // loop, out of reach of runUntil's bound: after this long it is noted in boxes().
     // A box that came after answerBoxesUntilQuiet had gone quiet (a loaded machine may
@@ -141,9 +157,15 @@ private:
     {
         std::function<bool()> action;
         int timeoutMs;
+        std::source_location where;
         juce::uint32 firstTry = 0;
+        // "file:line", for the failures that name it.
+        std::string name() const;
     };
     std::deque<Step> steps;
+    bool stepRanOut = false;
+    // When a step was last tried: runSteps' watch on a program that runs none.
+    juce::uint32 lastTry = 0;
     std::vector<Box> seen;
     juce::Component::SafePointer<juce::Component> lastBox;
     // The box on top that no step answers, and since when.
