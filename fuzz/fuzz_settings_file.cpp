@@ -9,6 +9,8 @@
 #include "ui/ColourScheme.h"
 #include "ui/StoredSettings.h"
 
+#include <map>
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::quietLoopbackOnly();
@@ -36,7 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto before = props.getAllProperties();
     props.setValue("fuzzWritten", 1); // makes the file be written
     StoredSettings::getInstance()->flush();
-    const auto& after = settingsProps().getAllProperties();
+    // Looked up in a map: the pairs' own lookup searches them all for each key, which
+    // at a realistic file's thousands of values made one input take seconds.
+    std::map<juce::String, juce::String> after;
+    const auto& written = settingsProps().getAllProperties();
+    for (int i = 0; i < written.size(); ++i)
+        after[written.getAllKeys()[i]] = written.getAllValues()[i];
     for (int i = 0; i < before.size(); ++i)
     {
         const auto key = before.getAllKeys()[i];
