@@ -58,7 +58,7 @@ std::optional<double> TypedNumber::read(const juce::String& text, const juce::St
     // 30 bpm and its 1.2 bpm a percent are float products). Whole numbers are exact:
     // relative slack would take one past a large bound as the bound.
     const double slack = whole(step) ? 0.0 : 1e-6 * juce::jmax(1.0, std::abs(*number));
-    if (*number < minimum - slack || *number > maximum + slack)
+    if (!heldToRange && (*number < minimum - slack || *number > maximum + slack))
     {
         say(name, text, juce::translate("is outside") + " " + rangeText(), keptText);
         return std::nullopt;
@@ -104,6 +104,17 @@ std::optional<double> TypedNumber::parse(const juce::String& text, const juce::S
     if (!std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+TypedNumber TypedNumber::anyNumber(const juce::String& name, const juce::String& unit)
+{
+    return TypedNumber{name, unit, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()};
+}
+
+TypedNumber TypedNumber::anyWholeNumber(const juce::String& name)
+{
+    return TypedNumber{
+        name, {}, (double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max(), 1.0};
 }
 
 bool TypedNumber::readOptionalWhole(const juce::String& name, const juce::String& text,

@@ -21,12 +21,22 @@ struct TypedNumber
     // shows "75%" beside its beats a minute).
     juce::String otherUnit = {};
     double otherUnitSize = 1.0;
+    // A number outside the range is held to the nearer end, as a slider holds a value
+    // set beyond its own range, where the field's range is a limit and not a check.
+    bool heldToRange = false;
+
+    // A field whose every number is taken as typed (its readers hold it to what they
+    // use): only text that is no number is refused. Whole numbers are those an int
+    // holds.
+    static TypedNumber anyNumber(const juce::String& name, const juce::String& unit = {});
+    static TypedNumber anyWholeNumber(const juce::String& name);
 
     // The number the text gives, in `unit`. Nothing, after a console line naming the
     // field, the text and `keptText` (what the field keeps), for text that is no
-    // number, a number outside the range (the line names the range) or a fraction in a
-    // field of whole steps: a typed number is taken as it stands or not at all, never
-    // as some nearby number. A fractional step rounds to the nearest step.
+    // number, a number outside the range (the line names the range; unless the field
+    // holds it to its range) or a fraction in a field of whole steps: a typed number is
+    // taken as it stands or not at all, never as some nearby number. A fractional step
+    // rounds to the nearest step.
     std::optional<double> read(const juce::String& text, const juce::String& keptText) const;
 
     // A number with white space around: an optional sign, digits with at most one

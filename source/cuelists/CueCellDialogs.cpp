@@ -171,9 +171,6 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
                                                 "Fade out time not recognised - try again."};
     const char* column = CueTableColumns::dbColumn(columnId);
 
-    // "No fade out" is stored as -1.
-    const auto noFade = [&]
-    { writeEach([&](CueModel& cue, size_t) { cue.setFloatField(column, -1.0f, dbChangeInterim); }); };
     std::optional<juce::String> typed;
     if (general && part == 2)
     {
@@ -182,7 +179,8 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
                         {TRANS("OK"), TRANS("No fade out"), TRANS("Cancel")}, &answer);
         if (answer == 1)
         {
-            noFade();
+            // "No fade out" is stored as -1.
+            writeEach([&](CueModel& cue, size_t) { cue.setFloatField(column, -1.0f, dbChangeInterim); });
             return;
         }
     }
@@ -192,15 +190,11 @@ void CueCellDialogs::editTiming(int columnId, const juce::String& current)
     if (!typed)
         return;
 
-    // An "Out" cell takes back the text it shows for no fade.
-    if (part == 2 && typed->trim().equalsIgnoreCase(TRANS("No Fade")))
-    {
-        noFade();
-        return;
-    }
-    // A category time: a typed time sets it, a cleared field makes it follow its default
-    // again. Any other text is refused, as in the general columns.
-    if (!general && typed->trim().isEmpty())
+    // A category time: a typed time sets it; a cleared field, or text that holds no
+    // number at all (letters, the "No Fade" a cell may show), makes it follow its
+    // default again. A number that is no time ("1abc", "-1") is refused, as in the
+    // general columns, where any text but a time is.
+    if (!general && !CueEditParsing::startsWithNumber(*typed))
     {
         writeEach([&](CueModel& cue, size_t) { cue.setFieldNull(column); });
         return;

@@ -36,6 +36,18 @@ std::optional<float> CueEditParsing::time(const juce::String& field, const juce:
     return std::nullopt;
 }
 
+bool CueEditParsing::startsWithNumber(const juce::String& text)
+{
+    auto t = text.trimStart();
+    if (t.startsWithChar('+') || t.startsWithChar('-'))
+        t = t.substring(1);
+    if (t.startsWithIgnoreCase("inf") || t.startsWithIgnoreCase("nan"))
+        return true;
+    if (t.startsWithChar('.'))
+        t = t.substring(1);
+    return juce::CharacterFunctions::isDigit(t[0]);
+}
+
 std::optional<int> CueEditParsing::cuelistNumber(const juce::String& text)
 {
     int number = -1;

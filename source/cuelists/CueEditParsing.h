@@ -20,6 +20,11 @@ public:
     // read as a point), from 0 to a day (CueModel::maxTimeSeconds).
     static std::optional<float> time(const juce::String& field, const juce::String& text,
                                      const juce::String& keptText);
+    // Whether the text starts with what a scan for a number would read as one: a sign,
+    // a digit or a point and a digit, "inf" or "nan" (white space before aside). A
+    // category cell leaves text that does not to its default, and refuses the rest
+    // unless it is a time.
+    static bool startsWithNumber(const juce::String& text);
     // A cuelist number: -1 (the next free one) for an empty text, else a whole number.
     static std::optional<int> cuelistNumber(const juce::String& text);
 };

@@ -124,14 +124,17 @@ void GeneralComponent::valueChanged(juce::Value& value)
 
 std::optional<TypedNumber> GeneralComponent::numberField(Row row, const juce::String& name)
 {
+    // Numbers are stored as typed and held to what they can be where they are applied
+    // or read: a rate of 100 runs at 40, a font size of 5 is drawn at 8, OSC says it
+    // cannot use a port of 70000.
     switch (row)
     {
     case frameRate:
-        return TypedNumber{name, "fps", 1.0, 40.0};
+        return TypedNumber::anyNumber(name, "fps");
     case smallFont:
     case largeFont:
     case showControlFont:
-        return TypedNumber{name, {}, minFontSize, maxFontSize};
+        return TypedNumber::anyNumber(name);
     case buttonRows:
     case buttonColumns:
     case buttonPages:
@@ -140,12 +143,10 @@ std::optional<TypedNumber> GeneralComponent::numberField(Row row, const juce::St
     case snapshotRows:
     case snapshotColumns:
     case snapshotPages:
-        return TypedNumber{name, {}, 1.0, 50.0, 1.0};
     case devicesPerRow:
-        return TypedNumber{name, {}, 2.0, 50.0, 1.0};
     case oscIn:
     case oscOut:
-        return TypedNumber{name, {}, 1.0, 65535.0, 1.0};
+        return TypedNumber::anyWholeNumber(name);
     default:
         return std::nullopt;
     }

@@ -55,9 +55,11 @@ HwEditWindow::HwEditWindow(int id, int type, int mask, int port, int physical, i
                                            {TRANS("Unicast (enter IP address below)"), TRANS("Broadcast")},
                                            {1, 2}),
          addressRow,
+         // A port that is none is stored as typed: the output sends nothing to it and
+         // says so. The header carries the sub-net in one byte and the universe in 15
+         // bits: a number beyond them would reach the wire as another (300 as 44).
          new MyTextPropertyComponent(udpPort, TRANS("Node port (default 6454)"), 10,
-                                     TypedNumber{TRANS("Node port"), {}, 1.0, 65535.0, 1.0}),
-         // The header carries the sub-net in one byte, the universe in 15 bits.
+                                     TypedNumber::anyWholeNumber(TRANS("Node port"))),
          new MyTextPropertyComponent(physicalPort, TRANS("First Sub-Net"), 0,
                                      TypedNumber{TRANS("First Sub-Net"), {}, 0.0, 255.0, 1.0}),
          new MyTextPropertyComponent(startUniverse, TRANS("First Universe"), 0,

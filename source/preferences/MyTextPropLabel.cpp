@@ -2,6 +2,7 @@
 
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
+#include "ui/SliderTextBox.h"
 
 MyTextPropLabel::MyTextPropLabel(MyTextPropertyComponent& o, int limit, std::optional<TypedNumber> n)
     : juce::Label({}, {}), owner(o), maxChars(juce::jmax(0, limit)), number(std::move(n))
@@ -11,6 +12,7 @@ MyTextPropLabel::MyTextPropLabel(MyTextPropertyComponent& o, int limit, std::opt
     setFont(AppFonts::arial(defFontSz, true));
     setColour(juce::TextEditor::backgroundColourId, darkestColour);
     setColour(juce::TextEditor::textColourId, textColour);
+    SliderTextBox::selectAllOnDoubleClick(*this);
 }
 
 MyTextPropLabel::~MyTextPropLabel() = default;
@@ -18,7 +20,9 @@ MyTextPropLabel::~MyTextPropLabel() = default;
 juce::TextEditor* MyTextPropLabel::createEditorComponent()
 {
     auto* editor = juce::Label::createEditorComponent();
-    editor->setInputRestrictions(maxChars);
+    // Never shorter than the text the row shows ("12.0" in a row of two characters):
+    // the editor would drop every key typed over part of it.
+    editor->setInputRestrictions(maxChars == 0 ? 0 : juce::jmax(maxChars, getText().length()));
     return editor;
 }
 

@@ -8,8 +8,9 @@
 
 class MyTextPropertyComponent;
 
-// The editable text of a text row: edits start on a single click, and losing the
-// focus keeps what was typed. The editor takes at most maxChars characters (0: any).
+// The editable text of a text row: edits start on a single click, a double click
+// selects the whole text, and losing the focus keeps what was typed. The editor takes
+// at most maxChars characters (0: any), or as many as the row shows.
 // A row that holds a number takes only a number: other text leaves the row as it was,
 // with a console line.
 class MyTextPropLabel : public juce::Label

@@ -18,12 +18,14 @@ juce::String TempoSlider::getTextFromValue(double value)
 
 double TempoSlider::getValueFromText(const juce::String& text)
 {
-    // Typed in beats a minute, within what the speed range allows, or as the speed in
-    // percent the box shows beside them (100 % is 120 bpm).
+    // Typed in beats a minute, or as the speed in percent the box shows beside them
+    // (100 % is 120 bpm). A tempo beyond the speed range is held to it: 20 bpm runs
+    // at the slowest speed.
     TypedNumber field{
         {}, "bpm", CellFeedback::speedToBpm(getMinimum()), CellFeedback::speedToBpm(getMaximum())};
     field.otherUnit = "%";
     field.otherUnitSize = CellFeedback::speedToBpm(100.0);
+    field.heldToRange = true;
     return SliderTextBox::read(*this, text, field, CellFeedback::bpmToSpeed);
 }
 

@@ -88,14 +88,14 @@ double read(juce::Slider& slider, const juce::String& text, TypedNumber field,
     return value;
 }
 
-void readTypedNumbers(juce::Slider& slider)
+void readTypedNumbers(juce::Slider& slider, const juce::String& name)
 {
     auto* s = &slider;
-    slider.valueFromTextFunction = [s](const juce::String& text)
+    slider.valueFromTextFunction = [s, name](const juce::String& text)
     {
         return read(
             *s, text,
-            TypedNumber{{}, s->getTextValueSuffix(), s->getMinimum(), s->getMaximum(), s->getInterval()});
+            TypedNumber{name, s->getTextValueSuffix(), s->getMinimum(), s->getMaximum(), s->getInterval()});
     };
 }
 } // namespace SliderTextBox

@@ -26,6 +26,7 @@ double read(juce::Slider& slider, const juce::String& text, TypedNumber field,
             const std::function<double(double)>& toValue = {});
 
 // Makes a slider that shows its value as it holds it (with its text suffix) read its
-// box the same way, in its own range and steps.
-void readTypedNumbers(juce::Slider& slider);
+// box the same way, in its own range and steps. `name` names the field in a refusal
+// when the slider's own name is not what its box shows.
+void readTypedNumbers(juce::Slider& slider, const juce::String& name = {});
 } // namespace SliderTextBox

@@ -9,15 +9,16 @@
 
 namespace
 {
+// `fieldName` names the box in a refusal, where the slider's name is not what it shows.
 void setUpSlider(juce::Slider& s, const juce::String& name, double max, double value,
-                 const juce::String& suffix, int y)
+                 const juce::String& suffix, int y, const juce::String& fieldName = {})
 {
     s.setName(name);
     s.setSliderStyle(juce::Slider::LinearBar);
     s.setRange(0.0, max, 1.0);
     s.setValue(value, juce::dontSendNotification);
     s.setTextValueSuffix(suffix);
-    SliderTextBox::readTypedNumbers(s);
+    SliderTextBox::readTypedNumbers(s, fieldName);
     s.setBounds(10, y, 100, 25);
 }
 } // namespace
@@ -28,7 +29,7 @@ BeamWindow::BeamWindow(DevicePhysical& p)
     setUsingNativeTitleBar(false);
     setTitleBarHeight(20);
     setAlwaysOnTop(true);
-    setUpSlider(powerSlider, "Distance", 1000.0, 100.0, " (Power)", 10);
+    setUpSlider(powerSlider, "Distance", 1000.0, 100.0, " (Power)", 10, TRANS("Power"));
     powerSlider.setSkewFactor(0.4);
     setUpSlider(directionSlider, "Direction", 360.0, 180.0, " (Direction)", 40);
     setUpSlider(beamWidthSlider, "BeamWidth", 180.0, 30.0, " (Beam degrees)", 70);

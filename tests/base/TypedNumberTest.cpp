@@ -158,3 +158,51 @@ TEST(TypedNumber, AFieldTakesTheSecondUnitItShows)
         EXPECT_EQ(takePendingConsoleText().isEmpty(), c.bpm.has_value()) << c.text;
     }
 }
+
+// A field whose range limits what is typed holds a number beyond it to the nearer end
+// (a fader level of 150 % is full); a field that stores what is typed takes any number
+// (whole ones within what an int holds). Either still refuses text that is no number.
+TEST(TypedNumber, AFieldHeldToItsRangeOrStoringAsTypedRefusesOnlyWhatIsNoNumber)
+{
+    TypedNumber level{"Fader level", "%", 0.0, 100.0};
+    level.heldToRange = true;
+    const auto rate = TypedNumber::anyNumber("DMX frame rate", "fps");
+    const auto rows = TypedNumber::anyWholeNumber("Button rows");
+    struct Case
+    {
+        const TypedNumber& field;
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {level, "50", 50.0},
+        {level, "100", 100.0},
+        {level, "150", 100.0},
+        {level, "0", 0.0},
+        {level, "-5", 0.0},
+        {level, "abc", {}},
+        {level, "1abc", {}},
+        {level, "1e999", {}},
+        {rate, "100 fps", 100.0},
+        {rate, "-5", -5.0},
+        {rate, "0,5", 0.5},
+        {rate, "nan", {}},
+        {rate, "", {}},
+        {rows, "99", 99.0},
+        {rows, "0", 0.0},
+        {rows, "-3", -3.0},
+        {rows, "2147483647", 2147483647.0},
+        {rows, "2147483648", {}},
+        {rows, "1.5", {}},
+        {rows, "12abc", {}},
+    };
+    for (const auto& c : cases)
+    {
+        takePendingConsoleText();
+        const auto value = c.field.read(c.text, "10");
+        EXPECT_EQ(value, c.value) << c.text << " in " << c.field.name;
+        EXPECT_EQ(takePendingConsoleText().contains(c.field.name + ": \"" + c.text + "\""),
+                  !c.value.has_value())
+            << c.text;
+    }
+}

@@ -167,29 +167,39 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
     table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
     EXPECT_EQ(cueText(copyId(), 2, "FadeOutTime"), "-1.0");
     EXPECT_EQ(table().getCellText(2, 8), "No Fade");
-    // The cell takes back the text it shows, as "OK" on it unchanged would.
+    // "OK" on the cell as it shows no fade is no time: it keeps no fade.
+    prompts.queueTexts({"No Fade"});
+    table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
+    EXPECT_EQ(lastPromptText(), "Fade out time not recognised - try again.");
+    EXPECT_EQ(cueText(copyId(), 2, "FadeOutTime"), "-1.0");
     prompts.queueTexts({"2"});
     table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
     EXPECT_EQ(table().getCellText(2, 8), "2.00");
-    prompts.queueTexts({"no fade"});
+    prompts.queueAnswer(1);
     table().cellDoubleClicked(2, 8, mouseAt(table(), 0, 0));
     EXPECT_EQ(cueText(copyId(), 2, "FadeOutTime"), "-1.0");
 
-    // A category time: a number sets it, a cleared field clears it, letters and a
-    // negative one are refused.
+    // A category time: a number sets it; a cleared field, and letters, make it follow
+    // its default again; a negative one, and a number with letters after it, are
+    // refused.
     prompts.queueTexts({"0.5"});
     table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
     EXPECT_EQ(table().getCellText(2, 9), "0.50");
-    for (const char* refused : {"-1", "letters", "1abc"})
+    for (const char* refused : {"-1", "1abc"})
     {
         prompts.queueTexts({refused});
         table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
         EXPECT_EQ(lastPromptText(), "Fade in time not recognised - try again.") << refused;
         EXPECT_EQ(table().getCellText(2, 9), "0.50") << refused;
     }
-    prompts.queueTexts({" "});
-    table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
-    EXPECT_EQ(table().getCellText(2, 9), "");
+    for (const char* cleared : {"letters", " "})
+    {
+        prompts.queueTexts({"0.5"});
+        table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
+        prompts.queueTexts({cleared});
+        table().cellDoubleClicked(2, 9, mouseAt(table(), 0, 0));
+        EXPECT_EQ(table().getCellText(2, 9), "") << cleared;
+    }
     EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=? AND PosIn IS NULL", {copyId()}), 3);
 
     // Finish action.
@@ -237,8 +247,11 @@ TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)
 
 // Each of the cue table's cell dialogs is typed what an operator may slip. The cell
 // keeps its value, after the dialog's error box and a console line that quotes the
-// text, or takes the text as its own number: "1,5" as 1.5, and a cleared category
-// cell follows its default again, as its dialog says.
+// text, or takes the text as its own number: "1,5" as 1.5. A category cell cleared, or
+// given text that holds no number at all (letters, the "No Fade" a cell shows), follows
+// its default again, as its dialog says; one given a number with more after it
+// ("1abc", "nan") refuses it. The general "Out" cell refuses "No Fade": only its
+// button stores no fade.
 TEST_F(CuelistEditorTest, EveryCellDialogTakesItsNumberOrRefusesTheText)
 {
     struct Case
@@ -248,13 +261,25 @@ TEST_F(CuelistEditorTest, EveryCellDialogTakesItsNumberOrRefusesTheText)
         const char* cell; // what the cell shows after; null: refused
     };
     const Case cases[] = {
-        {1, "abc", nullptr},   {1, "Open", nullptr}, {1, "1,5", "1.5"},    {1, "", nullptr},
-        {1, "1e999", nullptr}, {1, "-1", nullptr},   {1, "1abc", nullptr}, {6, "abc", nullptr},
-        {6, "Open", nullptr},  {6, "1,5", "1.50"},   {6, "", nullptr},     {6, "1e999", nullptr},
-        {6, "-1", nullptr},    {7, "abc", nullptr},  {7, "1,5", "1.50"},   {7, "", nullptr},
-        {7, "-1", nullptr},    {8, "Open", nullptr}, {8, "1,5", "1.50"},   {8, "", nullptr},
-        {8, "1e999", nullptr}, {9, "abc", nullptr},  {9, "1,5", "1.50"},   {9, "Open", nullptr},
-        {9, "1e999", nullptr}, {9, "-1", nullptr},   {9, "", ""},
+        {1, "abc", nullptr},   {1, "Open", nullptr},
+        {1, "1,5", "1.5"},     {1, "", nullptr},
+        {1, "1e999", nullptr}, {1, "-1", nullptr},
+        {1, "1abc", nullptr},  {6, "abc", nullptr},
+        {6, "Open", nullptr},  {6, "1,5", "1.50"},
+        {6, "", nullptr},      {6, "1e999", nullptr},
+        {6, "-1", nullptr},    {7, "abc", nullptr},
+        {7, "1,5", "1.50"},    {7, "", nullptr},
+        {7, "-1", nullptr},    {8, "Open", nullptr},
+        {8, "1,5", "1.50"},    {8, "", nullptr},
+        {8, "1e999", nullptr}, {8, "No Fade", nullptr},
+        {9, "1,5", "1.50"},    {9, "abc", ""},
+        {9, "1,5", "1.50"},    {9, "Open", ""},
+        {9, "1,5", "1.50"},    {9, "1e999", nullptr},
+        {9, "-1", nullptr},    {9, "1abc", nullptr},
+        {9, "nan", nullptr},   {9, "inf", nullptr},
+        {9, ".5", "0.50"},     {9, "", ""},
+        {11, "2", "2.00"},     {11, "No Fade", ""},
+        {11, "2", "2.00"},     {11, "-", ""},
     };
     select({0});
     for (const auto& c : cases)

@@ -3,9 +3,11 @@
 #include "preferences/ColourPropertyComponent.h"
 #include "preferences/GeneralComponent.h"
 #include "showcontrol/ShowControlGrid.h"
+#include "support/TypedField.h"
 #include "ui/ColourScheme.h"
 #include "ui/SnapWindow.h"
 #include "ui/StoredSettings.h"
+#include "windows/DeviceGridLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,20 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
     }
     juce::String shown(GeneralComponent::Row row) { return page->getValue(row).toString(); }
+    // The editable text of the page's row of that name.
+    MyTextPropLabel& field(const juce::String& name)
+    {
+        auto* label = textRowNamed(*page, name);
+        EXPECT_NE(label, nullptr) << name;
+        return *label;
+    }
+    // Types into the row of that name as the operator does, ending with Return.
+    void type(const juce::String& name, const juce::String& text)
+    {
+        takePendingConsoleText();
+        typeInto(field(name), text);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    }
 
     std::unique_ptr<GeneralComponent> page;
 };
@@ -177,6 +193,9 @@ TEST_F(GeneralPageTest, SnapshotGridEditsChangeOnlyTheirField)
     }
 }
 
+// The rate typed into its row runs the engine at it, at least 1 and at most 40 frames a
+// second, and the row is written with the rate in force, while the field shows what
+// was typed (100 runs at 40). Text that is no number changes nothing.
 TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNoNumber)
 {
     open();
@@ -185,36 +204,173 @@ TEST_F(GeneralPageTest, FrameRateRunsTheEngineWithinOneToFortyAndRefusesWhatIsNo
         const char* typed;
         double running;
         const char* stored;
+        const char* shown;
     };
-    const Case cases[] = {{"100", 40.0, "40"}, {"12.5", 12.5, "12.5"}, {"abc", 12.5, "12.5"},
-                          {"0", 1.0, "1"},     {"12,5", 12.5, "12.5"}, {"30", 30.0, "30"}};
+    const Case cases[] = {
+        {"100", 40.0, "40", "100"},   {"12.5", 12.5, "12.5", "12.5"}, {"abc", 12.5, "12.5", "12.5"},
+        {"0", 1.0, "1", "0"},         {"12,5", 12.5, "12.5", "12.5"}, {"41", 40.0, "40", "41"},
+        {"40", 40.0, "40", "40"},     {"1", 1.0, "1", "1"},           {"0.5", 1.0, "1", "0.5"},
+        {"-5", 1.0, "1", "-5"},       {"39.9", 39.9, "39.9", "39.9"}, {"1abc", 39.9, "39.9", "39.9"},
+        {"9999", 40.0, "40", "9999"}, {"30", 30.0, "30", "30"},
+    };
     for (const auto& c : cases)
     {
-        set(GeneralComponent::frameRate, juce::String(c.typed));
+        type("DMX frame rate", c.typed);
         EXPECT_EQ(engine->getEngineFreq(), c.running) << c.typed;
         EXPECT_EQ(thing("DmxRefreshRate"), c.stored) << c.typed;
+        EXPECT_EQ(field("DMX frame rate").getText(), c.shown) << c.typed;
     }
     EXPECT_TRUE(pumpUntil([&] { return engine->isEngineFreqApplied(); }));
 
     // Not a finite number: the engine keeps its rate and the row its value.
     for (const char* typed : {"nan", "inf", "-inf", "1e999", ""})
     {
-        set(GeneralComponent::frameRate, juce::String(typed));
+        type("DMX frame rate", typed);
         EXPECT_EQ(engine->getEngineFreq(), 30.0) << typed;
         EXPECT_EQ(thing("DmxRefreshRate"), "30") << typed;
+        EXPECT_EQ(field("DMX frame rate").getText(), "30") << typed;
     }
 }
 
+// A size typed into a font row (of two characters) is stored as typed with the two
+// others, and applied at least 8: 5 stores 5 and applies 8. A third character does
+// not fit. Text that is no number changes nothing.
 TEST_F(GeneralPageTest, FontSizesAreStoredAsTypedAndAppliedAtLeastEight)
 {
     open();
-    set(GeneralComponent::smallFont, juce::String("5"));
-    EXPECT_EQ(thing("Fonts"), "5|16.0|16.0");
-    EXPECT_EQ(defFontSz, 8.0f);
-    set(GeneralComponent::largeFont, juce::String("20"));
-    EXPECT_EQ(thing("Fonts"), "5|20|16.0");
+    struct Case
+    {
+        const char* typed;
+        const char* stored;
+        float applied;
+    };
+    const Case cases[] = {
+        {"5", "5|16.0|16.0", 8.0f},    {"8", "8|16.0|16.0", 8.0f},     {"14", "14|16.0|16.0", 14.0f},
+        {"7", "7|16.0|16.0", 8.0f},    {"0", "0|16.0|16.0", 8.0f},     {"-1", "-1|16.0|16.0", 8.0f},
+        {"99", "99|16.0|16.0", 99.0f}, {"100", "10|16.0|16.0", 10.0f}, {"ab", "10|16.0|16.0", 10.0f},
+        {"1a", "10|16.0|16.0", 10.0f}, {"", "10|16.0|16.0", 10.0f},
+    };
+    for (const auto& c : cases)
+    {
+        type("Small font size", c.typed);
+        EXPECT_EQ(thing("Fonts"), c.stored) << c.typed;
+        EXPECT_EQ(defFontSz, c.applied) << c.typed;
+    }
+    type("Large font size", "20");
+    EXPECT_EQ(thing("Fonts"), "10|20|16.0");
     EXPECT_EQ(largeFontSz, 20.0f);
     EXPECT_EQ(showControlFontSz, 16.0f);
+}
+
+// A double click into a font row that shows "12.0" and two digits typed: the row takes
+// them. The double click selected the "12" of "12.0"; the row, of two characters,
+// took nothing typed over it, and Return refused ".0", a text nobody typed.
+TEST_F(GeneralPageTest, AFontSizeTypedAfterADoubleClickIsTaken)
+{
+    auto& shownPage = open();
+    shownPage.addToDesktop(0);
+    shownPage.setVisible(true);
+    auto& box = field("Small font size");
+    ASSERT_EQ(box.getText(), "12.0");
+    auto* peer = shownPage.getPeer();
+    ASSERT_NE(peer, nullptr);
+    // Over the "1" of the text, as the display delivers a double click there.
+    const auto at =
+        peer->getComponent().getLocalPoint(&box, juce::Point<int>(6, box.getHeight() / 2)).toFloat();
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&](juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, time += 30);
+    };
+    const auto left = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+    send({});
+    for (int click = 0; click < 2; ++click)
+    {
+        send(left);
+        send({});
+    }
+    auto* editor = box.getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    takePendingConsoleText();
+    for (const char key : {'1', '4'})
+        editor->keyPressed(juce::KeyPress(key, {}, (juce::juce_wchar)key));
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(box.getText(), "14");
+    EXPECT_EQ(thing("Fonts"), "14|16.0|16.0");
+    EXPECT_EQ(defFontSz, 14.0f);
+    EXPECT_EQ(takePendingConsoleText(), "");
+    shownPage.removeFromDesktop();
+}
+
+// Counts and ports typed into the page are stored as typed, without limits; the
+// show-control window and the device grid hold them to what they build (1 to 50 rows,
+// 2 to 50 devices a row), and OSC says it cannot listen on a port beyond 65535 (0
+// takes any free port). Text that is no number, or no whole number, changes nothing.
+TEST_F(GeneralPageTest, TypedCountsAreStoredAsTypedAndHeldWhereTheyAreRead)
+{
+    open();
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        const char* name;
+        const char* stored;
+        int applied; // as the reader holds it; 0: a port
+    };
+    const auto rows = [&]
+    { return ShowControlGrid::buttonGrid(ThingModel().getThings("ShowControlGridSize")).rows; };
+    const auto perRow = [&]
+    { return DeviceGridLayout::cellsPerRow(ThingModel().getIntThing("DevicesGrid", 10)); };
+    const Case cases[] = {
+        {"Button rows", "99", "ShowControlGridSize", "99|5|3", 50},
+        {"Button rows", "50", "ShowControlGridSize", "50|5|3", 50},
+        {"Button rows", "51", "ShowControlGridSize", "51|5|3", 50},
+        {"Button rows", "7", "ShowControlGridSize", "7|5|3", 7},
+        {"Button rows", "1", "ShowControlGridSize", "1|5|3", 1},
+        {"Button rows", "0", "ShowControlGridSize", "0|5|3", 1},
+        {"Button rows", "-3", "ShowControlGridSize", "-3|5|3", 1},
+        {"Button rows", "abc", "ShowControlGridSize", "-3|5|3", 1},
+        {"Button rows", "1.5", "ShowControlGridSize", "-3|5|3", 1},
+        {"Button rows", "12abc", "ShowControlGridSize", "-3|5|3", 1},
+        {"Button rows", "", "ShowControlGridSize", "-3|5|3", 1},
+        {"(Grid) Devices per row", "99", "DevicesGrid", "99", 50},
+        {"(Grid) Devices per row", "1", "DevicesGrid", "1", 2},
+        {"(Grid) Devices per row", "2", "DevicesGrid", "2", 2},
+        {"(Grid) Devices per row", "abc", "DevicesGrid", "2", 2},
+        {"Transmit port", "70000", "OscOut", "70000", 0},
+        {"Transmit port", "-1", "OscOut", "-1", 0},
+        {"Transmit port", "8001", "OscOut", "8001", 0},
+        {"Transmit port", "8001x", "OscOut", "8001", 0},
+    };
+    for (const auto& c : cases)
+    {
+        type(c.field, c.typed);
+        EXPECT_EQ(thing(c.name), c.stored) << c.field << " " << c.typed;
+        if (juce::String(c.name) == "ShowControlGridSize")
+            EXPECT_EQ(rows(), c.applied) << c.typed;
+        else if (juce::String(c.name) == "DevicesGrid")
+            EXPECT_EQ(perRow(), c.applied) << c.typed;
+    }
+
+    // With OSC on, each receive port is stored and tried at once.
+    set(GeneralComponent::oscOn, true);
+    const struct
+    {
+        const char* typed;
+        const char* stored;
+        bool listening;
+    } ports[] = {{"70000", "70000", false}, {"0", "0", true}, {"-1", "-1", false}, {"abc", "-1", false}};
+    for (const auto& c : ports)
+    {
+        type("Receive port", c.typed);
+        EXPECT_EQ(thing("OscIn"), c.stored) << c.typed;
+        EXPECT_EQ(host->handler.getOscInputPort() > 0, c.listening) << c.typed;
+    }
+    set(GeneralComponent::oscOn, false);
 }
 
 TEST_F(GeneralPageTest, ColourFollowsThePickerAndContrastWaitsForTheMouseRelease)

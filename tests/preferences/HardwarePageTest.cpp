@@ -5,6 +5,7 @@
 #include "preferences/HardwareComponent.h"
 #include "preferences/HwEditWindow.h"
 #include "preferences/MyTextPropertyComponent.h"
+#include "support/TypedField.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,64 @@ TEST_F(HardwarePageTest, AnArtnetOutputEditedInTheWindowReachesTheEngine)
         universes.insert(packet[14] | (packet[15] << 8));
     }
     EXPECT_EQ(universes, (std::set<int>{15, 16}));
+}
+
+// The port, sub-net and universe typed into the editor. A port is stored as typed, any
+// whole number: one that is no port (70000) opens an output that sends nothing and says
+// so. The sub-net goes on the wire in one byte and the universe in 15 bits, so a
+// number beyond them (256, 32768) would reach the node as another and is refused, as
+// is text that is no whole number.
+TEST_F(HardwarePageTest, TypedPortsAreStoredAsTypedAndSubNetsAndUniversesWithinTheWire)
+{
+    open();
+    page->buttonClicked(page->addBtn);
+    const int thingId = page->getList().connectionAt(0)->thingId;
+    auto& window = edit(0);
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"Node port (default 6454)", "6455", "ARTNET|1|6455|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "65535", "ARTNET|1|65535|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "0", "ARTNET|1|0|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "-1", "ARTNET|1|-1|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "abc", "ARTNET|1|-1|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "1.5", "ARTNET|1|-1|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "9999999999", "ARTNET|1|-1|255.255.255.255|0|0"},
+        {"Node port (default 6454)", "70000", "ARTNET|1|70000|255.255.255.255|0|0"},
+        {"First Sub-Net", "255", "ARTNET|1|70000|255.255.255.255|255|0"},
+        {"First Sub-Net", "256", "ARTNET|1|70000|255.255.255.255|255|0"},
+        {"First Sub-Net", "0", "ARTNET|1|70000|255.255.255.255|0|0"},
+        {"First Sub-Net", "-1", "ARTNET|1|70000|255.255.255.255|0|0"},
+        {"First Sub-Net", "x", "ARTNET|1|70000|255.255.255.255|0|0"},
+        {"First Universe", "32767", "ARTNET|1|70000|255.255.255.255|0|32767"},
+        {"First Universe", "32768", "ARTNET|1|70000|255.255.255.255|0|32767"},
+        {"First Universe", "0", "ARTNET|1|70000|255.255.255.255|0|0"},
+        {"First Universe", "-1", "ARTNET|1|70000|255.255.255.255|0|0"},
+        {"First Universe", "1abc", "ARTNET|1|70000|255.255.255.255|0|0"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* box = textRowNamed(window.getPanel(), c.field);
+        ASSERT_NE(box, nullptr) << c.field;
+        typeInto(*box, c.typed);
+        pump();
+        EXPECT_EQ(record(thingId), c.record) << c.field << " " << c.typed;
+    }
+
+    // The output opens and says why it sends nothing.
+    juce::String said;
+    window.closeButtonPressed();
+    EXPECT_TRUE(pumpUntil(
+        [&]
+        {
+            said += takePendingConsoleText();
+            return said.contains(":70000 (invalid port)");
+        }))
+        << said;
 }
 
 TEST_F(HardwarePageTest, SwitchingTypesFollowsEachDevicesRules)

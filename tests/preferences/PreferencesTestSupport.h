@@ -4,6 +4,7 @@
 #include "database/DbTestSupport.h"
 #include "database/ThingModel.h"
 #include "engine/DmxEngine.h"
+#include "preferences/MyTextPropertyComponent.h"
 #include "preferences/PreferencesHost.h"
 #include "remote/OscSend.h"
 #include "remote/RemoteTestSupport.h"
@@ -63,6 +64,17 @@ protected:
     std::unique_ptr<TestPreferencesHost> host = std::make_unique<TestPreferencesHost>();
     DmxEngine* engine = nullptr;
 };
+
+// The editable text of the text row of that name under `root`; null when there is none.
+inline MyTextPropLabel* textRowNamed(juce::Component& root, const juce::String& name)
+{
+    if (auto* row = dynamic_cast<MyTextPropertyComponent*>(&root); row != nullptr && row->getName() == name)
+        return &row->getLabel();
+    for (auto* child : root.getChildren())
+        if (auto* label = textRowNamed(*child, name))
+            return label;
+    return nullptr;
+}
 
 // Acts on modal dialogs as they come up, one step after the other: a step looks at
 // the modal component and returns true once it has done its part.

@@ -260,8 +260,9 @@ TEST(RadioChain, PressesStepThroughTheChainAndReleasesDoNothing)
 
 // The grand master's box is typed in percent, the tempo's in beats a minute or as the
 // speed in percent it shows beside them (100 % is 120 bpm); either takes back the
-// whole text it shows. Text that is no number, and a number outside the range, leave
-// either where it was, with a console line.
+// whole text it shows. Text that is no number leaves either where it was, with a
+// console line; so does a number outside the grand master's range, while a tempo
+// beyond the speed range is held to it (20 % and -1 bpm run at 25 %, 500 bpm at 400 %).
 TEST(MasterSliders, TypedTextSetsTheNumberOrKeepsTheValue)
 {
     GmSlider master;
@@ -291,17 +292,18 @@ TEST(MasterSliders, TypedTextSetsTheNumberOrKeepsTheValue)
         {tempo, "75%", 7500.0},
         {tempo, "Speed 75% | 90.0 bpm", 7500.0},
         {tempo, "25%", 2500.0},
-        {tempo, "20%", 10000.0},
+        {tempo, "20%", 2500.0},
         {tempo, "abc", 10000.0},
         {tempo, "Open", 10000.0},
-        {tempo, "-1", 10000.0},
-        {tempo, "500", 10000.0},
+        {tempo, "-1", 2500.0},
+        {tempo, "500", 40000.0},
         {tempo, "1e999", 10000.0},
     };
     for (const auto& c : cases)
     {
         takePendingConsoleText();
-        EXPECT_NEAR(c.slider.getValueFromText(c.typed), c.value, 1e-3) << c.typed;
+        // The bpm are single precision: 480 bpm is 40000 give or take a hundredth.
+        EXPECT_NEAR(c.slider.getValueFromText(c.typed), c.value, 1e-2) << c.typed;
         const bool kept = c.value == (c.slider.getName() == "Tempo" ? 10000.0 : 102.0);
         EXPECT_EQ(takePendingConsoleText().contains(c.slider.getName() + ": \"" + c.typed + "\" "), kept)
             << c.typed;

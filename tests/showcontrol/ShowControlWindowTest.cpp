@@ -7,6 +7,7 @@
 #include "database/ThingModel.h"
 #include "engine/EngineLocks.h"
 #include "remote/OscSend.h"
+#include "support/TypedField.h"
 
 namespace
 {
@@ -441,6 +442,60 @@ TEST_F(ShowControlShowTest, ASpeedChangeIsKeptWhenTheWindowCloses)
     panel().getMasters().gmSlider.setValue(128, juce::sendNotificationSync);
     EXPECT_EQ(stage.getGrandMaster(), 128);
     EXPECT_EQ(panel().getMasters().gmSlider.getTextFromValue(255), "Grand Master 100.0%");
+}
+
+// The tempo typed into its box, in beats a minute, sets the speed 120 bpm makes 100 %
+// (10000); a tempo beyond the speed range of 25 % to 400 % (30 to 480 bpm) runs at
+// its nearer end: 20 bpm gives 1666.67, raised to 2500. A fader's level typed in
+// percent into its companion is level × 255 / 100, rounded, held to 0 to 255, and
+// the look follows (dimmer 200 at 128 is 200 × 128 × 257 / 65535 = 100). Text that
+// is no number leaves either where it was.
+TEST_F(ShowControlShowTest, TypedTempoAndFaderLevelsAreHeldToTheirRanges)
+{
+    cell(0, lookOf(1, 200), -1, false);
+    open();
+    pumpMessages(50);
+    auto& tempo = panel().getMasters().speedSlider;
+    auto* tempoBox = sliderBox(tempo);
+    ASSERT_NE(tempoBox, nullptr);
+    const struct
+    {
+        const char* typed;
+        double speed; // 7000: kept
+    } tempos[] = {
+        {"60", 5000.0},  {"120", 10000.0}, {"30", 2500.0},   {"20", 2500.0},    {"-1", 2500.0},
+        {"0", 2500.0},   {"480", 40000.0}, {"481", 40000.0}, {"1000", 40000.0}, {"75%", 7500.0},
+        {"abc", 7000.0}, {"1abc", 7000.0}, {"nan", 7000.0},  {"inf", 7000.0},   {"1e999", 7000.0},
+    };
+    for (const auto& c : tempos)
+    {
+        tempo.setValue(7000.0, juce::sendNotificationSync);
+        typeInto(*tempoBox, c.typed);
+        EXPECT_EQ(tempo.getValue(), c.speed) << c.typed;
+        EXPECT_EQ(stage.getMasterSpeed(), (int)c.speed) << c.typed;
+    }
+
+    auto& f = fader(0);
+    ASSERT_TRUE(f.isBound());
+    auto* levelBox = sliderBox(f.getCompanion());
+    ASSERT_NE(levelBox, nullptr);
+    const struct
+    {
+        const char* typed;
+        double level; // 64: kept
+        int dimmer;
+    } levels[] = {
+        {"50", 128.0, 100}, {"100", 255.0, 200}, {"150", 255.0, 200}, {"0", 0.0, 0},     {"-5", 0.0, 0},
+        {"0.2", 1.0, 0},    {"abc", 64.0, 50},   {"1abc", 64.0, 50},  {"nan", 64.0, 50},
+    };
+    for (const auto& c : levels)
+    {
+        f.setValue(64.0, juce::sendNotificationSync);
+        typeInto(*levelBox, c.typed);
+        EXPECT_EQ(f.getCompanion().getValue(), c.level) << c.typed;
+        EXPECT_EQ(f.getValue(), c.level) << c.typed;
+        EXPECT_EQ(out(0), c.dimmer) << c.typed;
+    }
 }
 
 TEST_F(ShowControlShowTest, LearnModeChangesTheTextButNeverTheSpeed)

@@ -1,4 +1,6 @@
+#include "base/TermMsg.h"
 #include "support/ShellTestSupport.h"
+#include "support/TypedField.h"
 #include "windows/DevicesWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +178,28 @@ TEST_F(DevicesWindowTest, TheBeamWindowIsANativeWindowOnlyWhileShown)
     beams.toggle();
     EXPECT_FALSE(beams.isVisible());
     EXPECT_EQ(beams.getPeer(), nullptr);
+}
+
+// Text that is no number typed into a box of the beam window is refused under the
+// name the box shows: the power's was named "Distance".
+TEST_F(DevicesWindowTest, TheBeamWindowRefusesTextUnderTheNameOfItsBox)
+{
+    auto& window = open();
+    auto& beams = window.getTabs().getPhysicalPanel().getPlan().getBeamWindow();
+    const std::pair<juce::Slider*, const char*> boxes[] = {{&beams.powerSlider, "Power"},
+                                                           {&beams.directionSlider, "Direction"}};
+    for (const auto& [slider, name] : boxes)
+    {
+        auto* box = sliderBox(*slider);
+        ASSERT_NE(box, nullptr) << name;
+        const double before = slider->getValue();
+        takePendingConsoleText();
+        typeInto(*box, "abc");
+        EXPECT_EQ(slider->getValue(), before) << name;
+        const auto line = takePendingConsoleText();
+        EXPECT_TRUE(line.contains(juce::String(name) + ": \"abc\" is not a value")) << line;
+        EXPECT_FALSE(line.contains("Distance")) << line;
+    }
 }
 
 TEST_F(DevicesWindowTest, RefreshKeepsOnlyDevicesStillPatched)
