@@ -55,7 +55,14 @@ function(ombra_test_executable name)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
-    target_compile_definitions(${name} PRIVATE OMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # The checkout's folder and the programs, in a file of the build's own (see
+    # tests/support/TestPaths.h), not on every test file's command line.
+    file(READ ${CMAKE_SOURCE_DIR}/cmake/TestPaths.cpp.in test_paths)
+    string(CONFIGURE "${test_paths}" test_paths @ONLY)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/${name}_TestPaths.cpp CONTENT "${test_paths}")
+    target_sources(${name} PRIVATE ${CMAKE_BINARY_DIR}/generated/${name}_TestPaths.cpp)
+    set_source_files_properties(${CMAKE_BINARY_DIR}/generated/${name}_TestPaths.cpp PROPERTIES
+        SKIP_UNITY_BUILD_INCLUSION ON GENERATED ON)
     # Under ThreadSanitizer a report fails the test whichever of its processes prints
     # it: a child's exit status (the web view's) is read by nobody.
     set(fail_on_report)

@@ -1,3 +1,4 @@
+#include "base/BuildPaths.h"
 #include <benchmark/benchmark.h>
 
 #include "database/PatchedFixtureModel.h"
@@ -23,7 +24,7 @@ public:
     {
         const juce::File macros = root.getChildFile("Macros");
         macros.getChildFile("Colour").createDirectory();
-        juce::File(OMBRA_DATA_DIR)
+        juce::File(BuildPaths::dataFolder)
             .getChildFile("Macros/Colour/Dimmer and Colour.py")
             .copyFileTo(macros.getChildFile("Colour/Dimmer and Colour.py"));
         scripts = std::make_unique<PythonEngine>(macros);

@@ -1,3 +1,4 @@
+#include "base/BuildPaths.h"
 #include <benchmark/benchmark.h>
 
 #include "database/ShowSchema.h"
@@ -47,7 +48,7 @@ void BM_EffectRoundTrip100Devices(benchmark::State& state)
     const juce::File root = uniqueTempFolder("ombra-bench");
     const juce::File macros = root.getChildFile("Macros");
     macros.getChildFile("Colour").createDirectory();
-    juce::File(OMBRA_DATA_DIR)
+    juce::File(BuildPaths::dataFolder)
         .getChildFile("Macros/Colour/Dimmer and Colour.py")
         .copyFileTo(macros.getChildFile("Colour/Dimmer and Colour.py"));
 

@@ -1,4 +1,5 @@
 #include "base/AppPaths.h"
+#include "base/BuildPaths.h"
 
 #include "base/TermMsg.h"
 
@@ -36,11 +37,7 @@ juce::File AppPaths::shippedDataFolder()
     for (auto dir : {exe.getSiblingFile("data"), exe.getParentDirectory().getSiblingFile("data")})
         if (dir.isDirectory() && dir.getChildFile("splash.png").existsAsFile())
             return dir;
-#ifdef OMBRA_DATA_DIR
-    return juce::File(OMBRA_DATA_DIR);
-#else
-    return {};
-#endif
+    return juce::File(BuildPaths::dataFolder);
 }
 
 int AppPaths::copyMissingFiles(const juce::File& from, const juce::File& to)

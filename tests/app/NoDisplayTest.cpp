@@ -1,4 +1,5 @@
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@ TEST(NoDisplay, ProgramsSayADisplayIsNeededAndExitWithStatusOne)
         const char* program;
         juce::StringArray environment; // arguments to env(1) before the program
     } cases[] = {
-        {OMBRA_PROGRAM, {"-u", "DISPLAY"}},
-        {OMBRA_PROGRAM, {"DISPLAY=:987"}}, // set, but no server answers there
-        {OMBRA_PLAYER_PROGRAM, {"-u", "DISPLAY"}},
-        {OMBRA_PLAYER_PROGRAM, {"DISPLAY=:987"}},
+        {TestPaths::program, {"-u", "DISPLAY"}},
+        {TestPaths::program, {"DISPLAY=:987"}}, // set, but no server answers there
+        {TestPaths::playerProgram, {"-u", "DISPLAY"}},
+        {TestPaths::playerProgram, {"DISPLAY=:987"}},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ struct QuitCase
 const std::vector<QuitCase>& quitCases()
 {
     static const std::vector<QuitCase> cases = {
-        {"ombra, File > Exit, Yes", OMBRA_PROGRAM, "ombra",
+        {"ombra, File > Exit, Yes", TestPaths::program, "ombra",
          R"sh(
         main=$(shown "^Ombra \| ")
         echo "window:${main:+shown}")sh" +
@@ -64,7 +65,7 @@ const std::vector<QuitCase>& quitCases()
         echo "box:${box:+shown}"
         answered "$box" Return
         )sh"},
-        {"ombra, close button, Yes", OMBRA_PROGRAM, "ombra",
+        {"ombra, close button, Yes", TestPaths::program, "ombra",
          R"sh(
         main=$(shown "^Ombra \| ")
         echo "window:${main:+shown}")sh" +
@@ -78,7 +79,7 @@ const std::vector<QuitCase>& quitCases()
         echo "box:${box:+shown}"
         answered "$box" Return
         )sh"},
-        {"ombra-player, File > Exit, Yes", OMBRA_PLAYER_PROGRAM, "ombra-player",
+        {"ombra-player, File > Exit, Yes", TestPaths::playerProgram, "ombra-player",
          R"sh(
         player=$(shown "^Ombra Show Player$")
         echo "window:${player:+shown}"

@@ -1,6 +1,7 @@
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_P(SecondLaunchFileKinds, ARefusedFileLeavesTheOpenShow)
         kill $pid
         wait $pid
         )sh",
-                                        c.player ? OMBRA_PLAYER_PROGRAM : OMBRA_PROGRAM,
+                                        c.player ? TestPaths::playerProgram : TestPaths::program,
                                         {named.getFullPathName(), c.box, c.after, played.getFullPathName(),
                                          c.player ? showPlayer : ombraWithPlayed});
     EXPECT_TRUE(output.contains("main:shown")) << output;

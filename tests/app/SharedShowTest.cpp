@@ -4,6 +4,7 @@
 #include "programmer/ProgrammerWindow.h"
 #include "support/OwnDisplay.h"
 #include "support/ProgramScenario.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(TwoProgramsOnOneShow, ThePlayersOpenLeavesTheOtherProgramsEditingCopy)
         kill $pid
         wait $pid
         )sh",
-                                        OMBRA_PLAYER_PROGRAM, {show.getFullPathName()});
+                                        TestPaths::playerProgram, {show.getFullPathName()});
     ASSERT_TRUE(output.contains("player:shown")) << output;
     EXPECT_EQ(ProgramScenario::valueOf(show, copies), "1");
 

@@ -1,6 +1,7 @@
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_P(ShowOpenPaths, ARefusedFileLeavesTheOpenShow)
     ASSERT_TRUE(writeFiles(home.root));
     ASSERT_TRUE(writeSettings(home, played));
 
-    juce::StringArray arguments{c.how, played.getFullPathName(), OMBRA_XDND_DROP_PROGRAM};
+    juce::StringArray arguments{c.how, played.getFullPathName(), TestPaths::xdndDropProgram};
     for (const auto& kind : c.kinds)
         arguments.addArray({home.root.getChildFile(kind.file).getFullPathName(), kind.box,
                             kind.chooserAfter ? "chooser" : "-"});
@@ -173,7 +174,7 @@ TEST_P(ShowOpenPaths, ARefusedFileLeavesTheOpenShow)
         kill $pid
         wait $pid
         )sh",
-                                        OMBRA_PROGRAM, arguments);
+                                        TestPaths::program, arguments);
     EXPECT_TRUE(output.contains("main:shown")) << output;
     int step = 0;
     for (const auto& kind : c.kinds)

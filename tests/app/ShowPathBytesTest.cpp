@@ -1,6 +1,7 @@
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(ShowPathBytes, AShowInAFolderOfAnyNameOpens)
             wait $pid
         done
         )sh",
-                                        OMBRA_PROGRAM, {home.root.getFullPathName()});
+                                        TestPaths::program, {home.root.getFullPathName()});
     EXPECT_TRUE(output.contains("1:opened:yes")) << "a line break\n" << output;
     EXPECT_TRUE(output.contains("2:opened:yes")) << "a byte that is not UTF-8\n" << output;
 }
@@ -56,7 +57,7 @@ TEST(ShowPathBytes, AShowDroppedFromAFolderOfAnyNameOpens)
         kill $pid
         wait $pid
         )sh",
-                        OMBRA_PROGRAM, {OMBRA_XDND_DROP_PROGRAM, home.root.getFullPathName()});
+                        TestPaths::program, {TestPaths::xdndDropProgram, home.root.getFullPathName()});
     EXPECT_TRUE(output.contains("main:shown")) << output;
     EXPECT_TRUE(output.contains("1:opened:yes")) << "a line break\n" << output;
     EXPECT_TRUE(output.contains("2:opened:yes")) << "a byte that is not UTF-8\n" << output;

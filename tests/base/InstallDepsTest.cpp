@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ Run runInstallDeps(const juce::File& bin, const char* sudo, int aptStatus, const
     juce::ChildProcess process;
     Run run;
     if (!process.start(juce::StringArray{"/usr/bin/env", "-i", "PATH=" + bin.getFullPathName(), "/bin/bash",
-                                         juce::String(OMBRA_SOURCE_DIR) + "/scripts/install-deps.sh"}))
+                                         juce::String(TestPaths::sourceFolder) + "/scripts/install-deps.sh"}))
         return run;
     run.output = process.readAllProcessOutput();
     process.waitForProcessToFinish(30000);

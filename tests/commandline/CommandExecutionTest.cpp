@@ -1,4 +1,5 @@
 #include "commandline/CommandExecution.h"
+#include "base/BuildPaths.h"
 #include "base/TermMsg.h"
 #include "commandline/FakeCommandContext.h"
 #include "engine/DmxEngine.h"
@@ -417,7 +418,7 @@ TEST_F(CommandExecutionTest, AHighlightLineKeepsTheSelectionItMade)
 // The console help's effect examples name scripts that ship with the program.
 TEST(ConsoleHelp, EffectExamplesNameShippedScripts)
 {
-    const juce::File data(OMBRA_DATA_DIR);
+    const juce::File data(BuildPaths::dataFolder);
     const auto page = data.getChildFile("Help/CliHelp.html").loadFileAsString();
     int examples = 0;
     for (int at = page.indexOf("<code>fx \""); at >= 0; at = page.indexOf(at + 1, "<code>fx \""))
@@ -441,7 +442,7 @@ TEST_F(CommandExecutionTest, EveryLineTheConsoleHelpShowsIsRecognised)
     context.programmerOpen = true;
     context.cuelistEditorOpen = true;
     context.libraryGroupsByNumber = {{1, 1}, {2, 2}};
-    const auto page = juce::File(OMBRA_DATA_DIR).getChildFile("Help/CliHelp.html").loadFileAsString();
+    const auto page = juce::File(BuildPaths::dataFolder).getChildFile("Help/CliHelp.html").loadFileAsString();
     auto rest = page.fromFirstOccurrenceOf("<h2>Command line</h2>", false, false)
                     .upToFirstOccurrenceOf("<h2>", false, false);
     int lines = 0;

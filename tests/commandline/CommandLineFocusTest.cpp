@@ -1,6 +1,7 @@
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_P(CommandLineFocusTest, EscapeInAnyWindowLetsTheTypedLineRun)
         kill -9 $pid
         wait $pid 2>/dev/null
         )sh";
-    const auto output = runOnOwnDisplay(script, OMBRA_PROGRAM,
+    const auto output = runOnOwnDisplay(script, TestPaths::program,
                                         {show.getFullPathName(), c.held ? "held" : "tap",
                                          marker.getFullPathName(), c.refusedWithBox ? "box" : "wire"});
     EXPECT_TRUE(output.contains("main:shown")) << output;

@@ -1,5 +1,6 @@
 #include "app/ProgramCommandContext.h"
 #include "app/WindowPointers.h"
+#include "base/BuildPaths.h"
 #include "base/TermMsg.h"
 #include "commandline/CliPanel.h"
 #include "commandline/CommandExecution.h"
@@ -650,7 +651,7 @@ TEST_F(CommandLineShowTest, TypedEffectValuesStayInsideTheScriptsRanges)
 {
     const auto macros = PythonEngine::defaultMacrosFolder();
     ASSERT_TRUE(macros.getChildFile("Colour").createDirectory());
-    ASSERT_TRUE(juce::File(OMBRA_DATA_DIR)
+    ASSERT_TRUE(juce::File(BuildPaths::dataFolder)
                     .getChildFile("Macros/Colour/Dimmer and Colour.py")
                     .copyFileTo(macros.getChildFile("Colour/Dimmer and Colour.py")));
     devices->selectDevicesByNumber({1, 2}, false);

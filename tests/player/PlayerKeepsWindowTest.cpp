@@ -1,6 +1,7 @@
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(PlayerKeepsWindow, AFileThatIsNoShowEndsOnlyAPlayerWithoutAShow)
         echo "box:${box:+shown}"
         answered "$box" Return
         )sh" + ending,
-                                            OMBRA_PLAYER_PROGRAM, {notAShow.getFullPathName()});
+                                            TestPaths::playerProgram, {notAShow.getFullPathName()});
         EXPECT_TRUE(output.contains("player:shown")) << output;
         EXPECT_TRUE(output.contains("box:shown")) << output;
         EXPECT_FALSE(output.contains("still:running")) << output;
@@ -111,7 +112,7 @@ TEST(PlayerKeepsWindow, TheShowControlKeyAsksAndYesEndsThePlayer)
         answered "$box" Return
         ended $pid
         )sh",
-                                        OMBRA_PLAYER_PROGRAM);
+                                        TestPaths::playerProgram);
     EXPECT_TRUE(output.contains("player:shown")) << output;
     EXPECT_TRUE(output.contains("box:shown")) << output;
     EXPECT_TRUE(output.contains("asked:running")) << output;

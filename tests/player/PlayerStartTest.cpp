@@ -2,6 +2,7 @@
 #include "database/TalvoDatabase.h"
 #include "support/OwnDisplay.h"
 #include "support/ShellTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(PlayerStart, WithoutARecentShowItSaysSoAndEndsWithStatusZero)
         wait $pid
         echo "exit:$?"
     )sh",
-                                        OMBRA_PLAYER_PROGRAM);
+                                        TestPaths::playerProgram);
     EXPECT_TRUE(output.contains("box:shown")) << output;
     EXPECT_TRUE(output.contains("main:0")) << output;
     EXPECT_TRUE(output.contains("exit:0")) << output;
@@ -64,7 +65,7 @@ TEST(PlayerStart, TheRecentShowOpensInTheShowPlayerWindowAlone)
         kill $pid
         wait $pid
     )sh",
-                                        OMBRA_PLAYER_PROGRAM);
+                                        TestPaths::playerProgram);
     EXPECT_TRUE(output.contains("player:shown")) << output;
     EXPECT_TRUE(output.contains("main:0")) << output;
     EXPECT_TRUE(output.contains("Geometry: 1280x1024")) << output;
@@ -90,7 +91,7 @@ TEST(PlayerStart, CancellingTheSearchForAMovedShowEndsThePlayer)
         answered "$chooser" Escape
         ended $pid
     )sh",
-                                        OMBRA_PLAYER_PROGRAM);
+                                        TestPaths::playerProgram);
     EXPECT_TRUE(output.contains("box:shown")) << output;
     EXPECT_TRUE(output.contains("chooser:shown")) << output;
     EXPECT_FALSE(output.contains("still:running")) << output;

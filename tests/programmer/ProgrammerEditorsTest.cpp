@@ -1,3 +1,4 @@
+#include "base/BuildPaths.h"
 #include "database/TalvoDatabase.h"
 #include "engine/DmxEngineLayer.h"
 #include "programmer/AttributePanel.h"
@@ -467,7 +468,8 @@ TEST_F(ProgrammerEditorsTest, TypedLevelsReadBackAsTyped)
 // percent sign.
 TEST_F(ProgrammerEditorsTest, TheColourEffectsLevelShowsWithoutAPercentSign)
 {
-    const auto shipped = juce::File(OMBRA_DATA_DIR).getChildFile("Macros/Colour/Dimmer and Colour.py");
+    const auto shipped =
+        juce::File(BuildPaths::dataFolder).getChildFile("Macros/Colour/Dimmer and Colour.py");
     scripts.write("/Colour/Dimmer and Colour.py", shipped.loadFileAsString());
     open();
     select({3});

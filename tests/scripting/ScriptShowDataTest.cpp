@@ -1,6 +1,7 @@
 #include "scripting/ScriptShowData.h"
 #include "RecordingDevice.h"
 #include "ScriptTestSupport.h"
+#include "base/BuildPaths.h"
 #include "database/DbTestSupport.h"
 #include "database/PatchedFixtureModel.h"
 #include "support/Eventually.h"
@@ -266,7 +267,7 @@ namespace
 {
 TEST_F(ScriptShowDataTest, ShippedStartupAndEffectScriptsRun)
 {
-    const juce::File shipped = juce::File(OMBRA_DATA_DIR).getChildFile("Macros");
+    const juce::File shipped = juce::File(BuildPaths::dataFolder).getChildFile("Macros");
     ASSERT_TRUE(shipped.getChildFile("System/Startup.py")
                     .copyFileTo(folder.macros.getChildFile("System/Startup.py")));
     folder.macros.getChildFile("Colour").createDirectory();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestPaths.h"
 #include <juce_core/juce_core.h>
 
 // Runs a shell script on an X display of its own (other tests draw their windows on
@@ -113,7 +114,7 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
                               "-k",
                               "10",
                               juce::String(OMBRA_TEST_TIMEOUT_S - 40),
-                              OMBRA_SOURCE_DIR "/scripts/with-xvfb.sh",
+                              juce::String(TestPaths::sourceFolder) + "/scripts/with-xvfb.sh",
                               "-screen 0 1280x1024x24",
                               "bash",
                               "-c",

@@ -166,9 +166,9 @@ bool ProgramScenario::runUntil(const std::function<bool()>& condition, int timeo
     return true;
 }
 
-void ProgramScenario::step(std::function<bool()> action, int timeoutMs, std::source_location where)
+void ProgramScenario::step(std::function<bool()> action, int timeoutMs, const char* file, int line)
 {
-    steps.push_back({std::move(action), timeoutMs, where});
+    steps.push_back({std::move(action), timeoutMs, file, line});
     quietKey.reset();
     if (!isTimerRunning())
         startTimer(10);
@@ -176,7 +176,7 @@ void ProgramScenario::step(std::function<bool()> action, int timeoutMs, std::sou
 
 std::string ProgramScenario::Step::name() const
 {
-    return juce::File(where.file_name()).getFileName().toStdString() + ":" + std::to_string(where.line());
+    return juce::File(file).getFileName().toStdString() + ":" + std::to_string(line);
 }
 
 bool ProgramScenario::runSteps()
@@ -284,7 +284,7 @@ bool ProgramScenario::noteBoxOnTop()
     return true;
 }
 
-void ProgramScenario::pressOnNextBox(const juce::KeyPress& key, std::source_location where)
+void ProgramScenario::pressOnNextBox(const juce::KeyPress& key, const char* file, int line)
 {
     step(
         [this, key]
@@ -294,10 +294,10 @@ void ProgramScenario::pressOnNextBox(const juce::KeyPress& key, std::source_loca
             EXPECT_TRUE(pressKey(key)) << "the box " << seen.back().title << " did not take the key";
             return true;
         },
-        stepTimeoutMs, where);
+        stepTimeoutMs, file, line);
 }
 
-void ProgramScenario::closeNextBox(std::source_location where)
+void ProgramScenario::closeNextBox(const char* file, int line)
 {
     step(
         [this]
@@ -307,14 +307,14 @@ void ProgramScenario::closeNextBox(std::source_location where)
             closeWindow(*lastBox);
             return true;
         },
-        stepTimeoutMs, where);
+        stepTimeoutMs, file, line);
 }
 
-void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs,
-                                            std::source_location where)
+void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs, const char* file,
+                                            int line)
 {
     step(
-        [this, key, quietMs, where, since = juce::uint32(0)]() mutable
+        [this, key, quietMs, file, line, since = juce::uint32(0)]() mutable
         {
             const auto now = juce::Time::getMillisecondCounter();
             if (since == 0)
@@ -328,11 +328,11 @@ void ProgramScenario::answerBoxesUntilQuiet(const juce::KeyPress& key, int quiet
                 quietKey = key;
                 return true;
             }
-            pressOnNextBox(key, where);
-            answerBoxesUntilQuiet(key, quietMs, where);
+            pressOnNextBox(key, file, line);
+            answerBoxesUntilQuiet(key, quietMs, file, line);
             return true;
         },
-        quietMs + stepTimeoutMs, where);
+        quietMs + stepTimeoutMs, file, line);
 }
 
 bool ProgramScenario::pressKey(const juce::KeyPress& key)

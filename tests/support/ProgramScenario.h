@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <vector>
 
 class TalvoProApp;
@@ -83,7 +82,7 @@ public:
     // dialog the test waits on is not left open for ever; steps left over when the
     // scenario ends fail it too.
     void step(std::function<bool()> action, int timeoutMs = stepTimeoutMs,
-              std::source_location where = std::source_location::current());
+              const char* file = __builtin_FILE(), int line = __builtin_LINE());
     bool stepsDone() const { return steps.empty(); }
     // Runs the message loop until every queued step has run to its end; false when one
     // ran out of its time (the failure names it). No bound of its own: each step has
@@ -97,14 +96,14 @@ public:
     static constexpr int stepTimeoutMs = 60000;
     // A step: waits for the next alert box on top of the modal stack, notes it in
     // boxes(), then presses the key on it.
-    void pressOnNextBox(const juce::KeyPress& key,
-                        std::source_location where = std::source_location::current());
+    void pressOnNextBox(const juce::KeyPress& key, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
     // A step: waits for the next alert box and closes it from its title bar.
-    void closeNextBox(std::source_location where = std::source_location::current());
+    void closeNextBox(const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // A step: presses the key on every alert box that comes up (noting each in
     // boxes(), so that a test can count them) until none has come for quietMs.
     void answerBoxesUntilQuiet(const juce::KeyPress& key, int quietMs = 500,
-                               std::source_location where = std::source_location::current());
+                               const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // An alert box left on top with no step to answer it holds the test in its modal
     // loop, out of reach of runUntil's bound: after this long it is noted in boxes().
     // A box that came after answerBoxesUntilQuiet had gone quiet (a loaded machine may
@@ -157,7 +156,8 @@ private:
     {
         std::function<bool()> action;
         int timeoutMs;
-        std::source_location where;
+        const char* file; // where the step was queued
+        int line;
         juce::uint32 firstTry = 0;
         // "file:line", for the failures that name it.
         std::string name() const;

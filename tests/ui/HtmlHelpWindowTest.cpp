@@ -7,6 +7,7 @@
 #include "database/TalvoDatabase.h"
 #include "database/ThingModel.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 #include "support/FifoWatch.h"
@@ -410,7 +411,7 @@ TEST(HtmlHelpWindow, ShippedPagesLinkOnlyToEachOther)
 TEST(HtmlHelpWindow, EveryPageTheProgramOpensIsShipped)
 {
     const auto help = AppPaths::shippedDataFolder().getChildFile("Help");
-    const auto sources = juce::File(OMBRA_SOURCE_DIR).getChildFile("source");
+    const auto sources = juce::File(TestPaths::sourceFolder).getChildFile("source");
     ASSERT_TRUE(sources.isDirectory());
     const std::regex call(R"re(HtmlHelpWindow::show\([^;]*?"([^"]+\.html)(#[^"]*)?")re");
     juce::StringArray opened;

@@ -1,4 +1,5 @@
 #include "app/TalvoProApp.h"
+#include "support/TestPaths.h"
 #include "ui/ColourScheme.h"
 #include "ui/TalvoLookAndFeel.h"
 
@@ -58,7 +59,7 @@ TEST(TalvoLookAndFeel, FontsUseTheSchemeSizes)
 
 TEST(Splash, DescriptionDrawnOnTheShippedImage)
 {
-    const auto shipped = juce::File(OMBRA_SOURCE_DIR).getChildFile("data/splash.png");
+    const auto shipped = juce::File(TestPaths::sourceFolder).getChildFile("data/splash.png");
     const auto original = juce::ImageFileFormat::loadFrom(shipped);
     const auto splash = AppShell::makeSplashImage(shipped);
     ASSERT_TRUE(splash.isValid());

@@ -1,4 +1,5 @@
 #include "support/Eventually.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ pid_t startOrphanedWebViewChild(const char* program)
 // the child must end with it instead of spinning on the closed pipe for ever.
 TEST(WebViewChild, EndsWhenTheProgramThatStartedItDies)
 {
-    for (const char* program : {OMBRA_PROGRAM, OMBRA_PLAYER_PROGRAM})
+    for (const char* program : {TestPaths::program, TestPaths::playerProgram})
     {
         SCOPED_TRACE(program);
         const pid_t child = startOrphanedWebViewChild(program);
