@@ -18,6 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+namespace
+{
+void startOnANewShow(ProgramScenario& program)
+{
+    program.start(program.makeShow("Show.omb"));
+}
+} // namespace
+
 // The console's "?" clicked, the help window closed, and "?" again: the page shows in
 // the web view each time and the program goes on playing its show.
 TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
@@ -27,8 +35,7 @@ TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
     if (addressSanitized)
         GTEST_SKIP() << "the web view's child process under AddressSanitizer";
     ProgramScenario program;
-    const auto show = program.makeShow("Show.omb");
-    program.start(show);
+    startOnANewShow(program);
     ASSERT_NE(cliPanelPtr, nullptr);
     juce::StringArray sentToBrowser;
     HtmlHelpWindow::setLauncher(
@@ -75,8 +82,7 @@ TEST(HelpButton, TheHelpWindowComesCentredOverTheWindowThatAsks)
     if (addressSanitized)
         GTEST_SKIP() << "the web view's child process under AddressSanitizer";
     ProgramScenario program;
-    const auto show = program.makeShow("Show.omb");
-    program.start(show);
+    startOnANewShow(program);
     ASSERT_NE(mainWindow, nullptr);
     for (const auto slot : {MainWindow::devicesSlot, MainWindow::librarySlot})
     {
