@@ -3,7 +3,7 @@
 // anything, the characters the line accepts, refused when longer than the line
 // takes), then the line is parsed as the console parses it. The same text is also
 // pasted as many copies joined by " + ". A line's devices go to the Device Browser
-// once (and once before each group it names), each device listed once.
+// once (and once before each group it names), the list the line built.
 // libFuzzer's time limit catches a step that grows faster than the paste.
 #include "FuzzSupport.h"
 
@@ -54,10 +54,6 @@ void parsePaste(const juce::String& line)
     context.deviceSelections.clear();
     CommandState state(context);
     state.parseLine(line);
-    auto sorted = state.deviceNumbers;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        FuzzSupport::fail("a device is listed twice", line.substring(0, 200));
     if (context.deviceSelections.size() > 1 + context.groupSelections.size())
         FuzzSupport::fail("the Device Browser was handed the selection once per device",
                           juce::String(context.deviceSelections.size()));

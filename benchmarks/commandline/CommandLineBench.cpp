@@ -64,7 +64,7 @@ BENCHMARK(BM_ParseAndExecuteFullRangeLevel)->Unit(benchmark::kMillisecond);
 
 // A paste into the command line of a show of 1,000 dimmers, with the Device Browser
 // open: ranges of 50 devices, every device once per round, for 9 KB (47 rounds,
-// 47,000 entries, listing each device once) times `range(0)`. The parse must grow
+// 47,000 entries, each listed) times `range(0)`. The parse must grow
 // with the paste and its selection no faster than they do: compare 1 and 4.
 static void BM_ParsePastedDeviceRanges(benchmark::State& st)
 {
@@ -86,7 +86,7 @@ static void BM_ParsePastedDeviceRanges(benchmark::State& st)
         CommandState state(context);
         for (auto _ : st)
             benchmark::DoNotOptimize(state.parseLine(line));
-        if (state.deviceNumbers.size() != 1000)
+        if (state.deviceNumbers.size() != (size_t)rounds * 1000)
             st.SkipWithError("the paste did not select what it names");
         delete devices;
     }
@@ -101,7 +101,7 @@ BENCHMARK(BM_ParsePastedDeviceRanges)->Arg(1)->Arg(4)->Unit(benchmark::kMillisec
 
 // The parse alone (the Device Browser closed) of a paste of whole-show ranges,
 // "1/1000 + 1/1000 + ...", on a show of 1,000 dimmers: 1,000 ranges (9 KB, a million
-// entries, listing each device once) times `range(0)`. Compare 1 and 4.
+// entries, each listed) times `range(0)`. Compare 1 and 4.
 static void BM_ParsePastedWholeShowRanges(benchmark::State& st)
 {
     PromptsAnsweredBy prompts([](const PromptRequest&) { return 0; });
@@ -116,7 +116,7 @@ static void BM_ParsePastedWholeShowRanges(benchmark::State& st)
         CommandState state(context);
         for (auto _ : st)
             benchmark::DoNotOptimize(state.parseLine(line));
-        if (state.deviceNumbers.size() != 1000)
+        if (state.deviceNumbers.size() != (size_t)ranges * 1000)
             st.SkipWithError("the paste did not select what it names");
     }
     st.SetBytesProcessed((int64_t)st.iterations() * line.length());

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace
 {
@@ -271,49 +270,37 @@ void CommandState::DeviceList::removeRange(int first, int last)
 
 std::vector<uint32_t> CommandState::DeviceList::numbers() const
 {
-    // Entries taken away are a device's first ones: skip that many, then the next
-    // entry is where the device stands in the list.
+    // Entries taken away are a device's first ones: skip that many, list the rest.
     std::vector<size_t> inUseSkip(inUseCounts.size());
-    std::vector<bool> inUseShown(inUseCounts.size(), false);
     for (size_t p = 0; p < inUseCounts.size(); ++p)
         inUseSkip[p] = inUseCounts[p].removed;
     std::unordered_map<uint32_t, size_t> otherSkip;
     for (const auto& [device, c] : otherCounts)
         otherSkip[device] = c.removed;
-    std::unordered_set<uint32_t> otherShown;
 
     std::vector<uint32_t> list;
-    const auto take = [&](size_t& skip, bool shown) -> bool
+    const auto take = [](size_t& skip)
     {
-        if (skip > 0)
-        {
-            --skip;
-            return false;
-        }
-        return !shown;
+        if (skip == 0)
+            return true;
+        --skip;
+        return false;
     };
     for (const auto& term : added)
     {
         if (term.run)
         {
             for (auto p = term.first; p < term.last; ++p)
-                if (take(inUseSkip[p], inUseShown[p]))
-                {
-                    inUseShown[p] = true;
+                if (take(inUseSkip[p]))
                     list.push_back((*inUse)[p]);
-                }
         }
         else if (const auto at = position(term.first))
         {
-            if (take(inUseSkip[*at], inUseShown[*at]))
-            {
-                inUseShown[*at] = true;
+            if (take(inUseSkip[*at]))
                 list.push_back(term.first);
-            }
         }
-        else if (take(otherSkip[term.first], otherShown.count(term.first) > 0))
+        else if (take(otherSkip[term.first]))
         {
-            otherShown.insert(term.first);
             list.push_back(term.first);
         }
     }

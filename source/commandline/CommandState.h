@@ -159,9 +159,8 @@ private:
     // The device list as a line builds it: a pasted line may add and take away
     // thousands of ranges of the show's devices. A range is kept as one run over the
     // show's device numbers and each device's count in a flat table, so a step costs
-    // the devices it names and the list no more than the devices. A "-" takes away
-    // the first of a device's entries still in the list; the list names each device
-    // once, where its first entry left stands.
+    // the devices it names. A number added again is listed again; a "-" takes away
+    // the first of a device's entries still in the list.
     struct DeviceList
     {
         struct Count

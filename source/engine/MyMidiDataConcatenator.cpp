@@ -40,6 +40,7 @@ void MyMidiDataConcatenator::reset()
     pendingSysex.clear();
     skippingSysex = false;
     runningStatus = 0;
+    messageHave = 0;
 }
 
 void MyMidiDataConcatenator::pushMidiData(const uint8_t* data, int size, double timeSeconds,
@@ -52,8 +53,9 @@ void MyMidiDataConcatenator::pushMidiData(const uint8_t* data, int size, double 
         const uint8_t byte = data[index];
         const bool inSysex = !pendingSysex.empty() || skippingSysex;
         // A status byte that ended a collection is read as a message of its own;
-        // the system-exclusive bytes before it stay pending.
-        if (byte == 0xF0 || (inSysex && !statusEndedSysex))
+        // the system-exclusive bytes before it stay pending. A short message that
+        // waits for its data bytes takes them first, also across calls.
+        if (messageHave == 0 && (byte == 0xF0 || (inSysex && !statusEndedSysex)))
         {
             index = collectSysex(data, size, index, timeSeconds, sink);
             statusEndedSysex = index < size;
@@ -128,29 +130,31 @@ int MyMidiDataConcatenator::collectSysex(const uint8_t* data, int size, int inde
 int MyMidiDataConcatenator::shortMessage(const uint8_t* data, int size, int index, double timeSeconds,
                                          UsbInputSink& sink)
 {
-    uint8_t message[3] = {0, 0, 0};
-    int have = 0;
-    const uint8_t first = data[index];
-    if (isRealTime(first))
+    if (messageHave == 0)
     {
-        deliver(sink, &first, 1, timeSeconds);
-        return index + 1;
-    }
-    if (first < 0x80)
-    {
-        // A one-byte status cannot run on: the data byte would never be consumed.
-        if (runningStatus < 0x80 || messageLength(runningStatus) == 1)
-            return -1;
-        message[have++] = runningStatus;
-    }
-    else
-    {
-        message[have++] = first;
-        ++index;
+        const uint8_t first = data[index];
+        if (isRealTime(first))
+        {
+            deliver(sink, &first, 1, timeSeconds);
+            return index + 1;
+        }
+        if (first < 0x80)
+        {
+            // A one-byte status cannot run on: the data byte would never be consumed.
+            if (runningStatus < 0x80 || messageLength(runningStatus) == 1)
+                return -1;
+            message[messageHave++] = runningStatus;
+        }
+        else
+        {
+            message[messageHave++] = first;
+            ++index;
+        }
+        messageTime = timeSeconds;
     }
 
     const int length = messageLength(message[0]);
-    while (have < length && index < size)
+    while (messageHave < length && index < size)
     {
         const uint8_t byte = data[index];
         if (isRealTime(byte))
@@ -160,12 +164,18 @@ int MyMidiDataConcatenator::shortMessage(const uint8_t* data, int size, int inde
             continue;
         }
         if (byte >= 0x80)
-            break; // a new status cuts this message short
-        message[have++] = byte;
+        {
+            // A new status cuts this message short: without its data it is no message.
+            messageHave = 0;
+            return index;
+        }
+        message[messageHave++] = byte;
         ++index;
     }
-    // Missing data bytes read as 0.
-    deliver(sink, message, length, timeSeconds);
+    if (messageHave < length)
+        return index; // the rest comes with a later call
+    deliver(sink, message, length, messageTime);
     runningStatus = message[0];
+    messageHave = 0;
     return index;
 }

@@ -15,6 +15,7 @@
 #include "windows/DevicesWindow.h"
 
 #include <map>
+#include <unordered_set>
 
 AttributePanel::AttributePanel(ProgrammerEditing& owner) : ColouredViewport(darkerColour), programmer(owner)
 {
@@ -65,10 +66,17 @@ void AttributePanel::readSelectionTweak(std::optional<int> tweakId)
 
 void AttributePanel::initialise(const std::vector<unsigned>& patchedFixtureIds)
 {
-    if (patchedFixtureIds == deviceIds)
+    // A device the selection names twice (the list view keeps a number typed twice)
+    // is edited once, where it first stands: a relative level must not reach it twice.
+    std::vector<unsigned> once;
+    std::unordered_set<unsigned> seen;
+    for (auto id : patchedFixtureIds)
+        if (seen.insert(id).second)
+            once.push_back(id);
+    if (once == deviceIds)
         return;
     clear();
-    deviceIds = patchedFixtureIds;
+    deviceIds = std::move(once);
 
     auto* factory = FixtureProxyFactory::getInstance();
     for (auto id : deviceIds)

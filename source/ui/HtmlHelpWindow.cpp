@@ -112,6 +112,8 @@ HtmlHelpWindow* HtmlHelpWindow::show(juce::Component* relativeTo, const juce::St
         if (auto* open = openWindow())
         {
             open->goTo(address, shownTitle);
+            open->centreOver(relativeTo, width, height);
+            open->toFront(true);
             return open;
         }
         auto& factory = webViewFactorySlot();
@@ -139,9 +141,15 @@ HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> content, const j
       view(std::move(content)), address(pageAddress)
 {
     setContentNonOwned(view.get(), false);
+    centreOver(relativeTo, width, height);
+    setVisible(true);
+    toFront(true);
+}
 
+void HtmlHelpWindow::centreOver(juce::Component* relativeTo, int width, int height)
+{
     // The size first, through the snapping constrainer, then centred over the
-    // asking window whatever position was restored.
+    // asking window whatever position was restored or the operator gave it.
     if (auto* constrainer = getConstrainer())
         constrainer->setBoundsForComponent(this, getBounds().withSize(width, height), false, false, false,
                                            false);
@@ -155,9 +163,6 @@ HtmlHelpWindow::HtmlHelpWindow(std::unique_ptr<juce::Component> content, const j
     const auto screenArea = display != nullptr ? display->userArea : juce::Rectangle<int>();
     setBounds(centredBounds(top != nullptr ? top->getScreenBounds() : screenArea, width, height, screenArea));
     keepClearOfMainWindow(true);
-
-    setVisible(true);
-    toFront(true);
 }
 
 HtmlHelpWindow::~HtmlHelpWindow()
@@ -187,7 +192,6 @@ void HtmlHelpWindow::goTo(const juce::String& newAddress, const juce::String& ti
     if (isMinimised())
         setMinimised(false);
     setVisible(true);
-    toFront(true);
 }
 
 void HtmlHelpWindow::closeButtonPressed()

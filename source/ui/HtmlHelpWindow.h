@@ -14,9 +14,9 @@ class HtmlHelpWindow : public SnapWindow
 public:
     // Opens `page` (a file of the Help folder, or a web address) for the window
     // holding `relativeTo` in the one help window: a new one, which deletes itself
-    // when closed, or the open one, sent to the page and brought to the front where
-    // the operator left it. Returns that window, or null when the page went to the
-    // system browser (or could not be opened at all; both logged to the console).
+    // when closed, or the open one, sent to the page. Either way it comes centred over
+    // the window that asked, in front. Returns that window, or null when the page went
+    // to the system browser (or could not be opened at all; both logged to the console).
     static HtmlHelpWindow* show(juce::Component* relativeTo, const juce::String& page, int width = 600,
                                 int height = 350, const juce::String& title = {});
 
@@ -61,6 +61,8 @@ private:
     // The help window that is open, if any.
     static HtmlHelpWindow* openWindow();
     void goTo(const juce::String& newAddress, const juce::String& title);
+    // Sizes the window and centres it over the top-level window holding `relativeTo`.
+    void centreOver(juce::Component* relativeTo, int width, int height);
 
     // Held here, not by the window, so that the destructor can take it out whole.
     std::unique_ptr<juce::Component> view;

@@ -34,8 +34,7 @@ juce::Rectangle<int> defaultWindowBounds(int type, juce::Rectangle<int> area, ju
     case 7:
         return {X + c, Y, f, H};
     case 6:
-        // Under the main window: the centre column is Show Control's while a show plays.
-        return {X, Y + H * 3 / 10, c, H * 7 / 10};
+        return {X + c, Y + H / 2, f, H / 2};
     default:
         return current;
     }

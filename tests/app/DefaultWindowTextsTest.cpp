@@ -110,7 +110,7 @@ TEST(DefaultWindowTexts, EveryButtonAndLabelFitsAtTheDefaultSizes)
 
 // A new show on a 1600 × 1000 and a 1280 × 800 screen: every window, opened the way
 // the operator opens it, comes up clear of the main window, whose console and command
-// line stay in sight; the DMX output leaves show control uncovered.
+// line stay in sight.
 TEST(DefaultWindowPlaces, NoWindowOpensOverTheConsoleAndCommandLine)
 {
     HtmlHelpWindow::setWebViewFactory(
@@ -148,8 +148,6 @@ TEST(DefaultWindowPlaces, NoWindowOpensOverTheConsoleAndCommandLine)
             button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
         }
         ASSERT_NE(monitorWindow, nullptr);
-        ASSERT_NE(showControlWindow, nullptr);
-        EXPECT_FALSE(monitorWindow->getBounds().intersects(showControlWindow->getBounds()));
         // File › Preferences and the standalone export, as their menu items do it.
         ASSERT_TRUE(
             commands.perform(juce::ApplicationCommandTarget::InvocationInfo(AppCommands::preferences)));

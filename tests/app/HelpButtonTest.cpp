@@ -1,5 +1,7 @@
 #include "app/HelpWindowTestSupport.h"
+#include "app/MainWindow.h"
 #include "app/TalvoProApp.h"
+#include "app/WindowPointers.h"
 #include "commandline/CliPanel.h"
 #include "support/ProgramScenario.h"
 #include "support/ThreadWakes.h"
@@ -16,6 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+namespace
+{
+void startOnANewShow(ProgramScenario& program)
+{
+    program.start(program.makeShow("Show.omb"));
+}
+} // namespace
+
 // The console's "?" clicked, the help window closed, and "?" again: the page shows in
 // the web view each time and the program goes on playing its show.
 TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
@@ -25,8 +35,7 @@ TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
     if (addressSanitized)
         GTEST_SKIP() << "the web view's child process under AddressSanitizer";
     ProgramScenario program;
-    const auto show = program.makeShow("Show.omb");
-    program.start(show);
+    startOnANewShow(program);
     ASSERT_NE(cliPanelPtr, nullptr);
     juce::StringArray sentToBrowser;
     HtmlHelpWindow::setLauncher(
@@ -48,6 +57,75 @@ TEST(HelpButton, OpensTheHelpWindowAgainAndTheProgramGoesOn)
     EXPECT_TRUE(sentToBrowser.isEmpty()) << sentToBrowser.joinIntoString(" ");
     EXPECT_TRUE(program.dmx.waitForChannel(1, 0));
     HtmlHelpWindow::setLauncher(nullptr);
+}
+
+namespace
+{
+// The "?" that shows in a window (the current tab's, where it has tabs).
+juce::Button* shownHelpButton(juce::Component& component)
+{
+    if (auto* button = dynamic_cast<juce::Button*>(&component))
+        if (button->getButtonText() == "?" && button->isShowing())
+            return button;
+    for (auto* child : component.getChildren())
+        if (auto* found = shownHelpButton(*child))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+// The one help window, asked for from the device browser, then from the library
+// while it is open, then from the device browser again: each time it comes centred
+// over the window that asked, wherever the operator had moved it.
+TEST(HelpButton, TheHelpWindowComesCentredOverTheWindowThatAsks)
+{
+    if (addressSanitized)
+        GTEST_SKIP() << "the web view's child process under AddressSanitizer";
+    ProgramScenario program;
+    startOnANewShow(program);
+    ASSERT_NE(mainWindow, nullptr);
+    for (const auto slot : {MainWindow::devicesSlot, MainWindow::librarySlot})
+    {
+        auto& button = mainWindow->getButton(slot);
+        if (!button.getToggleState())
+            ProgramScenario::click(button);
+    }
+    ASSERT_TRUE(program.runUntil([] { return devicesWindow != nullptr && libraryWindow != nullptr; }));
+    // Clear of the main window (the top-left 30 % of the screen) and of the screen's
+    // edges, so that nothing but the centring decides the place.
+    devicesWindow->setBounds(400, 350, 700, 500);
+    libraryWindow->setBounds(1000, 400, 800, 600);
+
+    const struct
+    {
+        const char* asking;
+        SnapWindow** window;
+        juce::Rectangle<int> placed; // 600 x 350 about the window's centre
+    } requests[] = {
+        {"device browser", &devicesWindow, {450, 425, 600, 350}}, // centre (750, 600)
+        {"library", &libraryWindow, {1100, 525, 600, 350}},       // centre (1400, 700)
+        {"device browser again", &devicesWindow, {450, 425, 600, 350}},
+    };
+    HtmlHelpWindow* help = nullptr;
+    for (const auto& r : requests)
+    {
+        SCOPED_TRACE(r.asking);
+        auto* button = shownHelpButton(**r.window);
+        ASSERT_NE(button, nullptr);
+        if (help != nullptr)
+            help->setBounds(30, 700, 500, 300); // the operator moved it out of the way
+        ProgramScenario::click(*button);
+        ASSERT_TRUE(
+            program.runUntil([&] { return openHelpWindow() != nullptr && openHelpWindow()->isShowing(); }))
+            << program.consoleText();
+        if (help == nullptr)
+            help = openHelpWindow();
+        EXPECT_EQ(openHelpWindow(), help) << "one help window";
+        EXPECT_TRUE(program.runUntil([&] { return help->getScreenBounds() == r.placed; }, 5000))
+            << help->getScreenBounds().toString();
+    }
+    ProgramScenario::closeWindow(*help);
+    EXPECT_EQ(openHelpWindow(), nullptr);
 }
 
 namespace

@@ -20,6 +20,7 @@
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "windows/DevicesWindow.h"
+#include "windows/DevicesWindowTabs.h"
 #include "windows/PatchWindow.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,38 @@ TEST_F(CommandLineShowTest, AHighlightStaysLitAfterItsLineUntilTheNextSelection)
     EXPECT_EQ(selection(), (Numbers{3}));
     for (int channel = 0; channel < 8; ++channel)
         EXPECT_EQ(output(channel), 0) << channel;
+}
+
+// A device named twice in a line is listed twice, and the List tab selects its row
+// twice; the level still goes to it once and the highlight lights it as once.
+// By hand: +10 on 100 is (100/255 + 0.1) * 255 = 125.5 -> 125 (twice would be 150);
+// -20 on 200 is (200/255 - 0.2) * 255 = 149 (twice: 98).
+TEST_F(CommandLineShowTest, ADeviceNamedTwiceTakesItsLevelOnce)
+{
+    devices->getTabs().setCurrentTabIndex(2);
+    ASSERT_EQ(devices->getTabs().getCurrentTabName(), "List");
+    struct Case
+    {
+        const char* line;
+        Numbers selected;
+        int channel; // 0-based
+        int expected;
+    };
+    const Case cases[] = {
+        {"5 @ 100d", {5}, 4, 100},
+        {"5 + 5 @ +10", {5, 5}, 4, 125},
+        {"3 @ 200d", {3}, 2, 200},
+        {"3/4 + 3 @ -20", {3, 4, 3}, 2, 149},
+        {"2 + 2 + 2 @ 50", {2, 2, 2}, 1, 127},
+        {"7 + 7 hl", {7, 7}, 6, 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(enter(c.line));
+        EXPECT_EQ(selection(), c.selected);
+        EXPECT_EQ(output(c.channel), c.expected);
+    }
 }
 
 TEST_F(CommandLineShowTest, PatchRangeRunsOnAcrossUniversesAndIsAllOrNothing)

@@ -64,7 +64,8 @@ TEST_F(CommandStateTest, DeviceListsAddAndRemoveLeftToRightAndSelectLive)
     EXPECT_EQ(state.commandType, CmdLevel);
 
     state.parseLine("1 + 1 on");
-    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 1})); // a number added again is listed again
+    EXPECT_EQ(show.deviceSelections.back(), (std::vector<uint32_t>{1, 1}));
     state.parseLine("5/1 on");
     EXPECT_TRUE(state.deviceNumbers.empty());
     state.parseLine("1 - 7 on");
@@ -91,9 +92,8 @@ TEST_F(CommandStateTest, ALineOfManyRangesAsksTheShowForItsDevicesOnce)
                  all.insert(all.end(), more.begin(), more.end());
              return all;
          }()},
-        // Entries 3 4 5 3 4 5, the first 4 taken away, 4 again: 3 5 3 4 5 4, each
-        // device listed once where it first stands.
-        {"3/5 + 3/5 - 4/4 + 4/4 on", {3, 5, 4}},
+        // Entries 3 4 5 3 4 5, the first 4 taken away, 4 again: 3 5 3 4 5 4.
+        {"3/5 + 3/5 - 4/4 + 4/4 on", {3, 5, 3, 4, 5, 4}},
         {"1/40 - 1/40 + 2/3 - 3/3 + 3/3", {2, 3}},
     };
     for (const auto& c : cases)
@@ -107,10 +107,9 @@ TEST_F(CommandStateTest, ALineOfManyRangesAsksTheShowForItsDevicesOnce)
     }
 }
 
-// A device named again and again is listed once: a pasted line of ranges over the
-// whole show holds no more entries than the show has devices. Numbers typed alone,
-// before or after a range names them, count with the range's.
-TEST_F(CommandStateTest, EachDeviceIsListedOnceWhereItFirstStands)
+// A device named again is listed again, wherever a range or a number typed alone
+// names it; a "-" takes away its first entry still listed.
+TEST_F(CommandStateTest, ADeviceNamedAgainIsListedAgain)
 {
     const auto repeated = [](const char* term, int times, const char* sign = " + ")
     {
@@ -124,22 +123,31 @@ TEST_F(CommandStateTest, EachDeviceIsListedOnceWhereItFirstStands)
         first.insert(first.end(), then.begin(), then.end());
         return first;
     };
+    const auto times = [&](const std::vector<uint32_t>& numbers, int count)
+    {
+        std::vector<uint32_t> all;
+        for (int i = 0; i < count; ++i)
+            all = with(all, numbers);
+        return all;
+    };
     struct Case
     {
         juce::String line;
         std::vector<uint32_t> listed;
     };
     const Case cases[] = {
-        {repeated("1/40", 2000) + " on", numbers(1, 40)},
-        {repeated("21/40", 500) + " + " + repeated("1/40", 500) + " on",
-         with(numbers(21, 40), numbers(1, 20))},
-        // Every entry of 1 to 40 taken away but the last range's.
+        {"1 + 1 + 1 on", {1, 1, 1}},
+        {"1 + 1 - 1 on", {1}},
+        {repeated("1/40", 200) + " on", times(numbers(1, 40), 200)},
+        {repeated("21/40", 50) + " + " + repeated("1/40", 50) + " on",
+         with(times(numbers(21, 40), 50), times(numbers(1, 40), 50))},
+        // Every entry of 1 to 40 taken away but the last range's, then 1 to 10 of that.
         {repeated("1/40", 300) + " - " + repeated("1/40", 299, " - ") + " - 1/10 on", numbers(11, 40)},
-        {"7 + 1/10 on", with({7}, with(numbers(1, 6), numbers(8, 10)))},
+        {"7 + 1/10 on", with({7}, numbers(1, 10))},
         {"12 + 1/15 - 12 on", numbers(1, 15)}, // the first entry, typed alone, taken away
-        {"12 - 12 + 1/15 + 12 on", numbers(1, 15)},
+        {"12 - 12 + 1/15 + 12 on", with(numbers(1, 15), {12})},
         {"1/15 - 12 + 12 on", with(numbers(1, 11), with(numbers(13, 15), {12}))},
-        {"99 + 1/3 + 99 - 99 + 2 on", {1, 2, 3, 99}}, // 99: a number no device carries
+        {"99 + 1/3 + 99 - 99 + 2 on", {1, 2, 3, 99, 2}}, // 99: a number no device carries
         {"99 - 99 - 99 + 99 on", {99}},
     };
     for (const auto& c : cases)
@@ -168,8 +176,9 @@ TEST_F(CommandStateTest, HugeDeviceRangesStopAtTheDevicesInUse)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(state.parseLine("1/2147483647 on"));
     EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 2, 3, 4096, 100000}));
+    // Every device, 3 and above taken away again, then 1 and 2 once more.
     EXPECT_TRUE(state.parseLine("-2147483648/2147483647 - 3/2147483647 + 0/2 hl"));
-    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(state.deviceNumbers, (std::vector<uint32_t>{1, 2, 1, 2}));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 

@@ -132,6 +132,52 @@ TEST(UsbDriverTest, MidiInputReachesTheSinkWithTheFrameTime)
     EXPECT_DOUBLE_EQ(sink.times[0], 2.5);
 }
 
+// The engine polls once a frame, and a poll takes what has come so far, at most 600
+// bytes: a note-on cut in two by a poll arrives whole, never as a note-off with 0.
+TEST(UsbDriverTest, AMessageCutByAPollArrivesWhole)
+{
+    Connected link({}, 0x03, true);
+    ASSERT_TRUE(link.driver.isSecondGeneration());
+    const auto pollUntil = [&](RecordingInputSink& sink, size_t count)
+    {
+        return UsbLinkEmulator::waitFor(
+            [&]
+            {
+                link.driver.readMidiData(1000000, &sink);
+                return sink.midiCount() >= count;
+            });
+    };
+
+    // The poll ends inside the message: a real-time byte sent after the first part
+    // shows when a poll has taken it.
+    for (const Bytes& message : {Bytes{0x90, 0x3C, 0x7F}, Bytes{0xB0, 0x07, 0x64}})
+        for (size_t cut = 1; cut < message.size(); ++cut)
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << (int)message[0] << " cut after " << cut);
+            RecordingInputSink sink;
+            Bytes first(message.begin(), message.begin() + (long)cut);
+            first.push_back(0xF8);
+            link.box.injectMidi(first);
+            ASSERT_TRUE(pollUntil(sink, 1));
+            EXPECT_EQ(sink.midi, (std::vector<Bytes>{{0xF8}}));
+            link.box.injectMidi(Bytes(message.begin() + (long)cut, message.end()));
+            ASSERT_TRUE(pollUntil(sink, 2));
+            EXPECT_EQ(sink.midi, (std::vector<Bytes>{{0xF8}, message}));
+        }
+
+    // A stream longer than a poll takes: a clock byte, then 250 note-ons, so that the
+    // 600th byte is the middle of the 200th note-on when all have come at once.
+    Bytes stream{0xF8};
+    for (int i = 0; i < 250; ++i)
+        stream.insert(stream.end(), {0x90, 0x3C, 0x7F});
+    RecordingInputSink sink;
+    link.box.injectMidi(stream);
+    ASSERT_TRUE(pollUntil(sink, 251));
+    std::vector<Bytes> expected{{0xF8}};
+    expected.insert(expected.end(), 250, Bytes{0x90, 0x3C, 0x7F});
+    EXPECT_EQ(sink.midi, expected);
+}
+
 TEST(UsbDriverTest, FirstGenerationHasNoMidiNorShowMemory)
 {
     UsbLinkEmulator::Settings settings;

@@ -26,9 +26,17 @@ TEST(UsbMidiInputTest, ByteStreamBecomesMessages)
          {{0xC0, 0x05, 0x06, 0xD1, 0x10}},
          {{0xC0, 0x05}, {0xC0, 0x06}, {0xD1, 0x10}},
          {}},
-        {"late last byte: zero now, then a message of its own on the running status",
+        {"a message waits at the end of a poll for its last byte",
          {{0x90, 0x3C}, {0x40}},
-         {{0x90, 0x3C, 0x00}, {0x90, 0x40, 0x00}},
+         {{0x90, 0x3C, 0x40}},
+         {}},
+        {"a status byte cuts a message short: it is dropped",
+         {{0xB0, 0x07, 0x90, 0x3C, 0x40}},
+         {{0x90, 0x3C, 0x40}},
+         {}},
+        {"a status byte at the next poll drops the waiting message",
+         {{0xB0, 0x07}, {0xC0, 0x05}},
+         {{0xC0, 0x05}},
          {}},
         {"real-time byte inside a message",
          {{0x90, 0xF8, 0x3C, 0xFE, 0x40}},
@@ -74,15 +82,97 @@ TEST(UsbMidiInputTest, ByteStreamBecomesMessages)
     }
 }
 
-TEST(UsbMidiInputTest, SystemExclusiveCarriesTheTimeOfItsFirstByte)
+// The engine polls once a frame, so a poll may end anywhere in a message: wherever
+// the polls cut the stream, each message is delivered once and whole.
+TEST(UsbMidiInputTest, EverySplitOverTwoAndThreePollsDeliversTheSameMessages)
 {
-    MyMidiDataConcatenator parser;
-    RecordingInputSink sink;
-    const Bytes first{0x90, 0x3C, 0x40, 0xF0, 0x01}, second{0xF7, 0xC0, 0x01};
-    parser.pushMidiData(first.data(), (int)first.size(), 2.5, sink);
-    parser.pushMidiData(second.data(), (int)second.size(), 3.0, sink);
-    ASSERT_EQ(sink.times.size(), 3u);
-    EXPECT_EQ(sink.times, (std::vector<double>{2.5, 2.5, 3.0}));
+    struct Stream
+    {
+        const char* name;
+        Bytes bytes;
+        std::vector<Bytes> messages;
+    };
+    const Stream streams[] = {
+        {"note on", {0x90, 0x3C, 0x7F}, {{0x90, 0x3C, 0x7F}}},
+        {"note off", {0x81, 0x3C, 0x40}, {{0x81, 0x3C, 0x40}}},
+        {"controller", {0xB0, 0x07, 0x64}, {{0xB0, 0x07, 0x64}}},
+        {"program change", {0xC3, 0x05}, {{0xC3, 0x05}}},
+        {"pitch bend", {0xE0, 0x00, 0x40}, {{0xE0, 0x00, 0x40}}},
+        {"key and channel aftertouch", {0xA0, 0x3C, 0x20, 0xD0, 0x30}, {{0xA0, 0x3C, 0x20}, {0xD0, 0x30}}},
+        {"song position", {0xF2, 0x01, 0x02}, {{0xF2, 0x01, 0x02}}},
+        {"running status",
+         {0x90, 0x3C, 0x7F, 0x3E, 0x00, 0x40, 0x7F},
+         {{0x90, 0x3C, 0x7F}, {0x90, 0x3E, 0x00}, {0x90, 0x40, 0x7F}}},
+        {"running status of program changes",
+         {0xC0, 0x05, 0x06, 0x07},
+         {{0xC0, 0x05}, {0xC0, 0x06}, {0xC0, 0x07}}},
+        {"note ons one after another",
+         {0x90, 0x3C, 0x7F, 0x90, 0x3C, 0x7F, 0x90, 0x3C, 0x7F},
+         {{0x90, 0x3C, 0x7F}, {0x90, 0x3C, 0x7F}, {0x90, 0x3C, 0x7F}}},
+        {"real-time bytes inside",
+         {0xB0, 0xF8, 0x07, 0xFE, 0x64, 0xFA},
+         {{0xF8}, {0xFE}, {0xB0, 0x07, 0x64}, {0xFA}}},
+        {"real-time bytes inside a running-status message",
+         {0xE0, 0x00, 0x40, 0x01, 0xF8, 0x41},
+         {{0xE0, 0x00, 0x40}, {0xF8}, {0xE0, 0x01, 0x41}}},
+        {"a note inside system exclusive",
+         {0xF0, 0x01, 0x90, 0x3C, 0x7F, 0x02, 0xF7},
+         {{0x90, 0x3C, 0x7F}, {0xF0, 0x01, 0x02, 0xF7}}},
+        {"a controller cut short by another", {0xB0, 0x07, 0xB0, 0x07, 0x64}, {{0xB0, 0x07, 0x64}}},
+    };
+    const auto deliveredFrom = [](const std::vector<Bytes>& polls)
+    {
+        MyMidiDataConcatenator parser;
+        RecordingInputSink sink;
+        double time = 1.0;
+        for (const auto& poll : polls)
+            parser.pushMidiData(poll.data(), (int)poll.size(), time++, sink);
+        return sink.midi;
+    };
+    const auto piece = [](const Bytes& bytes, size_t from, size_t to)
+    { return Bytes(bytes.begin() + (long)from, bytes.begin() + (long)to); };
+    for (const auto& s : streams)
+    {
+        const size_t n = s.bytes.size();
+        EXPECT_EQ(deliveredFrom({s.bytes}), s.messages) << s.name << ": in one poll";
+        for (size_t cut = 1; cut < n; ++cut)
+            EXPECT_EQ(deliveredFrom({piece(s.bytes, 0, cut), piece(s.bytes, cut, n)}), s.messages)
+                << s.name << ": polls cut after byte " << cut;
+        for (size_t first = 1; first < n; ++first)
+            for (size_t second = first + 1; second < n; ++second)
+                EXPECT_EQ(deliveredFrom({piece(s.bytes, 0, first), piece(s.bytes, first, second),
+                                         piece(s.bytes, second, n)}),
+                          s.messages)
+                    << s.name << ": polls cut after bytes " << first << " and " << second;
+        // A poll that brings nothing between the pieces changes nothing either.
+        for (size_t cut = 1; cut < n; ++cut)
+            EXPECT_EQ(deliveredFrom({piece(s.bytes, 0, cut), {}, piece(s.bytes, cut, n)}), s.messages)
+                << s.name << ": an empty poll after byte " << cut;
+    }
+}
+
+// A message that waited for bytes of the next poll carries the time of its first byte.
+TEST(UsbMidiInputTest, AMessageOverTwoPollsCarriesTheTimeOfItsFirstByte)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes first, second;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {"system exclusive", {0x90, 0x3C, 0x40, 0xF0, 0x01}, {0xF7, 0xC0, 0x01}, {2.5, 2.5, 3.0}},
+        {"controller", {0x90, 0x3C, 0x40, 0xB0, 0x07}, {0x64, 0xC0, 0x01}, {2.5, 2.5, 3.0}},
+        {"running status", {0xB0, 0x07, 0x64, 0x08}, {0x10, 0x09, 0x11}, {2.5, 2.5, 3.0}},
+    };
+    for (const auto& c : cases)
+    {
+        MyMidiDataConcatenator parser;
+        RecordingInputSink sink;
+        parser.pushMidiData(c.first.data(), (int)c.first.size(), 2.5, sink);
+        parser.pushMidiData(c.second.data(), (int)c.second.size(), 3.0, sink);
+        EXPECT_EQ(sink.times, c.times) << c.name;
+    }
 }
 
 // A sender that never ends its system-exclusive message must not grow the buffer

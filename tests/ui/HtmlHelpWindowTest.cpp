@@ -184,17 +184,22 @@ TEST_F(HtmlHelpWindowTest, OpensCentredOverTheTopLevelWindowAndStoresItsPosition
     TalvoDatabase::deleteInstance();
 }
 
-// One help window: a request while it is open sends it to the page asked for and
-// brings it to the front where the operator left it; once it is closed, the next
-// request opens a new one.
+// One help window: a request while it is open sends it to the page asked for,
+// centred again over the window that asked (wherever the operator moved it), in
+// front; once it is closed, the next request opens a new one.
 TEST_F(HtmlHelpWindowTest, ARequestWhileTheWindowIsOpenSendsItToThePageInFront)
 {
-    NestedCaller caller;
+    NestedCaller caller; // top-level window at (100, 50, 800, 600)
+    juce::Component otherTop;
+    otherTop.setBounds(1000, 300, 400, 500);
+    juce::TextButton otherButton{"?"};
+    otherTop.addAndMakeVisible(otherButton);
+    otherButton.setBounds(10, 10, 30, 20);
+
     const int before = snapWindows.size();
     auto* first = HtmlHelpWindow::show(&caller.button, "CliHelp.html");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getName(), "Help"); // the default title
-    first->setTopLeftPosition(40, 30);
     // Another window over it.
     juce::DocumentWindow other("Other", juce::Colours::grey, 0);
     other.setBounds(0, 0, 700, 500);
@@ -207,17 +212,25 @@ TEST_F(HtmlHelpWindowTest, ARequestWhileTheWindowIsOpenSendsItToThePageInFront)
     {
         const char* page;
         const char* title;
-    } requests[] = {{"ScHelp.html", "Help"}, {"ClHelp.html", "Hilfe"}};
+        juce::Component* asking;
+        juce::Rectangle<int> placed; // 600 x 350 centred over the asking top-level window
+    } requests[] = {
+        // Centre (1200, 550).
+        {"ScHelp.html", "Help", &otherButton, {900, 375, 600, 350}},
+        // Centre (500, 350).
+        {"ClHelp.html", "Hilfe", &caller.button, {200, 175, 600, 350}},
+    };
     for (const auto& r : requests)
     {
         SCOPED_TRACE(r.page);
+        first->setBounds(40, 30, 500, 300); // where the operator moved it
         other.toFront(false);
-        auto* again = HtmlHelpWindow::show(&caller.button, r.page, 600, 350, r.title);
+        auto* again = HtmlHelpWindow::show(r.asking, r.page, 600, 350, r.title);
         EXPECT_EQ(again, first);
         EXPECT_EQ(snapWindows.size(), before + 1);
         EXPECT_EQ(first->getAddress(), "File://" + page(r.page).getFullPathName());
         EXPECT_EQ(first->getName(), r.title);
-        EXPECT_EQ(first->getPosition(), juce::Point<int>(40, 30));
+        EXPECT_EQ(first->getBounds(), r.placed);
         EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), first);
     }
     EXPECT_EQ(viewAddresses.size(), 1) << "one view, sent from page to page";

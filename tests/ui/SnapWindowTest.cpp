@@ -38,7 +38,8 @@ TEST(SnapWindowLayout, DefaultPlacesPerType)
         {snapCuelistEditor, {576, 25, 1056, 1055}},
         {snapShowControlWindow, {576, 25, 1056, 1055}},
         {snapPatchWindow, {576, 25, 1056, 1055}},
-        {snapDmxOutputWindow, {0, 341, 576, 738}},
+        // The centre column's lower half: Y + 1055 / 2 = 552, 1055 / 2 = 527.
+        {snapDmxOutputWindow, {576, 552, 1056, 527}},
         {snapHelpWindow, current},
         {snapConnectionDialog, current},
         {snapPreferencesWindow, current},
@@ -431,22 +432,20 @@ TEST(SnapWindowLayout, TheLibraryColumnIsNeverNarrowerThanOnAFullHdScreen)
 {
     struct Case
     {
-        R area, library, centre;
+        R area, library, centre, dmxOutput; // the DMX output: the centre column's lower half
     };
     const Case cases[] = {
-        {{0, 0, 1280, 800}, {992, 0, 288, 800}, {384, 0, 608, 800}},
-        {{0, 0, 1600, 1000}, {1312, 0, 288, 1000}, {480, 0, 832, 1000}},
-        {{0, 25, 1920, 1055}, {1632, 25, 288, 1055}, {576, 25, 1056, 1055}},
-        {{0, 0, 3840, 2160}, {3264, 0, 576, 2160}, {1152, 0, 2112, 2160}},
+        {{0, 0, 1280, 800}, {992, 0, 288, 800}, {384, 0, 608, 800}, {384, 400, 608, 400}},
+        {{0, 0, 1600, 1000}, {1312, 0, 288, 1000}, {480, 0, 832, 1000}, {480, 500, 832, 500}},
+        {{0, 25, 1920, 1055}, {1632, 25, 288, 1055}, {576, 25, 1056, 1055}, {576, 552, 1056, 527}},
+        {{0, 0, 3840, 2160}, {3264, 0, 576, 2160}, {1152, 0, 2112, 2160}, {1152, 1080, 2112, 1080}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.area.toString());
         EXPECT_EQ(defaultWindowBounds(snapLibraryWindow, c.area, {}), c.library);
         EXPECT_EQ(defaultWindowBounds(snapProgrammerWindow, c.area, {}), c.centre);
-        // The DMX output shares the device browser's place under the main window.
-        EXPECT_EQ(defaultWindowBounds(snapDmxOutputWindow, c.area, {}),
-                  defaultWindowBounds(snapDeviceBrowser, c.area, {}));
+        EXPECT_EQ(defaultWindowBounds(snapDmxOutputWindow, c.area, {}), c.dmxOutput);
     }
 }
 
@@ -478,10 +477,6 @@ TEST(SnapWindowLayout, NoWindowOpensOverTheMainWindow)
             EXPECT_FALSE(place.intersects(main)) << "type " << type << " at " << place.toString();
             EXPECT_TRUE(area.contains(place)) << "type " << type;
         }
-        // The DMX output covers none of show control.
-        EXPECT_FALSE(defaultWindowBounds(snapDmxOutputWindow, area, {})
-                         .intersects(defaultWindowBounds(snapShowControlWindow, area, {})));
-
         const auto preferences = clearOfMainWindow({0, 0, 600, 600}, main, area);
         EXPECT_EQ(preferences, screen.preferences);
         const auto help = clearOfMainWindow(HtmlHelpWindow::centredBounds(main, 600, 350, area), main, area);
