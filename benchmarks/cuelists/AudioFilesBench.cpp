@@ -600,25 +600,21 @@ void BM_OggGapEditorOpen(benchmark::State& state)
 }
 BENCHMARK(BM_OggGapEditorOpen)->Apply(gapArgs);
 
-// Go with the clock 15 s into the event: the file is loaded and put there, and the
-// first block is read where the clock is.
+// Go with the clock 15 s into the event: the file is loaded and put there; then the
+// first block is read where the clock is, as the read-ahead thread reads it (the
+// device's callback is not run here).
 void BM_OggGapGo(benchmark::State& state)
 {
     const auto& file = oggWithGap(state);
     TimelineAudioPlayer player(false, 0);
+    juce::AudioBuffer<float> block(2, 512);
     bool loaded = false;
     for (auto _ : state)
     {
         loaded = player.load(file);
         player.setPositionSeconds(15.0);
-        if (loaded)
-        {
-            player.prepare(44100.0, 512);
-            player.start();
-            juce::AudioBuffer<float> out(2, 512);
-            player.render(out.getArrayOfWritePointers(), 2, 512);
-            player.stop();
-        }
+        if (auto reader = loaded ? AudioFiles::open(file) : nullptr)
+            reader->read(&block, 0, 512, 15 * 44100, true, true);
     }
     state.counters["taken"] = loaded ? 1 : 0;
 }
