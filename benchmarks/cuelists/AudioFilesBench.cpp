@@ -218,16 +218,20 @@ BENCHMARK(BM_FlacDragOver)->Apply(flacArgs);
 
 // Opening the cuelist editor (and every edit, delete or drop in it) makes each
 // audio event again: the reader is opened, the waveform left to its own thread.
-void BM_FlacEditorOpen(benchmark::State& state)
+void openEditor(benchmark::State& state, const juce::File& file, int lengthMs)
 {
-    const auto& file = flacFileOf(state);
     juce::AudioThumbnailCache cache(4);
     for (auto _ : state)
     {
-        TimelineAudioEvent event(1, file, file.getFileName(), 0, (int)state.range(0) * 1000, cache);
+        TimelineAudioEvent event(1, file, file.getFileName(), 0, lengthMs, cache);
         benchmark::DoNotOptimize(event.thumbnail.getNumChannels());
         cache.clear();
     }
+}
+
+void BM_FlacEditorOpen(benchmark::State& state)
+{
+    openEditor(state, flacFileOf(state), (int)state.range(0) * 1000);
 }
 BENCHMARK(BM_FlacEditorOpen)->Apply(flacArgs);
 
@@ -589,14 +593,7 @@ BENCHMARK(BM_OggGapDragOver)->Apply(gapArgs);
 // Opening the cuelist editor on an event of the file.
 void BM_OggGapEditorOpen(benchmark::State& state)
 {
-    const auto& file = oggWithGap(state);
-    juce::AudioThumbnailCache cache(4);
-    for (auto _ : state)
-    {
-        TimelineAudioEvent event(1, file, file.getFileName(), 0, 20000, cache);
-        benchmark::DoNotOptimize(event.thumbnail.getNumChannels());
-        cache.clear();
-    }
+    openEditor(state, oggWithGap(state), 20000);
 }
 BENCHMARK(BM_OggGapEditorOpen)->Apply(gapArgs);
 
