@@ -121,29 +121,21 @@ unsigned crc(const std::vector<unsigned char>& bytes, int bits, unsigned polynom
     return value;
 }
 
-// The other hostile bound: the most samples for the bytes. Frames of 65,535 samples
-// (the most the format allows) of silence in both channels, a few bytes each, made
-// here byte by byte: 24 hours of 44.1 kHz stereo (the longest file accepted) in
-// 1 MB.
-const juce::File& silentFlacFile(int seconds)
+// Silence of 44.1 kHz stereo in frames of `frameSamples`, a few bytes each, made
+// here byte by byte, under a header that claims `claimed` samples.
+juce::MemoryBlock silentFlac(juce::uint64 total, juce::uint64 frameSamples, juce::uint64 claimed)
 {
-    static std::map<int, std::unique_ptr<juce::TemporaryFile>> made;
-    auto& temp = made[seconds];
-    if (temp != nullptr)
-        return temp->getFile();
-    temp = std::make_unique<juce::TemporaryFile>(".flac");
-    constexpr juce::uint64 frameSamples = 65535;
-    const auto total = (juce::uint64)seconds * 44100;
     const auto frames = (total + frameSamples - 1) / frameSamples;
     juce::MemoryOutputStream out;
     out.write("fLaC", 4);
     // STREAMINFO, the last metadata block: 34 bytes.
-    const unsigned char info[] = {0x80, 0, 0, 34, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0,
-                                  // 44,100 Hz (20 bits), 2 channels less one (3), 16 bits less one (5),
-                                  // total samples (36)
-                                  0x0a, 0xc4, 0x42, (unsigned char)(0xf0 | (total >> 32)),
-                                  (unsigned char)(total >> 24), (unsigned char)(total >> 16),
-                                  (unsigned char)(total >> 8), (unsigned char)total};
+    const unsigned char info[] = {
+        0x80, 0, 0, 34, (unsigned char)(frameSamples >> 8), (unsigned char)frameSamples,
+        (unsigned char)(frameSamples >> 8), (unsigned char)frameSamples, 0, 0, 0, 0, 0, 0,
+        // 44,100 Hz (20 bits), 2 channels less one (3), 16 bits less one (5),
+        // total samples (36)
+        0x0a, 0xc4, 0x42, (unsigned char)(0xf0 | (claimed >> 32)), (unsigned char)(claimed >> 24),
+        (unsigned char)(claimed >> 16), (unsigned char)(claimed >> 8), (unsigned char)claimed};
     out.write(info, sizeof(info));
     out.writeRepeatedByte(0, 16); // no MD5
     for (juce::uint64 n = 0; n < frames; ++n)
@@ -170,7 +162,22 @@ const juce::File& silentFlacFile(int seconds)
         frame.push_back((unsigned char)sum);
         out.write(frame.data(), frame.size());
     }
-    temp->getFile().replaceWithData(out.getData(), out.getDataSize());
+    return out.getMemoryBlock();
+}
+
+// The other hostile bound: the most samples for the bytes. Frames of 65,535 samples
+// (the most the format allows) of silence in both channels: 24 hours of 44.1 kHz
+// stereo (the longest file accepted) in 1 MB.
+const juce::File& silentFlacFile(int seconds)
+{
+    static std::map<int, std::unique_ptr<juce::TemporaryFile>> made;
+    auto& temp = made[seconds];
+    if (temp != nullptr)
+        return temp->getFile();
+    temp = std::make_unique<juce::TemporaryFile>(".flac");
+    const auto total = (juce::uint64)seconds * 44100;
+    const auto bytes = silentFlac(total, 65535, total);
+    temp->getFile().replaceWithData(bytes.getData(), bytes.getSize());
     return temp->getFile();
 }
 
@@ -211,16 +218,20 @@ BENCHMARK(BM_FlacDragOver)->Apply(flacArgs);
 
 // Opening the cuelist editor (and every edit, delete or drop in it) makes each
 // audio event again: the reader is opened, the waveform left to its own thread.
-void BM_FlacEditorOpen(benchmark::State& state)
+void openEditor(benchmark::State& state, const juce::File& file, int lengthMs)
 {
-    const auto& file = flacFileOf(state);
     juce::AudioThumbnailCache cache(4);
     for (auto _ : state)
     {
-        TimelineAudioEvent event(1, file, file.getFileName(), 0, (int)state.range(0) * 1000, cache);
+        TimelineAudioEvent event(1, file, file.getFileName(), 0, lengthMs, cache);
         benchmark::DoNotOptimize(event.thumbnail.getNumChannels());
         cache.clear();
     }
+}
+
+void BM_FlacEditorOpen(benchmark::State& state)
+{
+    openEditor(state, flacFileOf(state), (int)state.range(0) * 1000);
 }
 BENCHMARK(BM_FlacEditorOpen)->Apply(flacArgs);
 
@@ -518,4 +529,113 @@ void BM_OggWithPaddingRefused(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OggWithPaddingRefused)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The byte `range(1)` fills a gap with: 'O' (each one a place a search for "OggS"
+// stops at) or 0.
+char gapByte(const benchmark::State& state)
+{
+    return state.range(1) != 0 ? 'O' : '\0';
+}
+
+// Two 10 s Ogg streams one after the other with `range(0)` KiB of `gapByte` between
+// them (`range(2)` 0), or one 20 s stream with the gap between two of its pages (1).
+const juce::File& oggWithGap(const benchmark::State& state)
+{
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<juce::TemporaryFile>> made;
+    auto& temp = made[{(int)state.range(0), (int)state.range(1), (int)state.range(2)}];
+    if (temp != nullptr)
+        return temp->getFile();
+    temp = std::make_unique<juce::TemporaryFile>(".ogg");
+    const auto gap = (size_t)state.range(0) << 10;
+    juce::MemoryBlock bytes;
+    if (state.range(2) == 0)
+    {
+        const auto ten = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 10.0);
+        bytes = AudioFileBytes::withBytesAt(AudioFileBytes::oggChain({ten, ten}), ten.getSize(), gap,
+                                            gapByte(state));
+    }
+    else
+    {
+        oggFile(20, false).loadFileAsData(bytes);
+        const auto pages = AudioFileBytes::oggPageOffsets(bytes);
+        bytes = AudioFileBytes::withBytesAt(bytes, pages[pages.size() / 2], gap, gapByte(state));
+    }
+    temp->getFile().replaceWithData(bytes.getData(), bytes.getSize());
+    return temp->getFile();
+}
+
+// Gaps of 1 MiB (a picture or a tag left between two recordings) and 4 MiB, of each
+// byte, between two streams and inside one: the figure of the larger must stay near
+// four times the smaller's.
+void gapArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int within : {0, 1})
+        for (const int byte : {1, 0})
+            for (const int kib : {1024, 4096})
+                b->Args({kib, byte, within});
+    b->Unit(benchmark::kMillisecond);
+}
+
+// A drag over a timeline (and the check of a drop).
+void BM_OggGapDragOver(benchmark::State& state)
+{
+    const auto& file = oggWithGap(state);
+    bool taken = false;
+    for (auto _ : state)
+        taken = AudioFiles::read(file).has_value();
+    state.counters["taken"] = taken ? 1 : 0;
+}
+BENCHMARK(BM_OggGapDragOver)->Apply(gapArgs);
+
+// Opening the cuelist editor on an event of the file.
+void BM_OggGapEditorOpen(benchmark::State& state)
+{
+    openEditor(state, oggWithGap(state), 20000);
+}
+BENCHMARK(BM_OggGapEditorOpen)->Apply(gapArgs);
+
+// Go with the clock 15 s into the event: the file is loaded and put there; then the
+// first block is read where the clock is, as the read-ahead thread reads it (the
+// device's callback is not run here).
+void BM_OggGapGo(benchmark::State& state)
+{
+    const auto& file = oggWithGap(state);
+    TimelineAudioPlayer player(false, 0);
+    juce::AudioBuffer<float> block(2, 512);
+    bool loaded = false;
+    for (auto _ : state)
+    {
+        loaded = player.load(file);
+        player.setPositionSeconds(15.0);
+        if (auto reader = loaded ? AudioFiles::open(file) : nullptr)
+            reader->read(&block, 0, 512, 15 * 44100, true, true);
+    }
+    state.counters["taken"] = loaded ? 1 : 0;
+}
+BENCHMARK(BM_OggGapGo)->Apply(gapArgs);
+} // namespace
+
+namespace
+{
+// A drop of a FLAC file of 10 frames of 4,096 samples (0.93 s, 202 bytes) whose header
+// claims `range(0)` seconds: the length the drop stores (`storedMs`) must be what the
+// frames hold, 928 ms, whatever the header claims.
+void BM_FlacCraftedLengthStored(benchmark::State& state)
+{
+    juce::TemporaryFile temp(".flac");
+    const auto bytes = silentFlac(10 * 4096, 4096, (juce::uint64)state.range(0) * 44100);
+    temp.getFile().replaceWithData(bytes.getData(), bytes.getSize());
+    int stored = -1;
+    for (auto _ : state)
+    {
+        const auto facts = AudioFiles::read(temp.getFile());
+        stored = facts ? facts->lengthMs : -1;
+    }
+    state.counters["bytes"] = (double)bytes.getSize();
+    state.counters["storedMs"] = stored;
+}
+BENCHMARK(BM_FlacCraftedLengthStored)->Arg(1)->Arg(3600)->Arg(24 * 3600 - 1)->Unit(benchmark::kMillisecond);
 } // namespace

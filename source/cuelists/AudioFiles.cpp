@@ -483,11 +483,11 @@ std::unique_ptr<juce::InputStream> shown(std::unique_ptr<juce::InputStream> in)
 }
 
 // Where JUCE's reader of a format trusts the header over the streams that follow
-// it, those are walked first.
-bool formatAgrees(juce::AudioFormat& format, juce::InputStream& in)
+// it, those are walked first. `name` names the file in the console.
+bool formatAgrees(juce::AudioFormat& format, juce::InputStream& in, const juce::String& name)
 {
     if (dynamic_cast<juce::OggVorbisAudioFormat*>(&format) != nullptr)
-        return OggStreamCheck::agrees(in);
+        return OggStreamCheck::agrees(in, name);
     return true;
 }
 
@@ -560,7 +560,7 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
         in = shown(std::move(in));
         if (in == nullptr)
             return nullptr;
-        if (!formatAgrees(*format, *in))
+        if (!formatAgrees(*format, *in, file.getFileName()))
             return nullptr;
         if (auto reader = accepted(createReader(*format, in, file.getFileName()), bytes))
             return reader;
@@ -584,7 +584,7 @@ std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream>
     {
         auto& format = *formats.getKnownFormat(i);
         in->setPosition(start);
-        if (!formatAgrees(format, *in))
+        if (!formatAgrees(format, *in, {}))
             return nullptr;
         if (auto* reader = createReader(format, in, {}))
             return accepted(reader, bytes);

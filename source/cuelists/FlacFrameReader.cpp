@@ -311,14 +311,22 @@ bool FlacFrameReader::openHeaderAndFirstFrame()
     // header gives it. That frame also tells where a header claiming more than the
     // frames hold is wrong, so that reads past them need not search the file.
     const auto end = findEndOfFrames(streamStart);
-    if (lengthInSamples == 0)
+    const bool lengthKnown = lengthInSamples != 0;
+    if (!lengthKnown)
     {
         if (!end || *end < nextSample)
             return false;
         lengthInSamples = *end;
     }
-    if (end && *end >= nextSample)
+    // Frames that disagree with the header after the last that agrees are damage, read
+    // as such (silence, and the console told) rather than passed over as the end.
+    if (end && *end >= nextSample && (!lengthKnown || !tailDisagrees))
+    {
         dataEnd = *end;
+        // A header claiming more than the frames hold (a day over a second of frames)
+        // is not believed: the file is as long as its frames.
+        lengthInSamples = juce::jmin(lengthInSamples, *end);
+    }
     readLimit = std::numeric_limits<juce::int64>::max();
     opened = true;
     return true;
@@ -373,13 +381,21 @@ std::optional<juce::int64> FlacFrameReader::findEndOfFrames(juce::int64 streamSt
         unsigned before = 0; // the checksum of the tail's bytes before it
     };
     std::vector<Candidate> found; // from the end back
+    // The header nearest the end that disagrees with the stream's, when it lies after
+    // every one that agrees.
+    std::optional<Candidate> disagreeing;
     for (size_t at = size >= 2 ? size - 2 : 0; at-- > 0 && found.size() < (size_t)maxEndChecks;)
     {
         const auto header = frameHeaderAt(bytes + at, size - at);
-        if (!header || header->channels != numChannels ||
-            (header->bits != 0 && header->bits != bitsPerSample) ||
-            (header->rate != 0 && (double)header->rate != sampleRate) || header->blocksize > maxBlock)
+        if (!header)
             continue;
+        if (header->channels != numChannels || (header->bits != 0 && header->bits != bitsPerSample) ||
+            (header->rate != 0 && (double)header->rate != sampleRate) || header->blocksize > maxBlock)
+        {
+            if (found.empty() && !disagreeing)
+                disagreeing = Candidate{at, 0, 0};
+            continue;
+        }
         // Frames of one size are numbered; the first is of that size unless it is
         // also the last.
         const auto first = header->variable ? header->number : header->number * firstBlock;
@@ -395,10 +411,14 @@ std::optional<juce::int64> FlacFrameReader::findEndOfFrames(juce::int64 streamSt
     {
         while (next > 0 && found[next - 1].at == i)
             found[--next].before = sum;
+        if (disagreeing && disagreeing->at == i)
+            disagreeing->before = sum;
         sum = crc.step(sum, bytes[i]);
     }
     const auto holdsTo = [&](const Candidate& c, size_t to, unsigned beforeTo)
     { return Crc16::between(c.before, c.at, beforeTo, to) == 0; };
+    // A whole frame that disagrees ends the file: the frames do not end before it.
+    tailDisagrees = disagreeing && holdsTo(*disagreeing, size, sum);
     const auto endOf = [](const Candidate& c)
     { return (juce::int64)juce::jmin(c.first + c.samples, (juce::uint64)1 << 62); };
     for (size_t i = 0; i < found.size(); ++i)

@@ -17,8 +17,9 @@
 // size and rate as the header says, no more samples than its largest frame, not
 // going back before the frame before. A frame that fails (or that libFLAC cannot
 // decode) reads as silence in its place, the frames after it as they are, and the
-// console says so once. Where the frames end before the header's length, the rest
-// reads as silence.
+// console says so once. Where the last frames in the file's tail end before the
+// header's length, the reader is as long as they are; where the frames are found to
+// end early only while reading, the rest reads as silence.
 class FlacFrameReader final : public juce::AudioFormatReader
 {
 public:
@@ -64,6 +65,9 @@ private:
     std::optional<juce::int64> findEndOfFrames(juce::int64 streamStart);
     // Frame headers in the tail whose checksums are checked at most.
     static constexpr int maxEndChecks = 16;
+    // The file ends with a whole frame that disagrees with the header, after the
+    // frames that agree: found by findEndOfFrames.
+    bool tailDisagrees = false;
     // A decoded frame: kept when it agrees, else passed over as damaged.
     bool take(const FLAC__FrameHeader& frame, const FLAC__int32* const* channels);
     void damaged(juce::int64 at, const juce::String& why);

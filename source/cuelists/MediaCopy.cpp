@@ -114,8 +114,12 @@ void MediaCopy::finish(bool copied)
     else if (copied && partial.moveFileTo(destination))
         result = MediaFolder::CopyResult::copied;
     partial.deleteFile();
-    release();
-    // The one told may delete this copy.
+    // The name stays held while the one told places the file (a box it shows runs the
+    // message loop, where a waiting drop would find the file there): until this copy
+    // is deleted or the one told is done. It may delete this copy.
     const auto tell = done;
+    const auto stillAlive = alive;
     tell(result);
+    if (*stillAlive)
+        release();
 }

@@ -13,8 +13,9 @@
 // otherwise hold the window for as long as its copy takes. The bytes go to a hidden
 // name of this copy's own beside the destination, which takes the whole file at once
 // on the message thread, so the folder never holds part of a file under a name a show
-// stores. Until then the copy holds its destination's name: another drop of that name
-// waits for it. Deleting the copy before it is done stops it and removes what it wrote.
+// stores. Until its result has been placed the copy holds its destination's name:
+// another drop of that name waits for it. Deleting the copy before it is done stops
+// it and removes what it wrote.
 class MediaCopy final : private juce::Thread
 {
 public:
@@ -26,12 +27,13 @@ public:
     MediaCopy(const juce::File& source, const juce::File& destination, Done done);
     ~MediaCopy() override;
 
+    const juce::File& getSource() const { return source; }
     const juce::File& getDestination() const { return destination; }
 
     // The copy still running to that destination, if any.
     static MediaCopy* holding(const juce::File& destination);
     // Called through the message loop once this copy no longer holds its name: after
-    // its result was told, or after it was stopped.
+    // the one told of its result is done, or after it was stopped.
     void whenReleased(std::function<void()> released);
 
 private:

@@ -1,9 +1,10 @@
 #include "cuelists/OggStreamCheck.h"
 
+#include "base/TermMsg.h"
+
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
-#include <cstring>
 #include <optional>
 #include <set>
 #include <vector>
@@ -109,20 +110,22 @@ std::vector<ogg_page> pagesIn(juce::InputStream& in, juce::int64 at, int size, o
     return pages;
 }
 
-// Whether the file ends with a page: a page is at most 65,307 bytes long, so the last
-// 64 KiB of a file that ends with one hold it whole. libvorbisfile looks for the last
+// A page is at most 65,307 bytes long: the last 64 KiB of a file that ends with one
+// hold it whole.
+constexpr int tailWindow = 1 << 16;
+
+// Whether the file ends with a page. libvorbisfile looks for the last
 // page backwards from the end, reading on to the end again at each step back: behind a
 // tail without pages (padding, another file appended) that costs it time that grows
 // with the square of the tail, tens of seconds for some megabytes.
 bool endsWithAPage(juce::InputStream& in, juce::int64 start)
 {
-    constexpr int window = 1 << 16;
     const auto total = in.getTotalLength();
     if (total < 0)
         return false;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    const auto from = juce::jmax(start, total - window);
+    const auto from = juce::jmax(start, total - tailWindow);
     const bool found = !pagesIn(in, from, (int)(total - from), sync).empty();
     ogg_sync_clear(&sync);
     return found;
@@ -134,7 +137,6 @@ bool endsWithAPage(juce::InputStream& in, juce::int64 start)
 // passes over pages of any other: nothing between the two is read at opening.
 bool isOneStream(juce::InputStream& in, juce::int64 start)
 {
-    constexpr int window = 1 << 16;
     const auto total = in.getTotalLength();
     if (total < 0)
         return false;
@@ -142,7 +144,7 @@ bool isOneStream(juce::InputStream& in, juce::int64 start)
     {
         ogg_sync_state sync;
         ogg_sync_init(&sync);
-        const auto pages = pagesIn(in, start, window, sync);
+        const auto pages = pagesIn(in, start, tailWindow, sync);
         if (pages.size() >= 2 && ogg_page_bos(&pages[0]) != 0 && ogg_page_bos(&pages[1]) == 0)
             serial = (juce::uint32)ogg_page_serialno(&pages[0]);
         ogg_sync_clear(&sync);
@@ -154,7 +156,7 @@ bool isOneStream(juce::InputStream& in, juce::int64 start)
         return false;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    const auto from = juce::jmax(start, total - window);
+    const auto from = juce::jmax(start, total - tailWindow);
     const auto pages = pagesIn(in, from, (int)(total - from), sync);
     const bool same = !pages.empty() && (juce::uint32)ogg_page_serialno(&pages.back()) == *serial;
     ogg_sync_clear(&sync);
@@ -162,8 +164,8 @@ bool isOneStream(juce::InputStream& in, juce::int64 start)
 }
 } // namespace
 
-// Each stream begins with a page marked as its first; the file is searched for pages
-// as libvorbisfile searches for them (garbage between them included).
+// Each stream begins with a page marked as its first; the file is read page by page
+// as libogg finds pages, their checksums checked.
 // libvorbisfile looks for a first page only in a file's first 64 KiB (a WAV may hold
 // an Ogg stream); a file without one there is not searched further.
 //
@@ -172,7 +174,14 @@ bool isOneStream(juce::InputStream& in, juce::int64 start)
 // a new one begins) it keeps the memory it took for the streams found so far. So
 // every stream must be a Vorbis stream whose headers libvorbis takes, and every page
 // must belong to a stream begun before it.
-bool agrees(juce::InputStream& in)
+//
+// Where its bisection lands in bytes that are no page, libvorbisfile looks for the
+// page before them a block of 64 KiB further back at each step, reading on to where
+// it started each time: behind megabytes between two links that costs it time that
+// grows with the square of the gap, minutes for tens of megabytes. Up to a block of
+// such bytes (a page whose checksum fails, a few bytes of junk) costs it a step or
+// two; more, and the file is refused as soon as they are read.
+bool agrees(juce::InputStream& in, const juce::String& name)
 {
     const auto start = in.getPosition();
     const bool ends = endsWithAPage(in, start);
@@ -184,49 +193,63 @@ bool agrees(juce::InputStream& in)
     in.setPosition(start);
     if (one)
         return true;
-    // "OggS", version 0, flags, granule (8), serial (4)
-    constexpr size_t block = 1 << 16, header = 18;
-    std::vector<char> buffer(block + header);
-    size_t kept = 0;
+    constexpr int block = 1 << 16;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
     int streams = 0;
-    bool pages = false, ok = true;
+    bool ok = true, pages = false;
+    juce::int64 at = start, read = 0, gapAt = -1;
     std::optional<Format> first;
     std::set<juce::uint32> serials;
     juce::int64 headerBudget = maxHeaderBytes;
-    for (int n; ok && (n = in.read(buffer.data() + kept, (int)block)) > 0;)
+    while (ok)
     {
-        const size_t size = kept + (size_t)n;
-        const auto bufferAt = in.getPosition() - (juce::int64)size;
-        const char* at = buffer.data();
-        const char* const end = buffer.data() + size;
-        while (ok && end - at >= (std::ptrdiff_t)header &&
-               (at = static_cast<const char*>(std::memchr(at, 'O', (size_t)(end - at - (header - 1))))) !=
-                   nullptr)
+        ogg_page page;
+        const long got = ogg_sync_pageseek(&sync, &page);
+        if (got == 0)
         {
-            const bool page = std::memcmp(at, "OggS", 4) == 0 && at[4] == 0;
-            pages = pages || page;
-            if (page)
-            {
-                const auto serial = juce::ByteOrder::littleEndianInt(at + 14);
-                if ((at[5] & 2) != 0)
-                {
-                    ok = ++streams <= maxStreams;
-                    const auto format =
-                        ok ? vorbisHeaders(in, bufferAt + (at - buffer.data()), headerBudget) : std::nullopt;
-                    ok = format && (!first || *format == *first);
-                    first = first ? first : format;
-                    serials.insert(serial);
-                }
-                else
-                    ok = serials.count(serial) != 0;
-            }
-            ++at;
+            // No page in the first block: libvorbisfile looks no further.
+            if (!pages && read >= block)
+                break;
+            char* buffer = ogg_sync_buffer(&sync, block);
+            const int n = buffer != nullptr ? in.read(buffer, block) : 0;
+            if (n <= 0)
+                break;
+            ogg_sync_wrote(&sync, n);
+            read += n;
+            continue;
         }
-        if (!pages)
+        if (got < 0)
+        {
+            if (pages && gapAt < 0)
+                gapAt = at;
+            at -= got;
+            if (gapAt < 0 || at - gapAt <= maxGapBytes)
+                continue;
+            // The file ends with a page: one follows these bytes.
+            TermMsg("Ogg file " + (name.isNotEmpty() ? "'" + name + "' " : juce::String()) +
+                    "has more than " + juce::String(maxGapBytes / 1024) +
+                    " KiB that are no page between its pages, from byte " + juce::String(gapAt - start) +
+                    ": it is not opened.");
+            ok = false;
             break;
-        kept = std::min(size, header - 1);
-        std::memmove(buffer.data(), end - kept, kept);
+        }
+        gapAt = -1;
+        pages = true;
+        const auto serial = (juce::uint32)ogg_page_serialno(&page);
+        if (ogg_page_bos(&page) != 0)
+        {
+            ok = ++streams <= maxStreams;
+            const auto format = ok ? vorbisHeaders(in, at, headerBudget) : std::nullopt;
+            ok = format && (!first || *format == *first);
+            first = first ? first : format;
+            serials.insert(serial);
+        }
+        else
+            ok = serials.count(serial) != 0;
+        at += got;
     }
+    ogg_sync_clear(&sync);
     in.setPosition(start);
     return ok;
 }

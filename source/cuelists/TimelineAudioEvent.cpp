@@ -2,9 +2,11 @@
 #include "base/RegularFile.h"
 
 #include "cuelists/AudioFiles.h"
+#include "cuelists/FlacFrameReader.h"
 #include "cuelists/SharedAudio.h"
 #include "cuelists/ThumbnailFiller.h"
 #include "database/AudioEventModel.h"
+#include "database/TalvoDatabase.h"
 
 TimelineAudioEvent::Opened TimelineAudioEvent::open(const juce::File& file)
 {
@@ -54,6 +56,13 @@ TimelineAudioEvent::TimelineAudioEvent(Opened opened, int eventId, const juce::F
     if (!facts)
         return;
     fileSamples = facts->samples;
+    // A FLAC file whose header claims more than its frames hold was stored at the
+    // header's length by earlier drops: the event ends where the frames do.
+    if (dynamic_cast<FlacFrameReader*>(reader.get()) != nullptr && facts->lengthMs < length)
+    {
+        length = facts->lengthMs;
+        storeLength();
+    }
     // Only a cache that is a file of the media folder itself is read: a link there
     // could lead anywhere.
     const auto cached = cacheFile();
@@ -93,18 +102,49 @@ void TimelineAudioEvent::saveToDb()
     AudioEventModel(id).setIntField("StartTimeMs", start);
 }
 
+void TimelineAudioEvent::storeLength() const
+{
+    auto* database = TalvoDatabase::getInstanceWithoutCreating();
+    if (database == nullptr)
+        return;
+    // Through the loop: the write has the timeline read its events again, this one
+    // among them, which is being told by its waveform now. Only into the show the
+    // event was read from, and only shorter: nobody asked for the write, so another
+    // program's lock gives it up without a box.
+    juce::MessageManager::callAsync(
+        [eventId = id, ms = length, show = database->db.file()]
+        {
+            auto* db = TalvoDatabase::getInstanceWithoutCreating();
+            if (db == nullptr || db->db.file() != show)
+                return;
+            TalvoDatabase::UntoldBusy quiet;
+            AudioEventModel row(eventId);
+            if (row.getIntField("LengthMs") > ms)
+                row.setIntField("LengthMs", ms);
+        });
+}
+
 void TimelineAudioEvent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
     if (source != &thumbnail)
         return;
-    // Frames that end before their header's length: the event ends where they do.
-    if (filler != nullptr && filler->isDone() && filler->samplesFound() < claimedSamples && rate > 0.0)
+    const bool allRead = filler != nullptr && filler->isDone();
+    // Frames that end before their header's length: the event ends where they do, in
+    // the show too.
+    if (allRead && filler->samplesFound() < claimedSamples && rate > 0.0)
     {
-        length = (int)juce::jlimit((juce::int64)0, (juce::int64)length,
-                                   (juce::int64)((double)filler->samplesFound() * 1000.0 / rate));
+        const int framesMs = (int)juce::jlimit((juce::int64)0, (juce::int64)length,
+                                               (juce::int64)((double)filler->samplesFound() * 1000.0 / rate));
         claimedSamples = filler->samplesFound();
+        if (framesMs < length)
+        {
+            length = framesMs;
+            storeLength();
+        }
     }
-    if (!needsSaving || !found || !thumbnail.isFullyLoaded())
+    // Once the filler has read all the file holds, the waveform is whole, though it
+    // ends before its header's length.
+    if (!needsSaving || !found || !(thumbnail.isFullyLoaded() || allRead))
         return;
     // Written beside and renamed into place: whatever lies at the cache's name (a
     // link to the show, a fifo) is replaced, never opened.

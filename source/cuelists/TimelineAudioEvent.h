@@ -52,7 +52,7 @@ public:
     const bool found;
     int start;
     // Cut, once the waveform has been read, to where a FLAC file's frames end when
-    // that is before its header's length.
+    // that is before its header's length, and so stored.
     int length;
     bool needsSaving = true;
 
@@ -64,6 +64,8 @@ private:
         std::optional<AudioFiles::Facts> facts;
     };
     static Opened open(const juce::File& file);
+    // Writes the length into the event's row, after this message.
+    void storeLength() const;
     TimelineAudioEvent(Opened opened, int id, const juce::File& file, const juce::String& fileName,
                        int startMs, int lengthMs, juce::AudioThumbnailCache& cache);
 

@@ -2,11 +2,13 @@
 
 #include "base/PromptService.h"
 #include "base/RegularFile.h"
+#include "base/TermMsg.h"
 #include "cuelists/AudioFiles.h"
 #include "cuelists/MediaFolder.h"
 #include "cuelists/TimelineLayout.h"
 #include "database/AudioEventModel.h"
 #include "database/CuelistModel.h"
+#include "database/TalvoDatabase.h"
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 
@@ -200,6 +202,19 @@ void TimelineAudioLane::draw(juce::Graphics& g, juce::Rectangle<int> a,
     }
 }
 
+TimelineAudioLane::~TimelineAudioLane()
+{
+    // Deleting a copy stops it and removes what it wrote.
+    for (const auto& copy : copies)
+        sayDropLost(copy->getSource());
+}
+
+void TimelineAudioLane::sayDropLost(const juce::File& source)
+{
+    TermMsg("The audio file '" + source.getFileName() +
+            "' was not added: its timeline closed before the file was copied into the media folder.");
+}
+
 void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, int startMs,
                                        std::function<void()> placed)
 {
@@ -208,6 +223,11 @@ void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, 
         refuseUnsupported();
         return;
     }
+    // A show another program holds would refuse the event's row: nothing is copied
+    // for it.
+    if (auto* db = TalvoDatabase::getInstanceWithoutCreating();
+        db != nullptr && db->refuseForAnotherProgram())
+        return;
     const auto media = MediaFolder::ofOpenShow();
     juce::File destination;
     const auto prepared =
@@ -225,14 +245,18 @@ void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, 
         else if (MediaFolder::ofOpenShow().getFolder() == folder)
         {
             const auto facts = AudioFiles::read(file);
+            AudioEventModel row;
+            if (facts)
+                row.createAudioEvent(cuelistId, file.getFileName(), 1.0f, 0, 0, startMs, facts->lengthMs);
+            // A drop refused here (the row refused as another program took the show
+            // meanwhile) leaves no copy of its own behind for a later drop of the name
+            // to take.
+            if (row.id == 0 && result == MediaFolder::CopyResult::copied)
+                file.deleteFile();
             if (!facts)
-            {
                 refuseUnsupported();
-                return;
-            }
-            AudioEventModel().createAudioEvent(cuelistId, file.getFileName(), 1.0f, 0, 0, startMs,
-                                               facts->lengthMs);
-            placed();
+            if (row.id != 0)
+                placed();
         }
     };
     if (prepared != MediaFolder::CopyResult::copied)
@@ -250,7 +274,10 @@ void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, 
             [this, alive = std::weak_ptr<bool>(alive), cuelistId, source, startMs, placed]
             {
                 if (alive.lock() == nullptr)
+                {
+                    sayDropLost(source);
                     return;
+                }
                 --waiting;
                 addDroppedFile(cuelistId, source, startMs, placed);
             });

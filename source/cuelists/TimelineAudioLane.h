@@ -20,6 +20,8 @@ class TimelineAudioLane
 {
 public:
     TimelineAudioLane() = default;
+    // Drops still being copied come to nothing, and the console says so.
+    ~TimelineAudioLane();
 
     // Reads the cuelist's events (none for cuelist 0); the file playing goes on
     // when its event is still there.
@@ -47,7 +49,8 @@ public:
               int selected, int dropX, int dropWidth);
 
     // Copies a dropped file into the show's media folder and adds an event for it at
-    // startMs, after a message when the file is refused or can't be copied. The copy
+    // startMs, after a message when the file is refused or can't be copied, or the show
+    // is held by another program (then before anything is copied). The copy
     // runs off the message thread: `placed` is called on the message thread once the
     // event's row is there (at once when the folder already holds the file).
     void addDroppedFile(int cuelistId, const juce::File& source, int startMs, std::function<void()> placed);
@@ -59,6 +62,7 @@ private:
     void loadFile(const juce::File& file);
     void positionTransport(int timeMs, int speed);
     static void refuseUnsupported();
+    static void sayDropLost(const juce::File& source);
 
     // The cache outlives the events' thumbnails that use it.
     juce::AudioThumbnailCache thumbnailCache{20};

@@ -103,6 +103,14 @@ bool TalvoDatabase::announceIfNotWritable()
     return true;
 }
 
+bool TalvoDatabase::refuseForAnotherProgram()
+{
+    if (db.file() == juce::File() || !ShowFileProbe::inUseByAnotherProgram(db.file()))
+        return false;
+    announceInUse();
+    return true;
+}
+
 void TalvoDatabase::announceInUse()
 {
     const bool messageThread = juce::MessageManager::existsAndIsCurrentThread();

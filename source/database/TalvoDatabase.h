@@ -49,6 +49,10 @@ public:
     // program holds the show: a caller's own word on what failed goes to the console
     // rather than into a second box.
     bool inUseToldInThisAction() const { return busyBudget.toldInThisAction(); }
+    // Whether another program holds the show so that a write now would be refused, for
+    // an action with costly work to do before its first write (a file to copy): when
+    // it does, the operator is told as a refused write tells. Message thread only.
+    bool refuseForAnotherProgram();
     // An operator's action begins (a typed line's Return), however soon after the last:
     // it waits and is told on its own. Message thread only.
     void actionBegins() { busyBudget.newAction(); }

@@ -444,6 +444,36 @@ inline juce::MemoryBlock oggChain(const std::vector<juce::MemoryBlock>& streams)
     return out.getMemoryBlock();
 }
 
+// Where each Ogg page of a file begins, for as long as pages follow one another.
+inline std::vector<size_t> oggPageOffsets(const juce::MemoryBlock& ogg)
+{
+    std::vector<size_t> offsets;
+    const auto* bytes = static_cast<const unsigned char*>(ogg.getData());
+    for (size_t at = 0; at + 27 <= ogg.getSize() && std::memcmp(bytes + at, "OggS", 4) == 0;)
+    {
+        size_t size = 27 + (size_t)bytes[at + 26];
+        if (at + size > ogg.getSize())
+            break;
+        for (int s = 0; s < bytes[at + 26]; ++s)
+            size += bytes[at + 27 + s];
+        if (at + size > ogg.getSize())
+            break;
+        offsets.push_back(at);
+        at += size;
+    }
+    return offsets;
+}
+
+// The bytes with `count` copies of `byte` put in at `at`.
+inline juce::MemoryBlock withBytesAt(const juce::MemoryBlock& bytes, size_t at, size_t count, char byte)
+{
+    juce::MemoryOutputStream out;
+    out.write(bytes.getData(), at);
+    out.writeRepeatedByte(byte, count);
+    out.write(static_cast<const char*>(bytes.getData()) + at, bytes.getSize() - at);
+    return out.getMemoryBlock();
+}
+
 // `links` copies of an Ogg stream one after another.
 inline juce::MemoryBlock oggChain(const juce::MemoryBlock& ogg, int links)
 {

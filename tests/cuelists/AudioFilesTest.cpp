@@ -624,8 +624,10 @@ std::pair<int, bool> agreeUntil(const juce::AudioBuffer<float>& samples,
 // A FLAC file is opened by its header and first frame; every later frame is checked
 // as it is read. Frames that do not belong to the header (another file's, after the
 // header was made to promise 2 s) read as silence, with one console line; the
-// samples before them are the file's own, as JUCE's FLAC reader decodes the file. A header promising more
-// samples than the frames hold reads as silence after them; one promising fewer, as many.
+// samples before them are the file's own, as JUCE's FLAC reader decodes the file, also
+// when the other frames are the last ones the file's tail holds. A header promising
+// more samples than the frames hold is as long as the frames; one promising fewer, as
+// many as it promises.
 TEST(AudioFiles, FlacFramesAreCheckedAsTheyAreRead)
 {
     using AudioFileBytes::encoded;
@@ -657,11 +659,14 @@ TEST(AudioFiles, FlacFramesAreCheckedAsTheyAreRead)
     };
     const Case cases[] = {
         {"1 s of stereo", stereo, 44100, 44100, nullptr},
-        {"header of 2 s over 1 s of frames", twoSeconds, 88200, 44100, nullptr},
+        {"header of 2 s over 1 s of frames", twoSeconds, 44100, 44100, nullptr},
         {"header of 0.5 s over 1 s of frames", AudioFileBytes::withStreamInfo(stereo, 108, 36, 22050), 22050,
          22050, nullptr},
         {"mono frames after 1 s of stereo",
          concat(twoSeconds, AudioFileBytes::flacFrames(encoded(juce::FlacAudioFormat(), 1.0, 1))), 88200,
+         44100, "has a damaged frame at 1.00 s"},
+        {"two mono frames ending 1 s of stereo",
+         concat(twoSeconds, AudioFileBytes::flacFrames(encoded(juce::FlacAudioFormat(), 0.1, 1))), 88200,
          44100, "has a damaged frame at 1.00 s"},
         {"48 kHz frames after 1 s of 44.1 kHz",
          concat(twoSeconds, AudioFileBytes::flacFrames(encoded(juce::FlacAudioFormat(), 1.0, 2, 48000.0))),
@@ -914,7 +919,7 @@ struct CountingStream final : juce::MemoryInputStream
 } // namespace
 
 // The flac tool, encoding a stream from a pipe, writes a header of 536,869,888
-// samples over the frames it holds. What the frames hold is read as it is; from
+// samples over the frames it holds. The file is as long as its frames; past
 // where they end the reader gives silence without searching the file again, be
 // the reads in order (the waveform) or anywhere past the end (the player starting
 // late on the clock).
@@ -945,7 +950,7 @@ TEST(AudioFiles, FlacFramesEndingBeforeTheirHeaderReadAsSilenceWithoutSearching)
         auto* counting = new CountingStream(lying);
         auto reader = AudioFiles::open(std::unique_ptr<juce::InputStream>(counting));
         ASSERT_NE(reader, nullptr);
-        EXPECT_EQ(reader->lengthInSamples, 536869888);
+        EXPECT_EQ(reader->lengthInSamples, 44100);
         juce::AudioBuffer<float> got(2, 2000);
         for (juce::int64 at = c.firstRead; at < 44100 + 4000; at += 2000)
         {
@@ -1165,4 +1170,70 @@ TEST(AudioFiles, OnlyARegularFileIsOpened)
         if (named != wav)
             named.deleteFile();
     }
+}
+
+// Where libvorbisfile's search for the links of a chain lands in bytes that are no
+// page, it looks for the page before them a block (64 KiB) further back at each step,
+// reading on to where it began each time: 16 MiB between two links cost it 40 s. A
+// chain with more than a block of such bytes together between its pages is refused,
+// reading the file no more than once, and the console names the file. Up to a block
+// (a page whose checksum fails, a few bytes of junk) costs it a step and is taken.
+TEST(AudioFiles, OggBytesBetweenPagesAreRefusedInOneReadWithALine)
+{
+    using AudioFileBytes::withBytesAt;
+    const auto stereo = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 0.2);
+    const auto second = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 1.0);
+    const auto chain = AudioFileBytes::oggChain({stereo, second});
+    const auto link = stereo.getSize();
+    const auto pages = AudioFileBytes::oggPageOffsets(chain);
+    ASSERT_GE(pages.size(), 7u); // two header pages and at least one of audio each
+    auto damaged = chain;
+    // A byte of audio in the last page but one, in the second link.
+    static_cast<char*>(damaged.getData())[pages[pages.size() - 2] + 200] ^= 0x40;
+    const TempFolder folder("ombra-audio");
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"two links", chain, true},
+        {"1 MiB of 'O' between the links", withBytesAt(chain, link, 1 << 20, 'O'), false},
+        {"1 MiB of zeros between the links", withBytesAt(chain, link, 1 << 20, 0), false},
+        {"64 KiB and one byte between the links", withBytesAt(chain, link, 65537, 'x'), false},
+        {"64 KiB between the links", withBytesAt(chain, link, 65536, 'x'), true},
+        {"one byte between the links", withBytesAt(chain, link, 1, 'x'), true},
+        {"1 MiB of 'O' between two pages of the first link", withBytesAt(chain, pages[2], 1 << 20, 'O'),
+         false},
+        {"a page of the second link damaged", damaged, true},
+        {"100 bytes after the last page", withBytesAt(chain, chain.getSize(), 100, 'O'), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CountingStream in(c.bytes);
+        EXPECT_EQ(OggStreamCheck::agrees(in), c.opens);
+        EXPECT_EQ(in.getPosition(), 0);
+        // The file once, its first 64 KiB and its last twice more, and the links'
+        // headers (a few KiB each).
+        EXPECT_LE(in.bytesRead, (juce::int64)c.bytes.getSize() + 4 * 65536);
+        const auto file = folder.getFile().getChildFile("links.ogg");
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        takePendingConsoleText();
+        const auto reader = AudioFiles::open(file);
+        EXPECT_EQ(reader != nullptr, c.opens);
+        const auto console = takePendingConsoleText();
+        if (c.opens)
+            EXPECT_TRUE(console.isEmpty()) << console;
+        else
+            EXPECT_TRUE(console.contains("Ogg file 'links.ogg' has more than 64 KiB that are no page between "
+                                         "its pages"))
+                << console;
+    }
+    // A refused gap is not read through: of 64 MiB, less than 1 MiB is read.
+    const auto gapOf64MiB = withBytesAt(chain, link, 64 << 20, 'O');
+    CountingStream in(gapOf64MiB);
+    EXPECT_FALSE(OggStreamCheck::agrees(in));
+    EXPECT_LT(in.bytesRead, (juce::int64)1 << 20);
 }

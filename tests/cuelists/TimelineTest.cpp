@@ -10,6 +10,7 @@
 #include "ui/ColourScheme.h"
 
 #include "support/FifoWatch.h"
+#include "support/LockingProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -393,7 +394,8 @@ TEST_F(TimelineTest, TwoDropsOfOneNameShareTheFileTheFirstBrings)
 
 // A drop whose timeline closes (the editor shut, the show closed) before its copy is
 // in places no event, and leaves nothing in the media folder: neither the file nor
-// the part of it written so far.
+// the part of it written so far. The console says the file was not added, for a drop
+// that waited for another's copy of its name too.
 TEST_F(TimelineTest, ADropWhoseTimelineClosesBeforeItsCopyIsInLeavesNothing)
 {
     const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
@@ -408,14 +410,141 @@ TEST_F(TimelineTest, ADropWhoseTimelineClosesBeforeItsCopyIsInLeavesNothing)
         t.loadFromEngineLayer(cuelist.id, layer.get());
         t.showAudioLane = true;
         t.resized();
-        ASSERT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
-        t.fileDragMove({tone.getFullPathName()}, 400, 260);
-        t.filesDropped({tone.getFullPathName()}, 400, 260);
-        EXPECT_TRUE(t.isCopyingDrop());
+        for (int drop = 0; drop < 2; ++drop)
+        {
+            ASSERT_TRUE(t.isInterestedInFileDrag({tone.getFullPathName()}));
+            t.fileDragMove({tone.getFullPathName()}, 400, 260);
+            t.filesDropped({tone.getFullPathName()}, 400, 260);
+            EXPECT_TRUE(t.isCopyingDrop());
+        }
+        takePendingConsoleText();
     }
     pumpMessages(50);
     EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
     EXPECT_TRUE(mediaFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").isEmpty());
+    const auto console = takePendingConsoleText();
+    const juce::String line =
+        "The audio file 'long.wav' was not added: its timeline closed before the file was "
+        "copied into the media folder.";
+    EXPECT_EQ(console.trimEnd(), line + "\n" + line) << console;
+}
+
+namespace
+{
+// A lane of audio on a cuelist of one cue, in a view of 1000 x 300, with a file of 2 s
+// and one of 500 ms, both named "tone.wav", to drop on it.
+class TimelineDropTest : public TimelineTest
+{
+protected:
+    void SetUp() override
+    {
+        TimelineTest::SetUp();
+        cuelist = std::make_unique<CuelistModel>(makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}}));
+        loadLayer(*cuelist);
+        ASSERT_TRUE(drops.createDirectory());
+        ASSERT_TRUE(later.createDirectory());
+        writeWav(drops.getChildFile("tone.wav"), 2000);
+        writeWav(later.getChildFile("tone.wav"), 500);
+        timeline = std::make_unique<Timeline>(false);
+        timeline->setBounds(0, 0, 1000, 300);
+        timeline->loadFromEngineLayer(cuelist->id, layer.get());
+        timeline->showAudioLane = true;
+        timeline->resized();
+    }
+    void TearDown() override
+    {
+        timeline.reset();
+        TimelineTest::TearDown();
+    }
+    // Dragged over the lane and dropped, as a new action of the operator's.
+    void drop(const juce::File& file)
+    {
+        db->actionBegins();
+        ASSERT_TRUE(timeline->isInterestedInFileDrag({file.getFullPathName()}));
+        timeline->fileDragMove({file.getFullPathName()}, 400, 260);
+        timeline->filesDropped({file.getFullPathName()}, 400, 260);
+    }
+    bool copiesEnd()
+    {
+        return eventually(
+            [&]
+            {
+                pumpMessages(2);
+                return !timeline->isCopyingDrop();
+            });
+    }
+    // Every name in the media folder, hidden ones too.
+    juce::String mediaFiles() const
+    {
+        juce::StringArray names;
+        for (const auto& f : mediaFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+            names.add(f.getFileName());
+        return names.joinIntoString(", ");
+    }
+    juce::String lastBox() const
+    {
+        return prompts.count() == 0 ? juce::String() : prompts.requests().back().title;
+    }
+    // Once the show is free, a drop of the name takes its own file, as no copy of a
+    // refused drop is left.
+    void nextDropCopiesItsOwnFile()
+    {
+        EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
+        drop(later.getChildFile("tone.wav"));
+        ASSERT_TRUE(copiesEnd());
+        EXPECT_EQ(count("SELECT LengthMs FROM AudioEvents"), 500);
+        EXPECT_EQ(mediaFolder().getChildFile("tone.wav").getSize(), later.getChildFile("tone.wav").getSize());
+    }
+
+    const juce::File drops = folder.getChildFile("drops");
+    const juce::File later = folder.getChildFile("later");
+    std::unique_ptr<CuelistModel> cuelist;
+    std::unique_ptr<Timeline> timeline;
+};
+} // namespace
+
+// A drop onto a show another program holds (committing, or in the middle of a write) is
+// refused, with the box a refused change shows, before anything is copied: a three-hour
+// recording took 1.9 GB of the media folder for an event that could not be stored, and
+// the next drop of its name took that copy.
+TEST_F(TimelineDropTest, ADropOntoAShowAnotherProgramHoldsCopiesNothing)
+{
+    for (const auto kind : {LockingProcess::Kind::exclusive, LockingProcess::Kind::immediate})
+    {
+        SCOPED_TRACE(kind == LockingProcess::Kind::exclusive ? "a committer holds it" : "a writer holds it");
+        const auto before = prompts.count();
+        {
+            LockingProcess other(showFile(), kind);
+            ASSERT_TRUE(other.locked);
+            drop(drops.getChildFile("tone.wav"));
+            EXPECT_FALSE(timeline->isCopyingDrop());
+        }
+        EXPECT_EQ(prompts.count(), before + 1);
+        EXPECT_EQ(lastBox(), "Show in use");
+        ASSERT_TRUE(copiesEnd());
+        EXPECT_EQ(mediaFiles(), "");
+    }
+    nextDropCopiesItsOwnFile();
+}
+
+// A lock another program takes while a dropped file is being copied refuses the event's
+// row, with the box a refused change shows, and the copy goes with it.
+TEST_F(TimelineDropTest, ALockTakenWhileADropIsCopiedLeavesNoCopy)
+{
+    {
+        // The copy's result comes through the message loop, which runs only once the
+        // lock is held.
+        drop(drops.getChildFile("tone.wav"));
+        ASSERT_TRUE(timeline->isCopyingDrop());
+        LockingProcess other(showFile());
+        ASSERT_TRUE(other.locked);
+        const auto before = prompts.count();
+        ASSERT_TRUE(copiesEnd());
+        EXPECT_EQ(prompts.count(), before + 1);
+        EXPECT_EQ(lastBox(), "Show in use");
+        EXPECT_EQ(mediaFiles(), "");
+    }
+    nextDropCopiesItsOwnFile();
 }
 
 namespace
@@ -763,6 +892,71 @@ TEST_F(TimelineTest, TheWaveformIsReadAwayFromPaintingAndAShortFlacEndsWhereItsF
         EXPECT_EQ(e.thumbnail.getHashCode(), 0);
         AudioEventModel(e.id).deleteAudioEvent();
     }
+}
+
+// A FLAC file of ten frames of 4,096 samples whose header claims a day is as long as
+// its frames: 40,960 x 1,000 / 44,100 = 928 ms, stored so by a drop. An event stored
+// at the header's length before is cut to that when its timeline reads it, in the
+// show too. A FLAC whose last frames disagree with its header (two mono frames after
+// 1 s of stereo under a header of 2 s) says so on the console once, as its waveform is
+// read; its event ends at 1 s, in the show too, and its waveform cache is written, so
+// that the next reading of the events takes the cache and says nothing.
+TEST_F(TimelineTest, AFlacEventIsAsLongAsItsFramesAndItsWaveformIsCached)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    loadLayer(cuelist);
+    const auto drops = folder.getChildFile("drops");
+    ASSERT_TRUE(drops.createDirectory());
+    const auto crafted =
+        AudioFileBytes::flacOfFrames({4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096}, 2,
+                                     (juce::int64)24 * 3600 * 44100 - 1, false);
+    ASSERT_TRUE(drops.getChildFile("crafted.flac").replaceWithData(crafted.getData(), crafted.getSize()));
+    const auto stereo = AudioFileBytes::encoded(juce::FlacAudioFormat(), 1.0);
+    auto mixed = AudioFileBytes::withStreamInfo(stereo, 108, 36, 88200);
+    const auto mono = AudioFileBytes::flacFrames(AudioFileBytes::encoded(juce::FlacAudioFormat(), 0.1, 1));
+    mixed.append(mono.getData(), mono.getSize());
+
+    Timeline t(false);
+    t.setBounds(0, 0, 1000, 300);
+    t.loadFromEngineLayer(cuelist.id, layer.get());
+    t.showAudioLane = true;
+    t.resized();
+    const auto dropped = drops.getChildFile("crafted.flac").getFullPathName();
+    ASSERT_TRUE(t.isInterestedInFileDrag({dropped}));
+    t.fileDragMove({dropped}, 400, 260);
+    dropAndWait(t, juce::File(dropped), 400);
+    EXPECT_EQ(count("SELECT LengthMs FROM AudioEvents WHERE Path='crafted.flac'"), 928);
+
+    const auto lengthOf = [this](int eventId)
+    { return count("SELECT LengthMs FROM AudioEvents WHERE AudioEventID=?", {eventId}); };
+    AudioEventModel before;
+    before.createAudioEvent(cuelist.id, "crafted.flac", 1.0f, 0, 0, 5000, 86399999);
+    ASSERT_TRUE(mediaFolder().getChildFile("mixed.flac").replaceWithData(mixed.getData(), mixed.getSize()));
+    AudioEventModel disagreeing;
+    disagreeing.createAudioEvent(cuelist.id, "mixed.flac", 1.0f, 0, 0, 10000, 2000);
+    const auto cache = juce::File(mediaFolder().getChildFile("mixed.flac").getFullPathName() + ".ombra");
+    takePendingConsoleText();
+    t.initAudioEvents();
+    ASSERT_EQ(t.getAudioEvents().size(), 3u);
+    EXPECT_EQ(t.getAudioEvents()[1]->length, 928);
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            pumpMessages(2);
+            return cache.existsAsFile() && lengthOf(before.id) == 928 && lengthOf(disagreeing.id) == 1000;
+        }))
+        << lengthOf(before.id) << " " << lengthOf(disagreeing.id);
+    EXPECT_EQ(t.getAudioEvents()[2]->length, 1000);
+    const auto console = takePendingConsoleText();
+    EXPECT_TRUE(console.startsWith("FLAC file 'mixed.flac' has a damaged frame at 1.00 s (")) << console;
+    EXPECT_EQ(juce::StringArray::fromLines(console.trimEnd()).size(), 1) << console;
+
+    t.initAudioEvents();
+    ASSERT_EQ(t.getAudioEvents().size(), 3u);
+    EXPECT_FALSE(t.getAudioEvents()[2]->needsSaving); // taken from the cache
+    EXPECT_EQ(t.getAudioEvents()[2]->length, 1000);
+    pumpMessages(50);
+    EXPECT_EQ(takePendingConsoleText(), "");
 }
 
 // The running cuelist starts the file; pausing stops it; resuming at a master speed
