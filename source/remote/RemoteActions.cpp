@@ -86,9 +86,9 @@ bool RemoteActions::touchesWindows(int action, const juce::String& param)
     }
 }
 
-void RemoteActions::executeAction(int action, const juce::String& param, float value)
+void RemoteActions::executeAction(int action, const juce::String& param, float value, bool waitedBehindDialog)
 {
-    if (!targets.dialogIsOpen())
+    if (!waitedBehindDialog && !targets.dialogIsOpen())
         refusals.clear(); // a refusal behind the next dialog is news
     else if (touchesWindows(action, param))
     {

@@ -26,7 +26,9 @@ public:
     RemoteActions(TalvoEventHandler& handler, RemoteControlTargets& targets, DmxEngine* engine);
 
     // value: 0..1 from the event (1 for a key, the MIDI data byte / 127, 0 for a wing).
-    void executeAction(int action, const juce::String& param, float value);
+    // waitedBehindDialog: the event came before a box that is answered now, and waited
+    // for the answer; its window actions are refused as behind the dialog.
+    void executeAction(int action, const juce::String& param, float value, bool waitedBehindDialog = false);
 
     // Why the action could never run with this parameter (a submaster action without a
     // submaster number, direct control with more than a channel list), translated;
