@@ -290,13 +290,15 @@ TEST(RemoteActionsDuringQuestion, EventsHeldBehindEachBoxOfARemoteActionYieldToN
         program.step([&] { return engine.getOverrideValue(0) == 255; });
         program.pressOnNextBox(c.answer);
         ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
-        // The rest of the tick has run once the last of it, the programmer's toggle, is told of.
-        ASSERT_TRUE(program.runUntil(
+        // The rest of the tick has run once the last of it, the programmer's toggle, is
+        // told of (or, wrongly, carried out).
+        EXPECT_TRUE(program.runUntil(
             [&]
             {
                 return program.consoleText()
-                    .substring(consoleBefore)
-                    .contains(refusal + ": action 5 was not carried out.");
+                           .substring(consoleBefore)
+                           .contains(refusal + ": action 5 was not carried out.") ||
+                       (programmerWindow != nullptr) != programmerOpen;
             },
             20000))
             << program.consoleText().substring(consoleBefore);
