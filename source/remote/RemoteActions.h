@@ -18,8 +18,9 @@ class TalvoEventHandler;
 //
 // While a dialog is open, an action that would open, close or bring forward a window,
 // or ask a question of its own, is refused with a console line: the dialog's caller
-// still holds the window behind it, and the operator answers the dialog first. The
-// light actions (levels, Go, speed, direct control) go on.
+// still holds the window behind it, and the operator answers the dialog first. So is
+// one whose event waited for a dialog's answer. The light actions (levels, Go, speed,
+// direct control) go on.
 class RemoteActions
 {
 public:
