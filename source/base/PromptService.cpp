@@ -2,6 +2,8 @@
 
 #include "base/TermMsg.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -10,11 +12,17 @@ namespace
 std::mutex hostLock;
 PromptHost* installedHost = nullptr;
 std::atomic<int> openQuestions{0};
+std::atomic<uint64_t> askedOnMessageThread{0};
 
 // Counts a question from the moment it is asked until its answer is back.
 struct Asking
 {
-    Asking() { ++openQuestions; }
+    Asking()
+    {
+        ++openQuestions;
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++askedOnMessageThread;
+    }
     ~Asking() { --openQuestions; }
     Asking(const Asking&) = delete;
     Asking& operator=(const Asking&) = delete;
@@ -100,4 +108,9 @@ PromptHost* PromptService::setHost(PromptHost* host)
 bool PromptService::isAsking()
 {
     return openQuestions.load() > 0;
+}
+
+uint64_t PromptService::askedOnMessageThread()
+{
+    return ::askedOnMessageThread.load();
 }

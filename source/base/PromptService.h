@@ -92,4 +92,7 @@ public:
     // True while a box or form asked for here has not been answered yet, whatever
     // host shows it.
     static bool isAsking();
+    // How many boxes and forms the message thread has asked for so far: a call that
+    // changes it held the message thread in a box's loop until the box was answered.
+    static uint64_t askedOnMessageThread();
 };

@@ -153,6 +153,20 @@ CuelistState Timeline::layerState() const
     return l->cuelistState;
 }
 
+bool Timeline::layerWaitsForGo() const
+{
+    auto* l = layer.load();
+    if (l == nullptr)
+        return false;
+    const juce::ScopedLock sl(engineCritSect);
+    return l->waitsForGo();
+}
+
+juce::String Timeline::getPaintedStateText() const
+{
+    return TRANS(TimelineLayout::stateText(paintedState, paintedWaitsForGo));
+}
+
 void Timeline::engineChanged(EngineObservable*, CuelistState state, CuelistReason reason, unsigned int)
 {
     if (reason == cuelistReasonJump)
@@ -184,11 +198,14 @@ void Timeline::timerCallback()
     const int now = layerClockMs();
     if (state == cuelistRunning)
         audioLane.runningStep(now, masterSpeed());
-    // A wait or a pause stands the clock still: the state shown changes all the same.
-    if (now != paintedClock || state != paintedState)
+    // A wait or a pause stands the clock still: the state shown changes all the same,
+    // also what a wait waits for when an edit gave or took its next cue's trigger.
+    const bool waitsForGo = layerWaitsForGo();
+    if (now != paintedClock || state != paintedState || waitsForGo != paintedWaitsForGo)
     {
         paintedClock = now;
         paintedState = state;
+        paintedWaitsForGo = waitsForGo;
         repaint();
     }
 }
@@ -259,7 +276,7 @@ void Timeline::paint(juce::Graphics& g)
     {
         const juce::ScopedLock sl(engineCritSect);
         cueCopy = l->cuelist;
-        stateText = TRANS(TimelineLayout::stateText(l->cuelistState));
+        stateText = TRANS(TimelineLayout::stateText(l->cuelistState, l->waitsForGo()));
         clock = (int)(l->cuelistTime / 1000);
         currentCue = TimelineLayout::cueAtPosition(l->currentCue, l->nextCue, l->cueCountdown);
     }

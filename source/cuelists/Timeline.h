@@ -58,6 +58,8 @@ public:
     int getSelectedRow() const { return selectedRow; }
     int getPaintedClock() const { return paintedClock; }
     CuelistState getPaintedState() const { return paintedState; }
+    // The state as the title tells it ("<waiting for Go>"), translated.
+    juce::String getPaintedStateText() const;
     const std::vector<TimelineCueSpan>& getCueSpans() const { return spans; }
     bool isMarked(int row) const;
     const TimelineLanes& getLanes() const { return laneRects; }
@@ -105,6 +107,7 @@ private:
     int masterSpeed() const;
     int layerClockMs() const;
     CuelistState layerState() const;
+    bool layerWaitsForGo() const;
 
     const bool compact;
     std::atomic<DmxEngineLayer*> layer{nullptr};
@@ -125,6 +128,7 @@ private:
     float dragStartValue = 0.0f;
     int paintedClock = 0;
     CuelistState paintedState = cuelistReset;
+    bool paintedWaitsForGo = false;
     std::atomic<bool> stateChanged{false};
     std::atomic<bool> seek{false};
     bool playImmediately = false;

@@ -159,7 +159,7 @@ juce::String TimelineLayout::clockText(int64_t ms)
     return juce::String(ms / 3600000) + ":" + two((ms / 60000) % 60) + ":" + two((ms / 1000) % 60);
 }
 
-juce::String TimelineLayout::stateText(int state)
+juce::String TimelineLayout::stateText(int state, bool waitsForGo)
 {
     switch (state)
     {
@@ -170,7 +170,7 @@ juce::String TimelineLayout::stateText(int state)
     case cuelistPaused:
         return "<paused>";
     case cuelistWaitingForTrigger:
-        return "<waiting for trigger>";
+        return waitsForGo ? "<waiting for Go>" : "<waiting for trigger>";
     case cuelistEndReached:
         return "<fading out last cue>";
     case cuelistStopped:

@@ -89,8 +89,9 @@ public:
 
     // "h:mm:ss" of a clock in ms.
     static juce::String clockText(int64_t ms);
-    // The untranslated state text shown in the title.
-    static juce::String stateText(int state);
+    // The untranslated state text shown in the title; a wait tells whether it waits
+    // for a cue's trigger or, with none to come, for Go.
+    static juce::String stateText(int state, bool waitsForGo = false);
 
     // Audio events. Box x of an event starting at startMs (before the no-overlap rule).
     static int audioBoxX(int startMs, int laneX, float scroll, int playMs, double zoom, bool compact);

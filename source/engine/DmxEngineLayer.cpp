@@ -516,6 +516,13 @@ bool DmxEngineLayer::handleEvent(TalvoEvent* event)
     return playback.handleEvent(event);
 }
 
+bool DmxEngineLayer::waitsForGo() const
+{
+    return cuelistState == cuelistWaitingForTrigger &&
+           (nextCue < 0 || (size_t)nextCue >= cuelist.cues.size() ||
+            cuelist.cues[(size_t)nextCue].triggers.empty());
+}
+
 void DmxEngineLayer::autoFadeLayer(int targetLevel, unsigned int timeMs)
 {
     const juce::ScopedLock sl(engineCritSect);

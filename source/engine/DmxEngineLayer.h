@@ -54,6 +54,9 @@ public:
     // Offered by the event handler on the message thread: false (consumed) when the
     // layer waits for a trigger of its next cue and the event is one of them.
     bool handleEvent(TalvoEvent* event) override;
+    // A waiting cuelist whose next cue has no trigger to wait for (an edit took it
+    // away, or added the cue without one): only Go moves it on. With engineCritSect held.
+    bool waitsForGo() const;
 
     virtual bool isChannelActive(unsigned int channel);
     // The static value scaled by the level (for intensity channels or blend layers).

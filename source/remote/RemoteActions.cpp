@@ -86,9 +86,9 @@ bool RemoteActions::touchesWindows(int action, const juce::String& param)
     }
 }
 
-void RemoteActions::executeAction(int action, const juce::String& param, float value)
+void RemoteActions::executeAction(int action, const juce::String& param, float value, bool waitedBehindDialog)
 {
-    if (!targets.dialogIsOpen())
+    if (!waitedBehindDialog && !targets.dialogIsOpen())
         refusals.clear(); // a refusal behind the next dialog is news
     else if (touchesWindows(action, param))
     {
@@ -206,13 +206,13 @@ void RemoteActions::submasterAction(int action, const juce::String& param)
     if (layer == nullptr)
         return;
 
+    CuelistState state;
+    {
+        const juce::ScopedLock sl(engineCritSect);
+        state = layer->cuelistState;
+    }
     if (action == 10)
     {
-        CuelistState state;
-        {
-            const juce::ScopedLock sl(engineCritSect);
-            state = layer->cuelistState;
-        }
         switch (state)
         {
         case cuelistReset:
@@ -227,11 +227,17 @@ void RemoteActions::submasterAction(int action, const juce::String& param)
         default:
             break;
         }
+        return;
     }
-    else if (action == 11)
-        layer->gotoNextCue(showControl->playsImmediately());
+    const bool play = showControl->playsImmediately();
+    if (action == 11)
+        layer->gotoNextCue(play);
     else
-        layer->gotoPrevCue(showControl->playsImmediately());
+        layer->gotoPrevCue(play);
+    // A wait (for a trigger, or for Go) ends with the step as it does at the lane's
+    // arrows: playing immediately, the cue stepped to plays.
+    if (play && state == cuelistWaitingForTrigger)
+        layer->startCuelist();
 }
 
 void RemoteActions::directControl(const juce::String& param, float value)

@@ -18,15 +18,18 @@ class TalvoEventHandler;
 //
 // While a dialog is open, an action that would open, close or bring forward a window,
 // or ask a question of its own, is refused with a console line: the dialog's caller
-// still holds the window behind it, and the operator answers the dialog first. The
-// light actions (levels, Go, speed, direct control) go on.
+// still holds the window behind it, and the operator answers the dialog first. So is
+// one whose event waited for a dialog's answer. The light actions (levels, Go, speed,
+// direct control) go on.
 class RemoteActions
 {
 public:
     RemoteActions(TalvoEventHandler& handler, RemoteControlTargets& targets, DmxEngine* engine);
 
     // value: 0..1 from the event (1 for a key, the MIDI data byte / 127, 0 for a wing).
-    void executeAction(int action, const juce::String& param, float value);
+    // waitedBehindDialog: the event came before a box that is answered now, and waited
+    // for the answer; its window actions are refused as behind the dialog.
+    void executeAction(int action, const juce::String& param, float value, bool waitedBehindDialog = false);
 
     // Why the action could never run with this parameter (a submaster action without a
     // submaster number, direct control with more than a channel list), translated;

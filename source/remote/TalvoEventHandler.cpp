@@ -2,6 +2,7 @@
 
 #include "base/CloseOnExec.h"
 #include "base/KeyPressText.h"
+#include "base/PromptService.h"
 #include "base/TermMsg.h"
 #include "base/TriggerText.h"
 #include "database/EventMappingModel.h"
@@ -13,6 +14,7 @@
 #include "remote/RemoteControlTargets.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -275,7 +277,7 @@ void TalvoEventHandler::updateObs(TalvoEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
-bool TalvoEventHandler::processControllerEvent(TalvoEvent* event)
+bool TalvoEventHandler::processControllerEvent(TalvoEvent* event, bool waitedBehindDialog)
 {
     auto* key = dynamic_cast<TalvoEventKbd*>(event);
     auto* midi = dynamic_cast<TalvoEventMidi*>(event);
@@ -289,20 +291,85 @@ bool TalvoEventHandler::processControllerEvent(TalvoEvent* event)
         if (m.source == triggerKeyboard && key != nullptr && key->key.matches(m.kbd.key))
         {
             matched = true;
-            actions.executeAction(m.action, m.param, 1.0f);
+            actions.executeAction(m.action, m.param, 1.0f, waitedBehindDialog);
         }
         else if (m.source == triggerMidi && midi != nullptr && *midi == m.midi)
         {
             matched = true;
-            actions.executeAction(m.action, m.param, midiValue(midi->message));
+            actions.executeAction(m.action, m.param, midiValue(midi->message), waitedBehindDialog);
         }
         else if (m.source == triggerWingEvent && wing != nullptr && wing->event == m.wing.event)
         {
             matched = true;
-            actions.executeAction(m.action, m.param, 0.0f);
+            actions.executeAction(m.action, m.param, 0.0f, waitedBehindDialog);
         }
     }
     return matched;
+}
+
+namespace
+{
+// The list of that kind of event.
+template <typename Event>
+std::vector<Event>& listOf(std::vector<TalvoEventWing>& wings, std::vector<TalvoEventMidi>& midis)
+{
+    if constexpr (std::is_same_v<Event, TalvoEventWing>)
+        return wings;
+    else
+        return midis;
+}
+
+// Whether two events come from the same control: a wing's page, or the same fader
+// (its level or flash key) or key of a wing, or the same note or controller of a MIDI
+// channel.
+bool sameControl(const TalvoEventWing& a, const TalvoEventWing& b)
+{
+    if (a.event.kind == 0 && b.event.kind == 0)
+        return a.event.wingType == b.event.wingType;
+    return a.event == b.event || sameFader(a.event, b.event) || sameFader(b.event, a.event);
+}
+bool sameControl(const TalvoEventMidi& a, const TalvoEventMidi& b)
+{
+    return a == b;
+}
+
+template <typename Event> bool anyOfControl(const std::vector<Event>& events, const Event& event)
+{
+    return std::any_of(events.begin(), events.end(), [&](const Event& e) { return sameControl(e, event); });
+}
+} // namespace
+
+template <typename Event> void TalvoEventHandler::noteDispatched(const Event& event)
+{
+    if constexpr (!std::is_same_v<Event, TalvoEventKbd>)
+    {
+        // Newer than what every tick still under way holds; the dispatching tick is last.
+        for (size_t i = 0; i + 1 < dispatching.size(); ++i)
+        {
+            auto& meanwhile = *dispatching[i];
+            auto& list = listOf<Event>(meanwhile.wings, meanwhile.midis);
+            if (meanwhile.tooMany || anyOfControl(list, event) || !sameControl(event, event))
+                continue; // a message of no control (a clock, a program change) stands for none
+            if (list.size() >= maxControlsMeanwhile)
+                meanwhile.tooMany = true;
+            else
+                list.push_back(event);
+        }
+    }
+}
+
+template <typename Event>
+bool TalvoEventHandler::cameAgainMeanwhile(const Event& event, CameMeanwhile& meanwhile)
+{
+    if constexpr (std::is_same_v<Event, TalvoEventKbd>)
+        return false;
+    else
+    {
+        if (meanwhile.tooMany || anyOfControl(listOf<Event>(meanwhile.wings, meanwhile.midis), event))
+            return true;
+        const juce::ScopedLock sl(ehCritSect);
+        return anyOfControl(listOf<Event>(wingQueue, midiQueue), event);
+    }
 }
 
 void TalvoEventHandler::timerCallback()
@@ -318,11 +385,22 @@ void TalvoEventHandler::timerCallback()
         // Nothing is polled while nothing comes in: the next event starts the timer again.
         stopTimer();
     }
-    auto dispatch = [this](auto& events)
+    CameMeanwhile meanwhile;
+    dispatching.push_back(&meanwhile);
+    const juce::ScopeGuard dispatched{[this] { dispatching.pop_back(); }};
+    const auto askedBefore = PromptService::askedOnMessageThread();
+    bool waited = false;
+    auto dispatch = [&](auto& events)
     {
         for (auto& e : events)
-            if (!processControllerEvent(&e))
+        {
+            if (waited && cameAgainMeanwhile(e, meanwhile))
+                continue;
+            noteDispatched(e);
+            if (!processControllerEvent(&e, waited))
                 updateObs(&e);
+            waited = waited || PromptService::askedOnMessageThread() != askedBefore;
+        }
     };
     dispatch(wings);
     dispatch(keys);

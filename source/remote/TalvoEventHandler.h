@@ -88,10 +88,16 @@ public:
     void deleteObs(TalvoEventObserver* observer) override;
     void updateObs(TalvoEvent* event);
 
-    // Runs every mapping that matches the event; true when any did.
-    bool processControllerEvent(TalvoEvent* event);
+    // Runs every mapping that matches the event; true when any did. waitedBehindDialog:
+    // the event waited for the answer to a box (see RemoteActions::executeAction).
+    bool processControllerEvent(TalvoEvent* event, bool waitedBehindDialog = false);
 
     // Takes the queued events and dispatches them: wing, then key, then MIDI events.
+    // An event that raises a box holds the rest until the box is answered, while later
+    // ticks run in the box's loop. Of what it held, a wing or MIDI event whose control
+    // came in again meanwhile is dropped (the newer one has run, or waits in the
+    // queues), and window actions are refused as behind the dialog; keys, the
+    // operator's typing, run in their order.
     void timerCallback() override;
 
     void oscMessageReceived(const juce::OSCMessage& message) override;
@@ -120,6 +126,21 @@ private:
     FloodLine wingFlood{std::chrono::seconds(1)};
     std::vector<TalvoEventKbd> keyQueue;
     std::vector<TalvoEventMidi> midiQueue;
+
+    // The wing and MIDI events dispatched while a tick's dispatch waited in a box's
+    // loop, one for each control (a fader, a key, a controller, a note).
+    struct CameMeanwhile
+    {
+        std::vector<TalvoEventWing> wings;
+        std::vector<TalvoEventMidi> midis;
+        // More controls than any set of controllers has: everything held counts as stale.
+        bool tooMany = false;
+    };
+    static constexpr size_t maxControlsMeanwhile = 4096;
+    // The ticks whose dispatch is under way, the innermost (the one dispatching) last.
+    std::vector<CameMeanwhile*> dispatching;
+    template <typename Event> void noteDispatched(const Event& event);
+    template <typename Event> bool cameAgainMeanwhile(const Event& event, CameMeanwhile& meanwhile);
 
     juce::CriticalSection observersLock;
     std::deque<TalvoEventObserver*> observers;

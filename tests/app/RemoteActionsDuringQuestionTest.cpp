@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowPointers.h"
 #include "base/KeyPressText.h"
+#include "commandline/CliPanel.h"
 #include "engine/DmxEngine.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
@@ -162,7 +163,161 @@ int looksNamed(const juce::File& show, const juce::String& name)
     return ProgramScenario::valueOf(show, "SELECT count(*) FROM Looks WHERE Name='" + name + "'")
         .getIntValue();
 }
+// An Encoder Wing key going down.
+WingEvent encoderKey(int key)
+{
+    WingEvent e;
+    e.wingType = 7;
+    e.kind = 1;
+    e.keys.push_back({0, key, true});
+    return e;
+}
+
+// Closes show control, answering "Really stop show?" when something plays.
+void closeShowControl(ProgramScenario& program)
+{
+    if (showControlWindow == nullptr)
+        return;
+    if (!DmxEngine::instance()->getLayers().empty())
+    {
+        program.step(
+            []
+            {
+                mainWindow->toggleWindow(9);
+                return true;
+            });
+        program.pressOnNextBox(returnKey);
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+    }
+    else
+        mainWindow->toggleWindow(9);
+    ASSERT_TRUE(program.runUntil([] { return showControlWindow == nullptr; }));
+}
 } // namespace
+
+// Events that come in the same tick as a remote action that raises a box wait for its
+// answer, while newer ones run in the box's loop. Once it is answered, an older level
+// that waited must not put its value back over a newer one of the same control (MIDI
+// controller 7 directly controls channel 1, controller 8 sets the grand master: 20
+// waited, 255 came meanwhile), and a window action that waited (typing "7" on the
+// command line, the programmer's toggle) is refused with the dialog's line, as it
+// would have been had it come while the box stood: for each box a remote action raises.
+TEST(RemoteActionsDuringQuestion, EventsHeldBehindEachBoxOfARemoteActionYieldToNewerOnes)
+{
+    ProgramScenario program;
+    const auto show = program.makeShow("Remote.omb");
+    addRemoteMappings(show);
+    ProgramScenario::execOn(show, "INSERT INTO EventMappings (Source, Event, Action, ActionParam) VALUES "
+                                  "(6, '7:1:0:60', 10, 'x'), (2, '176:7:0', 19, '1'), (2, '176:8:0', 13, ''),"
+                                  "(1, 'ctrl + T', 1, '7');");
+    program.start(show);
+    ASSERT_EQ(program.openShowPath(), show.getFullPathName());
+    const ProgrammerContentsDropped dropped;
+    auto& engine = *DmxEngine::instance();
+    auto midi = [](const juce::MidiMessage& m) { talvoEventHandler->handleIncomingMidiMessage(m); };
+    auto levels = [&](int value)
+    {
+        midi(juce::MidiMessage::controllerEvent(1, 7, value));
+        midi(juce::MidiMessage::controllerEvent(1, 8, value));
+    };
+    auto programmerWithContents = [&](bool kept)
+    {
+        if (showControlWindow == nullptr)
+            mainWindow->toggleWindow(9);
+        ASSERT_TRUE(program.typeLine("1 @ 50"));
+        ASSERT_TRUE(program.runUntil([] { return ProgrammerWindow::current() != nullptr; }));
+        if (!kept)
+            ProgrammerWindow::current()->getPanel().reset(); // its layer plays on
+    };
+
+    struct Case
+    {
+        const char* box;
+        int key; // the Encoder Wing key whose action raises it
+        std::function<void()> setUp;
+        juce::KeyPress answer;
+    };
+    const Case cases[] = {
+        {"Remote Control error", 60, [] { mainWindow->toggleWindow(9); }, returnKey},
+        {"Close windows first!", 6, [] {}, returnKey}, // the patch, with show control open
+        {"Really stop show?", 8, [&] { programmerWithContents(false); }, escape},
+        {"Programmer contents not yet saved", 9, [&] { programmerWithContents(true); }, escape},
+        {"Close patch window first!", 9,
+         [&]
+         {
+             ProgrammerWindow::current()->getPanel().reset();
+             mainWindow->toggleWindow(5);
+             ASSERT_TRUE(program.runUntil([] { return programmerWindow == nullptr; }));
+             closeShowControl(program);
+             mainWindow->toggleWindow(7);
+             ASSERT_TRUE(program.runUntil([] { return patchWindow != nullptr; }));
+         },
+         returnKey},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.box);
+        c.setUp();
+        const bool grandMasterShown = showControlWindow != nullptr;
+        // At rest, and an action carried out with no dialog open: a refusal after it is news.
+        levels(0);
+        ASSERT_TRUE(program.runUntil(
+            [&] {
+                return engine.getOverrideValue(0) == 0 && (!grandMasterShown || engine.getGrandMaster() == 0);
+            }));
+        const bool programmerOpen = programmerWindow != nullptr;
+        const int consoleBefore = program.consoleText().length();
+        const auto boxesBefore = program.boxes().size();
+
+        program.step(
+            [&]
+            {
+                // One tick: the action that asks, then levels and window actions.
+                talvoEventHandler->queueWingEvent(encoderKey(c.key));
+                talvoEventHandler->queueKeyEvent(TalvoEventKbd(keyPressFromDescription("ctrl + T"), true));
+                levels(10);
+                midi(juce::MidiMessage::noteOn(1, 60, (juce::uint8)127));
+                return true;
+            });
+        program.step(
+            [&]
+            {
+                if (!boxOnTopTitled(c.box))
+                    return false;
+                levels(127);
+                return true;
+            });
+        program.step([&] { return engine.getOverrideValue(0) == 255; });
+        program.pressOnNextBox(c.answer);
+        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        // The rest of the tick has run once the last of it, the programmer's toggle, is
+        // told of (or, wrongly, carried out).
+        EXPECT_TRUE(program.runUntil(
+            [&]
+            {
+                return program.consoleText()
+                           .substring(consoleBefore)
+                           .contains(refusal + ": action 5 was not carried out.") ||
+                       (programmerWindow != nullptr) != programmerOpen;
+            },
+            20000))
+            << program.consoleText().substring(consoleBefore);
+
+        EXPECT_EQ(engine.getOverrideValue(0), 255) << "channel 1 went back to the level that waited";
+        if (grandMasterShown)
+            EXPECT_EQ(engine.getGrandMaster(), 255) << "the grand master went back to the level that waited";
+        EXPECT_EQ(refusalsSince(consoleBefore), 2) << program.consoleText().substring(consoleBefore);
+        EXPECT_TRUE(program.consoleText()
+                        .substring(consoleBefore)
+                        .contains(refusal + ": action 1 was not carried out."));
+        EXPECT_FALSE(cliPanelPtr->cmdText.getText().contains("7")) << cliPanelPtr->cmdText.getText();
+        EXPECT_EQ(programmerWindow != nullptr, programmerOpen);
+        EXPECT_EQ(titlesSince(program, boxesBefore), juce::StringArray({c.box}));
+        EXPECT_EQ(ProgramScenario::modalComponent(), nullptr);
+    }
+    mainWindow->toggleWindow(7);
+    EXPECT_TRUE(program.runUntil([] { return patchWindow == nullptr; }));
+}
 
 // New contents in the programmer, its remote control pressed: "save changes?" opens.
 // Pressed again, or any other remote window action, while the question is open, the

@@ -210,6 +210,9 @@ TEST(TimelineLayout, ClockAndStateTexts)
                                                   {8, "<unknown state>"}};
     for (auto [state, text] : states)
         EXPECT_EQ(TimelineLayout::stateText(state), text) << state;
+    // A wait with no trigger to come waits for Go; other states are what they are.
+    EXPECT_EQ(TimelineLayout::stateText(4, true), "<waiting for Go>");
+    EXPECT_EQ(TimelineLayout::stateText(3, true), "<paused>");
 }
 
 TEST(TimelineLayout, AudioBoxesStretchWithTheMasterSpeed)

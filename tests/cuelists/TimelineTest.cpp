@@ -232,6 +232,57 @@ TEST_F(TimelineTest, TheLaneShowsAWaitForATriggerWhileTheClockStands)
     EXPECT_EQ(t.getPaintedState(), cuelistRunning);
 }
 
+// A wait says what it waits for, and says it again when an edit changes that without
+// changing the state: the key of the cue that comes next, or Go when that cue has no
+// trigger (its key removed, or a cue without one appended to come next). Go moves it on.
+TEST_F(TimelineTest, TheLaneSaysWhetherAWaitWaitsForATriggerOrForGo)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 0.5f, 0.5f, 0.0f}, {100, 0.5f, 0.5f, 0.0f}});
+    const auto rendered = CuelistRenderer(&engineOfTest).renderCuelist(cuelist);
+    SnapshotCueTrigger key;
+    key.source = 1;
+    key.key = {'A', 0, 0};
+    auto withKey = rendered;
+    withKey.cues[1].triggers = {key};
+    auto keyRemoved = rendered;
+    // The first cue's key: the second cue comes next and has none.
+    auto appended = withKey;
+    appended.cues.insert(appended.cues.begin() + 1, rendered.cues[1]);
+    appended.cues[1].id = rendered.cues[1].id + 1000;
+
+    const struct
+    {
+        const char* what;
+        const SnapshotCuelist& after;
+    } edits[] = {{"the key removed", keyRemoved}, {"a cue without a key to come next", appended}};
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        layer->stopCuelist();
+        layer->stopCuelist();
+        layer->loadCuelist(withKey);
+        Timeline t(true);
+        t.setBounds(0, 0, 1000, 60);
+        t.loadFromEngineLayer(cuelist.id, layer.get());
+        layer->startCuelist();
+        frames(30); // the first cue's second is up on frame 25
+        ASSERT_EQ(layer->cuelistState, cuelistWaitingForTrigger);
+        t.tick();
+        EXPECT_EQ(t.getPaintedStateText(), "<waiting for trigger>");
+
+        layer->updateCuelist(edit.after);
+        frames(5);
+        ASSERT_EQ(layer->cuelistState, cuelistWaitingForTrigger) << "no edit starts a cue";
+        t.tick();
+        EXPECT_EQ(t.getPaintedStateText(), "<waiting for Go>");
+
+        t.getButton(0).triggerClick();
+        pumpMessages(20);
+        t.tick();
+        EXPECT_EQ(t.getPaintedStateText(), "<running>");
+    }
+}
+
 TEST_F(TimelineTest, ALayerThatGoesAwayLeavesTheViewBlankAndInert)
 {
     const auto cuelist = makeCuelist("Scene", {{200, 1.0f, 0.0f, 0.0f}});

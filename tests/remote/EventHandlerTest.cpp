@@ -7,6 +7,7 @@
 #include "base/KeyPressText.h"
 #include "base/TermMsg.h"
 #include "engine/EngineLocks.h"
+#include "support/ScriptedPrompts.h"
 
 #include <thread>
 
@@ -396,4 +397,95 @@ TEST_F(EventHandlerTest, TheDispatchTimerRunsOnlyWhileEventsWait)
     EXPECT_TRUE(fresh.isTimerRunning());
     fresh.timerCallback();
     EXPECT_FALSE(fresh.isTimerRunning());
+}
+
+// Events of the tick whose first event raises a box (a submaster action without a
+// submaster number) wait for its answer, while the box's loop runs later ticks. What
+// came again meanwhile has run: a level of the same fader or controller that waited
+// would put an older value back (the fader at 200, the light back at 7), so it is
+// dropped, also when the newer one still waits in the queue. Window actions that
+// waited are refused as behind the dialog, with its line; a fader nobody moved
+// meanwhile and keys run as they came.
+TEST_F(EventHandlerTest, EventsHeldBehindABoxYieldToNewerOnesAndTheirWindowActionsAreRefused)
+{
+    map(triggerWingEvent, "7:1:0:9", 10, "x"); // raises "Remote Control error"
+    map(triggerMidi, "176:7:0", 13);           // grand master
+    map(triggerMidi, "144:61:127", 9);         // show control
+    map(triggerKeyboard, "ctrl + T", 1, "7");  // types on the command line
+    handler->initialise();
+    RecordingEventObserver observer;
+    handler->addObs(&observer);
+    auto wing = [](int type, int kind, int index, int level = 0)
+    {
+        WingEvent e;
+        e.wingType = type;
+        e.kind = kind;
+        if (kind == 1)
+            e.keys.push_back({0, index, true});
+        else
+            e.sliders.push_back({1, index, (uint8_t)level});
+        return e;
+    };
+    auto faders = [&]
+    {
+        std::vector<std::string> shown;
+        for (const auto& e : observer.wings)
+            if (e.kind == 2)
+                shown.push_back(std::to_string(e.sliders[0].index) + "=" +
+                                std::to_string(e.sliders[0].value));
+        return shown;
+    };
+
+    // While the box stands: fader 0 moves to 200 and controller 7 to 127, dispatched by
+    // a tick of the box's loop; fader 2's new level comes just before the answer.
+    int boxes = 0;
+    const PromptsAnsweredBy box(
+        [&](const PromptRequest& request)
+        {
+            EXPECT_EQ(request.title, "Remote Control error");
+            if (++boxes > 1)
+                return 0;
+            targets.dialogOpen = true;
+            handler->queueWingEvent(wing(8, 2, 0, 200));
+            handler->handleIncomingMidiMessage(juce::MidiMessage::controllerEvent(1, 7, 127));
+            handler->timerCallback();
+            handler->queueWingEvent(wing(8, 2, 2, 90));
+            targets.dialogOpen = false;
+            return 0;
+        });
+
+    handler->queueWingEvent(wing(7, 1, 9));
+    handler->queueWingEvent(wing(8, 2, 0, 7));
+    handler->queueWingEvent(wing(8, 2, 1, 50));
+    handler->queueWingEvent(wing(8, 2, 2, 30));
+    handler->queueKeyEvent(key('t', TalvoKeys::ctrlModifier));
+    handler->queueKeyEvent(key('B'));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::controllerEvent(1, 7, 10));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::noteOn(1, 61, (juce::uint8)127));
+    takePendingConsoleText();
+    handler->timerCallback();
+    handler->timerCallback(); // fader 2's newer level
+
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(faders(), (std::vector<std::string>{"0=200", "1=50", "2=90"}));
+    EXPECT_EQ(grandMaster(), (std::vector<double>{255.0}));
+    EXPECT_EQ(engine.getGrandMaster(), 255);
+    EXPECT_TRUE(targets.toggled.empty());
+    EXPECT_TRUE(targets.commandLine.typed.isEmpty());
+    EXPECT_EQ(std::count(observer.seen.begin(), observer.seen.end(), "key"), 1) << "B";
+    const auto console = takePendingConsoleText();
+    for (const char* action : {"action 1 ", "action 9 "})
+        EXPECT_TRUE(console.contains(juce::String("[Remote control] Answer the open dialog first: ") +
+                                     action + "was not carried out."))
+            << action << console;
+
+    // Answered, the box holds nothing: the same events in a tick of their own run.
+    handler->queueKeyEvent(key('t', TalvoKeys::ctrlModifier));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::controllerEvent(1, 7, 0));
+    handler->handleIncomingMidiMessage(juce::MidiMessage::noteOn(1, 61, (juce::uint8)127));
+    handler->timerCallback();
+    EXPECT_EQ(targets.commandLine.typed, juce::StringArray({"7"}));
+    EXPECT_EQ(targets.toggled, (std::vector<int>{9}));
+    EXPECT_EQ(engine.getGrandMaster(), 0);
+    handler->deleteObs(&observer);
 }

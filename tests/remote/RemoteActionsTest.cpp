@@ -160,6 +160,52 @@ TEST_F(RemoteActionsTest, SubmasterRunPauseAndSteps)
     EXPECT_EQ(prompts.count(), 0u);
 }
 
+// A fader's cuelist waiting with no trigger to come for its next cue (an edit took the
+// key away) waits for Go: run or pause (10) and next cue (11) move it on as Go does.
+TEST_F(RemoteActionsTest, ASubmasterWaitingForGoMovesOnWithRunAndNext)
+{
+    for (const int action : {10, 11})
+    {
+        SCOPED_TRACE(action);
+        DmxEngineLayer layer(&engine);
+        SnapshotCue a, b;
+        a.id = 1;
+        b.id = 2;
+        a.timings[0] = b.timings[0] = {0, 0, 500, 0, 1};
+        SnapshotCueTrigger key;
+        key.source = 1;
+        key.key = {'A', 0, 0};
+        b.triggers = {key};
+        layer.loadCuelist(SnapshotCuelist{"list", {a, b}});
+        layer.inactive = false; // a fader's layer while it is up
+        targets.showControl.faderLayers[5] = &layer;
+        targets.showControl.playImmediately = true;
+        layer.startCuelist();
+        auto state = [&]
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            return layer.cuelistState;
+        };
+        for (int i = 0; i < 100 && state() != cuelistWaitingForTrigger; ++i)
+            layer.tick(false);
+        ASSERT_EQ(state(), cuelistWaitingForTrigger);
+        b.triggers.clear();
+        layer.updateCuelist(SnapshotCuelist{"list", {a, b}});
+        {
+            const juce::ScopedLock sl(engineCritSect);
+            ASSERT_TRUE(layer.waitsForGo());
+        }
+
+        run(action, "5", 0.0f);
+        layer.tick(false);
+        layer.tick(false);
+        const juce::ScopedLock sl(engineCritSect);
+        EXPECT_EQ(layer.cuelistState, cuelistRunning);
+        EXPECT_EQ(layer.currentCue, 1) << "the second cue plays";
+        targets.showControl.faderLayers.clear();
+    }
+}
+
 TEST_F(RemoteActionsTest, ASubmasterParameterThatIsNoNumberShowsTheErrorBox)
 {
     for (const char* param : {"", "-1", "5 ", " 5", "a"})
