@@ -187,7 +187,7 @@ void closeShowControl(ProgramScenario& program)
                 return true;
             });
         program.pressOnNextBox(returnKey);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
     }
     else
         mainWindow->toggleWindow(9);
@@ -289,7 +289,7 @@ TEST(RemoteActionsDuringQuestion, EventsHeldBehindEachBoxOfARemoteActionYieldToN
             });
         program.step([&] { return engine.getOverrideValue(0) == 255; });
         program.pressOnNextBox(c.answer);
-        ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+        ASSERT_TRUE(program.runSteps());
         // The rest of the tick has run once the last of it, the programmer's toggle, is
         // told of (or, wrongly, carried out).
         EXPECT_TRUE(program.runUntil(
