@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// The per-user settings file, shared by ombra and ombra-player.
+// The per-user settings file, shared by ombra and ombra-player: each writes what it
+// changed into the file as the other may have left it.
 class StoredSettings
 {
 public:
