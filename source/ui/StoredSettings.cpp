@@ -229,6 +229,13 @@ WrittenText writtenText(const juce::String& key, const juce::String& value)
     return {whole.substr(open, close - open), whole.size() - (close - open)};
 }
 
+// Whether the next start reads a setting written so: it leaves out a value too long as
+// written (see dropLongValueTags).
+bool readBackWhole(std::string written)
+{
+    return dropLongValueTags(written).isEmpty();
+}
+
 // What the file adds around its settings.
 size_t bytesAroundSettings()
 {
@@ -275,9 +282,8 @@ bool fitForFile(juce::StringPairArray& all, WrittenSizes& written, const juce::S
             all.set(key, *storable);
             changed = true;
         }
-        auto text = writtenText(key, *storable).entry;
-        // The next start leaves out a value too long as written (see dropLongValueTags).
-        if (auto copy = text; !dropLongValueTags(copy).isEmpty())
+        const auto text = writtenText(key, *storable).entry;
+        if (!readBackWhole(text))
         {
             tooMuch.add(key);
             continue;
@@ -694,6 +700,14 @@ bool StoredSettings::keepsAsItIs(const juce::String& value)
     const auto xml = juce::parseXML(value);
     return xml == nullptr ||
            xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()) == value;
+}
+
+bool StoredSettings::fitsInFile(const juce::String& key, const juce::String& value)
+{
+    const auto storable = storableValue(value);
+    if (!storable)
+        return false;
+    return readBackWhole(writtenText(key, *storable).entry);
 }
 
 bool StoredSettings::isOwnKey(const juce::String& key)
