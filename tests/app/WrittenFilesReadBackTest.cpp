@@ -55,6 +55,51 @@ juce::String settingsReadBack(const TempShellHome& home, const juce::String& wri
                 faults << key << " came back as " << back.substring(0, 20) << "; ";
     return faults;
 }
+
+// This program starts; another saves `others` settings of `length` bytes while it runs;
+// this one sets `own` settings as long and saves: what the next start reads back.
+juce::String twoProgramsSettingsReadBack(const TempShellHome& home, int others, int own, int length)
+{
+    settingsProps();
+    writeOtherProgramsSettings(home, others, length);
+    std::vector<std::pair<juce::String, juce::String>> set;
+    for (int i = 0; i < own; ++i)
+        set.push_back({"mine" + juce::String(i), juce::String::repeatedString("m", length)});
+    for (const auto& [key, value] : set)
+        settingsProps().setValue(key, value);
+    takePendingConsoleText();
+    StoredSettings::writeAndDelete();
+    return settingsReadBack(home, takePendingConsoleText(), set);
+}
+
+// The recent shows after opening these in turn, saved and read back by the next start:
+// the newest `held` of them.
+juce::String recentShowsReadBack(const TempShellHome& home, const juce::StringArray& opened, int held)
+{
+    juce::String stored;
+    for (const auto& path : opened)
+        stored = RecentShows::withShowAtFront(stored, path);
+    settingsProps().setValue("language", "Deutsch");
+    settingsProps().setValue("recentShows", stored);
+    takePendingConsoleText();
+    StoredSettings::writeAndDelete();
+    auto faults = settingsReadBack(home, takePendingConsoleText(), {{"recentShows", stored}});
+    juce::StringArray newest;
+    for (int i = opened.size(); --i >= 0 && newest.size() < held;)
+        newest.add(opened[i]);
+    const auto back = RecentShows::parse(settingsProps().getValue("recentShows"));
+    if (back != newest)
+        faults << "the list came back as " << back.size() << " entries; ";
+    return faults;
+}
+
+// A path's alias in the runtime folder, read back as the path.
+juce::String aliasReadBack(const std::string& path)
+{
+    const auto alias = PathAlias::textFor(path, AppPaths::runtimeFolder());
+    return juce::String(alias == path ? "no alias was made; " : "") +
+           (PathAlias::pathOf(alias, AppPaths::runtimeFolder()) == path ? "" : "read back otherwise; ");
+}
 } // namespace
 
 // What the program writes is read back by the program's own reader at that reader's
@@ -77,100 +122,44 @@ TEST(WrittenFilesReadBack, EachWrittenFileIsReadBackByItsReaderAtItsBounds)
         std::function<juce::String(const TempShellHome&)> writeAndReadBack; // what differs
     } cases[] = {
         {"settings: another program's 900 KB and this program's 300 KB, past the size bound",
-         [](const TempShellHome& home)
-         {
-             settingsProps(); // this program starts, then the other saves
-             writeOtherProgramsSettings(home, 15, 60000);
-             std::vector<std::pair<juce::String, juce::String>> set;
-             for (int i = 0; i < 5; ++i)
-                 set.push_back({"mine" + juce::String(i), juce::String::repeatedString("m", 60000)});
-             for (const auto& [key, value] : set)
-                 settingsProps().setValue(key, value);
-             takePendingConsoleText();
-             StoredSettings::writeAndDelete();
-             return settingsReadBack(home, takePendingConsoleText(), set);
-         }},
+         [](const TempShellHome& home) { return twoProgramsSettingsReadBack(home, 15, 5, 60000); }},
         {"settings: another program's 1,500 settings and this program's 1,000, past the count bound",
-         [](const TempShellHome& home)
-         {
-             settingsProps(); // this program starts, then the other saves
-             writeOtherProgramsSettings(home, 1500, 1);
-             std::vector<std::pair<juce::String, juce::String>> set;
-             for (int i = 0; i < 1000; ++i)
-                 set.push_back({"mine" + juce::String(i), "m"});
-             for (const auto& [key, value] : set)
-                 settingsProps().setValue(key, value);
-             takePendingConsoleText();
-             StoredSettings::writeAndDelete();
-             return settingsReadBack(home, takePendingConsoleText(), set);
-         }},
+         [](const TempShellHome& home) { return twoProgramsSettingsReadBack(home, 1500, 1000, 1); }},
         {"recent shows: the most entries, each of the longest path a line takes",
          [longPath](const TempShellHome& home)
          {
-             juce::StringArray paths;
-             juce::String stored;
+             juce::StringArray opened;
              for (int i = 0; i < RecentShows::maxEntries; ++i)
-             {
-                 paths.insert(0, juce::String(longPath((char)('a' + i), (int)RecentShows::maxPathBytes)));
-                 stored = RecentShows::withShowAtFront(stored, paths[0]);
-             }
-             settingsProps().setValue("language", "Deutsch");
-             settingsProps().setValue("recentShows", stored);
-             takePendingConsoleText();
-             StoredSettings::writeAndDelete();
-             auto faults = settingsReadBack(home, takePendingConsoleText(), {{"recentShows", stored}});
-             if (RecentShows::parse(settingsProps().getValue("recentShows")) != paths)
-                 faults << "the list came back as "
-                        << RecentShows::parse(settingsProps().getValue("recentShows")).size() << " entries; ";
-             return faults;
+                 opened.add(longPath((char)('a' + i), (int)RecentShows::maxPathBytes));
+             return recentShowsReadBack(home, opened, RecentShows::maxEntries);
          }},
+        // About 12,000 bytes each as written ("&#233;" for each "é"): five in a value of 64 KB.
         {"recent shows: the most entries, each of the longest path a line takes, of accented names",
          [](const TempShellHome& home)
          {
-             juce::StringArray paths;
-             juce::String stored;
+             juce::StringArray opened;
              for (int i = 0; i < RecentShows::maxEntries; ++i)
              {
                  juce::String path;
                  while (path.getNumBytesAsUTF8() + 201 <= RecentShows::maxPathBytes)
                      path << "/" << juce::String::repeatedString(juce::String::charToString(0xe9), 100);
-                 path << "/" << juce::String(i);
-                 paths.insert(0, path);
-                 stored = RecentShows::withShowAtFront(stored, paths[0]);
+                 opened.add(path + "/" + juce::String(i));
              }
-             settingsProps().setValue("language", "Deutsch");
-             settingsProps().setValue("recentShows", stored);
-             takePendingConsoleText();
-             StoredSettings::writeAndDelete();
-             auto faults = settingsReadBack(home, takePendingConsoleText(), {{"recentShows", stored}});
-             // As many of the newest as the file holds: about 12,000 bytes each as written
-             // ("&#233;" for each "é"), five in a value of 64 KB.
-             const auto back = RecentShows::parse(settingsProps().getValue("recentShows"));
-             juce::StringArray newest(paths);
-             newest.removeRange(5, newest.size());
-             if (back != newest)
-                 faults << "the list came back as " << back.size() << " entries; ";
-             return faults;
+             return recentShowsReadBack(home, opened, 5);
          }},
         {"path alias: the longest path a link holds, its name not UTF-8",
          [longPath](const TempShellHome&)
          {
              auto path = longPath('p', 4095);
              path.back() = '\xfc';
-             const auto alias = PathAlias::textFor(path, AppPaths::runtimeFolder());
-             return juce::String(alias == path ? "no alias was made; " : "") +
-                    (PathAlias::pathOf(alias, AppPaths::runtimeFolder()) == path ? ""
-                                                                                 : "read back otherwise; ");
+             return aliasReadBack(path);
          }},
         {"path alias: the longest path a link holds, a folder's name not UTF-8",
          [longPath](const TempShellHome&)
          {
              auto path = longPath('p', 4095);
              path[1] = '\xfc';
-             const auto alias = PathAlias::textFor(path, AppPaths::runtimeFolder());
-             return juce::String(alias == path ? "no alias was made; " : "") +
-                    (PathAlias::pathOf(alias, AppPaths::runtimeFolder()) == path ? ""
-                                                                                 : "read back otherwise; ");
+             return aliasReadBack(path);
          }},
     };
     for (const auto& c : cases)
