@@ -3,6 +3,7 @@
 #include "base/AppPaths.h"
 #include "base/PathAlias.h"
 #include "base/Utf8Text.h"
+#include "ui/StoredSettings.h"
 
 #include <cstring>
 
@@ -101,6 +102,11 @@ juce::String withShowAtFront(const juce::String& stored, const juce::String& pat
     juce::StringArray lines;
     for (const auto& entry : list)
         lines.add(storedForm(entry));
+    // The settings file holds a value only up to a length as written: where long paths
+    // (of accented names, each character written as a reference of several bytes) make
+    // the list longer, the oldest shows go, not the whole list.
+    while (lines.size() > 1 && !StoredSettings::fitsInFile("recentShows", lines.joinIntoString("\n")))
+        lines.remove(lines.size() - 1);
     return lines.joinIntoString("\n");
 }
 

@@ -3,6 +3,7 @@
 #include "base/Utf8Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -62,7 +63,12 @@ bool RegularFile::isUnlinkedRegular(const juce::File& file)
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool RegularFile::replaceBeside(const juce::File& target, const juce::MemoryBlock& bytes)
+namespace
+{
+// Writes the bytes to a new file beside the target and puts it in place: renamed over
+// whatever stands there, or, with `onlyWhereNothingIs`, linked to the target's name,
+// which fails (errno EEXIST) when something stands there already.
+bool placeBeside(const juce::File& target, const juce::MemoryBlock& bytes, bool onlyWhereNothingIs)
 {
     const auto temp = target.getSiblingFile(target.getFileName() + ".new").getNonexistentSibling(false);
     const auto tempPath = temp.getFullPathName();
@@ -79,9 +85,36 @@ bool RegularFile::replaceBeside(const juce::File& target, const juce::MemoryBloc
             break;
         written += (size_t)n;
     }
-    const bool ok = ::close(fd) == 0 && written == bytes.getSize() &&
-                    std::rename(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    bool ok = ::close(fd) == 0 && written == bytes.getSize();
+    int error = 0;
+    if (ok && onlyWhereNothingIs)
+    {
+        ok = ::link(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+        error = errno;
+        // A file system without links (FAT) is written as rename writes it.
+        if (ok || (error != EPERM && error != EOPNOTSUPP))
+        {
+            ::unlink(tempPath.toRawUTF8());
+            errno = error;
+            return ok;
+        }
+        ok = true;
+    }
+    ok = ok && std::rename(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    error = errno;
     if (!ok)
         ::unlink(tempPath.toRawUTF8());
+    errno = error;
     return ok;
+}
+} // namespace
+
+bool RegularFile::replaceBeside(const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    return placeBeside(target, bytes, false);
+}
+
+bool RegularFile::createBeside(const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    return placeBeside(target, bytes, true);
 }

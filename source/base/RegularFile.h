@@ -27,4 +27,7 @@ bool isUnlinkedRegular(const juce::File& file);
 // Puts the bytes at `target` through a new file beside it, renamed into place: a
 // link or anything else already there is replaced, never written through.
 bool replaceBeside(const juce::File& target, const juce::MemoryBlock& bytes);
+// As replaceBeside where nothing stands at `target`: the new file is put there whole,
+// and false (errno EEXIST) when something appeared there first, which is kept.
+bool createBeside(const juce::File& target, const juce::MemoryBlock& bytes);
 } // namespace RegularFile

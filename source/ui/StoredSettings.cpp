@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,25 +119,44 @@ bool cannotBeRead(const juce::File& file)
     return false;
 }
 
-// JUCE's XML reader trusts the settings file's bytes and reads past its buffer on
-// broken UTF-8 (a crash mid-write, another program): such a file, or one with the
-// markup above, is first written back as checked text, which keeps every setting
-// that was whole. A file too large, too deeply nested or of too many settings for
-// the reader is set aside. False when the file is there but can't be read.
-bool cleanSettingsFile(const juce::File& file)
+// Whether the user made the file read-only: its mode lets nobody write it (which root
+// would write all the same), or it doesn't let this process write it.
+bool isReadOnly(const juce::File& file)
 {
-    if (cannotBeRead(file))
+    const auto name = file.getFullPathName();
+    const auto* path = name.toRawUTF8();
+    struct stat info
+    {
+    };
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    if (!file.existsAsFile())
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return true;
+    return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+// The settings a file holds, as JUCE's properties file reads them, without JUCE's reader
+// ever seeing the file's own bytes: it trusts them and reads past its buffer on broken
+// UTF-8 (a crash mid-write, another program), and loops or recurses without end on
+// some markup. The text is checked first, which keeps every setting that was whole. A
+// file too large, too deeply nested or of too many settings for the reader is set
+// aside. Nothing when the file is there but can't be read. The file itself is never
+// written here.
+std::optional<juce::StringPairArray> readSettings(const juce::File& file)
+{
+    juce::StringPairArray values(false); // keys are told apart by case, as the program's set does
+    if (cannotBeRead(file))
+        return std::nullopt;
+    if (!file.existsAsFile())
+        return values;
     juce::MemoryBlock bytes;
     if (file.getSize() > static_cast<juce::int64>(maxXmlBytes))
     {
         setAside(file);
-        return true;
+        return values;
     }
     if (!file.loadFileAsData(bytes))
-        return false;
+        return std::nullopt;
     const auto text = documentFromUtf8(bytes);
     auto clean = withoutUnsafeMarkup(text.toStdString());
     for (const auto& key : dropLongValueTags(clean))
@@ -141,29 +164,55 @@ bool cleanSettingsFile(const juce::File& file)
     if (!isReadableXml(clean))
     {
         setAside(file);
-        return true;
+        return values;
     }
     auto document = parseCheckedXml(textFromUtf8(clean));
     // JUCE reads the settings in with a search of those read so far for each one.
     if (document != nullptr && document->getNumChildElements() > StoredSettings::maxEntries)
     {
         setAside(file);
-        return true;
+        return values;
     }
-    if (document != nullptr && document->hasTagName("PROPERTIES") && dropUnreadableValues(*document))
+    if (document == nullptr || !document->hasTagName("PROPERTIES"))
+        return values;
+    dropUnreadableValues(*document);
+    for (auto* element : document->getChildWithTagNameIterator("VALUE"))
     {
-        document->writeTo(file);
-        return true;
+        const auto name = element->getStringAttribute("name");
+        if (name.isEmpty())
+            continue;
+        const auto* first = element->getFirstChildElement();
+        values.set(name, first != nullptr
+                             ? first->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                             : element->getStringAttribute("val"));
     }
-    if (clean.size() == bytes.getSize() && std::memcmp(clean.data(), bytes.getData(), clean.size()) == 0)
-        return true;
-    file.replaceWithData(clean.data(), clean.size());
-    return true;
+    return values;
 }
 
-// One setting as JUCE writes it into the file (a value that parses as XML as an
-// element, else as an attribute), and what the rest of the file adds around the
-// settings; both as JUCE's own writer makes them.
+// Adds one setting to a settings document as JUCE writes it: a value that parses as
+// XML as an element, else as an attribute.
+void addSetting(juce::XmlElement& document, const juce::String& key, const juce::String& value)
+{
+    auto* element = document.createNewChildElement("VALUE");
+    element->setAttribute("name", key);
+    if (auto xml = juce::parseXML(value))
+        element->addChildElement(xml.release());
+    else
+        element->setAttribute("val", value);
+}
+
+// The settings file's text holding these settings.
+juce::MemoryBlock settingsDocument(const juce::StringPairArray& values)
+{
+    juce::XmlElement document("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+        addSetting(document, values.getAllKeys()[i], values.getAllValues()[i]);
+    const auto text = document.toString();
+    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
+}
+
+// One setting as JUCE writes it into the file, and what the rest of the file adds
+// around the settings; both as the writer makes them.
 struct WrittenText
 {
     std::string entry;
@@ -173,56 +222,246 @@ struct WrittenText
 WrittenText writtenText(const juce::String& key, const juce::String& value)
 {
     juce::XmlElement document("PROPERTIES");
-    auto* element = document.createNewChildElement("VALUE");
-    element->setAttribute("name", key);
-    if (auto xml = juce::parseXML(value))
-        element->addChildElement(xml.release());
-    else
-        element->setAttribute("val", value);
+    addSetting(document, key, value);
     const auto whole = document.toString().toStdString(); // the format the file is written in
     const auto open = whole.find("<PROPERTIES>") + std::strlen("<PROPERTIES>");
     const auto close = whole.rfind("</PROPERTIES>");
     return {whole.substr(open, close - open), whole.size() - (close - open)};
 }
 
-// The settings file as JUCE keeps it, with every value that changes while the program
-// runs put through the same gate as the values read at start. JUCE parses each value
-// again when it writes the file, so an unchecked value could hang the writer or leave
-// a file the next start cannot read. The file as a whole is kept within what the next
-// start reads too: a value grows when written (every character outside plain ASCII
-// becomes a reference of up to ten bytes), and settings are added to those read.
+// Whether the next start reads a setting written so: it leaves out a value too long as
+// written (see dropLongValueTags).
+bool readBackWhole(std::string written)
+{
+    return dropLongValueTags(written).isEmpty();
+}
+
+// What the file adds around its settings.
+size_t bytesAroundSettings()
+{
+    static const size_t bytes = writtenText("k", "v").around;
+    return bytes;
+}
+
+struct Written
+{
+    juce::String value; // held, so that the same text is known by its address
+    size_t bytes = 0;   // in the file
+};
+using WrittenSizes = std::map<juce::String, Written>;
+
+// Puts settings through the gate, those not seen before in `written`, and leaves out
+// what the file cannot hold for the next start: settings the program doesn't read
+// before its own, and of those the largest first, the newest (the last) of equals.
+// True when anything changed.
+bool fitForFile(juce::StringPairArray& all, WrittenSizes& written, const juce::String& leftOutLine)
+{
+    juce::StringArray left, tooMuch;
+    std::map<juce::String, size_t> bytesOf;
+    size_t total = bytesAroundSettings();
+    bool changed = false;
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto key = all.getAllKeys()[i];
+        const auto value = all.getAllValues()[i];
+        if (const auto seen = written.find(key);
+            seen != written.end() && seen->second.value.getCharPointer() == value.getCharPointer())
+        {
+            total += seen->second.bytes;
+            bytesOf[key] = seen->second.bytes;
+            continue;
+        }
+        const auto storable = StoredSettings::storableValue(value);
+        if (!storable)
+        {
+            left.add(key);
+            continue;
+        }
+        if (*storable != value)
+        {
+            all.set(key, *storable);
+            changed = true;
+        }
+        const auto text = writtenText(key, *storable).entry;
+        if (!readBackWhole(text))
+        {
+            tooMuch.add(key);
+            continue;
+        }
+        total += text.size();
+        bytesOf[key] = text.size();
+    }
+    for (const auto& key : left)
+    {
+        TermMsg(leftOutLine + key.substring(0, 100));
+        all.remove(juce::StringRef(key));
+    }
+    for (const auto& key : tooMuch)
+        all.remove(juce::StringRef(key));
+    if (total > maxXmlBytes || all.size() > StoredSettings::maxEntries)
+    {
+        struct Candidate
+        {
+            bool own;
+            size_t bytes;
+            juce::String key;
+        };
+        std::vector<Candidate> order;
+        for (int i = all.size(); --i >= 0;) // the newest first among equals
+        {
+            const auto& key = all.getAllKeys()[i];
+            order.push_back({StoredSettings::isOwnKey(key), bytesOf[key], key});
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b)
+                         { return a.own != b.own ? !a.own : a.bytes > b.bytes; });
+        int entries = all.size();
+        for (const auto& candidate : order)
+        {
+            if (total <= maxXmlBytes && entries <= StoredSettings::maxEntries)
+                break;
+            tooMuch.add(candidate.key);
+            all.remove(juce::StringRef(candidate.key));
+            total -= candidate.bytes;
+            --entries;
+        }
+    }
+    for (const auto& key : tooMuch)
+        TermMsg("A setting that could not be stored was left out: " + key.substring(0, 100));
+
+    written.clear();
+    for (int i = 0; i < all.size(); ++i)
+        written[all.getAllKeys()[i]] = {all.getAllValues()[i], bytesOf[all.getAllKeys()[i]]};
+    return changed || !left.isEmpty() || !tooMuch.isEmpty();
+}
+
+// The settings file, held for one save under the lock that every program writing it
+// takes: an advisory lock on the file itself, so that two programs saving at once
+// each write their changes into what the other wrote. A save puts a new file in the
+// old one's place; a lock won on a file that was replaced meanwhile is let go and
+// taken again on the file now there.
+class HeldSettingsFile
+{
+public:
+    enum class State
+    {
+        held,   // the file there now, locked
+        absent, // nothing there: the file is to be made
+        failed  // it can't be opened for writing, or another program holds it too long
+    };
+
+    explicit HeldSettingsFile(const juce::File& file)
+    {
+        const auto name = file.getFullPathName();
+        const auto* path = name.toRawUTF8();
+        for (int attempt = 0; attempt < maxAttempts; ++attempt)
+        {
+            fd = ::open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0)
+            {
+                state = errno == ENOENT ? State::absent : State::failed;
+                return;
+            }
+            if (!locked())
+            {
+                release();
+                return;
+            }
+            struct stat held
+            {
+            }, named{};
+            if (::fstat(fd, &held) == 0 && ::stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+            {
+                state = State::held;
+                return;
+            }
+            release();
+            if (::stat(path, &named) != 0 && errno == ENOENT)
+            {
+                state = State::absent;
+                return;
+            }
+        }
+    }
+    ~HeldSettingsFile() { release(); }
+    HeldSettingsFile(const HeldSettingsFile&) = delete;
+    HeldSettingsFile& operator=(const HeldSettingsFile&) = delete;
+
+    State state = State::failed;
+
+private:
+    // Another program holds the file for one read and write; a holder that keeps it
+    // (a stopped process) fails the save after a few seconds, which is said and tried
+    // again. A file system without these locks is written unlocked, as before them.
+    bool locked()
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS;
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+    static constexpr int lockWaitMs = 5000;
+    static constexpr int maxAttempts = 100;
+    int fd = -1;
+};
+
+// The settings file as the program holds it, with every value that changes while the
+// program runs put through the same gate as the values read at start. JUCE parses each
+// value again when the file is written, so an unchecked value could hang the writer or
+// leave a file the next start cannot read. The file as a whole is kept within what the
+// next start reads too: a value grows when written (every character outside plain
+// ASCII becomes a reference of up to ten bytes), and settings are added to those read.
+//
+// Both programs keep this file, each with the settings it read at its start: a save
+// writes only what this program changed since it last read or wrote the file (the keys
+// it set or removed) into the file as it stands then, so that what the other program
+// saved meanwhile stays. JUCE's own reading and writing are not used (it is given no
+// file): its reader trusts the file's bytes, and its writer writes the whole set.
 class CheckedPropertiesFile : public juce::PropertiesFile
 {
 public:
-    using juce::PropertiesFile::PropertiesFile;
+    CheckedPropertiesFile(const juce::File& file, const juce::StringPairArray& loaded, const Options& options)
+        : juce::PropertiesFile(juce::File(), options), target(file)
+    {
+        const juce::ScopedLock lock(getLock());
+        getAllProperties() = loaded;
+        fitForFile(getAllProperties(), written, "A setting that could not be read was left out: ");
+        base = getAllProperties();
+    }
 
     ~CheckedPropertiesFile() override
     {
-        // What changed is written here, or not at all: the base class would try again.
+        // What changed is written here, or not at all.
         if (needsToBeSaved() && mayWriteOver())
             saveOrTell();
         setNeedsToBeSaved(false);
-    }
-
-    // Puts the values as loaded through the gate, as values set later are.
-    void admitLoaded()
-    {
-        const juce::ScopedLock lock(getLock());
-        if (admit("A setting that could not be read was left out: "))
-            juce::PropertiesFile::propertyChanged();
     }
 
 protected:
     // Called by every write (set, remove, add), under the set's lock.
     void propertyChanged() override
     {
-        admit("A setting that could not be stored was left out: ");
+        fitForFile(getAllProperties(), written, "A setting that could not be stored was left out: ");
         juce::PropertiesFile::propertyChanged();
     }
 
 private:
     // The save a few seconds after a change. One held back leaves the timer running:
-    // its next beat after the file can be read again saves.
+    // its next beat after the file can be written again saves.
     void timerCallback() override
     {
         if (needsToBeSaved() && mayWriteOver())
@@ -230,139 +469,117 @@ private:
     }
 
     // A file that can't be written (its folder read-only, the disk full) loses what
-    // changed unless the operator hears of it: said once, tried again at the next save.
+    // changed unless the operator hears of it: said once, tried again at the next change.
     void saveOrTell()
     {
-        if (saveIfNeeded() || getFile() == juce::File())
+        if (saveChanges())
         {
             toldNotSaved = false;
             return;
         }
         if (!toldNotSaved)
-            TermMsg("Error: the settings could not be saved to " + getFile().getFullPathName() +
+            TermMsg("Error: the settings could not be saved to " + target.getFullPathName() +
                     "; they are tried again at the next change");
         toldNotSaved = true;
     }
 
     // A file read at start that can't be read when it is to be written (its mode was
     // changed, or another user's file was put in its place) holds the user's settings
-    // all the same, as one that can't be read at start does: it is left as it is, and
-    // the console says so once. A stat and an open, whatever the file's size.
+    // all the same, as one that can't be read at start does; so does one the user made
+    // read-only. It is left as it is, and the console says so once. A stat and an open,
+    // whatever the file's size.
     bool mayWriteOver()
     {
-        if (getFile() == juce::File() || !cannotBeRead(getFile()))
+        if (target == juce::File())
             return true;
-        if (!toldUnreadable)
-            TermMsg("The settings file " + getFile().getFullPathName() +
-                    " could not be read when the settings were to be saved; it is left as it is and the "
-                    "settings are not saved");
-        toldUnreadable = true;
+        if (cannotBeRead(target))
+        {
+            if (!toldUnreadable)
+                TermMsg("The settings file " + target.getFullPathName() +
+                        " could not be read when the settings were to be saved; it is left as it is and the "
+                        "settings are not saved");
+            toldUnreadable = true;
+            return false;
+        }
+        if (isReadOnly(target))
+        {
+            if (!toldReadOnly)
+                TermMsg("The settings file " + target.getFullPathName() +
+                        " is read-only; it is left as it is and the settings are not saved");
+            toldReadOnly = true;
+            return false;
+        }
+        return true;
+    }
+
+    // Writes this program's changes into the file as it stands, under its lock; the
+    // whole file through a new one renamed into place. False when it could not be written.
+    bool saveChanges()
+    {
+        const juce::ScopedLock lock(getLock());
+        // The framework's save, given no file, writes nothing: it stops the save timer.
+        juce::PropertiesFile::save();
+        juce::StringPairArray changed(false);
+        juce::StringArray removed;
+        const auto& now = getAllProperties();
+        for (int i = 0; i < now.size(); ++i)
+        {
+            const auto& key = now.getAllKeys()[i];
+            const auto& value = now.getAllValues()[i];
+            if (!base.containsKey(key) || base[key] != value)
+                changed.set(key, value);
+        }
+        for (const auto& key : base.getAllKeys())
+            if (!now.containsKey(key))
+                removed.add(key);
+        if (target == juce::File() || (changed.size() == 0 && removed.isEmpty()))
+        {
+            setNeedsToBeSaved(false);
+            return true;
+        }
+        if (!target.getParentDirectory().createDirectory())
+            return false;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            // Something put in the file's place that no reader opens is set aside, as at start.
+            if (target.exists() && !RegularFile::isRegular(target))
+                setAside(target);
+            const HeldSettingsFile held(target);
+            if (held.state == HeldSettingsFile::State::failed)
+                return false;
+            auto onDisk = held.state == HeldSettingsFile::State::absent
+                              ? std::optional<juce::StringPairArray>(juce::StringPairArray(false))
+                              : readSettings(target);
+            if (!onDisk)
+                return false;
+            auto& merged = *onDisk;
+            for (const auto& key : removed)
+                merged.remove(juce::StringRef(key));
+            for (int i = 0; i < changed.size(); ++i)
+                merged.set(changed.getAllKeys()[i], changed.getAllValues()[i]);
+            auto sizes = written;
+            fitForFile(merged, sizes, "A setting that could not be stored was left out: ");
+            const auto document = settingsDocument(merged);
+            if (held.state == HeldSettingsFile::State::held ? RegularFile::replaceBeside(target, document)
+                                                            : RegularFile::createBeside(target, document))
+            {
+                base = getAllProperties();
+                setNeedsToBeSaved(false);
+                return true;
+            }
+            // Another program made the file first: the changes go into that one.
+            if (held.state == HeldSettingsFile::State::held || errno != EEXIST)
+                return false;
+        }
         return false;
     }
 
+    const juce::File target;           // none: nothing is written
+    juce::StringPairArray base{false}; // the settings as last read or written
+    WrittenSizes written;
     bool toldUnreadable = false;
+    bool toldReadOnly = false;
     bool toldNotSaved = false;
-
-    struct Written
-    {
-        juce::String value; // held, so that the same text is known by its address
-        size_t bytes = 0;   // in the file
-    };
-
-    // Checks the values not seen before, and leaves out what the file cannot hold for
-    // the next start: settings the program doesn't read before its own, and of those
-    // the largest first, the newest of equals. True when anything changed.
-    bool admit(const juce::String& leftOutLine)
-    {
-        auto& all = getAllProperties();
-        juce::StringArray left, tooMuch;
-        std::map<juce::String, size_t> bytesOf;
-        size_t total = around();
-        bool changed = false;
-        for (int i = 0; i < all.size(); ++i)
-        {
-            const auto key = all.getAllKeys()[i];
-            const auto value = all.getAllValues()[i];
-            if (const auto seen = written.find(key);
-                seen != written.end() && seen->second.value.getCharPointer() == value.getCharPointer())
-            {
-                total += seen->second.bytes;
-                bytesOf[key] = seen->second.bytes;
-                continue;
-            }
-            const auto storable = StoredSettings::storableValue(value);
-            if (!storable)
-            {
-                left.add(key);
-                continue;
-            }
-            if (*storable != value)
-            {
-                all.set(key, *storable);
-                changed = true;
-            }
-            auto text = writtenText(key, *storable).entry;
-            // The next start leaves out a value too long as written (see dropLongValueTags).
-            if (auto copy = text; !dropLongValueTags(copy).isEmpty())
-            {
-                tooMuch.add(key);
-                continue;
-            }
-            total += text.size();
-            bytesOf[key] = text.size();
-        }
-        for (const auto& key : left)
-        {
-            TermMsg(leftOutLine + key.substring(0, 100));
-            all.remove(juce::StringRef(key));
-        }
-        for (const auto& key : tooMuch)
-            all.remove(juce::StringRef(key));
-        if (total > maxXmlBytes || all.size() > StoredSettings::maxEntries)
-        {
-            struct Candidate
-            {
-                bool own;
-                size_t bytes;
-                juce::String key;
-            };
-            std::vector<Candidate> order;
-            for (int i = all.size(); --i >= 0;) // the newest first among equals
-            {
-                const auto& key = all.getAllKeys()[i];
-                order.push_back({StoredSettings::isOwnKey(key), bytesOf[key], key});
-            }
-            std::stable_sort(order.begin(), order.end(),
-                             [](const auto& a, const auto& b)
-                             { return a.own != b.own ? !a.own : a.bytes > b.bytes; });
-            int entries = all.size();
-            for (const auto& candidate : order)
-            {
-                if (total <= maxXmlBytes && entries <= StoredSettings::maxEntries)
-                    break;
-                tooMuch.add(candidate.key);
-                all.remove(juce::StringRef(candidate.key));
-                total -= candidate.bytes;
-                --entries;
-            }
-        }
-        for (const auto& key : tooMuch)
-            TermMsg("A setting that could not be stored was left out: " + key.substring(0, 100));
-
-        written.clear();
-        for (int i = 0; i < all.size(); ++i)
-            written[all.getAllKeys()[i]] = {all.getAllValues()[i], bytesOf[all.getAllKeys()[i]]};
-        return changed || !left.isEmpty() || !tooMuch.isEmpty();
-    }
-
-    // What the file adds around its settings.
-    static size_t around()
-    {
-        static const size_t bytes = writtenText("k", "v").around;
-        return bytes;
-    }
-
-    std::map<juce::String, Written> written;
 };
 } // namespace
 
@@ -436,15 +653,16 @@ void StoredSettings::load()
         file = RegularFile::resolved(file);
     // A file the program can't read (its mode, another user's) holds the user's settings
     // all the same: it is left as it is, and nothing is written over it.
-    if (file != juce::File() && !cleanSettingsFile(file))
+    auto values = file == juce::File() ? std::optional<juce::StringPairArray>(juce::StringPairArray(false))
+                                       : readSettings(file);
+    if (!values)
     {
         TermMsg("The settings file " + file.getFullPathName() +
                 " could not be read; it is left as it is and the settings are not saved");
         file = juce::File();
+        values = juce::StringPairArray(false);
     }
-    auto checkedFile = std::make_unique<CheckedPropertiesFile>(file, fileOptions());
-    checkedFile->admitLoaded();
-    props = std::move(checkedFile);
+    props = std::make_unique<CheckedPropertiesFile>(file, *values, fileOptions());
 
     recentFiles.restoreFromString(props->getValue("recentFiles"));
     recentFiles.removeNonExistentFiles();
@@ -482,6 +700,14 @@ bool StoredSettings::keepsAsItIs(const juce::String& value)
     const auto xml = juce::parseXML(value);
     return xml == nullptr ||
            xml->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()) == value;
+}
+
+bool StoredSettings::fitsInFile(const juce::String& key, const juce::String& value)
+{
+    const auto storable = storableValue(value);
+    if (!storable)
+        return false;
+    return readBackWhole(writtenText(key, *storable).entry);
 }
 
 bool StoredSettings::isOwnKey(const juce::String& key)

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// The per-user settings file, shared by ombra and ombra-player.
+// The per-user settings file, shared by ombra and ombra-player: each writes what it
+// changed into the file as the other may have left it.
 class StoredSettings
 {
 public:
@@ -30,6 +31,10 @@ public:
     // is, and JUCE, which writes a value that parses as XML as an element, reads that
     // element back as the same text. A name (of a file to find again) must be.
     static bool keepsAsItIs(const juce::String& value);
+    // Whether the setting can stand in the file as it is written there (a value grows
+    // when written: a character outside plain ASCII becomes a reference of up to ten
+    // bytes), so that the next start reads it back; else it is left out when saved.
+    static bool fitsInFile(const juce::String& key, const juce::String& value);
     // Whether the programs read the setting of this name: those are kept before any
     // other when the file can't hold them all.
     static bool isOwnKey(const juce::String& key);

@@ -1,3 +1,4 @@
+#include "support/SettingsWriterChild.h"
 #include "ui/WebViewChild.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(linger)));
         return result;
     }
+    if (SettingsWriterChild::isRequested(argc, argv))
+        return SettingsWriterChild::run(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
