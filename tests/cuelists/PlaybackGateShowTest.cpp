@@ -1,6 +1,7 @@
 #include "cuelists/CuelistEditingCopy.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "engine/PlaybackGate.h"
+#include "engine/PlaybackGateCases.h"
 #include "engine/PlaybackTestSupport.h"
 
 #include "base/TalvoEvent.h"
@@ -299,15 +300,8 @@ TEST_F(PlaybackGateShow, ACueAddedAfterTheDeletedPlayingCueComesNextAsANewCue)
         s.save = save;
         return s;
     };
-    const auto cue = [](int id, int number)
-    {
-        Cue c;
-        c.id = id;
-        c.number = {number};
-        c.level = playbackgate::levelOf(id);
-        return c;
-    };
-    const Cue a = cue(11, 1), b = cue(12, 2), c = cue(13, 3), e = cue(14, 3);
+    using gatecases::cue;
+    const Cue a = cue(11, {1}), b = cue(12, {2}), c = cue(13, {3}), e = cue(14, {3});
     // C loads on frame 26 of the cuelist and plays until frame 38.
     const playbackgate::Sequence sequence{{a, b, c},
                                           {step(Op::go), step(Op::clock, 30),
@@ -317,75 +311,16 @@ TEST_F(PlaybackGateShow, ACueAddedAfterTheDeletedPlayingCueComesNextAsANewCue)
     EXPECT_EQ(loadsOf[0], (std::vector<int>{11, 12, 13, 14}));
 }
 
-// Cues A to E numbered 1 to 5, each 500 ms. Two edits, each saved, made in one order
-// and in the other leave the same stored list, and the editor and the cell play the
-// same cue next either way: a deleted cue, named by `>` or playing, leaves its number
-// as the place the list counts from. A plays from frame 1 and `>` `>` (paused) name C,
-// or C plays (frames 27 to 39).
+// The rows of the engine's gate through the show (see PlaybackGateCases.h): two edits,
+// each saved, made in one order and in the other leave the same stored list, and the
+// editor and the cell play the same cue next either way.
 TEST_F(PlaybackGateShow, TwoEditsInEitherOrderPlayTheSameCueNext)
 {
-    using playbackgate::Cues;
-    using playbackgate::Op;
-    using Cue = PlaybackModel::Cue;
-    const auto cue = [](int id, PlaybackModel::Number number)
-    {
-        Cue c;
-        c.id = id;
-        c.number = number;
-        c.level = playbackgate::levelOf(id);
-        return c;
-    };
-    const auto step = [](Op op, int frames = 0)
-    {
-        playbackgate::Step s;
-        s.op = op;
-        s.frames = frames;
-        return s;
-    };
-    const Cue A = cue(11, {1}), B = cue(12, {2}), C = cue(13, {3}), D = cue(14, {4}), E = cue(16, {5});
-    const Cue dFirst = cue(14, {0, 5}), bAfterD = cue(12, {4, 5});
-    const std::vector<playbackgate::Step> named{step(Op::go), step(Op::clock, 3), step(Op::nextPaused),
-                                                step(Op::nextPaused)};
-    const struct
-    {
-        const char* what;
-        std::vector<playbackgate::Step> before;
-        Cues first[2], second[2]; // the lists after each edit, in one order, in the other
-        std::vector<playbackgate::Step> after;
-        std::vector<int> loads;
-    } rows[] = {
-        {"C named; D renumbered 0.5, C deleted: Go plays E",
-         named,
-         {{dFirst, A, B, C, E}, {dFirst, A, B, E}},
-         {{A, B, D, E}, {dFirst, A, B, E}},
-         {step(Op::go), step(Op::clock, 3)},
-         {11, 16}},
-        {"C playing; B renumbered 4.5, C deleted: D by the clock",
-         {step(Op::go), step(Op::clock, 30)},
-         {{A, C, D, bAfterD, E}, {A, D, bAfterD, E}},
-         {{A, B, D, E}, {A, D, bAfterD, E}},
-         {step(Op::clock, 12)},
-         {11, 12, 13, 14}},
-        {"C playing; B renumbered 4.5, C deleted: < plays A",
-         {step(Op::go), step(Op::clock, 30)},
-         {{A, C, D, bAfterD, E}, {A, D, bAfterD, E}},
-         {{A, B, D, E}, {A, D, bAfterD, E}},
-         {step(Op::prev), step(Op::clock, 3)},
-         {11, 12, 13, 11}},
-    };
-    for (const auto& row : rows)
-        for (const auto* order : {row.first, row.second})
+    for (const auto& row : gatecases::editOrders())
+        for (int order = 0; order < 2; ++order)
         {
-            SCOPED_TRACE(std::string(row.what) + (order == row.first ? ", one order" : ", the other order"));
-            playbackgate::Sequence sequence{{A, B, C, D, E}, row.before};
-            for (int i = 0; i < 2; ++i)
-            {
-                auto edit = step(Op::write);
-                edit.cues = order[i];
-                edit.save = true;
-                sequence.steps.push_back(edit);
-            }
-            sequence.steps.insert(sequence.steps.end(), row.after.begin(), row.after.end());
+            SCOPED_TRACE(std::string(row.what) + (order == 0 ? ", one order" : ", the other order"));
+            const auto sequence = row.sequence(order);
             EXPECT_EQ(runSequence(sequence), "") << playbackgate::describe(sequence);
             EXPECT_EQ(loadsOf[0], row.loads) << "the editor";
             EXPECT_EQ(loadsOf[1], row.loads) << "show control";
