@@ -1,7 +1,9 @@
-// Cuelist playback against its model: the input picks the seed and the length of a
-// generated sequence of edits and operations, which the real layer must play as the
-// model says (see tests/engine/PlaybackGate.h). A failure prints the seed and the
-// shortest sequence that fails.
+// Cuelist playback against its model: each byte of the input is one choice of the
+// generator (the cues opened, then step after step: Go, Stop, `<`, `>`, clicks, keys,
+// MIDI and wing events, the clock, and edits of numbers, times, levels, triggers and
+// finishes), so the fuzzer steers the sequence itself. The real layer must play it as
+// the model says (see tests/engine/PlaybackGate.h). A failure prints the shortest
+// sequence that fails.
 #include "FuzzSupport.h"
 
 #include "engine/PlaybackGate.h"
@@ -14,13 +16,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 9)
+    if (size == 0)
         return -1;
-    uint64_t seed = 0;
-    for (size_t i = 0; i < 8; ++i)
-        seed = seed << 8 | data[i];
-    const int length = 10 + data[8] % 91;
-    const auto report = playbackgate::runSeeds(seed, 1, length);
+    playbackgate::ByteChoices choices(data, size);
+    const auto report = playbackgate::check(playbackgate::generate(choices, 150));
     if (!report.empty())
         FuzzSupport::fail("the layer played other than the model says", juce::String(report));
     return 0;

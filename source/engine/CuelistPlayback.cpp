@@ -6,6 +6,8 @@
 #include "engine/EngineLocks.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 CuelistPlayback::CuePosition CuelistPlayback::position() const
 {
@@ -29,7 +31,8 @@ void CuelistPlayback::resetPosition()
     layer.cuelistTime = layer.cueCountdown = 0;
     cueLoaded = false;
     atFirstCue = positionNamed = true;
-    finishOfDeletedCue.reset();
+    deletedPlaying.reset();
+    placeOfDeletedName.reset();
     knownPosition = position();
 }
 
@@ -62,17 +65,66 @@ int32_t findAgain(const std::vector<SnapshotCue>& before, int32_t index,
     return -1;
 }
 
-// The index in `after` of the nearest cue at or before `index` of `before` that is
-// left; -1 when none is.
-int32_t findAgainAtOrBefore(const std::vector<SnapshotCue>& before, int32_t index,
-                            const std::vector<SnapshotCue>& after)
+// A cue number as the renderer writes it, "major" or "major.minor"; nothing for any
+// other text.
+std::optional<std::pair<int64_t, int64_t>> numberOf(const std::string& text)
 {
-    for (int32_t k = std::min(index, (int32_t)before.size() - 1); k >= 0; --k)
-        if (const int32_t found = findAgain(before, k, after); found >= 0)
-            return found;
-    return -1;
+    const auto readInt = [](std::string_view digits, int64_t& value)
+    {
+        bool negative = !digits.empty() && digits.front() == '-';
+        if (negative)
+            digits.remove_prefix(1);
+        if (digits.empty() || digits.size() > 12)
+            return false;
+        value = 0;
+        for (const char c : digits)
+        {
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        if (negative)
+            value = -value;
+        return true;
+    };
+    const std::string_view whole(text);
+    const auto dot = whole.find('.');
+    int64_t major = 0, minor = 0;
+    if (!readInt(whole.substr(0, dot), major))
+        return std::nullopt;
+    if (dot != std::string_view::npos && !readInt(whole.substr(dot + 1), minor))
+        return std::nullopt;
+    return std::make_pair(major, minor);
 }
 } // namespace
+
+CuelistPlayback::CuePlace CuelistPlayback::placeOf(const std::vector<SnapshotCue>& cues, int32_t index)
+{
+    if (const auto number = numberOf(cues[(size_t)index].number))
+        return {number->first, number->second};
+    return {index + 1, 0};
+}
+
+int32_t CuelistPlayback::firstAtOrAfter(const std::vector<SnapshotCue>& cues, CuePlace place)
+{
+    for (size_t i = 0; i < cues.size(); ++i)
+        if (placeOf(cues, (int32_t)i) >= place)
+            return (int32_t)i;
+    return -1;
+}
+
+int32_t CuelistPlayback::lastBefore(const std::vector<SnapshotCue>& cues, CuePlace place)
+{
+    for (auto i = (int32_t)cues.size() - 1; i >= 0; --i)
+        if (placeOf(cues, i) < place)
+            return i;
+    return -1;
+}
+
+int32_t CuelistPlayback::nextAtPlace(CuePlace place) const
+{
+    return std::max(0, firstAtOrAfter(layer.cuelist.cues, place));
+}
 
 void CuelistPlayback::update(const SnapshotCuelist& list)
 {
@@ -100,39 +152,56 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
     else
     {
         const int32_t oldCurrent = layer.currentCue, oldNext = layer.nextCue;
+        const auto wasIn = [&](int32_t index) { return index >= 0 && index < (int32_t)before.size(); };
         // Once a cue has begun, what comes next follows from the list as it stands:
         // the cue after the playing one, the first after the last. Before that (after
-        // a jump) the position names its cue, found again by id.
+        // a jump) the position names its cue, found again by id. A deleted cue, playing
+        // or named, leaves its place: its number, not its neighbours of the moment, so
+        // that what comes next does not hang on the order of the edits that made the
+        // list.
         const bool begun = !positionNamed && !jumped;
-        int32_t current;
-        if (finishOfDeletedCue)
-            current = findAgainAtOrBefore(before, oldCurrent, cues);
-        else
+        if (jumped)
+            placeOfDeletedName.reset(); // the editor named a cue of the list it showed
+        int32_t current = -1;
+        if (!deletedPlaying)
         {
             current = findAgain(before, oldCurrent, cues);
-            if (current < 0 && oldCurrent >= 0 && oldCurrent < (int32_t)before.size())
+            if (current < 0 && wasIn(oldCurrent))
             {
                 // The cue playing was deleted: it runs on to its own end (and ends the
-                // cuelist if it was to); the position names the cue that stood before
-                // it, none when it was the first.
-                finishOfDeletedCue = before[(size_t)oldCurrent].finishAction;
-                current = findAgainAtOrBefore(before, oldCurrent - 1, cues);
+                // cuelist if it was to).
+                deletedPlaying =
+                    DeletedCue{before[(size_t)oldCurrent].finishAction, placeOf(before, oldCurrent)};
             }
         }
+        // A deleted playing cue: the position stands on the cue before its place, none
+        // when no cue stands before it.
+        if (deletedPlaying)
+            current = lastBefore(cues, deletedPlaying->place);
 
         int32_t next = -1;
         if (begun)
-            next = current >= 0 ? (current + 1) % count : 0;
+        {
+            if (deletedPlaying)
+                next = nextAtPlace(deletedPlaying->place);
+            else
+                next = current >= 0 ? (current + 1) % count : 0;
+        }
         else
         {
-            next = findAgain(before, oldNext, cues);
-            // The named cue deleted: the first cue after it in the old order that is left.
-            for (int32_t k = 1; next < 0 && k < (int32_t)before.size(); ++k)
-                next = findAgain(before, (oldNext + k) % (int32_t)before.size(), cues);
+            if (!placeOfDeletedName)
+            {
+                next = findAgain(before, oldNext, cues);
+                if (next < 0 && wasIn(oldNext))
+                    placeOfDeletedName = placeOf(before, oldNext);
+            }
+            // The named cue deleted: the cue now at its place, or the first after it.
+            if (placeOfDeletedName)
+                next = nextAtPlace(*placeOfDeletedName);
             if (next < 0)
                 next = current >= 0 ? (current + 1) % count : 0;
         }
-        if (current < 0 && !finishOfDeletedCue)
+        if (current < 0 && !deletedPlaying)
             current = next - 1;
         layer.currentCue = current;
         layer.nextCue = next;
@@ -153,7 +222,7 @@ void CuelistPlayback::update(const SnapshotCuelist& list)
                 // is gone.
                 const int64_t total = layer.cueStartTimes.back() + cues.back().durationUs();
                 int64_t start = 0, end = next > 0 ? layer.cueStartTimes[(size_t)next] : total;
-                if (!finishOfDeletedCue && current >= 0)
+                if (!deletedPlaying && current >= 0)
                 {
                     start = layer.cueStartTimes[(size_t)current];
                     end = start + cues[(size_t)current].durationUs();
@@ -260,6 +329,7 @@ void CuelistPlayback::moveTo(int32_t next, bool play)
     layer.cueCountdown = 0;
     atFirstCue = false;
     positionNamed = true;
+    placeOfDeletedName.reset();
     layer.cuelistTime = layer.cueStartTimes[(size_t)layer.nextCue];
     // Not a direct jump: the cue playing stays the one the end of the cuelist is tested on.
     knownPosition = position();
@@ -291,7 +361,7 @@ void CuelistPlayback::gotoPrev(bool play)
     if (positionNamed || position() != knownPosition)
         moveTo(layer.nextCue - 1, play);
     else
-        moveTo(finishOfDeletedCue ? layer.currentCue : layer.currentCue - 1, play);
+        moveTo(deletedPlaying ? layer.currentCue : layer.currentCue - 1, play);
 }
 
 void CuelistPlayback::gotoCue(int32_t index, bool play)
@@ -364,7 +434,8 @@ void CuelistPlayback::loadNextCue()
     layer.nextCue = layer.currentCue + 1 < count ? layer.currentCue + 1 : 0;
     cueLoaded = true;
     atFirstCue = positionNamed = false;
-    finishOfDeletedCue.reset();
+    deletedPlaying.reset();
+    placeOfDeletedName.reset();
 }
 
 void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
@@ -375,6 +446,7 @@ void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
         cueLoaded = false; // a direct jump: the chosen cue is loaded whatever its finish action
         atFirstCue = false;
         positionNamed = true;
+        placeOfDeletedName.reset();
     }
 
     // Once ended, the cuelist stays so until its fades are over and it resets, also
@@ -384,14 +456,15 @@ void CuelistPlayback::sequence(bool rendering, int64_t frameTimeUs)
 
     if (layer.cueCountdown <= 0)
     {
-        // A deleted cue still playing ends as it was stored, and stood last when the
-        // next cue is the first.
-        const bool deleted = finishOfDeletedCue.has_value();
+        // A deleted cue still playing ends as it was stored, and stood last when no
+        // cue stands at or after its place.
+        const bool deleted = deletedPlaying.has_value();
         const bool atCue = cueLoaded && (deleted || (layer.currentCue >= 0 && layer.currentCue < count));
-        const int32_t finish = deleted ? *finishOfDeletedCue
+        const int32_t finish = deleted ? deletedPlaying->finishAction
                                : atCue ? layer.cuelist.cues[(size_t)layer.currentCue].finishAction
                                        : 0;
-        const bool last = deleted ? layer.nextCue == 0 : layer.currentCue == count - 1;
+        const bool last = deleted ? firstAtOrAfter(layer.cuelist.cues, deletedPlaying->place) < 0
+                                  : layer.currentCue == count - 1;
         const bool ends = atCue && (finish == 1 || (rendering && last));
         if (!ends)
             loadNextCue();

@@ -2,8 +2,10 @@
 
 #include "engine/PlaybackRecords.h"
 
+#include <compare>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class DmxEngineLayer;
 class TalvoEvent;
@@ -63,6 +65,22 @@ private:
     bool triggerMatches(const SnapshotCueTrigger& trigger, TalvoEvent* event) const;
     void moveTo(int32_t next, bool play);
 
+    // Where a cue stands in its cuelist: its number, major then minor. A cue without
+    // a number counts by its place in the list it was in.
+    struct CuePlace
+    {
+        int64_t major = 0, minor = 0;
+        auto operator<=>(const CuePlace&) const = default;
+    };
+    static CuePlace placeOf(const std::vector<SnapshotCue>& cues, int32_t index);
+    // The index of the first cue standing at or after `place`, -1 none; of the last cue
+    // standing before it, -1 none.
+    static int32_t firstAtOrAfter(const std::vector<SnapshotCue>& cues, CuePlace place);
+    static int32_t lastBefore(const std::vector<SnapshotCue>& cues, CuePlace place);
+    // The next cue when the position names the place of a deleted cue: the cue now at
+    // that place or the first after it, the first cue when none is.
+    int32_t nextAtPlace(CuePlace place) const;
+
     DmxEngineLayer& layer;
     // The cue at currentCue has been loaded since the last start from reset, the
     // last stop and the last direct jump: the end of the cuelist is tested on it.
@@ -73,8 +91,17 @@ private:
     // No cue has been loaded since the position was last named (by a jump, a stop or
     // a reset): nextCue is that cue, not the one after the cue playing.
     bool positionNamed = true;
-    // Set while the cue playing has been deleted by an update: its finish action.
-    std::optional<int32_t> finishOfDeletedCue;
+    // The cue playing deleted by an update: its finish action as stored, and the place
+    // it stood at, from which the cue after it and the cue before it are counted.
+    struct DeletedCue
+    {
+        int32_t finishAction;
+        CuePlace place;
+    };
+    std::optional<DeletedCue> deletedPlaying;
+    // The cue the position named (by a jump) deleted by an update: the position now
+    // names the place it stood at, whatever is moved or deleted around it later.
+    std::optional<CuePlace> placeOfDeletedName;
     // Stopped because no cue was left, not by Stop: the light still runs out as it
     // was loaded, and the first Stop fades it from where it stands.
     bool lightRunsOutAsLoaded = false;

@@ -1,6 +1,7 @@
 #include "cuelists/CuelistEditingCopy.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "engine/PlaybackGate.h"
+#include "engine/PlaybackGateCases.h"
 #include "engine/PlaybackTestSupport.h"
 
 #include "base/TalvoEvent.h"
@@ -13,9 +14,9 @@
 // The generated sequences of the playback gate, with the edits made in the show: on
 // the cuelist editor's editing copy, whose layer plays the copy, and saved back into
 // the stored cuelist that a show-control layer plays. Cues are known to the models by
-// what they are (each sets the dimmer to a level of its own), not by the ids the
-// show gives them, so a cue that takes over a deleted cue's id plays as a new cue or
-// fails.
+// the name each is given (the model's id), not by the ids the show gives them, so a
+// cue that takes over a deleted cue's id plays as a new cue or fails. Numbers, times,
+// levels, finishes and triggers are written into the cue rows as the cue table would.
 namespace gateshow
 {
 using playbackgate::Cues;
@@ -23,9 +24,6 @@ using playbackgate::Op;
 using playbackgate::Sequence;
 using Cue = PlaybackModel::Cue;
 
-constexpr int64_t cueUs = 500000;
-
-using playbackgate::levelOf;
 using playbackgate::stateOf;
 
 class PlaybackGateShow : public CuelistShowTest
@@ -36,37 +34,58 @@ protected:
         const char* name;
         DmxEngineLayer* layer;
         playback::Recorder recorder;
-        PlaybackModel model{cueUs, playback::frameUs};
+        PlaybackModel model{playback::frameUs};
+        std::vector<int> loads{}; // the cues it loaded, in order
     };
 
-    // The cue of the rendered cuelist, by its level; 0 for none.
-    int cueOf(const SnapshotCue& cue) const
-    {
-        if (cue.layer.channels.empty())
-            return 0;
-        const auto found = byLevel.find(SnapshotLayer::valueOf(cue.layer.channels.front()));
-        return found == byLevel.end() ? 0 : found->second;
-    }
+    // The cue of the rendered cuelist, by its name; 0 for none.
+    static int cueOf(const SnapshotCue& cue) { return std::atoi(cue.name.c_str()); }
 
     int createCue(int cuelistId, const Cue& c)
     {
-        LookModel l = look();
-        values(l, dimmers, {{-1, levelOf(c.id)}});
-        byLevel[levelOf(c.id)] = c.id;
         CueModel cue;
-        EXPECT_TRUE(cue.createCue(cuelistId, l.id));
-        cue.setFloatField("FadeInTime", 0.25f);
-        cue.setFloatField("HoldTime", 0.25f);
-        cue.setFloatField("FadeOutTime", 0.25f);
+        EXPECT_TRUE(cue.createCue(cuelistId, lookAt(c.level)));
+        cue.setStringField("Name", juce::String(c.id));
         setUp(cue, c);
         return cue.id;
     }
-    static void setUp(CueModel& cue, const Cue& c)
+    // A look setting the dimmers to `level`, made once.
+    int lookAt(int level)
     {
-        cue.setIntField("FinishAction", c.stopAfter ? 1 : 0);
-        cue.deleteTriggerType(1);
-        if (c.key != 0)
-            EXPECT_TRUE(cue.addTrigger(1, juce::String((int)c.key) + ":0"));
+        if (lookOfLevel.count(level) == 0)
+        {
+            LookModel l = look();
+            values(l, dimmers, {{-1, level}});
+            lookOfLevel[level] = l.id;
+        }
+        return lookOfLevel[level];
+    }
+    void setUp(CueModel& cue, const Cue& c)
+    {
+        cue.setIntField("NumberMajor", c.number.major);
+        cue.setIntField("NumberMinor", c.number.minor);
+        cue.setIntField("LookID", lookAt(c.level));
+        cue.setFloatField("FadeInTime", (float)c.inMs / 1000.0f);
+        cue.setFloatField("HoldTime", (float)c.holdMs / 1000.0f);
+        cue.setFloatField("FadeOutTime", (float)c.outMs / 1000.0f);
+        cue.setIntField("FinishAction", c.finish);
+        for (const int source : {1, 2, 6})
+            cue.deleteTriggerType(source);
+        const int value = c.trigger.value;
+        switch (c.trigger.source)
+        {
+        case PlaybackModel::Source::key:
+            EXPECT_TRUE(cue.addTrigger(1, juce::String(value) + ":0"));
+            break;
+        case PlaybackModel::Source::midi:
+            EXPECT_TRUE(cue.addTrigger(2, "144:" + juce::String(value) + ":127"));
+            break;
+        case PlaybackModel::Source::wing:
+            EXPECT_TRUE(cue.addTrigger(6, "1:1:0:" + juce::String(value)));
+            break;
+        case PlaybackModel::Source::none:
+            break;
+        }
     }
 
     // Makes the copy's cues those of `cues`, in that order.
@@ -89,9 +108,11 @@ protected:
         {
             if (copyCue.count(c.id) == 0)
                 copyCue[c.id] = createCue(copy.copyId(), c);
-            CueModel cue(copyCue[c.id]);
-            setUp(cue, c);
-            EXPECT_TRUE(list.moveCue(cue.id, 9999999));
+            else
+            {
+                CueModel cue(copyCue[c.id]);
+                setUp(cue, c);
+            }
         }
     }
 
@@ -125,12 +146,11 @@ protected:
         CuelistModel stored;
         EXPECT_TRUE(stored.createCuelist("Gate", "", -1));
         for (const auto& c : sequence.start)
-            EXPECT_TRUE(stored.moveCue(createCue(stored.id, c), 9999999));
+            createCue(stored.id, c);
         copy.makeFrom(stored.id);
         copyCue.clear();
-        const auto copied = CuelistModel(copy.copyId()).getCues();
-        for (size_t i = 0; i < copied.size() && i < sequence.start.size(); ++i)
-            copyCue[sequence.start[i].id] = copied[i].id;
+        for (const auto& cue : CuelistModel(copy.copyId()).getCues())
+            copyCue[cue.getStringField("Name").getIntValue()] = cue.id;
 
         DmxEngineLayer editorLayer(&engineOfTest), showLayer(&engineOfTest);
         for (auto* l : {&editorLayer, &showLayer})
@@ -147,6 +167,10 @@ protected:
         }
         const auto lightOut = [](const Side& side)
         { return side.layer->envelopes.empty() && side.layer->autoFade == nullptr; };
+        // The dimmer the looks set, as each layer holds it.
+        int dimmer = -1;
+        if (const auto rendered = render(stored.id); !rendered.cues.empty())
+            dimmer = SnapshotLayer::channelOf(rendered.cues.front().layer.channels.front());
 
         std::string why;
         for (size_t i = 0; i < sequence.steps.size() && why.empty(); ++i)
@@ -166,9 +190,16 @@ protected:
                                              ? cueOf(cues[(size_t)side.layer->currentCue])
                                              : 0;
                         const int model = side.model.frame(lightOut(side));
+                        if (real != 0)
+                            side.loads.push_back(real);
                         if (real != model)
                             why += std::string(side.name) + ": frame " + std::to_string(f + 1) + " loaded " +
                                    std::to_string(real) + ", model " + std::to_string(model) + "; ";
+                        const auto level = side.model.levelOnStage();
+                        if (level && dimmer >= 0 && side.layer->getChannelVal((unsigned)dimmer) != *level)
+                            why += std::string(side.name) + ": frame " + std::to_string(f + 1) + " dimmer " +
+                                   std::to_string(side.layer->getChannelVal((unsigned)dimmer)) + ", model " +
+                                   std::to_string(*level) + "; ";
                         why += compare(side);
                     }
                 }
@@ -222,13 +253,10 @@ protected:
                     m.jump(step.row, step.op == Op::jump);
                     l->gotoCue(step.row, step.op == Op::jump);
                     break;
-                case Op::key:
-                {
-                    m.trigger(step.key, lightOut(side));
-                    TalvoEventKbd key({step.key, 0, 0}, true);
-                    l->handleEvent(&key);
+                case Op::event:
+                    m.trigger(step.event, lightOut(side));
+                    l->handleEvent(playbackgate::eventOf(step.event).get());
                     break;
-                }
                 default:
                     break;
                 }
@@ -240,20 +268,24 @@ protected:
         for (auto* l : {&editorLayer, &showLayer})
             engineOfTest.removeLayer(l);
         copy.discard();
+        for (int k = 0; k < 2; ++k)
+            loadsOf[k] = sides[k].loads;
         return why;
     }
 
     CuelistEditingCopy copy;
-    std::map<int, int> copyCue; // cue -> id of its row in the copy
-    std::map<int, int> byLevel; // level -> cue
+    std::map<int, int> copyCue;     // cue -> id of its row in the copy
+    std::map<int, int> lookOfLevel; // level -> the look that sets it
+    std::vector<int> loadsOf[2];    // the cues each layer loaded: the editor's, show control's
 };
 } // namespace gateshow
 
 using gateshow::PlaybackGateShow;
 
 // A cue deleted while a cell plays it, and a new cue added after it, saved at once: the
-// cell runs the deleted cue out and then plays the new cue, which now follows the cue
-// that stood before it. The new cue is a cue of its own, never the deleted one.
+// cell runs the deleted cue out and then plays the new cue, which the cue table numbers
+// 3 as the deleted cue was, and which so stands at its place. The new cue is a cue of
+// its own, never the deleted one.
 TEST_F(PlaybackGateShow, ACueAddedAfterTheDeletedPlayingCueComesNextAsANewCue)
 {
     using playbackgate::Cues;
@@ -268,13 +300,31 @@ TEST_F(PlaybackGateShow, ACueAddedAfterTheDeletedPlayingCueComesNextAsANewCue)
         s.save = save;
         return s;
     };
-    const Cue a{11}, b{12}, c{13}, e{14};
+    using gatecases::cue;
+    const Cue a = cue(11, {1}), b = cue(12, {2}), c = cue(13, {3}), e = cue(14, {3});
     // C loads on frame 26 of the cuelist and plays until frame 38.
     const playbackgate::Sequence sequence{{a, b, c},
                                           {step(Op::go), step(Op::clock, 30),
                                            step(Op::write, 0, {a, b}, false), step(Op::write, 0, {a, b, e}),
                                            step(Op::clock, 12)}};
     EXPECT_EQ(runSequence(sequence), "") << playbackgate::describe(sequence);
+    EXPECT_EQ(loadsOf[0], (std::vector<int>{11, 12, 13, 14}));
+}
+
+// The rows of the engine's gate through the show (see PlaybackGateCases.h): two edits,
+// each saved, made in one order and in the other leave the same stored list, and the
+// editor and the cell play the same cue next either way.
+TEST_F(PlaybackGateShow, TwoEditsInEitherOrderPlayTheSameCueNext)
+{
+    for (const auto& row : gatecases::editOrders())
+        for (int order = 0; order < 2; ++order)
+        {
+            SCOPED_TRACE(std::string(row.what) + (order == 0 ? ", one order" : ", the other order"));
+            const auto sequence = row.sequence(order);
+            EXPECT_EQ(runSequence(sequence), "") << playbackgate::describe(sequence);
+            EXPECT_EQ(loadsOf[0], row.loads) << "the editor";
+            EXPECT_EQ(loadsOf[1], row.loads) << "show control";
+        }
 }
 
 // Fewer and shorter sequences than the engine's own run: each edit is a few database

@@ -258,7 +258,7 @@ TEST(PlaybackIdentity, AWriteInAnyStateKeepsTheLightAndFindsItsCuesById)
 
 // A playing cue deleted runs on to its own end, as it was stored: with "stop after
 // this cue" the cuelist ends there (frame 98) instead of loading the cue now after it.
-// The next cue deleted: the cue after it in the old order comes in its place.
+// The next cue deleted: the cue now after the playing one comes in its place.
 TEST(PlaybackIdentity, ADeletedCueEndsAsStoredAndTheCueAfterItComesNext)
 {
     {

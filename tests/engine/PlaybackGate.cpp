@@ -3,9 +3,10 @@
 #include "PlaybackTestSupport.h"
 
 #include "base/TalvoEvent.h"
+#include "base/WingEvent.h"
 
+#include <algorithm>
 #include <memory>
-#include <random>
 #include <sstream>
 
 namespace playbackgate
@@ -16,27 +17,23 @@ using playback::dimmerCh;
 using playback::frameUs;
 using playback::Stage;
 using Model = PlaybackModel;
+using Source = PlaybackModel::Source;
 
-// Each cue: 250 ms in, 250 ms hold, 250 ms out, so it lasts 500 ms.
-constexpr int64_t cueUs = 500000;
+// A wing key as the wing reports it: kind 1, page 0.
+WingEvent wingKey(int index, bool pressed)
+{
+    WingEvent e;
+    e.wingType = 1;
+    e.kind = 1;
+    e.keys = {{0, index, pressed}};
+    return e;
+}
 
 SnapshotCuelist toCuelist(const Cues& cues)
 {
     std::vector<SnapshotCue> list;
     for (const auto& c : cues)
-    {
-        auto cue = playback::makeCue({{dimmerCh, levelOf(c.id)}}, 250, 250, 250, c.stopAfter ? 1 : 0);
-        cue.id = c.id;
-        cue.number = std::to_string(c.id);
-        if (c.key != 0)
-        {
-            SnapshotCueTrigger trigger;
-            trigger.source = 1;
-            trigger.key = {c.key, 0, 0};
-            cue.triggers = {trigger};
-        }
-        list.push_back(std::move(cue));
-    }
+        list.push_back(toCue(c));
     return playback::makeCuelist(std::move(list));
 }
 
@@ -83,12 +80,9 @@ void apply(Stage& s, const Step& step)
     case Op::prevPaused:
         s.layer.gotoPrevCue(step.op == Op::prev);
         break;
-    case Op::key:
-    {
-        TalvoEventKbd key({step.key, 0, 0}, true);
-        s.layer.handleEvent(&key);
+    case Op::event:
+        s.layer.handleEvent(eventOf(step.event).get());
         break;
-    }
     case Op::write:
         s.layer.updateCuelist(toCuelist(step.cues));
         break;
@@ -125,8 +119,8 @@ void applyToModel(Model& m, const Step& step, bool isLightOut)
     case Op::prevPaused:
         m.prev(step.op == Op::prev);
         break;
-    case Op::key:
-        m.trigger(step.key, isLightOut);
+    case Op::event:
+        m.trigger(step.event, isLightOut);
         break;
     case Op::write:
         m.write(step.cues);
@@ -174,6 +168,56 @@ int levelOf(int cue)
     return 20 + (cue * 37) % 230;
 }
 
+std::string numberText(PlaybackModel::Number number)
+{
+    return std::to_string(number.major) + (number.minor != 0 ? "." + std::to_string(number.minor) : "");
+}
+
+std::unique_ptr<TalvoEvent> eventOf(const Event& event)
+{
+    switch (event.source)
+    {
+    case Source::midi:
+        if (event.controller)
+            return std::make_unique<TalvoEventMidi>(juce::MidiMessage::controllerEvent(1, event.value, 64));
+        return std::make_unique<TalvoEventMidi>(
+            event.down ? juce::MidiMessage::noteOn(1, event.value, (juce::uint8)100)
+                       : juce::MidiMessage::noteOff(1, event.value));
+    case Source::wing:
+        return std::make_unique<TalvoEventWing>(wingKey(event.value, event.down));
+    default:
+        return std::make_unique<TalvoEventKbd>(TalvoKeyPress{event.value, 0, 0}, event.down);
+    }
+}
+
+SnapshotCue toCue(const PlaybackModel::Cue& c)
+{
+    auto cue = playback::makeCue({{dimmerCh, c.level}}, c.inMs, c.holdMs, c.outMs, c.finish);
+    cue.id = c.id;
+    cue.number = numberText(c.number);
+    if (c.trigger.source != Source::none)
+    {
+        SnapshotCueTrigger trigger;
+        switch (c.trigger.source)
+        {
+        case Source::key:
+            trigger.source = 1;
+            trigger.key = {c.trigger.value, 0, 0};
+            break;
+        case Source::midi:
+            trigger.source = 2;
+            trigger.midi = juce::MidiMessage::noteOn(1, c.trigger.value, (juce::uint8)127);
+            break;
+        default:
+            trigger.source = 6;
+            trigger.wing = std::make_shared<const TalvoEventWing>(wingKey(c.trigger.value, true));
+            break;
+        }
+        cue.triggers = {trigger};
+    }
+    return cue;
+}
+
 PlaybackModel::State stateOf(int s)
 {
     switch (s)
@@ -217,7 +261,7 @@ Played play(const Sequence& sequence)
 std::optional<Failure> run(const Sequence& sequence)
 {
     Stage s;
-    Model m(cueUs, frameUs);
+    Model m(frameUs);
     s.layer.loadCuelist(toCuelist(sequence.start));
     s.e.engine.calculateFrame(); // the frame as it stands before any step
     m.open(sequence.start);
@@ -246,6 +290,9 @@ std::optional<Failure> run(const Sequence& sequence)
                 if (real != model)
                     why = "frame " + std::to_string(f + 1) + ": loaded " + std::to_string(real) + ", model " +
                           std::to_string(model) + "; ";
+                if (const auto level = m.levelOnStage(); level && s.out(dimmerCh) != *level)
+                    why += "dimmer " + std::to_string(s.out(dimmerCh)) + ", model " + std::to_string(*level) +
+                           "; ";
                 why += compare(s, m);
                 if (without != nullptr)
                 {
@@ -275,91 +322,195 @@ std::optional<Failure> run(const Sequence& sequence)
     return std::nullopt;
 }
 
+int ByteChoices::pick(int n)
+{
+    if (n <= 1)
+        return 0;
+    int value = 0;
+    for (int bytes = n > 256 ? 2 : 1; bytes > 0; --bytes)
+        value = value << 8 | (at < size ? data[at++] : 0);
+    return value % n;
+}
+
 namespace
 {
+using Number = PlaybackModel::Number;
+
 struct Generator
 {
-    explicit Generator(uint64_t seed) : rng(seed) {}
+    explicit Generator(Choices& choices) : c(choices) {}
 
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    bool chance(int percent) { return pick(100) < percent; }
+    int pick(int n) { return c.pick(n); }
+    bool chance(int percent) { return c.chance(percent); }
+
+    PlaybackModel::Trigger newTrigger()
+    {
+        switch (pick(3))
+        {
+        case 0:
+            return {Source::key, chance(50) ? 'A' : 'B'};
+        case 1:
+            return {Source::midi, 60 + pick(2)};
+        default:
+            return {Source::wing, 1 + pick(2)};
+        }
+    }
+
+    void newTimes(PlaybackModel::Cue& cue)
+    {
+        const int in[] = {0, 125, 250, 500}, hold[] = {0, 125, 250, 500, 1000}, out[] = {0, 250, 500};
+        cue.inMs = in[pick(4)];
+        cue.holdMs = hold[pick(5)];
+        cue.outMs = out[pick(3)];
+    }
 
     PlaybackModel::Cue newCue()
     {
-        PlaybackModel::Cue c;
-        c.id = nextId++;
-        c.key = chance(25) ? (chance(50) ? 'A' : 'B') : 0;
-        c.stopAfter = chance(15);
-        return c;
+        PlaybackModel::Cue cue;
+        cue.id = nextId++;
+        cue.level = 20 + pick(236);
+        newTimes(cue);
+        cue.finish = chance(15) ? 1 : chance(10) ? 2 : 0;
+        if (chance(25))
+            cue.trigger = newTrigger();
+        return cue;
     }
 
-    // An edit of `cues`, the cue playing at `playing` (-1 none).
-    Step edit(Cues cues, int playing)
+    // A number for a cue placed at `at` of `cues` (which lacks it), between its
+    // neighbours; none when there is no room.
+    static std::optional<Number> numberAt(const Cues& cues, int at)
+    {
+        const std::optional<Number> before =
+            at > 0 ? std::optional(cues[(size_t)at - 1].number) : std::nullopt;
+        const std::optional<Number> after =
+            at < (int)cues.size() ? std::optional(cues[(size_t)at].number) : std::nullopt;
+        if (!before && !after)
+            return Number{1, 0};
+        if (!after)
+            return Number{before->major + 1, 0};
+        if (!before)
+        {
+            if (after->major >= 2)
+                return Number{after->major - 1, 0};
+            if (after->minor >= 2)
+                return Number{after->major, after->minor / 2};
+            return std::nullopt;
+        }
+        if (after->major - before->major >= 2)
+            return Number{before->major + (after->major - before->major) / 2, 0};
+        if (after->major == before->major + 1)
+            return before->minor < 998 ? std::optional(Number{before->major, (before->minor + 1000) / 2})
+                                       : std::nullopt;
+        if (after->minor - before->minor >= 2)
+            return Number{before->major, (before->minor + after->minor) / 2};
+        return std::nullopt;
+    }
+
+    // Places `cue` at `at` of `cues`, or last when there is no room there.
+    static void place(Cues& cues, PlaybackModel::Cue cue, int at)
+    {
+        auto number = numberAt(cues, at);
+        if (!number)
+        {
+            at = (int)cues.size();
+            number = numberAt(cues, at);
+        }
+        cue.number = *number;
+        cues.insert(cues.begin() + at, cue);
+    }
+
+    // An edit of `cues`, the cue on stage at `playing` (-1 none), the cue that comes
+    // next at `coming` (-1 none).
+    Step edit(Cues cues, int playing, int coming)
     {
         Step w;
         w.op = Op::write;
         const int n = (int)cues.size();
-        const int kind = pick(13);
+        const int kind = n == 0 ? 3 : pick(16);
+        // The cue on stage, the cue that comes, or any.
+        const auto aimed = [&]
+        {
+            if (playing >= 0 && chance(35))
+                return playing;
+            if (coming >= 0 && chance(35))
+                return coming;
+            return pick(n);
+        };
         auto at = [&](int lo, int hi) { return lo >= hi ? -1 : lo + pick(hi - lo); };
-        if (n == 0 || kind == 3)
+        if (kind == 0 && n > 1)
         {
-            w.what = "append";
-            cues.push_back(newCue());
-        }
-        else if (kind == 0 && n > 1)
-        {
-            const int from = chance(40) && playing >= 0 ? playing : pick(n);
-            const int to = chance(50) ? (chance(50) ? 0 : n - 1) : pick(n);
-            auto c = cues[(size_t)from];
+            const int from = aimed();
+            auto cue = cues[(size_t)from];
             cues.erase(cues.begin() + from);
-            cues.insert(cues.begin() + to, c);
-            w.what = "renumber " + std::to_string(c.id);
+            const int to = chance(50) ? (chance(50) ? 0 : n - 1) : pick(n);
+            place(cues, cue, to);
+            w.what = "renumber " + std::to_string(cue.id);
         }
         else if (kind == 1)
         {
             w.what = "insert first";
-            cues.insert(cues.begin(), newCue());
+            place(cues, newCue(), 0);
         }
         else if (kind == 2)
         {
             w.what = "insert in the middle";
-            cues.insert(cues.begin() + pick(n + 1), newCue());
+            place(cues, newCue(), pick(n + 1));
         }
-        else if (kind >= 4 && kind <= 6)
+        else if (kind == 3 || kind == 0)
         {
-            int i = kind == 4 ? at(0, playing) : kind == 5 ? playing : at(playing + 1, n);
+            w.what = "append";
+            place(cues, newCue(), n);
+        }
+        else if (kind >= 4 && kind <= 7)
+        {
+            int i = kind == 4   ? at(0, playing)
+                    : kind == 5 ? playing
+                    : kind == 6 ? at(playing + 1, n)
+                                : coming;
             if (i < 0)
                 i = pick(n);
             w.what = "delete " + std::to_string(cues[(size_t)i].id);
             cues.erase(cues.begin() + i);
         }
-        else if (kind == 7 && chance(30))
+        else if (kind == 8 && chance(30))
         {
             w.what = "delete all";
             cues.clear();
         }
-        else if (kind == 8 || kind == 7)
+        else if (kind == 8 || kind == 9)
         {
-            auto& c = cues[(size_t)pick(n)];
-            c.key = chance(50) ? 'A' : 'B';
-            w.what = "trigger on " + std::to_string(c.id);
-        }
-        else if (kind == 9)
-        {
-            auto& c = cues[(size_t)pick(n)];
-            c.key = 0;
-            w.what = "trigger off " + std::to_string(c.id);
+            auto& cue = cues[(size_t)aimed()];
+            cue.trigger = newTrigger();
+            w.what = "trigger of " + std::to_string(cue.id);
         }
         else if (kind == 10)
         {
-            auto& c = cues[(size_t)(chance(50) && playing >= 0 ? playing : pick(n))];
-            c.stopAfter = !c.stopAfter;
-            w.what = "finish of " + std::to_string(c.id);
+            auto& cue = cues[(size_t)aimed()];
+            cue.trigger = {};
+            w.what = "trigger off " + std::to_string(cue.id);
         }
         else if (kind == 11)
         {
+            auto& cue = cues[(size_t)aimed()];
+            cue.finish = (cue.finish + 1 + pick(2)) % 3;
+            w.what = "finish of " + std::to_string(cue.id);
+        }
+        else if (kind == 12)
+        {
+            auto& cue = cues[(size_t)aimed()];
+            newTimes(cue);
+            w.what = "times of " + std::to_string(cue.id);
+        }
+        else if (kind == 13)
+        {
+            auto& cue = cues[(size_t)aimed()];
+            cue.level = 20 + pick(236);
+            w.what = "level of " + std::to_string(cue.id);
+        }
+        else if (kind == 14)
+        {
             // Delete then add: the second edit comes as its own step.
-            const int i = playing >= 0 && chance(50) ? playing : pick(n);
+            const int i = aimed();
             w.what = "delete " + std::to_string(cues[(size_t)i].id) + " (then add)";
             cues.erase(cues.begin() + i);
             pendingAdd = true;
@@ -371,34 +522,59 @@ struct Generator
         return w;
     }
 
-    std::mt19937_64 rng;
+    Event newEvent()
+    {
+        Event e;
+        switch (pick(3))
+        {
+        case 0:
+            e.source = Source::key;
+            e.value = "ABa"[pick(3)];
+            e.down = chance(80);
+            break;
+        case 1:
+            e.source = Source::midi;
+            e.value = 60 + pick(2);
+            e.controller = chance(20);
+            e.down = chance(70);
+            break;
+        default:
+            e.source = Source::wing;
+            e.value = 1 + pick(2);
+            e.down = chance(70);
+            break;
+        }
+        return e;
+    }
+
+    Choices& c;
     int nextId = 11;
     bool pendingAdd = false;
 };
 } // namespace
 
-Sequence generate(uint64_t seed, int length)
+Sequence generate(Choices& choices, int length)
 {
-    Generator g(seed);
+    Generator g(choices);
     Sequence sequence;
     const int count = 2 + g.pick(4);
     for (int i = 0; i < count; ++i)
-        sequence.start.push_back(g.newCue());
+        Generator::place(sequence.start, g.newCue(), i);
 
-    // A model follows along so that edits can aim at the cue playing.
-    Model m(cueUs, frameUs);
+    // A model follows along so that edits can aim at the cue on stage and the one that
+    // comes next.
+    Model m(frameUs);
     m.open(sequence.start);
-    for (int k = 0; k < length; ++k)
+    for (int k = 0; k < length && !choices.exhausted(); ++k)
     {
         Step step;
         const int r = g.pick(100);
         if (g.pendingAdd)
         {
             g.pendingAdd = false;
-            step = Step{};
             step.op = Op::write;
             step.cues = m.cues();
-            step.cues.push_back(g.newCue());
+            Generator::place(step.cues, g.newCue(), (int)step.cues.size());
             step.what = "add";
             step.save = g.chance(50);
         }
@@ -409,7 +585,14 @@ Sequence generate(uint64_t seed, int length)
             step.frames = g.chance(30) ? 1 + g.pick(3) : g.chance(15) ? 40 + g.pick(30) : 1 + g.pick(30);
         }
         else if (r < 58)
-            step = g.edit(m.cues(), m.playingIndex());
+        {
+            const int coming =
+                m.nextId() == 0 ? -1
+                                : (int)(std::find_if(m.cues().begin(), m.cues().end(),
+                                                     [&](const auto& cue) { return cue.id == m.nextId(); }) -
+                                        m.cues().begin());
+            step = g.edit(m.cues(), m.playingIndex(), coming);
+        }
         else if (r < 70)
             step.op = Op::go;
         else if (r < 75)
@@ -425,8 +608,8 @@ Sequence generate(uint64_t seed, int length)
         }
         else
         {
-            step.op = Op::key;
-            step.key = g.chance(50) ? 'A' : 'B';
+            step.op = Op::event;
+            step.event = g.newEvent();
         }
         if (step.op == Op::clock)
             for (int f = 0; f < step.frames; ++f)
@@ -436,6 +619,12 @@ Sequence generate(uint64_t seed, int length)
         sequence.steps.push_back(std::move(step));
     }
     return sequence;
+}
+
+Sequence generate(uint64_t seed, int length)
+{
+    SeededChoices choices(seed);
+    return generate(choices, length);
 }
 
 Sequence shrink(Sequence sequence)
@@ -472,37 +661,68 @@ Sequence shrink(Sequence sequence)
 
 namespace
 {
+std::string describe(const PlaybackModel::Trigger& t)
+{
+    switch (t.source)
+    {
+    case Source::key:
+        return std::string(" key ") + (char)t.value;
+    case Source::midi:
+        return " note " + std::to_string(t.value);
+    case Source::wing:
+        return " wing key " + std::to_string(t.value);
+    default:
+        return "";
+    }
+}
+
 std::string describe(const Cues& cues)
 {
     std::string text = "[";
     for (const auto& c : cues)
     {
         if (text.size() > 1)
-            text += " ";
-        text += std::to_string(c.id);
-        if (c.key != 0)
-            text += c.key;
-        if (c.stopAfter)
-            text += "!";
+            text += ", ";
+        text += std::to_string(c.id) + " #" + numberText(c.number) + " at " + std::to_string(c.level) + " " +
+                std::to_string(c.inMs) + "/" + std::to_string(c.holdMs) + "/" + std::to_string(c.outMs) +
+                describe(c.trigger) +
+                (c.finish == 1   ? " stop"
+                 : c.finish != 0 ? " (finish 2)"
+                                 : "");
     }
     return text + "]";
+}
+
+std::string describe(const Event& e)
+{
+    const std::string how = e.down ? "pressed" : "let go";
+    switch (e.source)
+    {
+    case Source::key:
+        return std::string("key ") + (char)e.value + " " + how;
+    case Source::midi:
+        return e.controller ? "controller " + std::to_string(e.value)
+                            : "note " + std::to_string(e.value) + (e.down ? " on" : " off");
+    default:
+        return "wing key " + std::to_string(e.value) + " " + how;
+    }
 }
 } // namespace
 
 std::string describe(const Sequence& sequence)
 {
     std::ostringstream text;
-    text << "open " << describe(sequence.start) << " (A/B: waits for that key, !: ends after it)\n";
+    text << "open " << describe(sequence.start) << " (id #number at level in/hold/out ms)\n";
     const char* names[] = {"Go",       "Stop",  "Pause", ">",    "<",         "> paused",
-                           "< paused", "clock", "key",   "edit", "click row", "click row (paused)"};
+                           "< paused", "clock", "event", "edit", "click row", "click row (paused)"};
     for (size_t i = 0; i < sequence.steps.size(); ++i)
     {
         const auto& step = sequence.steps[i];
         text << "  " << i << ": " << names[(int)step.op];
         if (step.op == Op::clock)
             text << " " << step.frames << " frames";
-        else if (step.op == Op::key)
-            text << " " << step.key;
+        else if (step.op == Op::event)
+            text << " " << describe(step.event);
         else if (step.op == Op::jump || step.op == Op::jumpPaused)
             text << " " << step.row;
         else if (step.op == Op::write)
@@ -512,20 +732,23 @@ std::string describe(const Sequence& sequence)
     return text.str();
 }
 
+std::string check(const Sequence& sequence)
+{
+    const auto failure = run(sequence);
+    if (!failure)
+        return {};
+    const auto shortest = shrink(sequence);
+    const auto why = run(shortest);
+    return "step " + std::to_string(failure->step) + ": " + failure->what +
+           "\nshortest sequence that fails (" + (why ? why->what : std::string("?")) + "):\n" +
+           describe(shortest);
+}
+
 std::string runSeeds(uint64_t firstSeed, int count, int length)
 {
     for (uint64_t seed = firstSeed; seed < firstSeed + (uint64_t)count; ++seed)
-    {
-        const auto sequence = generate(seed, length);
-        if (const auto failure = run(sequence))
-        {
-            const auto shortest = shrink(sequence);
-            const auto why = run(shortest);
-            return "seed " + std::to_string(seed) + ", length " + std::to_string(length) + ": step " +
-                   std::to_string(failure->step) + ": " + failure->what + "\nshortest sequence that fails (" +
-                   (why ? why->what : std::string("?")) + "):\n" + describe(shortest);
-        }
-    }
+        if (const auto report = check(generate(seed, length)); !report.empty())
+            return "seed " + std::to_string(seed) + ", length " + std::to_string(length) + ": " + report;
     return {};
 }
 } // namespace playbackgate

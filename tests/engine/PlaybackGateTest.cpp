@@ -1,64 +1,11 @@
 #include "PlaybackGate.h"
+#include "PlaybackGateCases.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <cstdlib>
-
-// Each cue lasts 500 ms: at 41666 us a frame a cue loads on frame 1 after Go and the
-// next one 13 frames later (the 13th frame finds the countdown run out). Cues A B C D
-// are ids 11 to 14, X and E are 15 and 16; A waits for key A where a row says so.
-namespace gatecases
-{
-using playbackgate::Cues;
-using playbackgate::Op;
-using playbackgate::Sequence;
-using playbackgate::Step;
-
-constexpr PlaybackModel::Cue A{11}, B{12}, C{13}, D{14}, X{15}, E{16};
-constexpr PlaybackModel::Cue keyedA{11, 'A'};
-constexpr PlaybackModel::Cue stopAfterB{12, 0, true};
-
-Step step(Op op)
-{
-    Step s;
-    s.op = op;
-    return s;
-}
-Step clock(int frames)
-{
-    Step s;
-    s.frames = frames;
-    return s;
-}
-Step edit(Cues cues)
-{
-    Step s = step(Op::write);
-    s.cues = std::move(cues);
-    s.what = "edit";
-    return s;
-}
-Step go()
-{
-    return step(Op::go);
-}
-Step stop()
-{
-    return step(Op::stop);
-}
-// A click on a row of the cuelist editor.
-Step click(int row, bool paused = true)
-{
-    Step s = step(paused ? Op::jumpPaused : Op::jump);
-    s.row = row;
-    return s;
-}
-Step key(char k)
-{
-    Step s = step(Op::key);
-    s.key = k;
-    return s;
-}
-} // namespace gatecases
 
 // The edits a new user made, each checked by hand: no edit starts a cue, Go from a
 // stop plays the first cue of the list as it stands, and what comes next follows from
@@ -66,6 +13,7 @@ Step key(char k)
 TEST(PlaybackGate, EditsOfTheListLeaveTheLightAndPlayTheListAsItStands)
 {
     using namespace gatecases;
+    const Cue dFirst = cue(14, {0, 5});
     const struct
     {
         const char* what;
@@ -83,7 +31,7 @@ TEST(PlaybackGate, EditsOfTheListLeaveTheLightAndPlayTheListAsItStands)
          {11, 12, 13, 14, 16},
          PlaybackModel::State::running},
         {"waiting after the last cue, X inserted first",
-         {{keyedA, B, C, D}, {go(), clock(60), edit({X, keyedA, B, C, D}), clock(20)}},
+         {{keyedA, B, C, D}, {go(), clock(60), edit({cue(15, {0, 5}), keyedA, B, C, D}), clock(20)}},
          {11, 12, 13, 14},
          PlaybackModel::State::waiting},
         {"waiting for A, A's key removed",
@@ -96,24 +44,25 @@ TEST(PlaybackGate, EditsOfTheListLeaveTheLightAndPlayTheListAsItStands)
          PlaybackModel::State::waiting},
         // B holding on frame 20, Stop, X inserted first while B fades out.
         {"Go during the Stop's fade, X inserted first",
-         {{A, B, C, D}, {go(), clock(20), stop(), clock(3), edit({X, A, B, C, D}), go(), clock(3)}},
+         {{A, B, C, D},
+          {go(), clock(20), stop(), clock(3), edit({cue(15, {0, 5}), A, B, C, D}), go(), clock(3)}},
          {11, 12, 15},
          PlaybackModel::State::running},
         {"Go during the Stop's fade, A renumbered last",
-         {{A, B, C, D}, {go(), clock(20), stop(), clock(3), edit({B, C, D, A}), go(), clock(3)}},
+         {{A, B, C, D}, {go(), clock(20), stop(), clock(3), edit({B, C, D, cue(11, {5})}), go(), clock(3)}},
          {11, 12, 12},
          PlaybackModel::State::running},
         // C loads on frame 27 and plays until frame 39.
         {"C playing, D renumbered first, then E appended",
-         {{A, B, C, D}, {go(), clock(30), edit({D, A, B, C}), edit({D, A, B, C, E}), clock(12)}},
+         {{A, B, C, D}, {go(), clock(30), edit({dFirst, A, B, C}), edit({dFirst, A, B, C, E}), clock(12)}},
          {11, 12, 13, 16},
          PlaybackModel::State::running},
         {"C playing, the same list in one edit",
-         {{A, B, C, D}, {go(), clock(30), edit({D, A, B, C, E}), clock(12)}},
+         {{A, B, C, D}, {go(), clock(30), edit({dFirst, A, B, C, E}), clock(12)}},
          {11, 12, 13, 16},
          PlaybackModel::State::running},
         {"C playing, D renumbered first: the wrap",
-         {{A, B, C, D}, {go(), clock(30), edit({D, A, B, C}), clock(12)}},
+         {{A, B, C, D}, {go(), clock(30), edit({dFirst, A, B, C}), clock(12)}},
          {11, 12, 13, 14},
          PlaybackModel::State::running},
     };
@@ -139,7 +88,7 @@ TEST(PlaybackGate, ARowClickedAndTheResetAfterAnEndPlayTheCueNamed)
 {
     using namespace gatecases;
     using State = PlaybackModel::State;
-    const Cues list{E, D, A, stopAfterB, C};
+    const Cues list{cue(16, {1}), cue(14, {2}), cue(11, {3}), stopsAfter(cue(12, {4})), cue(13, {5})};
     const struct
     {
         const char* what;
@@ -196,14 +145,53 @@ TEST(PlaybackGate, ARowClickedAndTheResetAfterAnEndPlayTheCueNamed)
     }
 }
 
-// Generated sequences of edits, Go, Stop, Pause, `<`, `>`, keys and the clock in every
-// state: after each step the layer is in the model's state and names its next cue, it
-// loads the cues the model loads on the same frames, and an edit leaves the frames as
-// they would be without it. OMBRA_PLAYBACK_SEQUENCES sets a longer run.
+// Cues A to E numbered 1 to 5; each row of editOrders() makes two edits, each saved,
+// in one order and in the other: both orders leave the same list, and what comes next
+// is the same either way.
+TEST(PlaybackGate, WhatComesNextHangsOnTheListNotOnTheOrderOfItsEdits)
+{
+    for (const auto& row : gatecases::editOrders())
+        for (int order = 0; order < 2; ++order)
+        {
+            SCOPED_TRACE(std::string(row.what) + (order == 0 ? ", one order" : ", the other order"));
+            const auto sequence = row.sequence(order);
+            EXPECT_EQ(playbackgate::play(sequence).loads, row.loads);
+            const auto failure = playbackgate::run(sequence);
+            EXPECT_FALSE(failure) << "step " << failure->step << ": " << failure->what << "\n"
+                                  << playbackgate::describe(sequence);
+        }
+}
+
+// Generated sequences of edits (numbers, times, levels, triggers of every kind,
+// finishes, inserts and deletes), Go, Stop, Pause, `<`, `>`, clicks, keys, MIDI and
+// wing events and the clock in every state: after each step the layer is in the
+// model's state and names its next cue, it loads the cues the model loads on the same
+// frames, the dimmer on the wire shows the level of the cue that holds, and an edit
+// leaves the frames as they would be without it. OMBRA_PLAYBACK_SEQUENCES sets a
+// longer run.
 TEST(PlaybackGate, GeneratedSequencesPlayWhatTheModelSays)
 {
     int count = 150;
     if (const char* env = std::getenv("OMBRA_PLAYBACK_SEQUENCES"))
         count = std::max(1, std::atoi(env));
     EXPECT_EQ(playbackgate::runSeeds(1, count, 40), "");
+}
+
+// The fuzz target's seeds, each byte a choice of the generator, as the fuzzer replays
+// them: each plays as the model says.
+TEST(PlaybackGate, TheFuzzSeedsPlayWhatTheModelSays)
+{
+    const juce::File folder(OMBRA_SOURCE_DIR "/fuzz/corpus/fuzz_playback_sequences");
+    const auto seeds = folder.findChildFiles(juce::File::findFiles, false);
+    EXPECT_GE(seeds.size(), 4);
+    for (const auto& seed : seeds)
+    {
+        SCOPED_TRACE(seed.getFileName().toStdString());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(seed.loadFileAsData(bytes));
+        playbackgate::ByteChoices choices(static_cast<const uint8_t*>(bytes.getData()), bytes.getSize());
+        const auto sequence = playbackgate::generate(choices, 150);
+        EXPECT_FALSE(sequence.steps.empty());
+        EXPECT_EQ(playbackgate::check(sequence), "");
+    }
 }

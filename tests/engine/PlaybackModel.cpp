@@ -1,6 +1,8 @@
 #include "PlaybackModel.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 int PlaybackModel::indexOf(const std::vector<Cue>& cues, int id)
 {
@@ -10,28 +12,44 @@ int PlaybackModel::indexOf(const std::vector<Cue>& cues, int id)
     return -1;
 }
 
-int PlaybackModel::survivorAtOrBefore(const std::vector<Cue>& before, int index) const
+int PlaybackModel::firstAtOrAfter(const std::vector<Cue>& cues, Number place)
 {
-    for (int k = std::min(index, (int)before.size() - 1); k >= 0; --k)
-        if (indexOf(list, before[(size_t)k].id) >= 0)
-            return before[(size_t)k].id;
-    return 0;
+    for (size_t i = 0; i < cues.size(); ++i)
+        if (cues[i].number >= place)
+            return (int)i;
+    return -1;
+}
+
+int PlaybackModel::lastBefore(const std::vector<Cue>& cues, Number place)
+{
+    for (int i = (int)cues.size() - 1; i >= 0; --i)
+        if (cues[(size_t)i].number < place)
+            return i;
+    return -1;
 }
 
 int PlaybackModel::nextIndex() const
 {
     if (list.empty())
         return -1;
-    if (atFirst)
-        return 0;
-    if (!isNamed)
+    switch (coming)
     {
-        // A cue has begun: the one after it in the list as it stands, the first after
-        // the last. A deleted cue stands after its anchor.
-        const int at = indexOf(list, deleted ? anchor : playing);
-        return at < 0 ? 0 : (at + 1) % (int)list.size();
+    case Coming::firstCue:
+        return 0;
+    case Coming::afterPlaying:
+        // The cue after the one on stage, the first after the last. A deleted cue still
+        // stands at its number: the cue now there or the first after it comes.
+        if (onStage->deleted)
+            return std::max(0, firstAtOrAfter(list, onStage->number));
+        return (indexOf(list, onStage->id) + 1) % (int)list.size();
+    case Coming::named:
+        // The cue named; deleted, the cue now at its number or the first after it, the
+        // first cue when none is.
+        if (namedPlace)
+            return std::max(0, firstAtOrAfter(list, *namedPlace));
+        return indexOf(list, namedId);
     }
-    return std::max(0, indexOf(list, named));
+    return 0;
 }
 
 int PlaybackModel::nextId() const
@@ -40,14 +58,31 @@ int PlaybackModel::nextId() const
     return i < 0 ? 0 : list[(size_t)i].id;
 }
 
+int PlaybackModel::playingIndex() const
+{
+    return onStage && !onStage->deleted ? indexOf(list, onStage->id) : -1;
+}
+
+std::optional<int> PlaybackModel::levelOnStage() const
+{
+    // While the cue last loaded holds, the dimmer shows its level: the cue before it
+    // faded out while it faded in. A frame either side of the hold is left alone.
+    if (!onStage || !onStage->holdsAsLoaded || state == State::reset || state == State::stopped)
+        return std::nullopt;
+    const int64_t t = onStage->elapsedUs;
+    if (t >= onStage->inUs + 2 * frameUs && t + 2 * frameUs <= onStage->inUs + onStage->holdUs)
+        return onStage->level;
+    return std::nullopt;
+}
+
 void PlaybackModel::toFirstCue()
 {
-    atFirst = isNamed = true;
-    countdown = 0;
-    named = 0;
-    loaded = false;
-    deleted = false;
-    anchor = 0;
+    // Nothing named, nothing whose end is awaited: Go plays the first cue of the list.
+    coming = Coming::firstCue;
+    namedId = 0;
+    namedPlace.reset();
+    onStage.reset();
+    dueInUs = 0;
 }
 
 void PlaybackModel::open(std::vector<Cue> cues)
@@ -61,54 +96,40 @@ void PlaybackModel::write(std::vector<Cue> cues)
     const std::vector<Cue> before = std::exchange(list, std::move(cues));
     if (list.empty())
     {
+        // Nothing left to play: a list that played stops where it stands, its light
+        // running out as loaded; a paused one stays paused until Go.
         toFirstCue();
         if (state == State::running || state == State::waiting || state == State::ended)
         {
             state = State::stopped;
-            runsOut = true;
+            lightRunsOut = true;
         }
         return;
     }
-    if (atFirst)
+    if (coming == Coming::firstCue)
         return;
-    if (deleted)
-        anchor = anchor == 0 ? 0 : survivorAtOrBefore(before, indexOf(before, anchor));
-    else if (loaded && indexOf(list, playing) < 0)
+    // The cue on stage deleted plays on as it was stored; from now on the list counts
+    // from the place of its number.
+    if (onStage && !onStage->deleted && indexOf(list, onStage->id) < 0)
     {
-        const int was = indexOf(before, playing);
-        deleted = true;
-        deletedStopAfter = before[(size_t)was].stopAfter;
-        anchor = survivorAtOrBefore(before, was - 1);
+        const Cue& was = before[(size_t)indexOf(before, onStage->id)];
+        onStage->deleted = true;
+        onStage->number = was.number;
+        onStage->finish = was.finish;
     }
-    if (isNamed && indexOf(list, named) < 0)
-    {
-        // The named cue deleted: the first cue after it in the old order that is left.
-        const int was = indexOf(before, named);
-        for (size_t k = 1; k < before.size(); ++k)
-        {
-            const int id = before[((size_t)was + k) % before.size()].id;
-            if (indexOf(list, id) >= 0)
-            {
-                named = id;
-                break;
-            }
-        }
-        // None of them left: the cue after the one playing, as once a cue has begun.
-        if (indexOf(list, named) < 0)
-        {
-            const int at = loaded ? indexOf(list, deleted ? anchor : playing) : -1;
-            named = list[at < 0 ? 0 : (size_t)(at + 1) % list.size()].id;
-        }
-    }
+    // The cue named deleted: the position names the place of its number.
+    if (coming == Coming::named && !namedPlace && indexOf(list, namedId) < 0)
+        namedPlace = before[(size_t)indexOf(before, namedId)].number;
 }
 
 void PlaybackModel::go(bool lightOut)
 {
-    runsOut = false;
+    lightRunsOut = false;
     if (list.empty())
     {
+        // Nothing to play: what is still fading runs out, then the list is reset.
         state = lightOut ? State::reset : State::stopped;
-        runsOut = !lightOut;
+        lightRunsOut = !lightOut;
         return;
     }
     if (state == State::reset)
@@ -121,20 +142,36 @@ void PlaybackModel::stop(bool lightOut)
     toFirstCue();
     if (state == State::paused || state == State::waiting)
         go(lightOut);
-    const bool stoppedByStop = state == State::stopped && !runsOut;
-    runsOut = false;
+    // The first Stop fades the light out; a second Stop, while it fades, cuts it. A
+    // list stopped by losing its cues was not stopped by Stop: this one fades.
+    const bool stoppedByStop = state == State::stopped && !lightRunsOut;
+    lightRunsOut = false;
     if (stoppedByStop)
-        state = State::reset; // the second Stop cuts
+        state = State::reset;
     else if (state == State::running || state == State::ended || state == State::stopped)
         state = State::stopped;
 }
 
-void PlaybackModel::jumpTo(int index, bool play)
+void PlaybackModel::pause()
 {
-    named = list[(size_t)std::clamp(index, 0, (int)list.size() - 1)].id;
-    countdown = 0;
-    atFirst = false;
-    isNamed = true;
+    state = State::paused;
+}
+
+void PlaybackModel::fadeOutFromWhereItStands()
+{
+    if (onStage)
+        onStage->holdsAsLoaded = false;
+}
+
+void PlaybackModel::name(int index, bool play)
+{
+    // `>`, `<` and a click name a cue (the first or the last when counted past the
+    // ends) and make it due at once; what is on stage fades out from where it stands.
+    coming = Coming::named;
+    namedId = list[(size_t)std::clamp(index, 0, (int)list.size() - 1)].id;
+    namedPlace.reset();
+    dueInUs = 0;
+    fadeOutFromWhereItStands();
     if (!play)
         state = State::paused;
 }
@@ -143,32 +180,62 @@ void PlaybackModel::next(bool play)
 {
     if (list.empty())
         return;
-    // Once a cue has begun the next one is already named; before, the one after.
-    jumpTo(isNamed ? nextIndex() + 1 : nextIndex(), play);
+    // Once a cue has begun the cue after it is what comes: `>` names that one. Before
+    // that `>` names the cue after the one that comes.
+    name(coming == Coming::afterPlaying ? nextIndex() : nextIndex() + 1, play);
 }
 
 void PlaybackModel::prev(bool play)
 {
     if (list.empty())
         return;
-    if (isNamed)
-        jumpTo(nextIndex() - 1, play);
+    // `<` names the cue before the one on stage once a cue has begun (before a deleted
+    // one's number); before that the cue before the one that comes.
+    if (coming != Coming::afterPlaying)
+        name(nextIndex() - 1, play);
+    else if (onStage->deleted)
+        name(lastBefore(list, onStage->number), play);
     else
-        jumpTo(deleted ? indexOf(list, anchor) : indexOf(list, playing) - 1, play);
+        name(indexOf(list, onStage->id) - 1, play);
 }
 
 void PlaybackModel::jump(int row, bool play)
 {
     if (row < 0 || row >= (int)list.size())
         return;
-    loaded = false;
-    jumpTo(row, play);
+    // The cue clicked plays whatever the cue on stage was to do when done.
+    if (onStage)
+        onStage->endsTheList = false;
+    name(row, play);
 }
 
-bool PlaybackModel::trigger(char key, bool lightOut)
+bool PlaybackModel::trigger(const Event& event, bool lightOut)
 {
     const int i = nextIndex();
-    if (state != State::waiting || i < 0 || key == 0 || list[(size_t)i].key != key)
+    if (state != State::waiting || i < 0)
+        return false;
+    const Trigger& t = list[(size_t)i].trigger;
+    if (t.source == Source::none || t.source != event.source)
+        return false;
+    bool matches = false;
+    switch (t.source)
+    {
+    case Source::key:
+        // A key starts the cue as it goes down, in either case of its letter.
+        matches = event.down && std::tolower(event.value) == std::tolower(t.value);
+        break;
+    case Source::midi:
+        // The note's own number, on or off; a controller of that number is not it.
+        matches = !event.controller && event.value == t.value;
+        break;
+    case Source::wing:
+        // The wing key, pressed or let go.
+        matches = event.value == t.value;
+        break;
+    case Source::none:
+        break;
+    }
+    if (!matches)
         return false;
     triggerReceived = true;
     go(lightOut);
@@ -178,40 +245,61 @@ bool PlaybackModel::trigger(char key, bool lightOut)
 int PlaybackModel::frame(bool lightOut)
 {
     int loadedId = 0;
-    if ((state == State::running || state == State::ended) && !list.empty() &&
-        !(state == State::ended && loaded))
+    // An ended list stays ended until its light is out, unless a click named a cue.
+    const bool stillEnded = state == State::ended && onStage && onStage->endsTheList;
+    if ((state == State::running || state == State::ended) && !list.empty() && !stillEnded)
     {
-        if (countdown <= 0)
+        const int i = nextIndex();
+        if (dueInUs <= 0)
         {
-            const bool atCue = loaded && (deleted || indexOf(list, playing) >= 0);
-            const bool stopAfter = deleted ? deletedStopAfter
-                                   : atCue ? list[(size_t)indexOf(list, playing)].stopAfter
-                                           : false;
-            if (atCue && stopAfter)
+            // The cue on stage is done: "Stop cuelist" ends the list (as the cue stood
+            // when deleted, else as it stands now); otherwise the next cue loads.
+            const bool ends =
+                onStage && onStage->endsTheList &&
+                (onStage->deleted ? onStage->finish : list[(size_t)indexOf(list, onStage->id)].finish) == 1;
+            if (ends)
                 state = State::ended;
             else
             {
-                const int i = nextIndex();
+                const Cue& cue = list[(size_t)i];
                 state = State::running;
                 triggerReceived = false;
-                countdown += cueUs;
-                playing = loadedId = list[(size_t)i].id;
-                loaded = true;
-                deleted = false;
-                anchor = 0;
-                atFirst = isNamed = false;
+                // The part of the frame past the cue's start counts into its fades.
+                const int64_t late = -dueInUs;
+                dueInUs += (int64_t)(cue.inMs + cue.holdMs) * 1000;
+                onStage = OnStage{cue.id,
+                                  false,
+                                  cue.number,
+                                  cue.finish,
+                                  true,
+                                  cue.level,
+                                  (int64_t)cue.inMs * 1000,
+                                  (int64_t)cue.holdMs * 1000,
+                                  late,
+                                  true};
+                coming = Coming::afterPlaying;
+                namedId = 0;
+                namedPlace.reset();
+                loadedId = cue.id;
             }
         }
-        else if (countdown <= frameUs && !triggerReceived && list[(size_t)nextIndex()].key != 0)
+        else if (dueInUs <= frameUs && !triggerReceived && list[(size_t)i].trigger.source != Source::none)
+        {
+            // The last frame before a cue that waits: the light holds, the clock stands.
             state = State::waiting;
+        }
     }
     if ((state == State::ended || state == State::stopped) && lightOut)
     {
-        // Out and reset as at load: the position is the first cue again.
+        // Out and reset as at load: the first cue comes again.
         state = State::reset;
         toFirstCue();
     }
     if (state == State::running || state == State::ended)
-        countdown -= frameUs;
+    {
+        dueInUs -= frameUs;
+        if (onStage)
+            onStage->elapsedUs += frameUs;
+    }
     return loadedId;
 }

@@ -1,21 +1,57 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-// What a cuelist layer plays, as positions over the cuelist as it stands: a plain
+// What a cuelist plays, told the way an operator sees it: a numbered list of cues, the
+// cue on stage, the cue that comes next, and the state of the playback. A plain
 // reference for the real layer, kept small enough to read at once. Cues are known by
-// id; every cue lasts the same time. What the model cannot know about the light (when
-// a stopped or ended layer's last fade is out) is handed to it by the caller.
+// id. What the model cannot know about the light (when a stopped or ended layer's last
+// fade is out) is handed to it by the caller.
 class PlaybackModel
 {
 public:
+    // A cue's number, major.minor: the list is always in number order.
+    struct Number
+    {
+        int major = 0, minor = 0;
+        auto operator<=>(const Number&) const = default;
+    };
+    // What a cue waits for before it goes: nothing, a key of the keyboard, a MIDI note
+    // or a key of a control wing.
+    enum class Source
+    {
+        none,
+        key,
+        midi,
+        wing
+    };
+    struct Trigger
+    {
+        Source source = Source::none;
+        int value = 0; // the key's character, the note, the wing key
+        bool operator==(const Trigger&) const = default;
+    };
     struct Cue
     {
         int id = 0;
-        char key = 0;           // the key the cue waits for, 0 none
-        bool stopAfter = false; // the cuelist ends after this cue
+        Number number;
+        int level = 0; // the dimmer level its look sets
+        int inMs = 250, holdMs = 250, outMs = 250;
+        int finish = 0; // 1: "Stop cuelist" after this cue; anything else runs the next
+        Trigger trigger;
         bool operator==(const Cue&) const = default;
+    };
+    // Something the operator pressed or sent: a key going down or coming up, a MIDI
+    // note on or off or a controller, a wing key pressed or let go.
+    struct Event
+    {
+        Source source = Source::key;
+        int value = 0;
+        bool down = true;        // a key pressed, a note on
+        bool controller = false; // MIDI: a controller numbered `value`, not a note
     };
     enum class State
     {
@@ -27,62 +63,87 @@ public:
         ended
     };
 
-    PlaybackModel(int64_t cueUs, int64_t frameUs) : cueUs(cueUs), frameUs(frameUs) {}
+    PlaybackModel(int64_t frameUs) : frameUs(frameUs) {}
 
     // A cuelist opened into the layer: reset, at its first cue.
     void open(std::vector<Cue> cues);
-    // An edit of the cuelist: changes the list and the positions it names, never the
-    // state or the light.
+    // An edit of the cuelist: changes the list, never the state or the light.
     void write(std::vector<Cue> cues);
     // lightOut: no fade of the layer is left (the light of an emptied list is out).
     void go(bool lightOut);
     void stop(bool lightOut);
-    void pause() { state = State::paused; }
+    void pause();
     void next(bool play);
     void prev(bool play);
-    // A click on a row of the cuelist editor names that cue, and is a jump of its own:
-    // the cue playing no longer ends the list, the chosen one is loaded whatever the
-    // finish of the cue before it. A row the list does not have does nothing.
+    // A click on a row of the cuelist editor: that cue comes next, whatever the cue on
+    // stage was to do when done. A row the list does not have does nothing.
     void jump(int row, bool play);
-    // True when the key started the cue the layer waits for.
-    bool trigger(char key, bool lightOut);
+    // True when the event started the cue the list waits for.
+    bool trigger(const Event& event, bool lightOut);
     // One frame; the id of the cue loaded on it, 0 for none. lightOut: after this frame
     // no fade of the layer is left.
     int frame(bool lightOut);
 
     State currentState() const { return state; }
     const std::vector<Cue>& cues() const { return list; }
-    // The id of the cue the layer loads next, 0 with no cue.
+    // The id of the cue Go or the clock plays next, 0 with no cue.
     int nextId() const;
-    // The index of the cue last loaded in the list as it stands, -1 when none or deleted.
-    int playingIndex() const { return loaded && !deleted ? indexOf(list, playing) : -1; }
+    // The index of the cue on stage in the list as it stands, -1 when none or deleted.
+    int playingIndex() const;
+    // The dimmer level on stage when the model knows it: the level of the cue last
+    // loaded while it holds, as it was when it loaded.
+    std::optional<int> levelOnStage() const;
 
 private:
+    // What Go or the clock plays next.
+    enum class Coming
+    {
+        firstCue,     // reset or stopped: the first cue of the list as it stands
+        afterPlaying, // a cue has begun: the one after it, the first after the last
+        named         // `>`, `<` or a click named a cue (or, once deleted, its place)
+    };
+    // The cue last loaded, on stage until the next loads.
+    struct OnStage
+    {
+        int id = 0;
+        // Deleted by an edit: it plays on as it was stored, and the place of its
+        // number is where the list counts from.
+        bool deleted = false;
+        Number number;
+        int finish = 0;
+        // Its end is what ends the list ("Stop cuelist"); a click on a row takes that
+        // away.
+        bool endsTheList = true;
+        // Its light: the level it loaded with, how far into its fade it is, and whether
+        // it still holds as loaded (a Stop or a jump fades it out from where it stands;
+        // an emptied list lets it run out while the clock stands).
+        int level = 0;
+        int64_t inUs = 0, holdUs = 0, elapsedUs = 0;
+        bool holdsAsLoaded = true;
+    };
+
     static int indexOf(const std::vector<Cue>& cues, int id);
-    // The id of the nearest cue at or before `index` of `before` that `list` still has, 0 none.
-    int survivorAtOrBefore(const std::vector<Cue>& before, int index) const;
+    static int firstAtOrAfter(const std::vector<Cue>& cues, Number place);
+    static int lastBefore(const std::vector<Cue>& cues, Number place);
     int nextIndex() const;
     void toFirstCue();
-    void jumpTo(int index, bool play);
+    void name(int index, bool play);
+    void fadeOutFromWhereItStands();
 
-    const int64_t cueUs, frameUs;
+    const int64_t frameUs;
     std::vector<Cue> list;
     State state = State::reset;
-    // Reset, stopped, or started from there with nothing loaded: the first cue comes.
-    bool atFirst = true;
-    // The countdown of the cue begun.
-    int64_t countdown = 0;
-    // A jump, Stop or reset named the position and no cue has loaded since; the cue a
-    // jump named.
-    bool isNamed = true;
-    int named = 0;
-    // The cue loaded last, the one whose finish the end of the list is tested on.
-    int playing = 0;
-    bool loaded = false;
-    // The playing cue deleted: its stored finish, and the cue it stood after (0 none).
-    bool deleted = false, deletedStopAfter = false;
-    int anchor = 0;
+    Coming coming = Coming::firstCue;
+    // The cue named, by id; once deleted, the place of its number.
+    int namedId = 0;
+    std::optional<Number> namedPlace;
+    std::optional<OnStage> onStage;
+    // The time until the cue that comes next is due: it comes on the first frame that
+    // finds it run out. A jump makes it due at once.
+    int64_t dueInUs = 0;
+    // The cue waited for has had its trigger: the next frame step lets it come.
     bool triggerReceived = false;
-    // Stopped by losing its cues: the first Stop fades, it does not cut.
-    bool runsOut = false;
+    // Stopped by losing its cues, not by Stop: the light runs out as loaded, and the
+    // first Stop fades it where a second Stop would cut.
+    bool lightRunsOut = false;
 };
