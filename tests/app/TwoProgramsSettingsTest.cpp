@@ -1,5 +1,6 @@
 #include "support/OwnDisplay.h"
 #include "support/ProgramScenario.h"
+#include "support/TestPaths.h"
 #include "ui/StoredSettings.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(TwoProgramsSettings, EachProgramsChangesOutliveTheOthersSaves)
                 kill $pid
                 ended $pid
             )sh",
-                                     OMBRA_PLAYER_PROGRAM,
+                                     TestPaths::playerProgram,
                                      {b.getFullPathName(), playerRead.getFullPathName(),
                                       colourSaved.getFullPathName(), file.getFullPathName()});
         });

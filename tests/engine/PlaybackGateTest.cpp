@@ -1,5 +1,6 @@
 #include "PlaybackGate.h"
 #include "PlaybackGateCases.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ TEST(PlaybackGate, GeneratedSequencesPlayWhatTheModelSays)
 // them: each plays as the model says.
 TEST(PlaybackGate, TheFuzzSeedsPlayWhatTheModelSays)
 {
-    const juce::File folder(OMBRA_SOURCE_DIR "/fuzz/corpus/fuzz_playback_sequences");
+    const auto folder =
+        juce::File(TestPaths::sourceFolder).getChildFile("fuzz/corpus/fuzz_playback_sequences");
     const auto seeds = folder.findChildFiles(juce::File::findFiles, false);
     EXPECT_GE(seeds.size(), 4);
     for (const auto& seed : seeds)
