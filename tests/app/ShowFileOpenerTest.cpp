@@ -375,9 +375,7 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
         EXPECT_EQ(host.closes, 0);
         EXPECT_EQ(host.title, "previous");
         EXPECT_TRUE(host.opened.isEmpty());
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
     }
 }
@@ -449,9 +447,7 @@ TEST_F(ShowFileOpenerTest, AFileThatIsNoRegularFileIsRefusedWithoutBeingOpened)
         EXPECT_FALSE(ShowFileOpener::open(show, host));
         if (watch != nullptr)
             EXPECT_FALSE(watch->openedForReading);
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         if (!prompts.requests().empty())
             EXPECT_EQ(prompts.requests().back().text, c.lastText);
@@ -670,9 +666,7 @@ TEST_F(ShowFileOpenerTest, AnOpenThatStopsLeavesAWalShowAsItWas)
         FakeShowHost host(folder.getFile());
         host.playing = true;
         EXPECT_FALSE(ShowFileOpener::open(show, host));
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(host.closes, 0);
         const auto after = showFilesState(show);
@@ -685,15 +679,21 @@ TEST_F(ShowFileOpenerTest, AnOpenThatStopsLeavesAWalShowAsItWas)
 namespace
 {
 // Answers as ScriptedPrompts does; while "Close current OMBRA show?" stands, another
-// program takes the show.
+// program takes the file (the show, or any file the open needs), unless it has held it
+// from the start.
 class LockedDuringTheQuestion : public ScriptedPrompts
 {
 public:
-    LockedDuringTheQuestion(const juce::File& show, LockingProcess::Kind kind) : show(show), kind(kind) {}
+    LockedDuringTheQuestion(const juce::File& show, LockingProcess::Kind kind, bool fromTheStart = false)
+        : show(show), kind(kind)
+    {
+        if (fromTheStart)
+            other = std::make_unique<LockingProcess>(show, kind);
+    }
 
     int showPrompt(const PromptRequest& r) override
     {
-        if (r.title == "Close current OMBRA show?")
+        if (r.title == "Close current OMBRA show?" && other == nullptr)
             other = std::make_unique<LockingProcess>(show, kind);
         return ScriptedPrompts::showPrompt(r);
     }
@@ -746,9 +746,7 @@ TEST_F(ShowFileOpenerTest, ALockTakenWhileTheQuestionStandsKeepsThePlayingShow)
         EXPECT_FALSE(ShowFileOpener::open(show, host));
         ASSERT_NE(prompts.other, nullptr);
         ASSERT_TRUE(prompts.other->locked);
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(prompts.requests().back().text,
                   inUseText(show, "sqlite3, process " + juce::String(prompts.other->pid),
@@ -761,33 +759,6 @@ TEST_F(ShowFileOpenerTest, ALockTakenWhileTheQuestionStandsKeepsThePlayingShow)
         EXPECT_TRUE(showFilesState(show)[0] == before[0]);
     }
 }
-
-namespace
-{
-// Answers as ScriptedPrompts does; while "Close current OMBRA show?" stands, another
-// program takes a lock on the file, if it has not already.
-class TakenDuringTheQuestion : public ScriptedPrompts
-{
-public:
-    TakenDuringTheQuestion(const juce::File& file, LockingProcess::Kind kind, bool before)
-        : file(file), kind(kind)
-    {
-        if (before)
-            other = std::make_unique<LockingProcess>(file, kind);
-    }
-
-    int showPrompt(const PromptRequest& r) override
-    {
-        if (r.title == "Close current OMBRA show?" && other == nullptr)
-            other = std::make_unique<LockingProcess>(file, kind);
-        return ScriptedPrompts::showPrompt(r);
-    }
-
-    const juce::File file;
-    const LockingProcess::Kind kind;
-    std::unique_ptr<LockingProcess> other;
-};
-} // namespace
 
 // The open reads the fixture library it attaches to the show: another program that
 // would hold those reads up (a writer committing) refuses the show before the playing
@@ -821,7 +792,7 @@ TEST_F(ShowFileOpenerTest, AFixtureLibraryAnotherProgramHoldsRefusesTheShowOnlyW
         SCOPED_TRACE(c.what);
         const auto library = file(("Fixtures" + juce::String(++n) + ".omb").toRawUTF8());
         ASSERT_TRUE(createStarterFixtureLibrary(library));
-        TakenDuringTheQuestion prompts(library, c.kind, c.fromTheStart); // "Yes" to every question
+        LockedDuringTheQuestion prompts(library, c.kind, c.fromTheStart); // "Yes" to every question
         FakeShowHost host(folder.getFile());
         host.library = library;
         host.playing = true;
@@ -829,9 +800,7 @@ TEST_F(ShowFileOpenerTest, AFixtureLibraryAnotherProgramHoldsRefusesTheShowOnlyW
         EXPECT_EQ(ShowFileOpener::open(show, host), !refused);
         ASSERT_NE(prompts.other, nullptr);
         ASSERT_TRUE(prompts.other->locked);
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         if (refused)
         {
