@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 // The looks at another program's locks that every show open makes on the message
 // thread, on a large show (1,000 devices, 5,000 cues) with a short and a long list of
-// the system's locks, and the look at the show's contents that comes before them.
+// the system's locks and of this process's open files, and the look at the show's
+// contents that comes before them.
 namespace
 {
 constexpr int devices = 1000;
@@ -95,8 +98,8 @@ public:
 };
 } // namespace
 
-// Whether another program holds the show (none does): one read of /proc/locks with
-// 0, 1,000 and 10,000 other locks listed.
+// Whether another program holds the show (none does), asked of the kernel about the
+// show's own lock bytes, with 0, 1,000 and 10,000 other locks listed.
 static void BM_ShowInUseByAnotherProgram(benchmark::State& st)
 {
     const LargeShow large(false);
@@ -117,6 +120,21 @@ static void BM_ShowLockHolder(benchmark::State& st)
     st.SetItemsProcessed(st.iterations() * (st.range(0) + 1));
 }
 BENCHMARK(BM_ShowLockHolder)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same with 0, 100 and 1,000 more files open in this process: a descriptor of the
+// process already open on the show is looked for among them.
+static void BM_ShowInUseWithOpenFiles(benchmark::State& st)
+{
+    const LargeShow large(false);
+    std::vector<int> open;
+    for (int i = 0; i < st.range(0); ++i)
+        open.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(ShowFileProbe::inUseByAnotherProgram(large.show()));
+    for (const int fd : open)
+        ::close(fd);
+}
+BENCHMARK(BM_ShowInUseWithOpenFiles)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The look at the large show before anything is asked: read where it lies (0), or,
 // for a WAL show with its log beside it, from a copy of the two (1).

@@ -177,13 +177,30 @@ bool agreeToUpgrade(const juce::File& file, const ShowFileOpener::Probe& p)
 
 // Another program's lock would make the open fail once the playing show is closed:
 // the rollback of a cut-off write, the upgrade and the open's own writes all wait on
-// it, a reader's too. True after the box that names the program.
-bool refusedAsInUse(const juce::File& file, VersionVerdict verdict)
+// it, a reader's too; and the open reads the fixture library it attaches, which a
+// writer committing would hold up. True after the box that names the file and the
+// program.
+bool refusedAsInUse(const juce::File& file, const juce::File& library, VersionVerdict verdict)
 {
-    if (!ShowFileOpener::inUseByAnotherProgram(file))
+    if (ShowFileOpener::inUseByAnotherProgram(file))
+    {
+        showInUse(file, verdict == VersionVerdict::upgrade ? TRANS("so it can't be upgraded.")
+                                                           : TRANS("so it can't be opened."));
+        return true;
+    }
+    using Use = ShowFileOpener::Use;
+    // Named where it really lies, as the show is.
+    const auto held = RegularFile::resolved(library);
+    if (!ShowFileOpener::inUseByAnotherProgram(held, Use::reading))
         return false;
-    showInUse(file, verdict == VersionVerdict::upgrade ? TRANS("so it can't be upgraded.")
-                                                       : TRANS("so it can't be opened."));
+    PromptService::showMessage(
+        TRANS("Fixture library in use"),
+        held.getFullPathName() + "\n\n" +
+            ShowFileOpener::inUseWords(held, TRANS("The fixture library is in use by another program"),
+                                       Use::reading) +
+            ", " + TRANS("so no show can be opened.") + " " +
+            TRANS("Try again once that program has let go of the fixture library."),
+        PromptRequest::Icon::warning);
     return true;
 }
 
@@ -257,17 +274,17 @@ bool ShowFileOpener::open(juce::File file, ShowOpenHost& host)
         return false;
     // Held by another program, it is refused before any question: a yes to the upgrade
     // could only be followed by this box.
-    if (refusedAsInUse(file, verdict))
+    if (refusedAsInUse(file, library, verdict))
         return false;
     if (verdict == VersionVerdict::upgrade && (refusedWhereItLies(file, p) || !agreeToUpgrade(file, p)))
         return false;
     // Another program may have taken the show while the upgrade question stood.
-    if (verdict == VersionVerdict::upgrade && refusedAsInUse(file, verdict))
+    if (verdict == VersionVerdict::upgrade && refusedAsInUse(file, library, verdict))
         return false;
     if (!agreeToClosePlayingShow(host))
         return false;
     // Another program may have taken the show while the question stood.
-    if (refusedAsInUse(file, verdict))
+    if (refusedAsInUse(file, library, verdict))
         return false;
 
     // From here on the previous show is gone.

@@ -44,26 +44,37 @@ std::string textFor(const std::string& given, const juce::File& folder)
             return given;
         path = std::string(here) + "/" + path;
     }
-    const auto slash = path.find_last_of('/');
-    const auto parent = path.substr(0, slash == 0 ? 1 : slash);
-    const auto name = path.substr(slash + 1);
+    const auto name = path.substr(path.find_last_of('/') + 1);
     if (name.empty())
-        return given;
-    const auto links = folder.getChildFile("ombra-paths");
-    if (!links.createDirectory())
         return given;
     // A link to the folder where the name itself is text, so that what lies beside the
     // file (a backup, SQLite's journal) is beside it through the link too.
     if (isStrictUtf8(name.data(), name.size()))
     {
-        const auto link = links.getChildFile(numberOf(parent)).getFullPathName().toStdString();
-        return linkTo(parent, link) ? link + "/" + name : given;
+        const auto through = throughFolderLink(path, folder);
+        return through.empty() ? given : through;
     }
+    const auto links = folder.getChildFile("ombra-paths");
+    if (!links.createDirectory())
+        return given;
     const auto place = links.getChildFile(numberOf(path));
     if (!place.createDirectory())
         return given;
     const auto link = place.getChildFile(textFromUtf8(name)).getFullPathName().toStdString();
     return linkTo(path, link) ? link : given;
+}
+
+std::string throughFolderLink(const std::string& path, const juce::File& folder)
+{
+    const auto slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash + 1 == path.size())
+        return {};
+    const auto parent = path.substr(0, slash == 0 ? 1 : slash);
+    const auto links = folder.getChildFile("ombra-paths");
+    if (!links.createDirectory())
+        return {};
+    const auto link = links.getChildFile(numberOf(parent)).getFullPathName().toStdString();
+    return linkTo(parent, link) ? link + path.substr(slash) : std::string();
 }
 
 std::string pathOf(const std::string& text, const juce::File& folder)

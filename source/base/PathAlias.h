@@ -18,6 +18,10 @@ namespace PathAlias
 // <the name, its stray bytes as U+FFFD>, a link to the file. The path itself when no
 // link can be made.
 std::string textFor(const std::string& path, const juce::File& folder);
+// The absolute path through the link to its folder that textFor makes for a name that
+// is text (made or renewed): `folder`/ombra-paths/<a number of the folder's bytes>/
+// <name>. Empty when no link can be made.
+std::string throughFolderLink(const std::string& path, const juce::File& folder);
 // The path a link made by textFor below `folder` stands for, as bytes; any other path
 // as it is.
 std::string pathOf(const std::string& text, const juce::File& folder);

@@ -1,6 +1,7 @@
 #include "database/CppSQLite3.h"
 
 #include "base/Utf8Text.h"
+#include "database/LongPathVfs.h"
 
 #include <juce_events/juce_events.h>
 
@@ -334,6 +335,7 @@ CppSQLite3DB::~CppSQLite3DB()
 void CppSQLite3DB::open(const char* path)
 {
     close();
+    LongPathVfs::install();
     sqlite3* opened = nullptr;
     const int rc = sqlite3_open_v2(path, &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
@@ -353,7 +355,7 @@ juce::File CppSQLite3DB::file() const
     if (handle == nullptr)
         return {};
     const char* name = sqlite3_db_filename(handle, "main");
-    if (name != nullptr && isStrictUtf8(name, std::strlen(name)))
+    if (name != nullptr && isStrictUtf8(name, std::strlen(name)) && !LongPathVfs::isLinkName(name))
         return juce::File::isAbsolutePath(textFromCString(name)) ? juce::File(textFromCString(name))
                                                                  : juce::File();
     return juce::File::isAbsolutePath(textFromUtf8(openedPath)) ? juce::File(textFromUtf8(openedPath))

@@ -4,6 +4,7 @@
 #include "base/Utf8Text.h"
 #include "database/CppSQLite3.h"
 #include "database/FileSystemRoom.h"
+#include "database/LongPathVfs.h"
 #include "database/ShowSchema.h"
 
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -42,6 +45,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinaliser>;
 
 Connection openConnection(const juce::File& file, int flags, int& rc)
 {
+    LongPathVfs::install();
     sqlite3* raw = nullptr;
     rc = sqlite3_open_v2(file.getFullPathName().toRawUTF8(), &raw, flags, nullptr);
     // Another program on the same show may be in the middle of a write.
@@ -360,176 +364,205 @@ namespace
 // SQLite's locks are record locks on bytes no page reaches: in the database file the
 // pending byte, the reserved byte and the shared range; in a WAL show's -shm the
 // write, checkpoint and recovery locks, then the readers'.
-constexpr juce::int64 pendingByte = 0x40000000;
-constexpr juce::int64 lastSharedByte = pendingByte + 2 + 510 - 1;
-constexpr juce::int64 walWriteByte = 120;
-constexpr juce::int64 walRecoverByte = 122;
+constexpr off_t pendingByte = 0x40000000;
+constexpr off_t reservedByte = pendingByte + 1;
+constexpr off_t firstSharedByte = pendingByte + 2;
+constexpr off_t sharedBytes = 510;
+constexpr off_t walWriteByte = 120;
+constexpr off_t walLockBytes = 3; // write, checkpoint, recovery
 
 struct FileKey
 {
-    unsigned major = 0, minor = 0;
-    juce::uint64 inode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileKey& o) const { return device == o.device && inode == o.inode; }
 };
 
-std::optional<FileKey> keyOf(const juce::File& file)
+FileKey keyOf(const struct stat& info)
 {
-    struct stat info
-    {
-    };
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return std::nullopt;
-    return FileKey{major(info.st_dev), minor(info.st_dev), (juce::uint64)info.st_ino};
+    return {info.st_dev, info.st_ino};
 }
 
-// One record lock as /proc/locks lists it, e.g.
-// "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825"; an open file
-// description's lock ("OFDLCK") has no process, and shows -1.
-struct ListedLock
+// One of this process's descriptors that is open on the file, or -1. Closing a
+// descriptor lets go of every record lock the process holds on that file, through
+// any descriptor: SQLite's own, of a connection on the same file, with it.
+int descriptorOpenOn(const FileKey& file)
 {
-    bool write = false;
-    long pid = 0;
+    int found = -1;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return found;
+    const int own = ::dirfd(dir);
+    while (const auto* entry = ::readdir(dir))
+    {
+        int fd = -1;
+        const std::string_view name(entry->d_name);
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ptr != name.data() + name.size() ||
+            fd == own)
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && keyOf(info) == file)
+        {
+            found = fd;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The kernel's own answer about the locks on one file: asked through a descriptor on
+// that file, it never takes another file for it, and on a network share it answers for
+// the locks of the other computers too. Locks this process holds never count.
+class LockQuery
+{
+public:
+    explicit LockQuery(const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+        const auto path = file.getFullPathName();
+        if (path.isEmpty() || ::stat(path.toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+            return;
+        key = keyOf(info);
+        fd = descriptorOpenOn(key);
+        if (fd >= 0)
+            return;
+        // Read-only and without waiting: nothing is written, and the question changes no
+        // lock.
+        fd = ::open(path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        owned = fd >= 0;
+    }
+    ~LockQuery()
+    {
+        if (owned)
+            ::close(fd);
+    }
+    LockQuery(const LockQuery&) = delete;
+    LockQuery& operator=(const LockQuery&) = delete;
+
+    // Another process's lock that a lock of `type` on the bytes would wait on: its
+    // process, 0 or less when the kernel names none (a lock of an open file
+    // description, or one from another computer).
+    std::optional<pid_t> conflict(short type, off_t start, off_t length) const
+    {
+        if (fd < 0)
+            return std::nullopt;
+        struct flock range
+        {
+        };
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = start;
+        range.l_len = length;
+        if (::fcntl(fd, F_GETLK, &range) != 0 || range.l_type == F_UNLCK)
+            return std::nullopt;
+        return range.l_pid;
+    }
+
     FileKey key;
-    juce::int64 first = 0, last = 0;
+
+private:
+    int fd = -1;
+    bool owned = false;
 };
 
-std::string procLocksText()
+// Whether the database is in WAL mode, from its header: a read of 20 bytes that changes
+// nothing.
+bool walMode(const juce::File& database)
 {
-    std::string text;
+    juce::FileInputStream in(database);
+    char header[20] = {};
+    return in.openedOk() && in.read(header, 20) == 20 && header[18] == 2 && header[19] == 2;
+}
+
+// Another process's lock on the database or its -shm that this use would wait on, with
+// the file it lies on. A write waits on a writer, and in a rollback-journal database on
+// a reader as well; a read waits only on a writer that is committing (or, in WAL mode,
+// changing the mode), never on one that has only begun.
+struct Conflict
+{
+    pid_t pid = 0;
+    juce::File file;
+};
+
+std::optional<Conflict> foreignLock(const juce::File& database, ShowFileProbe::Use use)
+{
+    const bool writing = use == ShowFileProbe::Use::writing;
+    const bool wal = walMode(database);
+    {
+        const LockQuery db(database);
+        const short type = writing && !wal ? F_WRLCK : F_RDLCK;
+        auto pid = db.conflict(type, pendingByte, 1);
+        if (!pid && (writing || wal))
+            pid = db.conflict(type, reservedByte, 1);
+        if (!pid)
+            pid = db.conflict(type, firstSharedByte, sharedBytes);
+        if (pid)
+            return Conflict{*pid, database};
+    }
+    if (!writing)
+        return std::nullopt;
+    const juce::File shm(database.getFullPathName() + "-shm");
+    if (const auto pid = LockQuery(shm).conflict(F_RDLCK, walWriteByte, walLockBytes))
+        return Conflict{*pid, shm};
+    return std::nullopt;
+}
+
+// "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741824 1073741825": whether the list
+// of this computer's locks has a record lock of the process on exactly this device and
+// inode. It only names a holder the kernel has already found: the list gives a btrfs
+// subvolume's file its file system's device, and such a file goes unnamed.
+bool listedFor(pid_t pid, const FileKey& file)
+{
     const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return text;
+        return false;
+    std::string text;
     // The kernel walks its list from the start again for every read: few, large reads.
     std::vector<char> buffer(1 << 20);
     for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
         text.append(buffer.data(), (size_t)n);
     ::close(fd);
-    return text;
-}
 
-bool parseNumber(std::string_view field, int base, juce::uint64& value)
-{
-    const auto* end = field.data() + field.size();
-    const auto result = std::from_chars(field.data(), end, value, base);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-// The record locks (not flock's whole-file locks, which SQLite never takes) that are
-// granted, not waited for.
-template <typename Visit> void forEachRecordLock(const std::string& text, Visit&& visit)
-{
-    std::string_view rest(text);
-    while (!rest.empty())
+    char id[64];
+    std::snprintf(id, sizeof(id), " %d %02x:%02x:%llu ", (int)pid, ::major(file.device), ::minor(file.device),
+                  (unsigned long long)file.inode);
+    for (size_t at = text.find(id); at != std::string::npos; at = text.find(id, at + 1))
     {
-        const auto eol = rest.find('\n');
-        auto line = rest.substr(0, eol);
-        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-        std::string_view fields[8];
-        int count = 0;
-        while (count < 8)
-        {
-            const auto start = line.find_first_not_of(' ');
-            if (start == std::string_view::npos)
-                break;
-            line.remove_prefix(start);
-            const auto end = std::min(line.find(' '), line.size());
-            fields[count++] = line.substr(0, end);
-            line.remove_prefix(end);
-        }
-        if (count < 8 || (fields[1] != "POSIX" && fields[1] != "OFDLCK"))
-            continue; // a waiting lock ("->"), flock's, or a lease
-        ListedLock lock;
-        lock.write = fields[3] == "WRITE";
-        const auto& id = fields[5];
-        const auto colon1 = id.find(':'), colon2 = id.rfind(':');
-        juce::uint64 major = 0, minor = 0, first = 0, last = 0;
-        long pid = 0;
-        const auto pidEnd = fields[4].data() + fields[4].size();
-        if (colon1 == colon2 || colon1 == std::string_view::npos ||
-            std::from_chars(fields[4].data(), pidEnd, pid).ptr != pidEnd ||
-            !parseNumber(id.substr(0, colon1), 16, major) ||
-            !parseNumber(id.substr(colon1 + 1, colon2 - colon1 - 1), 16, minor) ||
-            !parseNumber(id.substr(colon2 + 1), 10, lock.key.inode) || !parseNumber(fields[6], 10, first))
-            continue;
-        if (fields[7] == "EOF")
-            last = (juce::uint64)std::numeric_limits<juce::int64>::max();
-        else if (!parseNumber(fields[7], 10, last))
-            continue;
-        lock.pid = pid;
-        lock.key.major = (unsigned)major;
-        lock.key.minor = (unsigned)minor;
-        lock.first = (juce::int64)first;
-        lock.last =
-            (juce::int64)std::min<juce::uint64>(last, (juce::uint64)std::numeric_limits<juce::int64>::max());
-        visit(lock);
+        const auto start = text.rfind('\n', at);
+        const auto line = text.substr(start == std::string::npos ? 0 : start + 1, at - start);
+        if (line.find("POSIX") != std::string::npos && line.find("->") == std::string::npos)
+            return true;
     }
+    return false;
 }
 
-// The list names a file by its file system's device, where stat names a btrfs
-// subvolume's own: two devices without a major number (both made up by the kernel)
-// may be the same file system. Taking another file's lock for the show's refuses an
-// open; missing the show's would close the playing show for nothing.
-bool sameFile(const FileKey& listed, const FileKey& file)
+juce::String holderOf(const Conflict& conflict)
 {
-    return listed.inode == file.inode && ((listed.major == file.major && listed.minor == file.minor) ||
-                                          (listed.major == 0 && file.major == 0));
-}
-
-bool covers(const ListedLock& lock, juce::int64 first, juce::int64 last)
-{
-    return lock.first <= last && lock.last >= first;
-}
-
-// Whether the show is in WAL mode, from its header: a read of 20 bytes that changes
-// nothing.
-bool walMode(const juce::File& show)
-{
-    juce::FileInputStream in(show);
-    char header[20] = {};
-    return in.openedOk() && in.read(header, 20) == 20 && header[18] == 2 && header[19] == 2;
-}
-
-// The locks of other processes on SQLite's bytes of the show and its -shm; each is
-// passed with whether a write here would wait on it (a WAL show's readers hold their
-// locks for as long as they have it open, and block no writer).
-template <typename Visit>
-void forEachForeignSqliteLock(const juce::File& show, const std::string& procLocks, Visit&& visit)
-{
-    const auto db = keyOf(show);
-    if (!db)
-        return;
-    const auto shm = keyOf(juce::File(show.getFullPathName() + "-shm"));
-    const bool wal = walMode(show);
-    const long self = (long)::getpid();
-    forEachRecordLock(procLocks,
-                      [&](const ListedLock& lock)
-                      {
-                          // A lock of an open file description names no process: it
-                          // may be anyone's, and counts.
-                          if (lock.pid == self)
-                              return;
-                          if (sameFile(lock.key, *db) && covers(lock, pendingByte, lastSharedByte))
-                              visit(lock, !wal || lock.write);
-                          else if (shm && sameFile(lock.key, *shm) &&
-                                   covers(lock, walWriteByte, walRecoverByte))
-                              visit(lock, lock.write);
-                      });
-}
-
-bool heldAgainstWrites(const juce::File& show)
-{
-    bool held = false;
-    forEachForeignSqliteLock(show, procLocksText(),
-                             [&](const ListedLock&, bool blocks) { held = held || blocks; });
-    return held;
+    if (conflict.pid <= 0)
+        return {};
+    struct stat info
+    {
+    };
+    if (::stat(conflict.file.getFullPathName().toRawUTF8(), &info) != 0 ||
+        !listedFor(conflict.pid, keyOf(info)))
+        return {};
+    const auto name = juce::File("/proc/" + juce::String(conflict.pid) + "/comm").loadFileAsString().trim();
+    return (name.isNotEmpty() ? name + ", " : juce::String()) +
+           juce::translate("process $1").replace("$1", juce::String(conflict.pid));
 }
 } // namespace
 
-bool ShowFileProbe::inUseByAnotherProgram(const juce::File& named)
+bool ShowFileProbe::inUseByAnotherProgram(const juce::File& named, Use use)
 {
-    const auto show = RegularFile::resolved(named);
+    const auto database = RegularFile::resolved(named);
     // A lock let go of within half a second is a passing read or write, not a holder.
     const auto giveUp = juce::Time::getMillisecondCounter() + 500;
-    while (heldAgainstWrites(show))
+    while (foreignLock(database, use))
     {
         if (juce::Time::getMillisecondCounter() >= giveUp)
             return true;
@@ -538,27 +571,21 @@ bool ShowFileProbe::inUseByAnotherProgram(const juce::File& named)
     return false;
 }
 
-juce::String ShowFileProbe::lockHolderOf(const juce::File& file)
+juce::String ShowFileProbe::lockHolderOf(const juce::File& file, Use use)
 {
-    long pid = 0;
-    forEachForeignSqliteLock(file, procLocksText(),
-                             [&](const ListedLock& lock, bool)
-                             {
-                                 if (pid <= 0)
-                                     pid = lock.pid;
-                             });
-    if (pid <= 0)
-        return {};
-    const auto name = juce::File("/proc/" + juce::String(pid) + "/comm").loadFileAsString().trim();
-    return (name.isNotEmpty() ? name + ", " : juce::String()) +
-           juce::translate("process $1").replace("$1", juce::String(pid));
+    const auto conflict = foreignLock(RegularFile::resolved(file), use);
+    return conflict ? holderOf(*conflict) : juce::String();
 }
 
 juce::String ShowFileProbe::inUseWords(const juce::File& show)
 {
-    const auto holder = lockHolderOf(RegularFile::resolved(show));
-    return juce::translate("The show file is in use by another program") +
-           (holder.isNotEmpty() ? " (" + holder + ")" : juce::String());
+    return inUseWords(show, juce::translate("The show file is in use by another program"), Use::writing);
+}
+
+juce::String ShowFileProbe::inUseWords(const juce::File& file, const juce::String& sentence, Use use)
+{
+    const auto holder = lockHolderOf(file, use);
+    return sentence + (holder.isNotEmpty() ? " (" + holder + ")" : juce::String());
 }
 
 bool ShowFileProbe::reachableFromOtherComputers(const juce::File& file)

@@ -58,17 +58,27 @@ public:
     // nothing stands in its way.
     static juce::String whyNotUpgradable(const juce::File& show);
 
-    // Whether another program holds a lock on the show that a write here would wait
-    // on for good: a writer in the middle of a write, or a reader in the middle of a
-    // read (of a WAL show, only a writer). Read from the system's list of locks, so
-    // nothing is opened or written, and a cut-off write stays as it is; a lock whose
-    // holder is unknown (one of an open file description) counts.
-    static bool inUseByAnotherProgram(const juce::File& show);
-    // The process, other than this one, that holds one of SQLite's locks on the file
-    // or its -shm: its name and id, empty when none is found or its holder is unknown.
-    static juce::String lockHolderOf(const juce::File& file);
+    // What this program is about to do with a database: read it (the fixture library an
+    // open attaches), or write it (a show: the open's own writes, a rollback, an upgrade).
+    enum class Use
+    {
+        reading,
+        writing
+    };
+    // Whether another program holds a lock on the database that this use would wait on
+    // for good: for a write, a writer in the middle of a write, or a reader in the middle
+    // of a read (of a WAL database, only a writer); for a read, a writer committing. The
+    // kernel is asked about the file itself, so nothing is written, a cut-off write stays
+    // as it is, and a share's other computers are asked too; a lock whose holder is
+    // unknown (one of an open file description) counts, a lock of this program never.
+    static bool inUseByAnotherProgram(const juce::File& database, Use use = Use::writing);
+    // The process, other than this one, whose lock on the database or its -shm this use
+    // would wait on: its name and id, empty when none is found or its holder is unknown.
+    static juce::String lockHolderOf(const juce::File& database, Use use = Use::writing);
     // "The show file is in use by another program", with the holder when it is found.
     static juce::String inUseWords(const juce::File& show);
+    // The sentence, with the holder of the lock this use would wait on when it is found.
+    static juce::String inUseWords(const juce::File& database, const juce::String& sentence, Use use);
     // Whether programs on other computers may have the file open as well: true unless
     // it lies on a file system known to be this computer's own (a disk, a stick, its
     // memory); a network file system, a FUSE one or one not known counts as shared.

@@ -1,21 +1,30 @@
 #include "ShowFileTestSupport.h"
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "base/Utf8Text.h"
+#include "database/TalvoDatabase.h"
+#include "fixtures/StarterFixtureLibrary.h"
 #include "programmer/ProgrammerPanel.h"
 #include "programmer/ProgrammerWindow.h"
 #include "support/DamagedShow.h"
 #include "support/FifoWatch.h"
+#include "support/InodeTwin.h"
 #include "support/LockingProcess.h"
 #include "support/ProgramScenario.h"
 #include "support/RequiredTool.h"
 #include "support/UnwritablePath.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <iostream>
+#include <vector>
 
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // `ombra A.omb`, then `ombra B.omb` typed elsewhere: the first opens A and lights the
@@ -454,5 +463,199 @@ TEST(SecondLaunch, APlayerHandedAShowInUseKeepsItsOwn)
         EXPECT_FALSE(juce::MessageManager::getInstance()->hasStopMessageBeenSent());
         EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the player's output stopped";
         EXPECT_EQ(juce::File(file.getFullPathName() + "-journal").existsAsFile(), c.cutWrite);
+    }
+}
+
+namespace
+{
+// A database the running program has open with its show, as its own connection lists
+// it: the show ("main") and every file attached to it.
+struct OpenDatabase
+{
+    juce::String name;
+    juce::File file;
+};
+
+std::vector<OpenDatabase> databasesOfTheOpenShow()
+{
+    std::vector<OpenDatabase> found;
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(TalvoDatabase::getInstance()->db.getHandle(), "PRAGMA database_list", -1, &list,
+                           nullptr) != SQLITE_OK)
+        return found;
+    while (sqlite3_step(list) == SQLITE_ROW)
+    {
+        const auto column = [&](int c)
+        {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list, c));
+            return text != nullptr ? textFromUtf8(text, (size_t)sqlite3_column_bytes(list, c))
+                                   : juce::String();
+        };
+        if (column(2).isNotEmpty())
+            found.push_back({column(1), juce::File(column(2))});
+    }
+    sqlite3_finalize(list);
+    return found;
+}
+
+enum class Holder
+{
+    thisProgram,    // the program's own connection, in the middle of a read of each file
+    anotherProgram, // sqlite3 in the middle of committing a write to the file
+    inodeTwin       // another program committing to a file on another tmpfs, of the same inode number
+};
+
+const char* nameOf(Holder h)
+{
+    return h == Holder::thisProgram      ? "this program"
+           : h == Holder::anotherProgram ? "another program on this computer"
+                                         : "a file of the same inode number on another tmpfs";
+}
+
+bool onTmpfsWithoutMajor(const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+    struct statfs fs
+    {
+    };
+    return ::stat(folder.getFullPathName().toRawUTF8(), &info) == 0 && ::major(info.st_dev) == 0 &&
+           ::statfs(folder.getFullPathName().toRawUTF8(), &fs) == 0 && fs.f_type == 0x01021994; // TMPFS_MAGIC
+}
+
+// The place of the shows handed over and of the fixture library: a folder on /dev/shm,
+// a tmpfs, where a file's inode number can be matched on a new one.
+struct ShmFolder
+{
+    ShmFolder() : folder(juce::File("/dev/shm").getNonexistentChildFile("ombra-open-files", "", false))
+    {
+        usable = onTmpfsWithoutMajor(juce::File("/dev/shm")) && folder.createDirectory().wasOk();
+    }
+    ~ShmFolder() { folder.deleteRecursively(); }
+    juce::File folder;
+    bool usable = false;
+};
+} // namespace
+
+// Every database an open needs, as the program's own connection lists them once a show is
+// open (the show, and the fixture library attached to it), each held in turn while a
+// second launch hands the running program another show: by the program itself, by
+// another program on this computer, and by another program on a file that only shares
+// its inode number, on another tmpfs. Only a lock another program really holds on the
+// file refuses the show, before anything is asked or closed, in a box naming the held
+// file and its holder; the playing show and its output stay. Any other lock leaves the
+// open to go ahead. In both programs.
+TEST(FilesAnOpenNeeds, OnlyAnotherProgramsLockOnTheFileItselfRefusesTheOpen)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    for (const bool player : {false, true})
+    {
+        SCOPED_TRACE(player ? "ombra-player" : "ombra");
+        // The shows and the library on a tmpfs, gone after the program; the library
+        // reached through the support folder's link, where the program looks for it.
+        ShmFolder shm;
+        ProgramScenario program;
+        const auto place = shm.usable ? shm.folder : program.home.root.getChildFile("shows");
+        ASSERT_TRUE(place.createDirectory());
+        const auto library = place.getChildFile("Fixtures.omb");
+        ASSERT_TRUE(createStarterFixtureLibrary(library));
+        ASSERT_TRUE(program.home.supportFolder().createDirectory());
+        ASSERT_TRUE(
+            library.createSymbolicLink(program.home.supportFolder().getChildFile("Fixtures.omb"), true));
+        int made = 0;
+        const auto newShow = [&]
+        {
+            const auto file = place.getChildFile("Show" + juce::String(++made) + ".omb");
+            EXPECT_TRUE(program.makeShow("Made.omb").moveFileTo(file));
+            return file;
+        };
+
+        const auto first = newShow();
+        if (player)
+            program.startPlayerOn(first);
+        else
+            program.start(first);
+        ASSERT_EQ(program.openShowPath(), first.getFullPathName());
+        ASSERT_TRUE(program.dmx.waitForChannel(1, 0));
+
+        const auto databases = databasesOfTheOpenShow();
+        juce::StringArray names;
+        for (const auto& d : databases)
+            names.add(d.name);
+        // The list the rows come from is the program's: it holds the show and the library.
+        ASSERT_EQ(names, juce::StringArray({"main", "Fixtures"}));
+        for (size_t d = 0; d < databases.size(); ++d)
+        {
+            for (const auto holder : {Holder::thisProgram, Holder::anotherProgram, Holder::inodeTwin})
+            {
+                const auto playing = juce::File(program.openShowPath());
+                const bool isShow = databases[d].name == "main";
+                SCOPED_TRACE(juce::String(nameOf(holder)) + " holds " +
+                             (isShow ? "the show" : databases[d].name));
+                // The show the program is handed: a new one; the show it plays for its own
+                // lock, which it lets go of as it closes the show.
+                const auto handed = holder == Holder::thisProgram && isShow ? playing : newShow();
+                const auto held = isShow ? handed : databasesOfTheOpenShow()[d].file;
+
+                std::unique_ptr<LockingProcess> other;
+                std::unique_ptr<InodeTwin> twin;
+                if (holder == Holder::thisProgram)
+                    ASSERT_EQ(
+                        sqlite3_exec(TalvoDatabase::getInstance()->db.getHandle(),
+                                     ("BEGIN; SELECT count(*) FROM " + databases[d].name + ".sqlite_master")
+                                         .toRawUTF8(),
+                                     nullptr, nullptr, nullptr),
+                        SQLITE_OK);
+                else if (holder == Holder::anotherProgram)
+                {
+                    other = std::make_unique<LockingProcess>(held, LockingProcess::Kind::exclusive);
+                    ASSERT_TRUE(other->locked);
+                }
+                else
+                {
+                    twin = std::make_unique<InodeTwin>(held);
+                    if (!twin->held)
+                    {
+                        std::cout << "[ SKIPPED ROW ] no file of the same inode number: " << twin->whyNot
+                                  << "\n";
+                        continue;
+                    }
+                }
+
+                const auto before = program.boxes().size();
+                program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
+                ASSERT_TRUE(program.secondLaunch(handed));
+                ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+                juce::StringArray titles;
+                for (size_t i = before; i < program.boxes().size(); ++i)
+                    titles.add(program.boxes()[i].title);
+
+                if (holder == Holder::anotherProgram)
+                {
+                    ASSERT_EQ(titles, juce::StringArray(isShow ? "Show in use" : "Fixture library in use"));
+                    const auto holderName = "(sqlite3, process " + juce::String(other->pid) + ")";
+                    EXPECT_TRUE(program.boxes().back().text.endsWith(
+                        held.getFullPathName() + "\n\n" +
+                        (isShow ? "The show file is in use by another program " + holderName +
+                                      ", so it can't be opened. Try again once that program has let go of "
+                                      "the show."
+                                : "The fixture library is in use by another program " + holderName +
+                                      ", so no show can be opened. Try again once that program has let go "
+                                      "of the fixture library.")))
+                        << program.boxes().back().text;
+                    EXPECT_EQ(program.openShowPath(), playing.getFullPathName());
+                    EXPECT_TRUE(program.dmx.waitForChannel(1, 0)) << "the playing show's output stopped";
+                }
+                else
+                {
+                    titles.removeString("Close current OMBRA show?");
+                    EXPECT_TRUE(titles.isEmpty()) << titles.joinIntoString(", ");
+                    EXPECT_EQ(program.openShowPath(), handed.getFullPathName()) << program.consoleText();
+                    // The new show has its fixture data.
+                    EXPECT_EQ(databasesOfTheOpenShow().size(), databases.size());
+                }
+            }
+        }
     }
 }

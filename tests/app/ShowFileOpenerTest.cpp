@@ -375,9 +375,7 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
         EXPECT_EQ(host.closes, 0);
         EXPECT_EQ(host.title, "previous");
         EXPECT_TRUE(host.opened.isEmpty());
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
     }
 }
@@ -449,9 +447,7 @@ TEST_F(ShowFileOpenerTest, AFileThatIsNoRegularFileIsRefusedWithoutBeingOpened)
         EXPECT_FALSE(ShowFileOpener::open(show, host));
         if (watch != nullptr)
             EXPECT_FALSE(watch->openedForReading);
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         if (!prompts.requests().empty())
             EXPECT_EQ(prompts.requests().back().text, c.lastText);
@@ -670,9 +666,7 @@ TEST_F(ShowFileOpenerTest, AnOpenThatStopsLeavesAWalShowAsItWas)
         FakeShowHost host(folder.getFile());
         host.playing = true;
         EXPECT_FALSE(ShowFileOpener::open(show, host));
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(host.closes, 0);
         const auto after = showFilesState(show);
@@ -685,15 +679,21 @@ TEST_F(ShowFileOpenerTest, AnOpenThatStopsLeavesAWalShowAsItWas)
 namespace
 {
 // Answers as ScriptedPrompts does; while "Close current OMBRA show?" stands, another
-// program takes the show.
+// program takes the file (the show, or any file the open needs), unless it has held it
+// from the start.
 class LockedDuringTheQuestion : public ScriptedPrompts
 {
 public:
-    LockedDuringTheQuestion(const juce::File& show, LockingProcess::Kind kind) : show(show), kind(kind) {}
+    LockedDuringTheQuestion(const juce::File& show, LockingProcess::Kind kind, bool fromTheStart = false)
+        : show(show), kind(kind)
+    {
+        if (fromTheStart)
+            other = std::make_unique<LockingProcess>(show, kind);
+    }
 
     int showPrompt(const PromptRequest& r) override
     {
-        if (r.title == "Close current OMBRA show?")
+        if (r.title == "Close current OMBRA show?" && other == nullptr)
             other = std::make_unique<LockingProcess>(show, kind);
         return ScriptedPrompts::showPrompt(r);
     }
@@ -746,9 +746,7 @@ TEST_F(ShowFileOpenerTest, ALockTakenWhileTheQuestionStandsKeepsThePlayingShow)
         EXPECT_FALSE(ShowFileOpener::open(show, host));
         ASSERT_NE(prompts.other, nullptr);
         ASSERT_TRUE(prompts.other->locked);
-        juce::StringArray titles;
-        for (const auto& box : prompts.requests())
-            titles.add(box.title);
+        const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(prompts.requests().back().text,
                   inUseText(show, "sqlite3, process " + juce::String(prompts.other->pid),
@@ -759,6 +757,66 @@ TEST_F(ShowFileOpenerTest, ALockTakenWhileTheQuestionStandsKeepsThePlayingShow)
         EXPECT_FALSE(juce::File(show.getFullPathName() + ".backup").exists());
         prompts.other.reset();
         EXPECT_TRUE(showFilesState(show)[0] == before[0]);
+    }
+}
+
+// The open reads the fixture library it attaches to the show: another program that
+// would hold those reads up (a writer committing) refuses the show before the playing
+// one is closed, in a box that names the library, whether it held it from the start or
+// took it while "Close current OMBRA show?" stood. A reader, or a writer that has only
+// begun, holds no read up: the show opens.
+TEST_F(ShowFileOpenerTest, AFixtureLibraryAnotherProgramHoldsRefusesTheShowOnlyWhereAReadWouldWait)
+{
+    OMBRA_REQUIRE_TOOL(juce::File("/usr/bin/sqlite3").existsAsFile(), "the sqlite3 program is not installed");
+    using Kind = LockingProcess::Kind;
+    const struct
+    {
+        const char* what;
+        Kind kind;
+        bool fromTheStart;
+        juce::StringArray titles;
+    } cases[] = {
+        {"a writer committing from the start", Kind::exclusive, true, {"Fixture library in use"}},
+        {"a writer committing, from during the question",
+         Kind::exclusive,
+         false,
+         {"Close current OMBRA show?", "Fixture library in use"}},
+        {"a writer that has begun", Kind::immediate, true, {"Close current OMBRA show?"}},
+        {"a reader", Kind::reader, true, {"Close current OMBRA show?"}},
+    };
+    const auto show = file("Show.omb");
+    makeShowOfVersion(show, "11");
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto library = file(("Fixtures" + juce::String(++n) + ".omb").toRawUTF8());
+        ASSERT_TRUE(createStarterFixtureLibrary(library));
+        LockedDuringTheQuestion prompts(library, c.kind, c.fromTheStart); // "Yes" to every question
+        FakeShowHost host(folder.getFile());
+        host.library = library;
+        host.playing = true;
+        const bool refused = c.titles.contains("Fixture library in use");
+        EXPECT_EQ(ShowFileOpener::open(show, host), !refused);
+        ASSERT_NE(prompts.other, nullptr);
+        ASSERT_TRUE(prompts.other->locked);
+        const auto titles = prompts.titles();
+        EXPECT_EQ(titles, c.titles);
+        if (refused)
+        {
+            EXPECT_EQ(
+                prompts.requests().back().text,
+                library.getFullPathName() +
+                    "\n\nThe fixture library is in use by another program (sqlite3, process " +
+                    juce::String(prompts.other->pid) +
+                    "), so no show can be opened. Try again once that program has let go of the fixture "
+                    "library.");
+            EXPECT_EQ(host.closes, 0);
+            EXPECT_EQ(host.title, "previous");
+            EXPECT_TRUE(host.opened.isEmpty());
+        }
+        else
+            EXPECT_EQ(host.opened, juce::StringArray(show.getFullPathName()));
     }
 }
 

@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 
 // A folder's name on Linux is any bytes but "/" and NUL: a line break, or a byte that
-// is not UTF-8 (a name made on a system of another encoding). The real `ombra`,
-// started on a valid show in such a folder, opens it.
+// is not UTF-8 (a name made on a system of another encoding); and a path may run to
+// 4,096 bytes, where SQLite's own file layer takes 512 (twelve nested folders of 120
+// "é" make 2,9xx). The real `ombra`, started on a valid show in such a folder, opens it.
 TEST(ShowPathBytes, AShowInAFolderOfAnyNameOpens)
 {
     TempShellHome home;
     ASSERT_TRUE(makePatchedShow(home.root.getChildFile("Show.omb"), 1));
     const auto output = runOnOwnDisplay(R"sh(
         n=0
-        for folder in "$(printf 'line\nbreak')" "$(printf 'Latin-1 \351t\351')"; do
+        name=$(printf '\303\251%.0s' $(seq 120))
+        deep=$name
+        for i in $(seq 11); do deep=$deep/$name; done
+        for folder in "$(printf 'line\nbreak')" "$(printf 'Latin-1 \351t\351')" "$deep"; do
             n=$((n + 1))
-            mkdir "$1/$folder" && cp "$1/Show.omb" "$1/$folder/Show.omb"
+            mkdir -p "$1/$folder" && cp "$1/Show.omb" "$1/$folder/Show.omb"
             "$0" "$1/$folder/Show.omb" & pid=$!
             main=$(shown "\| Show$" 60)
             echo "$n:opened:${main:+yes}"
@@ -29,6 +33,7 @@ TEST(ShowPathBytes, AShowInAFolderOfAnyNameOpens)
                                         TestPaths::program, {home.root.getFullPathName()});
     EXPECT_TRUE(output.contains("1:opened:yes")) << "a line break\n" << output;
     EXPECT_TRUE(output.contains("2:opened:yes")) << "a byte that is not UTF-8\n" << output;
+    EXPECT_TRUE(output.contains("3:opened:yes")) << "a path longer than 2,900 bytes\n" << output;
 }
 
 // The same folders, the show dropped on the running program from a file manager

@@ -429,3 +429,58 @@ TEST_F(ShowFileTest, TheLargestShowAsWrittenIsOpenedWhole)
         }
     EXPECT_EQ(prompts.count(), 0u);
 }
+
+// SQLite's own file layer opens no file whose path is longer than 512 bytes; the
+// program takes paths of up to 4,096. A show and its fixture library in twelve nested
+// folders of 120 "é" (2,9xx bytes): the probe reads the show, the open attaches the
+// library, and the show is written through its journal, in one transaction with the
+// library, and through its WAL log, each of them beside the show itself. Both files
+// read back what was written, and the open show is named by its own path.
+TEST_F(ShowFileTest, AShowAndItsLibraryInPathsLongerThanSqlitesOwnOpenAndAreWritten)
+{
+    makeShow();
+    auto deep = folder;
+    for (int i = 0; i < 12; ++i)
+    {
+        deep = deep.getChildFile(juce::String::repeatedString(juce::String::charToString(0xe9), 120));
+        ASSERT_TRUE(deep.createDirectory());
+    }
+    const auto longShow = deep.getChildFile("Show.omb"), longLibrary = deep.getChildFile("Fixtures.omb");
+    ASSERT_GT(longShow.getFullPathName().getNumBytesAsUTF8(), 2900u);
+    ASSERT_TRUE(show.copyFileTo(longShow));
+    ASSERT_TRUE(library.copyFileTo(longLibrary));
+    const auto beside = [&](const char* suffix) { return juce::File(longShow.getFullPathName() + suffix); };
+
+    const auto probe = ShowFileProbe::probe(longShow);
+    EXPECT_EQ(probe.kind, ShowFileProbe::Probe::Kind::show) << probe.errorMessage;
+    EXPECT_EQ(probe.schemaVersion, 11);
+    ASSERT_EQ(ShowFile::openShow(longShow, longLibrary).status, ShowFile::OpenResult::Status::opened);
+    EXPECT_EQ(db->db.file(), longShow);
+    EXPECT_STREQ(db->execQuery("SELECT Name FROM Fixtures.FdManufacturers").getStringField(0), "Maker");
+
+    // A journal that stays after the commit shows where it was written.
+    db->execQuery("PRAGMA journal_mode=PERSIST");
+    db->execDML("INSERT INTO Looks (Name) VALUES ('journal')");
+    EXPECT_TRUE(beside("-journal").existsAsFile());
+    db->execDML("BEGIN");
+    db->execDML("INSERT INTO Looks (Name) VALUES ('with the library')");
+    db->execDML("INSERT INTO Fixtures.FdManufacturers VALUES (2, 'Deep')");
+    db->execDML("COMMIT");
+    db->execQuery("PRAGMA journal_mode=WAL");
+    db->execDML("INSERT INTO Looks (Name) VALUES ('log')");
+    EXPECT_TRUE(beside("-wal").existsAsFile());
+    EXPECT_TRUE(beside("-shm").existsAsFile());
+    ShowFile::closeShow();
+
+    CppSQLite3DB reader;
+    reader.open(longShow.getFullPathName().toRawUTF8());
+    juce::StringArray looks;
+    for (auto q = reader.execQuery("SELECT Name FROM Looks ORDER BY LookID"); !q.eof(); q.nextRow())
+        looks.add(q.getStringField(0));
+    EXPECT_EQ(looks, juce::StringArray({"journal", "with the library", "log"}));
+    reader.open(longLibrary.getFullPathName().toRawUTF8());
+    EXPECT_STREQ(
+        reader.execQuery("SELECT Name FROM FdManufacturers WHERE ManufacturerID=2").getStringField(0),
+        "Deep");
+    EXPECT_EQ(prompts.count(), 0u);
+}

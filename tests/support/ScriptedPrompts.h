@@ -67,6 +67,14 @@ public:
         return seen;
     }
     size_t count() const { return requests().size(); }
+    // The boxes' titles, in the order they came.
+    juce::StringArray titles() const
+    {
+        juce::StringArray out;
+        for (const auto& box : requests())
+            out.add(box.title);
+        return out;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(mutex);
