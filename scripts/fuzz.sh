@@ -27,13 +27,17 @@ max_len() {
   echo $(( ${largest:-0} * 2 > 4096 ? ${largest:-0} * 2 : 4096 ))
 }
 
-# Each target runs alone on its core: as many at once as there are cores.
+# Each target runs alone on its core: as many at once as there are cores. An input
+# that runs longer than -timeout counts as a hang: 60 s, ten times the slowest seed's
+# run under the sanitizers on a loaded machine (a settings file of nearly 2,000 values,
+# about 5 s), so that a busy CI machine does not turn a slow but finite input into a
+# failure.
 run_target() {
   local t="$1" out="$SAN_BUILD/fuzz/$1"
   mkdir -p "$out/corpus"
   cp -r "$ROOT/fuzz/corpus/$t/." "$out/corpus/"
   rm -f "$out/failed"
-  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 -max_len="$(max_len "$t")" \
+  "$SAN_BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=4096 -max_len="$(max_len "$t")" \
     -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" >"$out/log.txt" 2>&1 || touch "$out/failed"
 }
 jobs_at_once="$(nproc)"

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -519,20 +520,25 @@ private:
         const juce::ScopedLock lock(getLock());
         // The framework's save, given no file, writes nothing: it stops the save timer.
         juce::PropertiesFile::save();
-        juce::StringPairArray changed(false);
+        // Compared through maps: the pairs' own lookup searches them all for each key.
+        std::map<juce::String, juce::String> before, changed;
+        for (int i = 0; i < base.size(); ++i)
+            before.emplace(base.getAllKeys()[i], base.getAllValues()[i]);
         juce::StringArray removed;
         const auto& now = getAllProperties();
+        std::set<juce::String> kept;
         for (int i = 0; i < now.size(); ++i)
         {
             const auto& key = now.getAllKeys()[i];
             const auto& value = now.getAllValues()[i];
-            if (!base.containsKey(key) || base[key] != value)
-                changed.set(key, value);
+            kept.insert(key);
+            if (const auto was = before.find(key); was == before.end() || was->second != value)
+                changed.emplace(key, value);
         }
-        for (const auto& key : base.getAllKeys())
-            if (!now.containsKey(key))
+        for (const auto& [key, value] : before)
+            if (kept.count(key) == 0)
                 removed.add(key);
-        if (target == juce::File() || (changed.size() == 0 && removed.isEmpty()))
+        if (target == juce::File() || (changed.empty() && removed.isEmpty()))
         {
             setNeedsToBeSaved(false);
             return true;
@@ -555,8 +561,7 @@ private:
             auto& merged = *onDisk;
             for (const auto& key : removed)
                 merged.remove(juce::StringRef(key));
-            for (int i = 0; i < changed.size(); ++i)
-                merged.set(changed.getAllKeys()[i], changed.getAllValues()[i]);
+            merged.addMap(changed);
             auto sizes = written;
             fitForFile(merged, sizes, "A setting that could not be stored was left out: ");
             const auto document = settingsDocument(merged);

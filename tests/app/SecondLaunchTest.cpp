@@ -626,7 +626,7 @@ TEST(FilesAnOpenNeeds, OnlyAnotherProgramsLockOnTheFileItselfRefusesTheOpen)
                 const auto before = program.boxes().size();
                 program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey));
                 ASSERT_TRUE(program.secondLaunch(handed));
-                ASSERT_TRUE(program.runUntil([&] { return program.stepsDone(); }));
+                ASSERT_TRUE(program.runSteps());
                 juce::StringArray titles;
                 for (size_t i = before; i < program.boxes().size(); ++i)
                     titles.add(program.boxes()[i].title);
