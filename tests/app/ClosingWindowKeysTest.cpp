@@ -5,14 +5,12 @@
 #include "app/WindowPointers.h"
 #include "base/TriggerText.h"
 #include "commandline/CliPanel.h"
-#include "database/GroupModel.h"
-#include "database/LookModel.h"
 #include "database/ShowControlModel.h"
-#include "database/TweakModel.h"
 #include "showcontrol/EventButtonPanel.h"
 #include "showcontrol/ShowControlButton.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "support/LookCell.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
@@ -239,22 +237,10 @@ void settle(ProgramScenario& program)
 // Named, as the test files of a unity build share their unnamed namespace.
 namespace ClosingKeys
 {
-// A show-control cell holding a look (dimmer 1 at a low level) in the grid's first
-// cell, learned on "=".
+// A show-control cell (dimmer 1 at a low level) in the grid's first cell, learned on "=".
 void addCellLearnedOnEquals()
 {
-    GroupModel group;
-    EXPECT_TRUE(group.createGroup(true, "Dim", "", {1u}, -1));
-    LookModel look;
-    EXPECT_TRUE(look.createLook("Cell look", "", false, -1));
-    TweakModel tweak;
-    EXPECT_TRUE(tweak.createTweak(look.id, group.id, -1));
-    tweak.addAttributeValue(0, 5);
-    ShowControlModel row;
-    EXPECT_TRUE(row.createShowControl(look.id, -1));
-    row.setIntField("PositionInGrid", 0);
-    row.setIntField("IsButton", 1);
-    ShowControlModel(row.id).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'=', 0, 0}));
+    ShowControlModel(addLookCell(0, 5)).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'=', 0, 0}));
 }
 
 // How often the first cell of show control was switched, on or off, while this lives.
