@@ -120,11 +120,13 @@ MainWindow::MainWindow(AppSubsystems& subsystems, const juce::File& show)
     }
 
     subsystems.startWingDriver();
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 }
 
 MainWindow::~MainWindow()
 {
     isClosing = true;
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     SnapWindow::setOwner(nullptr);
     // The windows' layers are read by the engine thread.
     subsystems.stopEngineThread(3000);
@@ -418,13 +420,66 @@ void MainWindow::takeKeysBack()
     // Its own windows go in its destructor: a closing main window is never raised.
     if (isClosing)
         return;
+    keysClaimedBack = true;
+    keysClaimedAt = juce::Time::getMillisecondCounter();
+    SnapWindow::takeKeysBack();
+    // On the window itself, not on what inside it had them last (the command line, a
+    // button whose Return would click it).
+    grabKeyboardFocus();
+    showUnstartedPrompt();
+}
+
+void MainWindow::showUnstartedPrompt()
+{
+    if (consolePanel != nullptr && !consolePanel->cmdText.hasKeyboardFocus(false))
+        consolePanel->setPrompt(juce::translate("Press ESC to start command"));
+}
+
+void MainWindow::giveKeysToCommandLine()
+{
+    if (isClosing)
+        return;
+    keysClaimedBack = false;
     SnapWindow::takeKeysBack();
     // Claimed, not just grabbed: the window's own focus-in from the X server arrives
     // after this and would give the keys to the window again. Nothing is remembered to
-    // give them back to, as when the program starts: the Escape an operator types first
-    // leaves them on the line instead of taking them away from it.
+    // give them back to: Escape on the line leaves them on the window.
     if (consolePanel != nullptr)
         consolePanel->grabFocus(nullptr);
+}
+
+void MainWindow::globalFocusChanged(juce::Component* focused)
+{
+    // The focus-in comes within moments, if at all (the window may have had the X focus
+    // already); later focus changes are someone's own.
+    if (!keysClaimedBack || juce::Time::getMillisecondCounter() - keysClaimedAt > claimMs)
+    {
+        keysClaimedBack = false;
+        return;
+    }
+    if (focused == this)
+        return; // its own grab: the focus-in may still come
+    // The window's late focus-in gave them to what had them before: back to the window.
+    keysClaimedBack = false;
+    if (focused != nullptr && isParentOf(focused))
+    {
+        grabKeyboardFocus();
+        showUnstartedPrompt();
+    }
+}
+
+void MainWindow::focusLost(FocusChangeType cause)
+{
+    // A click or the tab key moves them on the operator's behalf.
+    if (cause != focusChangedDirectly)
+        keysClaimedBack = false;
+    SnapWindow::focusLost(cause);
+}
+
+bool MainWindow::keyStateChanged(bool isKeyDown)
+{
+    keysClaimedBack = false; // a key reached the window: the focus has settled
+    return SnapWindow::keyStateChanged(isKeyDown);
 }
 
 bool MainWindow::isCommandLine(const juce::Component& c) const

@@ -16,7 +16,8 @@ class MainWindow : public SnapWindow,
                    public juce::FileDragAndDropTarget,
                    public juce::Button::Listener,
                    private CliPanel::Listener,
-                   private SnapWindow::Owner
+                   private SnapWindow::Owner,
+                   private juce::FocusChangeListener
 {
 public:
     // The window buttons in the order of their slots in the bar.
@@ -45,9 +46,15 @@ public:
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     void closeButtonPressed() override;
-    // Raised, with the keys on the command line: the window itself, which the raise
-    // gives them to, does nothing with typed text.
+    // Raised, the keys on the window itself, as before any command: keys typed next
+    // meet the show's keyboard triggers, and Escape starts a command. Nothing inside it
+    // (a button last clicked, the command line) takes them from the window's own late
+    // focus-in.
     void takeKeysBack() override;
+    // Raised, with the keys on the command line, as after Escape.
+    void giveKeysToCommandLine() override;
+    void focusLost(FocusChangeType cause) override;
+    bool keyStateChanged(bool isKeyDown) override;
     bool isCommandLine(const juce::Component& c) const override;
     void resized() override;
     void lookAndFeelChanged() override;
@@ -91,6 +98,14 @@ private:
     // Ends the player at once with status 0, when no show could be opened.
     [[noreturn]] static void endPlayer();
     void snapWindowClosed(SnapWindow* window) override { showWindowDestroyed(window); }
+    void globalFocusChanged(juce::Component* focused) override;
+    // The prompt asks for Escape, as the keys are not on the command line.
+    void showUnstartedPrompt();
+    // The keys were taken back: the window's focus-in from the X server, still to come,
+    // would give them to what had them when it lost it.
+    bool keysClaimedBack = false;
+    juce::uint32 keysClaimedAt = 0;
+    static constexpr juce::uint32 claimMs = 2000;
 
     struct WindowSlot
     {

@@ -27,3 +27,8 @@ bool ProgramRemoteTargets::dialogIsOpen()
 {
     return ModalLoop::dialogIsOpen();
 }
+
+bool ProgramRemoteTargets::fieldIsBeingTypedInto()
+{
+    return ModalLoop::fieldIsBeingEdited();
+}

@@ -12,4 +12,5 @@ public:
     void toggleWindow(int action) override;
     // The same dialogs a show change waits for.
     bool dialogIsOpen() override;
+    bool fieldIsBeingTypedInto() override;
 };

@@ -173,7 +173,7 @@ void CliPanel::grabFocus()
     // A field being typed into keeps the keys: Escape typed there ends its edit, so the
     // key that asks for the command line now came before the field was opened.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (ModalLoop::fieldOf(focused) != nullptr)
+    if (ModalLoop::takesTypedText(focused))
         return;
     grabFocus(focused);
 }
@@ -193,13 +193,22 @@ void CliPanel::typeText(const juce::String& text)
 
 void CliPanel::releaseFocus()
 {
-    if (previousFocus == nullptr)
-        return;
     auto* previous = previousFocus.getComponent();
     previousFocus = nullptr;
     cmdText.dropFocusClaim();
-    previous->toFront(true);
-    previous->grabKeyboardFocus();
+    if (previous != nullptr && previous->isShowing())
+    {
+        previous->toFront(true);
+        previous->grabKeyboardFocus();
+    }
+    else if (cmdText.hasKeyboardFocus(false))
+    {
+        // Nothing to give them back to (the line took them when the program started, or
+        // after a window closed): the window itself holds them, as before any command,
+        // and the keys typed next meet the show's triggers.
+        if (auto* window = getTopLevelComponent(); window != this)
+            window->grabKeyboardFocus();
+    }
     setPrompt(juce::translate("Press ESC to start command"));
 }
 

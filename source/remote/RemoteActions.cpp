@@ -88,14 +88,23 @@ bool RemoteActions::touchesWindows(int action, const juce::String& param)
 
 void RemoteActions::executeAction(int action, const juce::String& param, float value, bool waitedBehindDialog)
 {
-    if (!waitedBehindDialog && !targets.dialogIsOpen())
-        refusals.clear(); // a refusal behind the next dialog is news
+    // Behind a dialog (or waited behind one's answer), or while a field is typed into,
+    // an action that would take the keys (a window, the command line, a question) is
+    // refused: it would answer the dialog's question or take what is typed so far, and
+    // the box it raised would take the keys typed next.
+    const bool dialog = waitedBehindDialog || targets.dialogIsOpen();
+    const bool field = !dialog && targets.fieldIsBeingTypedInto();
+    if (!dialog && !field)
+        refusals.clear(); // a refusal behind the next dialog or field is news
     else if (touchesWindows(action, param))
     {
         if (refusals.try_emplace(action, std::chrono::seconds(1)).first->second.startsFlood())
-            TermMsg(juce::translate(
-                        "[Remote control] Answer the open dialog first: action $1 was not carried out.")
-                        .replace("$1", juce::String(action)));
+            TermMsg(
+                (dialog ? juce::translate(
+                              "[Remote control] Answer the open dialog first: action $1 was not carried out.")
+                        : juce::translate("[Remote control] A field is being typed into: action $1 was not "
+                                          "carried out; end it with Return or Escape first."))
+                    .replace("$1", juce::String(action)));
         return;
     }
     auto* showControl = targets.getShowControl();

@@ -17,10 +17,12 @@ class TalvoEventHandler;
 // channels. Other numbers do nothing. Message thread.
 //
 // While a dialog is open, an action that would open, close or bring forward a window,
-// or ask a question of its own, is refused with a console line: the dialog's caller
-// still holds the window behind it, and the operator answers the dialog first. So is
-// one whose event waited for a dialog's answer. The light actions (levels, Go, speed,
-// direct control) go on.
+// type on the command line or ask a question of its own, is refused with a console
+// line: the dialog's caller still holds the window behind it, and the operator answers
+// the dialog first. So is one whose event waited for a dialog's answer, and so it is
+// while a field is typed into: taking the keys from it would take its half-typed value,
+// and a box raised would take the keys typed for it. The light actions (levels, Go,
+// speed, direct control) go on.
 class RemoteActions
 {
 public:

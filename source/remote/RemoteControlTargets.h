@@ -20,4 +20,7 @@ public:
     // True while a dialog of the program runs its modal loop (a question, a form, a
     // chooser): what waits for its answer belongs to the windows behind it.
     virtual bool dialogIsOpen() = 0;
+    // True while the operator types into a field: a window taken, a line typed or a
+    // question asked now would take the field's keys and what is typed so far.
+    virtual bool fieldIsBeingTypedInto() = 0;
 };

@@ -10,6 +10,7 @@
 #include "showcontrol/ShowControlLayout.h"
 #include "ui/ColourScheme.h"
 #include "ui/HtmlHelpWindow.h"
+#include "ui/ModalLoop.h"
 
 namespace
 {
@@ -153,10 +154,15 @@ void MasterControls::buttonClicked(juce::Button* button)
         if (!tapButton.isDown())
             return;
         const auto result = tapTempo.tap(juce::Time::getMillisecondCounter());
-        if (result.startLearning)
-            speedSlider.setLearnMode(true);
-        else if (result.speed)
-            speedSlider.setValue(*result.speed, juce::sendNotificationAsync);
+        // A tap from a remote control leaves the speed's box as it is being typed.
+        ModalLoop::keepingFieldTyped(speedSlider,
+                                     [&]
+                                     {
+                                         if (result.startLearning)
+                                             speedSlider.setLearnMode(true);
+                                         else if (result.speed)
+                                             speedSlider.setValue(*result.speed, juce::sendNotificationAsync);
+                                     });
         return;
     }
     if (button == &resyncButton)
@@ -185,7 +191,7 @@ void MasterControls::tick()
     }
     if (tapTempo.tick(speedSlider.isLearning()))
     {
-        speedSlider.setLearnMode(false);
+        ModalLoop::keepingFieldTyped(speedSlider, [this] { speedSlider.setLearnMode(false); });
         ThingModel().setFloatThing("MasterTempo", (float)speedSlider.getValue());
     }
 }

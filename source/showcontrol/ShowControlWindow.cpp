@@ -6,6 +6,7 @@
 #include "engine/DmxEngine.h"
 #include "showcontrol/ShowControlGestures.h"
 #include "ui/MainWindowKeys.h"
+#include "ui/ModalLoop.h"
 
 ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback,
                                      ProgramFeedbackSink::MidiOut* midiOut)
@@ -64,12 +65,14 @@ void ShowControlWindow::closeButtonPressed()
 
 void ShowControlWindow::setGrandMasterFader(double value)
 {
-    panel->getMasters().gmSlider.setValue(value, juce::sendNotificationSync);
+    auto& slider = panel->getMasters().gmSlider;
+    ModalLoop::keepingFieldTyped(slider, [&] { slider.setValue(value, juce::sendNotificationSync); });
 }
 
 void ShowControlWindow::setSpeedFader(double value)
 {
-    panel->getMasters().speedSlider.setValue(value, juce::sendNotificationAsync);
+    auto& slider = panel->getMasters().speedSlider;
+    ModalLoop::keepingFieldTyped(slider, [&] { slider.setValue(value, juce::sendNotificationAsync); });
 }
 
 void ShowControlWindow::clickTapButton()
@@ -114,7 +117,11 @@ void ShowControlWindow::setFaderValue(int fader, double value)
 {
     const auto& faders = panel->getFaders().getFaders();
     if (fader >= 0 && fader < (int)faders.size())
-        faders[(size_t)fader]->setValue(juce::jlimit(0.0, 255.0, value), juce::sendNotificationSync);
+    {
+        auto& slider = *faders[(size_t)fader];
+        ModalLoop::keepingFieldTyped(
+            slider, [&] { slider.setValue(juce::jlimit(0.0, 255.0, value), juce::sendNotificationSync); });
+    }
 }
 
 CellGrid ShowControlWindow::getButtonGrid() const

@@ -9,7 +9,13 @@
 // command line) went into the field still open, and were lost with its value. While
 // this lives, a field's editor is heard before it handles those keys, from the click
 // that opened it or its first focus on; a Return or Escape held with a modifier is
-// left to the window, as the editor leaves it. Message thread.
+// left to the window, as the editor leaves it.
+//
+// A plain text box (a name, a show name) ends the same way: the box is left, and Return
+// is still the box's own; Escape puts back what it held when it took the keys or at its
+// last Return. The keys typed next reach its window, where Escape
+// starts a command, as after a label's field. A box of several lines keeps its Return.
+// Message thread.
 class FieldEndKeys : private juce::MouseListener, private juce::FocusChangeListener, private juce::KeyListener
 {
 public:
@@ -26,4 +32,11 @@ private:
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
 
     void listenToFocusedField();
+    // Return or Escape in a plain text box: ends it; the key is still the box's.
+    bool endPlainBox(juce::TextEditor& box, bool returnKey);
+
+    // The plain box that has the keys and what it held when it took them or at its last
+    // Return, to be put back on Escape.
+    juce::Component::SafePointer<juce::TextEditor> plainBox;
+    juce::String heldBefore;
 };

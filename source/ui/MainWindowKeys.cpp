@@ -61,7 +61,7 @@ bool MainWindowKeys::toCommandLineNow()
     for (auto* window : snapWindows)
         if (window->getWindowType() == snapMainWindow && window->isShowing())
         {
-            window->takeKeysBack();
+            window->giveKeysToCommandLine();
             return true;
         }
     return false;

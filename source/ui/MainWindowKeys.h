@@ -5,11 +5,10 @@
 // Without a window manager nobody has the keys once the window that held them is
 // gone, and what the operator types next is lost until a click. Every window of the
 // program that closes (or hides) on its own calls this first, a dialog shown inside
-// another window too: when it holds the keys,
-// the main window takes them, on its command line (see
-// SnapWindow::takeKeysBack); raising the window alone leaves them on the window itself,
-// which types nothing. (A modal box gives them back to what held them before it, as
-// the framework's modal loop does.)
+// another window too: when it holds the keys, the main window takes them (see
+// SnapWindow::takeKeysBack) as if the closed window had never opened: the show's
+// keyboard triggers meet the keys typed next, and Escape starts a command. (A modal box
+// gives them back to what held them before it, as the framework's modal loop does.)
 namespace MainWindowKeys
 {
 // `heldKeysBefore`: the window held the keys before a question it asked took them.

@@ -243,9 +243,57 @@ juce::Label* ModalLoop::fieldOf(juce::Component* editor)
     return field != nullptr && field->getCurrentTextEditor() == editor ? field : nullptr;
 }
 
+bool ModalLoop::takesTypedText(const juce::Component* component)
+{
+    auto* box = dynamic_cast<const juce::TextEditor*>(component);
+    return box != nullptr && !box->isReadOnly() && box->isEnabled() && box->isShowing() &&
+           !MainWindowKeys::isCommandLine(*box);
+}
+
+juce::TextEditor* ModalLoop::fieldBeingTypedInto()
+{
+    // A label's editor counts from the moment it opens, whether or not its window has
+    // the keys yet; any other box while it has them.
+    for (auto& field : fieldsBeingEdited())
+        if (field != nullptr)
+            if (auto* editor = field->getCurrentTextEditor())
+                return editor;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return takesTypedText(focused) ? dynamic_cast<juce::TextEditor*>(focused) : nullptr;
+}
+
 bool ModalLoop::fieldIsBeingEdited()
 {
-    return !fieldsBeingEdited().empty();
+    return fieldBeingTypedInto() != nullptr;
+}
+
+void ModalLoop::keepingFieldTyped(juce::Component& within, const std::function<void()>& change)
+{
+    juce::Component::SafePointer<juce::Label> typedInto;
+    juce::String typed;
+    juce::Range<int> selected;
+    int caret = 0;
+    for (auto& field : fieldsBeingEdited())
+        if (field != nullptr && (field.getComponent() == &within || within.isParentOf(field)))
+            if (auto* editor = field->getCurrentTextEditor())
+            {
+                typedInto = field;
+                typed = editor->getText();
+                selected = editor->getHighlightedRegion();
+                caret = editor->getCaretPosition();
+            }
+    change();
+    if (typedInto == nullptr || typedInto->isBeingEdited() || !typedInto->isShowing())
+        return;
+    typedInto->showEditor();
+    if (auto* editor = typedInto->getCurrentTextEditor())
+    {
+        editor->setText(typed, false);
+        if (selected.isEmpty())
+            editor->setCaretPosition(caret);
+        else
+            editor->setHighlightedRegion(selected);
+    }
 }
 
 void ModalLoop::endFieldEditsIn(juce::Component& window)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 // The program's own modal loops, counted. A dialog's component stops being modal the
@@ -36,14 +37,26 @@ public:
     // for it goes on), or any modal window. A field being typed into is none: the
     // framework holds a label's editor modal only so that a click elsewhere ends it.
     static bool dialogIsOpen();
-    // True while a field (a label's editor) is being typed into.
+    // True while a field is being typed into: a label's editor, or any other box that
+    // takes typed text (a plain text box, an editable combo box's, a table cell's) and
+    // has the keys. The command line is none: it is where keys go when no field has them.
     static bool fieldIsBeingEdited();
+    // The box being typed into, as above; null when there is none.
+    static juce::TextEditor* fieldBeingTypedInto();
+    // Whether the component takes typed text as a field: a text box that is not
+    // read-only, enabled and showing, and no part of the command line.
+    static bool takesTypedText(const juce::Component* component);
     // The fields being typed into: the framework holds each one's label modal.
     static std::vector<juce::Component::SafePointer<juce::Label>> fieldsBeingEdited();
     // Whether this modal component is a field being typed into, not a dialog.
     static bool isFieldBeingEdited(const juce::Component* modal);
     // The field whose editor this component is, while it is typed into; null otherwise.
     static juce::Label* fieldOf(juce::Component* editor);
+    // Runs `change` (a remote control moving a slider) without ending the field being
+    // typed into inside `within`: the framework's box drops what was typed when its
+    // slider moves. The box opens again at once with the text, selection and keys it
+    // had; its value is the operator's once they end it.
+    static void keepingFieldTyped(juce::Component& within, const std::function<void()>& change);
     // Ends the fields being typed into in this window as a click on its close button
     // would (most keep what was typed): for a window closed without a click.
     static void endFieldEditsIn(juce::Component& window);

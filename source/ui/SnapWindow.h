@@ -96,10 +96,12 @@ public:
     void keepClearOfMainWindow(bool evenOverAStoredPlace = false);
 
     // Takes the keys back from a window of the program that closed while it held them
-    // (see MainWindowKeys): raised, with the X focus and the keyboard focus. The main
-    // window gives them on to its command line, as the window itself does nothing with
-    // typed text.
+    // (see MainWindowKeys): raised, with the X focus and the keyboard focus, as if the
+    // closed window had never opened.
     virtual void takeKeysBack() { toFront(true); }
+    // Gives the keys to this window's command line, as the Escape that starts a command
+    // does; a window without one takes them back.
+    virtual void giveKeysToCommandLine() { takeKeysBack(); }
     // Whether the component is this window's command line or part of it.
     virtual bool isCommandLine(const juce::Component&) const { return false; }
 

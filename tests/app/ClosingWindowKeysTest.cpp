@@ -3,9 +3,14 @@
 #include "app/MainWindow.h"
 #include "app/TalvoProApp.h"
 #include "app/WindowPointers.h"
+#include "base/TriggerText.h"
 #include "commandline/CliPanel.h"
+#include "database/ShowControlModel.h"
+#include "showcontrol/EventButtonPanel.h"
+#include "showcontrol/ShowControlButton.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "support/LookCell.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
@@ -21,6 +26,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -226,6 +232,41 @@ void settle(ProgramScenario& program)
     }
 }
 
+} // namespace
+
+// Named, as the test files of a unity build share their unnamed namespace.
+namespace ClosingKeys
+{
+// A show-control cell (dimmer 1 at a low level) in the grid's first cell, learned on "=".
+void addCellLearnedOnEquals()
+{
+    ShowControlModel(addLookCell(0, 5)).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'=', 0, 0}));
+}
+
+// How often the first cell of show control was switched, on or off, while this lives.
+struct FirstCellSwitches : juce::Button::Listener
+{
+    explicit FirstCellSwitches(ShowControlWindow& window)
+        : cell(window.getPanel().getButtons().getButtons().front().get())
+    {
+        cell->addListener(this);
+    }
+    ~FirstCellSwitches() override
+    {
+        if (cell != nullptr)
+            cell->removeListener(this);
+    }
+    FirstCellSwitches(const FirstCellSwitches&) = delete;
+    FirstCellSwitches& operator=(const FirstCellSwitches&) = delete;
+    void buttonClicked(juce::Button*) override { ++count; }
+
+    juce::Component::SafePointer<juce::Button> cell;
+    int count = 0;
+};
+} // namespace ClosingKeys
+
+namespace
+{
 // One of the program's windows has the X server's focus: typed keys reach it.
 bool programHasTheXFocus()
 {
@@ -477,6 +518,26 @@ private:
             EXPECT_FALSE(stayed);
         program.runUntil(programHasTheXFocus, 10000);
 
+        // The keys are where they were before the window opened: not on the command line,
+        // whose prompt still asks for Escape, and the cell learned on "=" switches at the
+        // first tap, and again at the next.
+        if (!stayed)
+        {
+            EXPECT_EQ(cliPanelPtr->promptLabel.getText(), "Press ESC to start command");
+            if (auto* showControl = dynamic_cast<ShowControlWindow*>(showControlWindow))
+            {
+                ClosingKeys::FirstCellSwitches switches(*showControl);
+                for (int tap = 1; tap <= 2; ++tap)
+                {
+                    keys.press("equal");
+                    EXPECT_TRUE(program.runUntil([&] { return switches.count == tap; }, 5000))
+                        << "tap " << tap << ", prompt: " << cliPanelPtr->promptLabel.getText();
+                    settle(program);
+                }
+                dropProgrammerContents();
+            }
+        }
+
         const auto& level = levels[lineCount++ % std::size(levels)];
         const juce::String typed = juce::String("1 @ ") + level.percent;
         const auto& history = line.getHistory();
@@ -579,9 +640,26 @@ TEST_P(ClosingWindowKeys, EveryWindowGivesTheCommandLineBackWhicheverWayItCloses
     if (!runningAloneOnOwnDisplay())
         return runAloneOnOwnDisplay();
     std::set<std::string> walked;
+    // Show control is open with a cell learned on "=" while the other windows are walked;
+    // the patch window, which opens only without it, and show control's own button are
+    // walked without it.
+    ClosingKeys::addCellLearnedOnEquals();
     for (size_t i = 0; i < walk->openers.size(); ++i)
         if (shareOf(i) == GetParam())
-            ASSERT_NO_FATAL_FAILURE(walk->walk(walk->openers[i], walked));
+        {
+            const auto& opener = walk->openers[i];
+            const bool withShowControl =
+                !opener.what.contains("Patch Fixtures") && !opener.what.contains("'Show Control'");
+            if (withShowControl != (showControlWindow != nullptr))
+            {
+                program->answerBoxesUntilQuiet(
+                    juce::KeyPress(juce::KeyPress::returnKey)); // "Really stop show?"
+                mainWindow->toggleWindow(9);
+                program->runUntil([&] { return withShowControl == (showControlWindow != nullptr); }, 10000);
+                program->runSteps();
+            }
+            ASSERT_NO_FATAL_FAILURE(walk->walk(opener, walked));
+        }
     EXPECT_FALSE(walked.empty()) << "this share opened no window";
     if (DevicesWindow::current() == nullptr)
         ADD_FAILURE() << "the walk ended with the Device Browser closed";

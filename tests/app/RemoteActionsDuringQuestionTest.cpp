@@ -600,15 +600,15 @@ TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWork
     EXPECT_EQ(program.openShowPath(), third.getFullPathName());
 }
 
-// A field being typed into (the grand master's box) is no question: the framework holds
-// its editor modal only so that a click elsewhere ends it. Remote window actions were
-// refused while it stood open, with "Answer the open dialog first" and no dialog in
-// sight. The programmer opens to each remote input, the field left open. Show control
-// closed by its remote control takes what was typed, as a click on its close button
-// does: 33 % of 255 is 84. A show handed over by a second launch waits until the field
-// is left, with a line that says so: the question that closing the playing show asks
-// would take the keys meant for the field. A show dropped opens: the drop ends the
-// field as a click does.
+// A field being typed into (the grand master's box) is no dialog, and no remote action
+// takes its keys either: an action that would open or close a window, type on the
+// command line or ask is refused with a line that says a field is being typed into, and
+// the field keeps what was typed so far and the keys. The programmer opened to each
+// remote input, and the field's half-typed "4" (of "40") was taken as 3.9 %; show
+// control closed by its remote control took it too. A show handed over by a second
+// launch waits until the field is left, with a line that says so: the question that
+// closing the playing show asks would take the keys meant for the field. A show dropped
+// opens: the drop ends the field as a click does.
 TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
 {
     // The field stays open only while its window keeps the focus: no other test's
@@ -635,29 +635,47 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     };
     auto* box = gmBox();
     ASSERT_NE(box, nullptr);
+    const juce::String fieldRefusal = "[Remote control] A field is being typed into: action ";
 
+    const int fieldTypedFrom = ProgramScenario::consoleText().length();
     for (const auto& kind : remoteKinds(wing))
     {
         SCOPED_TRACE(kind.what);
         box->showEditor();
-        ASSERT_TRUE(box->isBeingEdited());
-        const int consoleBefore = ProgramScenario::consoleText().length();
+        ASSERT_NE(box->getCurrentTextEditor(), nullptr);
+        box->getCurrentTextEditor()->setText("4", false);
         kind.fire(5);
-        EXPECT_TRUE(
-            program.runUntil([] { return programmerWindow != nullptr && programmerWindow->isShowing(); }));
-        EXPECT_EQ(refusalsSince(consoleBefore), 0) << ProgramScenario::consoleText().substring(consoleBefore);
-        if (programmerWindow != nullptr)
-            mainWindow->toggleWindow(5);
-        ASSERT_TRUE(program.runUntil([] { return programmerWindow == nullptr; }));
+        EXPECT_TRUE(program.runUntil(
+            [&]
+            { return ProgramScenario::consoleText().substring(fieldTypedFrom).contains(fieldRefusal + "5"); },
+            10000));
+        program.runUntil([] { return false; }, 200);
+        EXPECT_EQ(programmerWindow, nullptr);
+        EXPECT_TRUE(box->isBeingEdited());
+        EXPECT_EQ(box->getText(true), "4");
+        EXPECT_EQ(refusalsSince(fieldTypedFrom), 0)
+            << ProgramScenario::consoleText().substring(fieldTypedFrom);
+        box->hideEditor(true);
     }
+    EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 255);
 
-    // Closed by its remote control (note 61), the value typed into its field kept.
+    // Its remote control (note 61) neither closes show control nor takes what was typed;
+    // the operator's Return does: 33 % of 255 is 84.
     box->showEditor();
     ASSERT_NE(box->getCurrentTextEditor(), nullptr);
     box->getCurrentTextEditor()->setText("33", false);
+    const int beforeClose = ProgramScenario::consoleText().length();
     remoteKinds(wing)[1].fire(9);
-    EXPECT_TRUE(program.runUntil([] { return showControlWindow == nullptr; }));
+    EXPECT_TRUE(program.runUntil(
+        [&] { return ProgramScenario::consoleText().substring(beforeClose).contains(fieldRefusal + "9"); },
+        10000));
+    EXPECT_NE(showControlWindow, nullptr);
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 255);
+    box->hideEditor(false);
     EXPECT_EQ(DmxEngine::instance()->getGrandMaster(), 84);
+    mainWindow->toggleWindow(9);
+    ASSERT_TRUE(program.runUntil([] { return showControlWindow == nullptr; }));
 
     box = gmBox();
     ASSERT_NE(box, nullptr);

@@ -11,6 +11,7 @@
 #include "showcontrol/EventButtonPanel.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "support/LookCell.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
@@ -137,24 +138,6 @@ juce::Label* grandMasterBox(ShowControlWindow& window)
         if (auto* label = dynamic_cast<juce::Label*>(child))
             return label;
     return nullptr;
-}
-
-// A show-control cell holding a look (dimmer 1 at a level), in a cell of the grid;
-// the row's id.
-int addLookCell(int cell = 0, int level = 20)
-{
-    GroupModel group;
-    EXPECT_TRUE(group.createGroup(true, "Dim " + juce::String(cell), "", {1u}, -1));
-    LookModel look;
-    EXPECT_TRUE(look.createLook("Look " + juce::String(cell), "", false, -1));
-    TweakModel tweak;
-    EXPECT_TRUE(tweak.createTweak(look.id, group.id, -1));
-    tweak.addAttributeValue(0, level);
-    ShowControlModel row;
-    EXPECT_TRUE(row.createShowControl(look.id, -1));
-    row.setIntField("PositionInGrid", cell);
-    row.setIntField("IsButton", 1);
-    return row.id;
 }
 
 // Where the operator worked before the command line: what a hand does there, true

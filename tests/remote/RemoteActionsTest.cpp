@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 class RemoteActionsTest : public ::testing::Test
 {
 protected:
@@ -257,8 +259,9 @@ TEST_F(RemoteActionsTest, DirectControlTakesAndReleasesChannelLists)
     }
 }
 
-// While a dialog is open, an action that would open, close or bring forward a window,
-// or ask, is refused with a console line; levels, Go, speed and direct control go on.
+// While a dialog is open, or a field is typed into, an action that would open, close or
+// bring forward a window, type on the command line or ask, is refused with a console
+// line that says why; levels, Go, speed and direct control go on.
 TEST_F(RemoteActionsTest, BehindAnOpenDialogOnlyTheLightActionsRun)
 {
     DmxEngineLayer layer(&engine);
@@ -314,9 +317,11 @@ TEST_F(RemoteActionsTest, BehindAnOpenDialogOnlyTheLightActionsRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "action " << c.action << " " << c.param);
-        for (const bool dialogOpen : {true, false})
+        for (const auto& [dialogOpen, fieldTyped] :
+             {std::pair{true, false}, {false, true}, {true, true}, {false, false}})
         {
             targets.dialogOpen = dialogOpen;
+            targets.fieldTyped = fieldTyped;
             // Paused on the middle cue: run, next and previous each move it.
             layer.loadCuelist(SnapshotCuelist{"list", {cue, cue, cue}});
             layer.gotoNextCue(false);
@@ -327,14 +332,20 @@ TEST_F(RemoteActionsTest, BehindAnOpenDialogOnlyTheLightActionsRun)
             run(c.action, c.param, c.value);
             const bool ran = footprint() != before;
             const auto console = takePendingConsoleText();
-            // With no dialog every action runs; behind one only the light ones do.
-            EXPECT_EQ(ran, !dialogOpen || c.runs) << (dialogOpen ? "dialog open" : "no dialog");
+            // With no dialog and no field every action runs; behind either only the light
+            // ones do, and the line names the dialog when there is one.
+            const bool held = dialogOpen || fieldTyped;
+            EXPECT_EQ(ran, !held || c.runs) << dialogOpen << fieldTyped;
             EXPECT_EQ(
                 console.contains("Answer the open dialog first: action " + juce::String(c.action) + " "),
                 dialogOpen && !c.runs)
                 << console;
+            EXPECT_EQ(console.contains("A field is being typed into: action " + juce::String(c.action) + " "),
+                      !dialogOpen && fieldTyped && !c.runs)
+                << console;
         }
     }
+    targets.dialogOpen = targets.fieldTyped = false;
     handler.deleteObs(&queuedKeys);
 }
 

@@ -89,12 +89,14 @@ public:
     CommandLineSurface* getCommandLine() override { return commandLineBuilt ? &commandLine : nullptr; }
     void toggleWindow(int action) override { toggled.push_back(action); }
     bool dialogIsOpen() override { return dialogOpen; }
+    bool fieldIsBeingTypedInto() override { return fieldTyped; }
 
     FakeShowControl showControl;
     FakeCommandLine commandLine;
     bool showControlOpen = true;
     bool commandLineBuilt = true;
     bool dialogOpen = false;
+    bool fieldTyped = false;
     std::vector<int> toggled;
 };
 

@@ -1,0 +1,534 @@
+#include "app/AppCommands.h"
+#include "app/AppGlobals.h"
+#include "app/MainWindow.h"
+#include "app/WindowPointers.h"
+#include "base/KeyPressText.h"
+#include "commandline/CliPanel.h"
+#include "engine/DmxEngine.h"
+#include "programmer/ProgrammerPanel.h"
+#include "programmer/ProgrammerWindow.h"
+#include "remote/TalvoEventHandler.h"
+#include "showcontrol/EventButtonPanel.h"
+#include "showcontrol/ShowControlButton.h"
+#include "showcontrol/ShowControlPanel.h"
+#include "showcontrol/ShowControlWindow.h"
+#include "support/ProgramScenario.h"
+#include "support/TestSupport.h"
+#include "support/XKeys.h"
+#include "ui/MainWindowKeys.h"
+#include "ui/ModalLoop.h"
+#include "windows/BeamWindow.h"
+#include "windows/DevicePhysical.h"
+#include "windows/DevicesPhysicalPanel.h"
+#include "windows/DevicesWindow.h"
+#include "windows/DevicesWindowTabs.h"
+#include "windows/Mk2ShowWindow.h"
+
+#include <gtest/gtest.h>
+#include <juce_osc/juce_osc.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Named, as the test files of a unity build share their unnamed namespace.
+namespace TypedTextBoxes
+{
+namespace
+{
+// A component that takes typed text, as the walk found it: an editable label (a
+// slider's box, a combo box's, a name) or a text box.
+struct Box
+{
+    juce::String where;
+    juce::Component::SafePointer<juce::Label> label;
+    juce::Component::SafePointer<juce::TextEditor> text;
+    juce::Component* component() const
+    {
+        return label != nullptr ? static_cast<juce::Component*>(label) : text.getComponent();
+    }
+};
+
+juce::String pathOf(juce::Component& c)
+{
+    juce::String path;
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        auto name = p->getName().isNotEmpty() ? p->getName() : p->getComponentID();
+        if (name.isNotEmpty())
+            path = name + (path.isEmpty() ? "" : " > ") + path;
+    }
+    return path + " (" + typeid(c).name() + ")";
+}
+
+// Every showing, enabled component of the tree that takes typed text, by what it is.
+// Tabs are visited one by one, since only the front page of a tabbed component shows.
+void walk(juce::Component& c, std::vector<Box>& found, const std::function<void()>& visitFound)
+{
+    if (!c.isShowing() || !c.isEnabled() || MainWindowKeys::isCommandLine(c))
+        return;
+    if (auto* label = dynamic_cast<juce::Label*>(&c);
+        label != nullptr && (label->isEditableOnSingleClick() || label->isEditableOnDoubleClick()))
+    {
+        found.push_back({pathOf(*label), label, nullptr});
+        return;
+    }
+    if (auto* text = dynamic_cast<juce::TextEditor*>(&c); text != nullptr && ModalLoop::takesTypedText(text))
+    {
+        found.push_back({pathOf(*text), nullptr, text});
+        return;
+    }
+    if (auto* tabs = dynamic_cast<juce::TabbedComponent*>(&c))
+    {
+        const int shown = tabs->getCurrentTabIndex();
+        for (int i = 0; i < tabs->getNumTabs(); ++i)
+        {
+            tabs->setCurrentTabIndex(i);
+            for (auto* child : tabs->getChildren())
+                walk(*child, found, visitFound);
+            visitFound();
+        }
+        tabs->setCurrentTabIndex(shown);
+        return;
+    }
+    for (auto* child : c.getChildren())
+        walk(*child, found, visitFound);
+}
+
+// The editor being typed into for the box, while it is.
+juce::TextEditor* typedInto(const Box& box)
+{
+    if (box.label != nullptr)
+        return box.label->isBeingEdited() ? box.label->getCurrentTextEditor() : nullptr;
+    return box.text != nullptr && box.text->hasKeyboardFocus(false) ? box.text.getComponent() : nullptr;
+}
+
+juce::String held(const Box& box)
+{
+    if (box.label != nullptr)
+        return box.label->getText();
+    return box.text != nullptr ? box.text->getText() : juce::String();
+}
+
+bool boxOnTop()
+{
+    auto* modal = ProgramScenario::modalComponent();
+    return modal != nullptr && !ModalLoop::isFieldBeingEdited(modal);
+}
+
+// One actor besides the operator.
+struct Actor
+{
+    juce::String what;
+    std::function<void()> fire;
+};
+
+// Remote actions 1 to 20 on MIDI notes 40 + the action (a note's value is 1), with the
+// parameters each needs: a line typed, submaster 0, channel 2 for direct control.
+void mapEveryRemoteAction(const juce::File& show)
+{
+    for (int action = 1; action <= 20; ++action)
+    {
+        const juce::String param = action == 1                    ? "7"
+                                   : action >= 10 && action <= 12 ? "0"
+                                   : action == 19 || action == 20 ? "2"
+                                                                  : "";
+        ProgramScenario::execOn(
+            show, "INSERT INTO EventMappings (Source, Event, Action, ActionParam) VALUES (2, '144:" +
+                      juce::String(40 + action) + ":127', " + juce::String(action) + ", '" + param + "')");
+    }
+    ProgramScenario::execOn(show, "INSERT INTO Things (Name, Value) VALUES ('OscOn', '1'), ('OscIn', '0')");
+}
+
+std::vector<Actor> remoteActors()
+{
+    std::vector<Actor> actors;
+    for (int action = 1; action <= 20; ++action)
+        actors.push_back({"remote action " + juce::String(action) + " (MIDI)", [action]
+                          {
+                              talvoEventHandler->handleIncomingMidiMessage(
+                                  juce::MidiMessage::noteOn(1, 40 + action, (juce::uint8)127));
+                          }});
+    // The show's own keyboard trigger for the programmer.
+    actors.push_back(
+        {"a keyboard trigger (ctrl + P)",
+         [] { talvoEventHandler->queueKeyEvent(TalvoEventKbd(keyPressFromDescription("ctrl + P"), true)); }});
+    actors.push_back({"a Fader Wing fader", []
+                      {
+                          WingEvent event;
+                          event.kind = 2;
+                          event.sliders.push_back({1, 0, 200});
+                          talvoEventHandler->queueWingEvent(event);
+                      }});
+    actors.push_back({"OSC's grand master and speed", []
+                      {
+                          juce::OSCSender osc;
+                          ASSERT_TRUE(osc.connect("127.0.0.1", talvoEventHandler->getOscInputPort()));
+                          EXPECT_TRUE(osc.send("/sc/gm", 0.5f));
+                          EXPECT_TRUE(osc.send("/sc/speed", 0.5f));
+                      }});
+    return actors;
+}
+
+// Lets the event handler's tick and what it started run.
+void letItRun(ProgramScenario& program)
+{
+    program.runUntil([] { return false; }, 60);
+}
+} // namespace
+
+// The program with every window the walk opens (as the typed-number walk opens them:
+// the main window's buttons, the menu's Preferences and LINK Mk2, show control's
+// Properties with a button selected, the stage plan's beam properties). Every component
+// that takes typed text (found by what it is: an editable label, a text box) is given
+// the keys and typed "4", as the first key of "40". Then every other actor comes in
+// turn: each remote action 1 to 20, a keyboard trigger, a Fader Wing fader, OSC. The box
+// still holds "4" and the keys after each, and no box has come up to take them: remote
+// actions that would take the keys (a window, the command line, a question) are refused
+// with a line, levels go on. The operator's "0" lands in the box, their Escape ends it
+// and drops what was typed, and Escape then a line lands on the command line. Before,
+// an action that opened a window, typed or asked took the field's keys and committed
+// "4", and its box took the operator's next keys.
+TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    const auto show = program.makeShow("Boxes.omb");
+    ProgramScenario::execOn(show, "INSERT INTO Looks(Name) VALUES('Wash')");
+    ProgramScenario::execOn(show, "INSERT INTO ShowControls(LookID, PositionInGrid, IsButton, FadeIn) "
+                                  "VALUES((SELECT LookID FROM Looks WHERE Name='Wash'), 0, 1, 2.5)");
+    mapEveryRemoteAction(show);
+    program.start(show);
+    ASSERT_NE(mainWindow, nullptr);
+    const ProgrammerContentsDropped dropContents;
+    auto& line = cliPanelPtr->cmdText;
+
+    // The windows: all but the patch window, which the programmer and show control keep
+    // closed, with Properties and the beam properties.
+    for (const auto slot : {MainWindow::devicesSlot, MainWindow::cuelistSlot, MainWindow::showControlSlot,
+                            MainWindow::monitorSlot, MainWindow::librarySlot})
+        if (!mainWindow->getButton(slot).getToggleState())
+            mainWindow->getButton(slot).setToggleState(true, juce::sendNotificationSync);
+    commandManager->invokeDirectly(AppCommands::preferences, false);
+    commandManager->invokeDirectly(AppCommands::standaloneMode, false);
+    ASSERT_NE(showControlWindow, nullptr);
+    auto& showControl = dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel();
+    showControl.setEditMode(true);
+    showControl.getButtons().getButtons()[0]->selected = true;
+    showControl.selectionChanged();
+    if (auto* devices = DevicesWindow::current())
+        devices->getTabs().getPhysicalPanel().getPlan().getBeamWindow().toggle();
+    std::function<void(juce::Component&)> enableMk2 = [&](juce::Component& c)
+    {
+        if (auto* mk2 = dynamic_cast<Mk2Panel*>(&c))
+            mk2->enableControls(true);
+        for (auto* child : c.getChildren())
+            enableMk2(*child);
+    };
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        enableMk2(*juce::Desktop::getInstance().getComponent(i));
+    program.runUntil([] { return false; }, 500);
+
+    const auto actors = remoteActors();
+    juce::StringArray walked, faults, unreached;
+    const auto windowsNow = []
+    {
+        std::vector<juce::Component*> windows;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            windows.push_back(juce::Desktop::getInstance().getComponent(i));
+        std::sort(windows.begin(), windows.end()); // which ones, whatever their order
+        return windows;
+    };
+
+    const auto check = [&](const Box& box)
+    {
+        auto* component = box.component();
+        if (component == nullptr || !component->isShowing())
+            return;
+        SCOPED_TRACE(box.where);
+        auto* window = component->getTopLevelComponent();
+        // The window is raised with the keys, as a click gives them.
+        const auto hasKeys = [&] { return window->getPeer() != nullptr && window->getPeer()->isFocused(); };
+        window->toFront(true);
+        program.runUntil(hasKeys, 3000);
+        // A window the raise leaves without them is clicked where the box is.
+        for (int attempt = 0; attempt < 3 && !hasKeys(); ++attempt)
+        {
+            keys.click(*component);
+            program.runUntil(hasKeys, 2000);
+        }
+        const auto before = held(box);
+        for (int attempt = 0; attempt < 3 && typedInto(box) == nullptr; ++attempt)
+        {
+            if (box.label != nullptr)
+                box.label->showEditor();
+            else if (box.text != nullptr)
+                box.text->grabKeyboardFocus();
+            program.runUntil([&] { return typedInto(box) != nullptr; }, 1000);
+        }
+        if (typedInto(box) == nullptr)
+        {
+            unreached.add(box.where);
+            return;
+        }
+        typedInto(box)->selectAll();
+        keys.type("4");
+        if (!program.runUntil([&] { return typedInto(box) != nullptr && typedInto(box)->getText() == "4"; },
+                              3000))
+        {
+            // A box that takes no digit (its own filter) has nothing half typed.
+            unreached.add(box.where + " (took no \"4\")");
+            keys.press("Escape");
+            program.runUntil([&] { return typedInto(box) == nullptr; }, 3000);
+            return;
+        }
+        walked.add(box.where);
+        const auto windowsBefore = windowsNow();
+        const auto changedWindows = [&]
+        {
+            juce::StringArray names;
+            const auto now = windowsNow();
+            for (auto* w : now)
+                if (std::find(windowsBefore.begin(), windowsBefore.end(), w) == windowsBefore.end())
+                    names.add("+" + juce::String(typeid(*w).name()) + " '" + w->getName() + "'");
+            for (auto* w : windowsBefore)
+                if (std::find(now.begin(), now.end(), w) == now.end())
+                    names.add("-" + juce::String::toHexString((juce::pointer_sized_int)w));
+            return names.joinIntoString(", ");
+        };
+        const int boxesBefore = (int)program.boxes().size();
+        // A box an actor raises is noted and closed, so that the walk goes on.
+        auto over = std::make_shared<bool>(false);
+        auto raised = std::make_shared<juce::StringArray>();
+        program.step(
+            [over, raised]
+            {
+                if (boxOnTop())
+                {
+                    raised->add(ProgramScenario::modalComponent()->getName());
+                    ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
+                }
+                return *over;
+            });
+        for (const auto& actor : actors)
+        {
+            actor.fire();
+            letItRun(program);
+            auto* editor = typedInto(box);
+            const auto text = editor != nullptr ? editor->getText() : juce::String("<not being typed into>");
+            // A window an action opened would take the keys; one that went is no matter.
+            if (text != "4" || !raised->isEmpty() || changedWindows().contains("+"))
+            {
+                faults.add(box.where + ", after " + actor.what + ": the box holds " + text.quoted() +
+                           ", boxes raised: " + raised->joinIntoString(", ") +
+                           ", windows came or went: " + changedWindows());
+                break;
+            }
+        }
+        *over = true;
+        program.runSteps();
+        EXPECT_EQ((int)program.boxes().size(), boxesBefore);
+
+        // The operator's next keys: the rest of the value, then Escape, which drops it.
+        if (typedInto(box) != nullptr)
+        {
+            keys.type("0");
+            if (!program.runUntil(
+                    [&] { return typedInto(box) != nullptr && typedInto(box)->getText() == "40"; }, 3000))
+                faults.add(box.where + ": the operator's \"0\" did not reach the box");
+            keys.press("Escape");
+            if (!program.runUntil([&] { return typedInto(box) == nullptr; }, 3000))
+                faults.add(box.where + ": Escape did not end the box");
+            // What it holds may have moved with a light actor (OSC's grand master), but
+            // never to what was typed.
+            else if (program.runUntil([] { return false; }, 50);
+                     held(box) != before && held(box).contains("40") && !before.contains("40"))
+                faults.add(box.where + ": Escape kept " + held(box).quoted() + " (held " + before.quoted() +
+                           ")");
+        }
+        // Escape then a line lands on the command line.
+        const auto& history = line.getHistory();
+        const int entries = history.size();
+        keys.press("Escape");
+        keys.type("1 @ 20");
+        keys.press("Return");
+        if (!program.runUntil([&] { return history.size() > entries; }, 5000) || history[entries] != "1 @ 20")
+            faults.add(box.where + ": Escape and \"1 @ 20\" did not land on the command line (" +
+                       (history.size() > entries ? history[entries] : juce::String("nothing")) + ")");
+        // What a wrongly run action opened goes, and the line's programmer contents.
+        {
+            const ProgrammerContentsDropped dropped;
+        }
+        line.setText({}, false);
+    };
+
+    std::vector<Box> found;
+    const auto visitFound = [&]
+    {
+        const auto boxes = found;
+        found.clear();
+        for (const auto& box : boxes)
+            check(box);
+    };
+    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        windows.emplace_back(juce::Desktop::getInstance().getComponent(i));
+    for (auto& window : windows)
+        if (window != nullptr)
+        {
+            walk(*window, found, visitFound);
+            visitFound();
+        }
+
+    EXPECT_EQ(faults, juce::StringArray()) << faults.joinIntoString("\n");
+    // The walk reached the boxes of every kind the operator meets first.
+    const auto reached = [&](const juce::String& part)
+    {
+        for (const auto& w : walked)
+            if (w.contains(part))
+                return true;
+        return false;
+    };
+    for (const char* part : {"Grand Master", "Tempo", "Fade in", "Properties > Name", "Receive port"})
+        EXPECT_TRUE(reached(part)) << part << " not walked; walked:\n"
+                                   << walked.joinIntoString("\n") << "\nnot reached:\n"
+                                   << unreached.joinIntoString("\n");
+}
+
+// Show control's Properties: its name box is a plain text box, not a label's field. A
+// name typed there and ended with Return is stored, and Escape then a line lands on the
+// command line: Escape did not leave the box, and "Act Y2 @ 44" was stored as the name.
+// While the box is typed into, a second launch of the program with another show waits,
+// with a line that says so: the question
+// that closing the playing show asks came at once and took the operator's next keys
+// (" two" and Return closed the show). The operator's keys land in the box; once it is
+// left, the show opens.
+TEST(TypedTextBoxes, APlainTextBoxEndsOnReturnOrEscapeAndHoldsAShowChangeBack)
+{
+    if (!runningAloneOnOwnDisplay())
+        return runAloneOnOwnDisplay();
+    ignoreXErrorsLikeTheProgram();
+    XInput keys;
+    ASSERT_TRUE(keys.available());
+    ProgramScenario program;
+    const auto show = program.makeShow("Names.omb");
+    ProgramScenario::execOn(show, "INSERT INTO Looks(Name) VALUES('Wash')");
+    ProgramScenario::execOn(show, "INSERT INTO ShowControls(LookID, PositionInGrid, IsButton, Name) "
+                                  "VALUES((SELECT LookID FROM Looks WHERE Name='Wash'), 0, 1, 'Old')");
+    program.start(show);
+    const ProgrammerContentsDropped dropContents;
+    auto& line = cliPanelPtr->cmdText;
+    const auto& history = line.getHistory();
+    mainWindow->toggleWindow(9);
+    ASSERT_TRUE(
+        program.runUntil([] { return showControlWindow != nullptr && showControlWindow->isShowing(); }));
+    auto& panel = dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel();
+    panel.setEditMode(true);
+    panel.getButtons().getButtons()[0]->selected = true;
+    panel.selectionChanged();
+    program.runUntil([] { return false; }, 300);
+    juce::TextEditor* name = nullptr;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        if (auto* text = dynamic_cast<juce::TextEditor*>(&c);
+            text != nullptr && name == nullptr && text->getName() == "Name" && text->isShowing())
+            name = text;
+        for (auto* child : c.getChildren())
+            find(*child);
+    };
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        find(*juce::Desktop::getInstance().getComponent(i));
+    ASSERT_NE(name, nullptr);
+    const auto storedName = [&]
+    { return ProgramScenario::valueOf(show, "SELECT Name FROM ShowControls WHERE PositionInGrid=0"); };
+    const auto typeIntoName = [&](const juce::String& text)
+    {
+        // The line's programmer may have come over show control.
+        name->getTopLevelComponent()->toFront(true);
+        for (int attempt = 0; attempt < 10 && !name->hasKeyboardFocus(false); ++attempt)
+        {
+            keys.click(*name);
+            program.runUntil([&] { return name->hasKeyboardFocus(false); }, 2000);
+        }
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE(name->hasKeyboardFocus(false))
+            << (focused != nullptr ? juce::String(typeid(*focused).name()) + " " + focused->getName()
+                                   : "nothing")
+            << " in " << (focused != nullptr ? focused->getTopLevelComponent()->getName() : "");
+        keys.press("a", true); // Ctrl+A
+        keys.type(text);
+        ASSERT_TRUE(program.runUntil([&] { return name->getText() == text; }, 5000)) << name->getText();
+    };
+    const auto typeLine = [&](const juce::String& typed)
+    {
+        const int entries = history.size();
+        keys.press("Escape");
+        keys.type(typed);
+        keys.press("Return");
+        EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 5000));
+        EXPECT_EQ(history.size() > entries ? history[entries] : juce::String(), typed);
+        // The programmer the line opened goes, so that show control is in reach again.
+        {
+            const ProgrammerContentsDropped dropped;
+        }
+        if (programmerWindow != nullptr)
+            mainWindow->toggleWindow(5);
+        program.runUntil([] { return programmerWindow == nullptr; }, 5000);
+    };
+
+    // Return takes the name and leaves the box; Escape and a line land on the line.
+    typeIntoName("Act Y");
+    keys.press("Return");
+    typeLine("1 @ 44");
+    EXPECT_TRUE(program.runUntil([&] { return storedName() == "Act Y"; }, 5000)) << storedName();
+    EXPECT_FALSE(name->hasKeyboardFocus(false));
+    // Escape drops what was typed, as in a label's field, and leaves the box.
+    typeIntoName("Dropped");
+    keys.press("Escape");
+    typeLine("1 @ 22");
+    program.runUntil([] { return false; }, 300);
+    EXPECT_EQ(storedName(), "Act Y");
+    EXPECT_EQ(name->getText(), "Act Y");
+
+    // Something plays, so that closing the show asks.
+    ASSERT_TRUE(program.typeLine("1 @ 50"));
+    ASSERT_TRUE(program.runUntil([] { return !DmxEngine::instance()->getLayers().empty(); }));
+    // Its programmer, left empty so that closing the show asks nothing of it, out of the
+    // way of show control.
+    ASSERT_TRUE(program.runUntil([] { return ProgrammerWindow::current() != nullptr; }));
+    ProgrammerWindow::current()->getPanel().reset();
+    programmerWindow->setTopLeftPosition(1550, 950);
+    const auto next = program.makeShow("Next.omb");
+    typeIntoName("Act");
+    const int consoleBefore = ProgramScenario::consoleText().length();
+    const int boxesBefore = (int)program.boxes().size();
+    ASSERT_TRUE(program.secondLaunch(next));
+    EXPECT_TRUE(program.runUntil(
+        [&]
+        {
+            return ProgramScenario::consoleText()
+                .substring(consoleBefore)
+                .contains("[Show] A field is being typed into; this show opens when it has been left: " +
+                          next.getFullPathName());
+        }));
+    program.runUntil([] { return false; }, 300);
+    EXPECT_EQ(ProgramScenario::modalComponent(), nullptr);
+    EXPECT_EQ(program.openShowPath(), show.getFullPathName());
+    EXPECT_EQ(storedName(), "Act Y");
+    // The operator's keys land in the box, and Return ends it: then the show opens.
+    program.answerBoxesUntilQuiet(juce::KeyPress(juce::KeyPress::returnKey), 3000);
+    keys.type(" two");
+    EXPECT_TRUE(program.runUntil([&] { return name->getText() == "Act two"; }, 5000)) << name->getText();
+    EXPECT_EQ((int)program.boxes().size(), boxesBefore);
+    keys.press("Return");
+    EXPECT_TRUE(program.runUntil([&] { return program.openShowPath() == next.getFullPathName(); }, 30000));
+    EXPECT_TRUE(program.runSteps());
+    EXPECT_EQ(storedName(), "Act two");
+}
+
+} // namespace TypedTextBoxes
