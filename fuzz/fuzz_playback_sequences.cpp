@@ -19,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return -1;
     playbackgate::ByteChoices choices(data, size);
-    const auto report = playbackgate::check(playbackgate::generate(choices, 150));
+    // At most 80 steps: each edit replays the steps before it (to compare with the list
+    // as it was), so an input's time grows with the square of its steps; 80 keep the
+    // longest seed near a second under the sanitizers, and the suite's own runs go longer.
+    const auto report = playbackgate::check(playbackgate::generate(choices, 80));
     if (!report.empty())
         FuzzSupport::fail("the layer played other than the model says", juce::String(report));
     return 0;

@@ -196,18 +196,12 @@ void CliPanel::releaseFocus()
     auto* previous = previousFocus.getComponent();
     previousFocus = nullptr;
     cmdText.dropFocusClaim();
+    // With nothing to give them back to (the operator clicked into the line), the line
+    // keeps them: Escape there starts the next command, as anywhere else.
     if (previous != nullptr && previous->isShowing())
     {
         previous->toFront(true);
         previous->grabKeyboardFocus();
-    }
-    else if (cmdText.hasKeyboardFocus(false))
-    {
-        // Nothing to give them back to (the line took them when the program started, or
-        // after a window closed): the window itself holds them, as before any command,
-        // and the keys typed next meet the show's triggers.
-        if (auto* window = getTopLevelComponent(); window != this)
-            window->grabKeyboardFocus();
     }
     setPrompt(juce::translate("Press ESC to start command"));
 }

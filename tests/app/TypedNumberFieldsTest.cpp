@@ -13,6 +13,7 @@
 #include "showcontrol/ShowControlButton.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "support/ComponentWalk.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "windows/BeamWindow.h"
@@ -54,56 +55,37 @@ bool showsANumber(const juce::String& text)
 
 juce::String pathOf(juce::Component& c)
 {
-    juce::String path;
-    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-    {
-        auto name = p->getName().isNotEmpty() ? p->getName() : p->getComponentID();
-        if (name.isNotEmpty())
-            path = name + (path.isEmpty() ? "" : " > ") + path;
-    }
-    return path;
+    return componentPath(c);
 }
 
 // Every showing, enabled field of the tree: each slider whose text box can be typed
-// into, and each other editable label that shows a number. Tabs are visited one by
-// one, since only the front page of a tabbed component is showing.
-void walk(juce::Component& c, std::vector<Field>& found, const std::function<void()>& visitFound)
+// into, and each other editable label that shows a number.
+void walk(juce::Component& root, std::vector<Field>& found, const std::function<void()>& visitFound)
 {
-    if (!c.isShowing() || !c.isEnabled())
-        return;
-    if (auto* slider = dynamic_cast<juce::Slider*>(&c))
-    {
-        for (auto* child : slider->getChildren())
-            if (auto* box = dynamic_cast<juce::Label*>(child);
-                box != nullptr && box->isShowing() &&
-                (box->isEditableOnSingleClick() || box->isEditableOnDoubleClick()))
-                found.push_back(
-                    {pathOf(*slider) + " [" + slider->getTextValueSuffix().trim() + "]", box, slider});
-        return;
-    }
-    if (auto* label = dynamic_cast<juce::Label*>(&c);
-        label != nullptr && (label->isEditableOnSingleClick() || label->isEditableOnDoubleClick()) &&
-        showsANumber(label->getText()))
-    {
-        found.push_back({pathOf(*label), label, nullptr});
-        return;
-    }
-    if (auto* tabs = dynamic_cast<juce::TabbedComponent*>(&c))
-    {
-        // A page may be a child of its own, outside the tab's content (the programmer's).
-        const int shown = tabs->getCurrentTabIndex();
-        for (int i = 0; i < tabs->getNumTabs(); ++i)
+    walkShowing(
+        root,
+        [&](juce::Component& c)
         {
-            tabs->setCurrentTabIndex(i);
-            for (auto* child : tabs->getChildren())
-                walk(*child, found, visitFound);
-            visitFound();
-        }
-        tabs->setCurrentTabIndex(shown);
-        return;
-    }
-    for (auto* child : c.getChildren())
-        walk(*child, found, visitFound);
+            if (auto* slider = dynamic_cast<juce::Slider*>(&c))
+            {
+                for (auto* child : slider->getChildren())
+                    if (auto* box = dynamic_cast<juce::Label*>(child);
+                        box != nullptr && box->isShowing() &&
+                        (box->isEditableOnSingleClick() || box->isEditableOnDoubleClick()))
+                        found.push_back({pathOf(*slider) + " [" + slider->getTextValueSuffix().trim() + "]",
+                                         box, slider});
+                return true;
+            }
+            if (auto* label = dynamic_cast<juce::Label*>(&c);
+                label != nullptr && (label->isEditableOnSingleClick() || label->isEditableOnDoubleClick()) &&
+                showsANumber(label->getText()))
+            {
+                found.push_back({pathOf(*label), label, nullptr});
+                return true;
+            }
+            return false;
+        },
+        visitFound);
 }
 
 // What a field holds: the slider's value, or the label's text.

@@ -12,6 +12,7 @@
 #include "showcontrol/ShowControlButton.h"
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
+#include "support/ComponentWalk.h"
 #include "support/ProgramScenario.h"
 #include "support/TestSupport.h"
 #include "support/XKeys.h"
@@ -50,50 +51,36 @@ struct Box
     }
 };
 
+// Where a box is, and its kind.
 juce::String pathOf(juce::Component& c)
 {
-    juce::String path;
-    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-    {
-        auto name = p->getName().isNotEmpty() ? p->getName() : p->getComponentID();
-        if (name.isNotEmpty())
-            path = name + (path.isEmpty() ? "" : " > ") + path;
-    }
-    return path + " (" + typeid(c).name() + ")";
+    return componentPath(c) + " (" + typeid(c).name() + ")";
 }
 
 // Every showing, enabled component of the tree that takes typed text, by what it is.
-// Tabs are visited one by one, since only the front page of a tabbed component shows.
-void walk(juce::Component& c, std::vector<Box>& found, const std::function<void()>& visitFound)
+void walk(juce::Component& root, std::vector<Box>& found, const std::function<void()>& visitFound)
 {
-    if (!c.isShowing() || !c.isEnabled() || MainWindowKeys::isCommandLine(c))
-        return;
-    if (auto* label = dynamic_cast<juce::Label*>(&c);
-        label != nullptr && (label->isEditableOnSingleClick() || label->isEditableOnDoubleClick()))
-    {
-        found.push_back({pathOf(*label), label, nullptr});
-        return;
-    }
-    if (auto* text = dynamic_cast<juce::TextEditor*>(&c); text != nullptr && ModalLoop::takesTypedText(text))
-    {
-        found.push_back({pathOf(*text), nullptr, text});
-        return;
-    }
-    if (auto* tabs = dynamic_cast<juce::TabbedComponent*>(&c))
-    {
-        const int shown = tabs->getCurrentTabIndex();
-        for (int i = 0; i < tabs->getNumTabs(); ++i)
+    walkShowing(
+        root,
+        [&](juce::Component& c)
         {
-            tabs->setCurrentTabIndex(i);
-            for (auto* child : tabs->getChildren())
-                walk(*child, found, visitFound);
-            visitFound();
-        }
-        tabs->setCurrentTabIndex(shown);
-        return;
-    }
-    for (auto* child : c.getChildren())
-        walk(*child, found, visitFound);
+            if (MainWindowKeys::isCommandLine(c))
+                return true;
+            if (auto* label = dynamic_cast<juce::Label*>(&c);
+                label != nullptr && (label->isEditableOnSingleClick() || label->isEditableOnDoubleClick()))
+            {
+                found.push_back({pathOf(*label), label, nullptr});
+                return true;
+            }
+            if (auto* text = dynamic_cast<juce::TextEditor*>(&c);
+                text != nullptr && ModalLoop::takesTypedText(text))
+            {
+                found.push_back({pathOf(*text), nullptr, text});
+                return true;
+            }
+            return false;
+        },
+        visitFound);
 }
 
 // The editor being typed into for the box, while it is.

@@ -490,6 +490,8 @@ protected:
     void SetUp() override
     {
         TimelineTest::SetUp();
+        drops = folder.getChildFile("drops");
+        later = folder.getChildFile("later");
         cuelist = std::make_unique<CuelistModel>(makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}}));
         loadLayer(*cuelist);
         ASSERT_TRUE(drops.createDirectory());
@@ -547,8 +549,9 @@ protected:
         EXPECT_EQ(mediaFolder().getChildFile("tone.wav").getSize(), later.getChildFile("tone.wav").getSize());
     }
 
-    const juce::File drops = folder.getChildFile("drops");
-    const juce::File later = folder.getChildFile("later");
+    // Set up with the fixture's folder, which SetUp makes: named at construction, they
+    // lay at the top of the file system (only root could write there).
+    juce::File drops, later;
     std::unique_ptr<CuelistModel> cuelist;
     std::unique_ptr<Timeline> timeline;
 };
