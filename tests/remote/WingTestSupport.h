@@ -53,7 +53,8 @@ struct WingEmulator
         port = socket.getBoundPort();
     }
     // The next datagram, or empty after the time-out.
-    std::vector<uint8_t> receive(int timeoutMs = 2000)
+    // Waits until a packet comes: long enough for a sanitized program on a loaded machine.
+    std::vector<uint8_t> receive(int timeoutMs = 30000)
     {
         if (socket.waitUntilReady(true, timeoutMs) != 1)
             return {};
