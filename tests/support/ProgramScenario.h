@@ -73,7 +73,7 @@ public:
     // Runs the message loop until the condition holds; false when the time ran out.
     // The waits are long for the sanitizers' builds on a loaded machine; each ends as
     // soon as what it waits for is there.
-    bool runUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
+    bool runUntil(const std::function<bool()>& condition, int timeoutMs = stepTimeoutMs);
 
     // Queues a step (see above). A step may itself open a modal loop (a click that
     // opens a dialog): the steps after it run inside that loop. A step still false
@@ -92,8 +92,9 @@ public:
     // steps), it fails naming the step that waited.
     bool runSteps();
     // The time a step has by default: long enough for a box to come up under the
-    // slowest sanitizer on a loaded two-core machine.
-    static constexpr int stepTimeoutMs = 60000;
+    // slowest sanitizer on a loaded two-core machine running twice as many tests as
+    // it has cores (a second launch there once took longer than a minute).
+    static constexpr int stepTimeoutMs = 180000;
     // A step: waits for the next alert box on top of the modal stack, notes it in
     // boxes(), then presses the key on it.
     void pressOnNextBox(const juce::KeyPress& key, const char* file = __builtin_FILE(),
