@@ -25,9 +25,8 @@ void SubUpDownSlider::setFader(ShowControlSlider* f)
 double SubUpDownSlider::getValueFromText(const juce::String& text)
 {
     // A percentage, or "OFF" as the box shows it; above 100 % is full, below 0 % off.
-    TypedNumber field{{}, "%", 0.0, 100.0};
-    field.heldToRange = true;
-    return SliderTextBox::read(*this, text, field, FaderLevels::companionFromPercent);
+    return SliderTextBox::read(*this, text, TypedNumber{{}, "%", 0.0, 100.0},
+                               FaderLevels::companionFromPercent);
 }
 
 juce::String SubUpDownSlider::getTextFromValue(double value)

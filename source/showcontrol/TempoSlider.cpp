@@ -25,7 +25,6 @@ double TempoSlider::getValueFromText(const juce::String& text)
         {}, "bpm", CellFeedback::speedToBpm(getMinimum()), CellFeedback::speedToBpm(getMaximum())};
     field.otherUnit = "%";
     field.otherUnitSize = CellFeedback::speedToBpm(100.0);
-    field.heldToRange = true;
     return SliderTextBox::read(*this, text, field, CellFeedback::bpmToSpeed);
 }
 

@@ -76,6 +76,10 @@ double read(juce::Slider& slider, const juce::String& text, TypedNumber field,
 {
     if (field.name.isEmpty())
         field.name = fieldName(slider);
+    // A slider holds a value set beyond its range at the nearer end; a typed number is
+    // held the same way ("150" in a level is full). Only text that is no number is
+    // refused.
+    field.heldToRange = true;
     const bool isNumber =
         TypedNumber::parse(text, field.unit).has_value() ||
         (field.otherUnit.isNotEmpty() && TypedNumber::parse(text, field.otherUnit).has_value());

@@ -19,7 +19,8 @@ double refuse(juce::Slider& slider, const juce::String& text);
 // The value a text typed into the slider's box gives: a number read by `field` (named
 // after the slider when the field has no name), or else a text the slider itself shows
 // for one of its values ("Open", "Radio group : OFF"; case aside), which gives that
-// value. For other text, the slider's own value after a console line. `toValue` turns
+// value. A number beyond the field's range is held to its nearer end, as the slider
+// holds any value. For other text, the slider's own value after a console line. `toValue` turns
 // the number typed into the slider's value when the box shows another unit than the
 // slider holds.
 double read(juce::Slider& slider, const juce::String& text, TypedNumber field,

@@ -114,8 +114,8 @@ void restore(const Field& f, const juce::var& value)
 // number, and each is typed "abc", "Open", "1,5", "", "1e999" and "-1" followed by
 // Return, as the operator types. Each text is refused (the field keeps its value and a
 // console line quotes the text) or taken as its own number: "1,5" as "1.5" is, "-1" as
-// -1 (or as the lowest of the tempo and a fader's level, which hold what is typed to
-// their range) and "Open" as a value the field shows as "Open". Nothing is read as 0,
+// -1 (or, in a slider's box, as the slider's lowest: a slider holds what is typed to
+// its range) and "Open" as a value the field shows as "Open". Nothing is read as 0,
 // the field's lowest or a rounded number by default.
 TEST(TypedNumberFields, EveryFieldOfEveryWindowTakesItsNumberOrRefusesTheText)
 {
@@ -138,8 +138,6 @@ TEST(TypedNumberFields, EveryFieldOfEveryWindowTakesItsNumberOrRefusesTheText)
     const ProgrammerContentsDropped dropContents;
 
     const juce::StringArray typed{"abc", "Open", "1,5", "", "1e999", "-1"};
-    // The fields whose range is a limit on what is typed, not a check.
-    const juce::StringArray heldToRange{"Tempo", "Fader level"};
     juce::StringArray walked, faults;
     juce::String inField; // what the field took of the last text typed
     const auto typeInto = [&](const Field& f, const juce::String& text) -> juce::var
@@ -179,9 +177,9 @@ TEST(TypedNumberFields, EveryFieldOfEveryWindowTakesItsNumberOrRefusesTheText)
         const auto [plainComma, plainTaken] = tried("1.5");
         const auto [two, twoTaken] = tried("2");
         const bool plainIsOwn = plainTaken && !(twoTaken && two == plainComma);
-        // A field that holds what is typed to its range: 1.5 and 2 bpm are both the
+        // A slider holds what is typed to its range: 1.5 and 2 bpm are both the
         // slowest tempo.
-        const bool held = f.slider != nullptr && heldToRange.contains(f.slider->getName());
+        const bool held = f.slider != nullptr;
         // What the field shows for what it holds.
         const auto shows = [&](const juce::var& value)
         { return f.slider != nullptr ? f.slider->getTextFromValue((double)value).trim() : value.toString(); };

@@ -144,14 +144,14 @@ TEST_F(PlayerShowControlTest, ARefusedTypedTextIsShownInABox)
             refusals.emplace();
         prompts.clear();
         type("abc");
-        type("-1");
+        type("1e999");
         EXPECT_EQ(master.getValue(), 255.0);
         ASSERT_EQ(prompts.count(), boxShown ? 2u : 0u);
         if (boxShown)
         {
             EXPECT_TRUE(prompts.requests()[0].text.contains("Grand Master: \"abc\" is not a value"))
                 << prompts.requests()[0].text;
-            EXPECT_TRUE(prompts.requests()[1].text.contains("Grand Master: \"-1\" is outside 0 to 100 %"))
+            EXPECT_TRUE(prompts.requests()[1].text.contains("Grand Master: \"1e999\" is not a value"))
                 << prompts.requests()[1].text;
         }
     }

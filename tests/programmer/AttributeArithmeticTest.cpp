@@ -248,7 +248,7 @@ TEST(AttrSliderTest, TakesALevelOrATextItShows)
     const Case cases[] = {
         {"Open", 11.0}, {"open", 11.0}, {" CLOSED ", 3.0}, {"Strobe - 50%", 66.0},
         {"42", 42.0},   {"255", 255.0}, {"0", 0.0},        {"1,5", {}},
-        {"256", {}},    {"-1", {}},     {"Strobe", {}},    {"Gobo 3", {}},
+        {"256", 255.0}, {"-1", 0.0},    {"Strobe", {}},    {"Gobo 3", {}},
         {"abc", {}},    {"", {}},       {"1e999", {}},
     };
     for (const auto& c : cases)

@@ -462,6 +462,16 @@ TEST_F(ProgrammerEditorsTest, TypedLevelsReadBackAsTyped)
         const int cut = percent * 255 / 100;
         EXPECT_EQ(slider.getTextFromValue(cut), text) << cut;
     }
+    // A number beyond 0 to 100 % lands at the nearer end, as the slider holds any
+    // value; text that is no number keeps the level.
+    auto& slider = dimmer.getSlider();
+    const std::pair<const char*, double> beyond[] = {
+        {"150", 255.0}, {"abc", 255.0}, {"-5", 0.0}, {"101%", 255.0}};
+    for (const auto& [typed, level] : beyond)
+    {
+        slider.setValue(slider.getValueFromText(typed), juce::sendNotificationSync);
+        EXPECT_EQ(slider.getValue(), level) << typed;
+    }
 }
 
 // The shipped colour effect's level runs from 0 to 1: it shows as such, without a

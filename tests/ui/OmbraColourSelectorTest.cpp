@@ -197,10 +197,11 @@ TEST(OmbraColourModel, SliderTextAndParsing)
 {
     EXPECT_EQ(OmbraColourModel::sliderText("Red", 128.7), "Red:128");
     // A number, alone or after the name the red field shows; anything else is no value,
-    // and neither is a number outside 0 to 255 or a fraction: the slider keeps its level.
+    // and neither is a fraction: the slider keeps its level. A number outside 0 to 255
+    // is held to the nearer end, as the slider holds any value.
     const std::pair<const char*, std::optional<double>> typed[] = {
         {"200", 200.0}, {"Red:200", 200.0}, {" red : 7 ", 7.0}, {"255", 255.0}, {"0", 0.0},
-        {"-5", {}},     {"256", {}},        {"1,5", {}},        {" 17x", {}},   {"Red:", {}},
+        {"-5", 0.0},    {"256", 255.0},     {"1,5", {}},        {" 17x", {}},   {"Red:", {}},
         {"abc", {}},    {"Red:200:3", {}},  {"Blue:90", {}},    {"", {}},       {"12 3", {}},
     };
     OmbraColourComponentSlider slider("Red");
@@ -396,15 +397,15 @@ TEST(SliderTextBox, ASliderTakesBackWhatItShowsAndRefusesTheRest)
         {fade, "2,5s fade in", 2.5},
         {fade, "2.5s FADE IN", 2.5},
         {fade, "600", 600.0},
-        {fade, "-1", {}},
-        {fade, "601", {}},
+        {fade, "-1", 0.0},
+        {fade, "601", 600.0},
         {fade, "2 min", {}},
         {fade, "abc", {}},
         {loops, "7", 7.0},
         {loops, "loop forever", 101.0},
         {loops, "7 loops", 7.0},
         {loops, "1,5", {}},
-        {loops, "102", {}},
+        {loops, "102", 101.0},
         {loops, "Open", {}},
     };
     for (const auto& c : cases)
