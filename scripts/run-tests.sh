@@ -10,8 +10,4 @@ cd "$BUILD"
 # Every test process connects to the display. Without -noreset the server resets
 # whenever its last client leaves, and a process connecting just then has its
 # connection closed under it (SIGPIPE).
-# A test spends most of its time waiting on timers, windows and peers (a third of a
-# core each under the sanitizers on two cores): twice as many at once as there are
-# cores keeps the cores busy. OMBRA_JOBS sets the number.
-"$ROOT/scripts/with-xvfb.sh" "-screen 0 1920x1080x24 -noreset" \
-  ctest --output-on-failure -j"${OMBRA_JOBS:-$((2 * $(nproc)))}" "$@"
+"$ROOT/scripts/with-xvfb.sh" "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j"${OMBRA_JOBS:-$(nproc)}" "$@"

@@ -92,4 +92,4 @@ runuser -u "$USER_NAME" -- bash -c '
   source "$ROOT/scripts/test-env.sh"
   cd "$2"
   "$1/scripts/with-xvfb.sh" "-screen 0 1920x1080x24 -noreset" \
-    ctest --output-on-failure -j"$3" -R "$4"' _ "$ROOT" "$scratch" "${OMBRA_JOBS:-$((2 * $(nproc)))}" "$regex"
+    ctest --output-on-failure -j"$3" -R "$4"' _ "$ROOT" "$scratch" "${OMBRA_JOBS:-$(nproc)}" "$regex"
