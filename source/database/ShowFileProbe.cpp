@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -777,10 +778,9 @@ ShowFileProbe::Outcome runUpgrade(sqlite3* db, int fromVersion)
 
 juce::File ShowFileProbe::backupFileFor(const juce::File& show)
 {
-    const auto base = show.getFullPathName() + ".backup";
-    juce::File candidate(base);
+    auto candidate = RegularFile::besideNamed(show, "", ".backup");
     for (int n = 2; candidate.exists(); ++n)
-        candidate = juce::File(base + "-" + juce::String(n));
+        candidate = RegularFile::besideNamed(show, "", ".backup-" + juce::String(n));
     return candidate;
 }
 
@@ -790,7 +790,8 @@ namespace
 // moved into place, so a failed copy leaves whatever the target was.
 ShowFileProbe::Outcome backUp(sqlite3* from, const juce::File& target)
 {
-    const auto temp = target.getSiblingFile("." + target.getFileName() + ".partial");
+    // Named so that SQLite's journal beside it fits in the folder too.
+    const auto temp = RegularFile::besideNamed(target, ".", ".partial", 255 - std::strlen("-journal"));
     temp.deleteFile();
     ShowFileProbe::Outcome out;
     {
