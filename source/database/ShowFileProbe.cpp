@@ -333,6 +333,10 @@ juce::String ShowFileProbe::whyNotWritable(const juce::File& named)
 {
     // SQLite writes beside the file a link leads to, not beside the link.
     const auto show = RegularFile::resolved(named);
+    if (!nameIsWritable(show))
+        return juce::translate(
+            "the show file's name is longer than a show's name may be (247 bytes; an "
+            "accented letter counts two), so SQLite has no room for its journal beside it");
     if (!canWrite(show))
         return juce::translate("the show file is read-only");
     if (!canWrite(show.getParentDirectory()))
@@ -345,6 +349,11 @@ juce::String ShowFileProbe::whyNotWritable(const juce::File& named)
             return juce::translate("a file SQLite keeps beside the show file is read-only");
     }
     return {};
+}
+
+bool ShowFileProbe::nameIsWritable(const juce::File& show)
+{
+    return (int)show.getFileName().getNumBytesAsUTF8() <= longestNameBytes;
 }
 
 juce::String ShowFileProbe::whyNotUpgradable(const juce::File& named)
@@ -791,7 +800,7 @@ namespace
 ShowFileProbe::Outcome backUp(sqlite3* from, const juce::File& target)
 {
     // Named so that SQLite's journal beside it fits in the folder too.
-    const auto temp = RegularFile::besideNamed(target, ".", ".partial", 255 - std::strlen("-journal"));
+    const auto temp = RegularFile::besideNamed(target, ".", ".partial", ShowFileProbe::longestNameBytes);
     temp.deleteFile();
     ShowFileProbe::Outcome out;
     {
