@@ -33,13 +33,18 @@ MediaCopy::Partial reservePartial(const juce::File& destination)
         {
             // Between the making and the lock a look for files left behind may have
             // taken it for one and removed it: then the name is no longer this one's.
-            struct stat made
+            // A file system that locks nothing keeps the file unlocked, and no look
+            // removes it there either.
+            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (locked || errno != EWOULDBLOCK)
             {
-            }, named{};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &made) == 0 &&
-                ::stat(path.toRawUTF8(), &named) == 0 && made.st_dev == named.st_dev &&
-                made.st_ino == named.st_ino)
-                return {file, fd};
+                struct stat made
+                {
+                }, named{};
+                if (::fstat(fd, &made) == 0 && ::stat(path.toRawUTF8(), &named) == 0 &&
+                    made.st_dev == named.st_dev && made.st_ino == named.st_ino)
+                    return {file, fd};
+            }
             ::close(fd);
         }
         else if (errno != EEXIST)
