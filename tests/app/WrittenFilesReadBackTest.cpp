@@ -4,6 +4,7 @@
 #include "base/AppPaths.h"
 #include "base/BuildPaths.h"
 #include "base/PathAlias.h"
+#include "base/RegularFile.h"
 #include "base/TermMsg.h"
 #include "base/XmlChecks.h"
 #include "database/ShowFileProbe.h"
@@ -15,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -296,6 +302,57 @@ TEST(WrittenFilesReadBack, TheFixtureLibraryTheOtherProgramMadeFirstIsKept)
               juce::StringArray("imported by the other program"));
     // Nothing of this program's build is left beside it.
     EXPECT_EQ(library.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+// A waveform cache both programs write at once (each draws the same audio file): each
+// write puts a whole cache in place or leaves it as it was, whichever lands last is read
+// back whole, and no write's new file is left beside it.
+TEST(WrittenFilesReadBack, AFileTwoWritersReplaceAtOnceIsReadBackWhole)
+{
+    TempFolder folder;
+    const auto cache = folder.getFile().getChildFile("tone.wav.ombra");
+    const auto bytesOf = [](char fill, size_t size)
+    {
+        juce::MemoryBlock block(size);
+        block.fillWith((juce::uint8)fill);
+        return block;
+    };
+    const juce::MemoryBlock written[] = {bytesOf('a', 300000), bytesOf('b', 70000)};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> writers;
+    for (const auto& bytes : written)
+        writers.emplace_back(
+            [&]
+            {
+                while (!go)
+                    std::this_thread::yield();
+                for (int i = 0; i < 200; ++i)
+                {
+                    const bool placed = RegularFile::replaceBeside(cache, bytes);
+                    juce::MemoryBlock back;
+                    // Read back as the next open reads it: one writer's whole cache (or
+                    // none yet, where neither write has landed).
+                    // Through the one file opened, to its end (the framework's stream
+                    // asks the path for the length, which the other writer may have
+                    // replaced meanwhile).
+                    bool read = false;
+                    if (const int fd = ::open(cache.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+                        fd >= 0)
+                    {
+                        char buffer[65536];
+                        for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;)
+                            back.append(buffer, (size_t)n);
+                        ::close(fd);
+                        read = back.getSize() > 0;
+                    }
+                    if ((placed && !read) || (read && back != written[0] && back != written[1]))
+                        ADD_FAILURE() << "read back " << back.getSize() << " bytes";
+                }
+            });
+    go = true;
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(folder.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
 // Every place in the program that writes a file (a call of the framework's or the
