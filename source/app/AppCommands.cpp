@@ -78,6 +78,19 @@ bool AppCommands::confirmClosingShow()
         PromptRequest::Icon::warning);
 }
 
+namespace
+{
+// A show whose name leaves SQLite no room for its journal beside it could never be
+// written: its name is refused before anything is made.
+void tellNameTooLong()
+{
+    PromptService::showMessage(TRANS("Error"),
+                               TRANS("That name is too long for a show file: a show's name may be at most "
+                                     "247 bytes (an accented letter counts two). Please try a shorter name"),
+                               PromptRequest::Icon::warning);
+}
+} // namespace
+
 void AppCommands::tellNoShowIsOpen()
 {
     PromptService::showMessage(TRANS("No show found!"),
@@ -180,6 +193,11 @@ void AppCommands::doNewShow()
                                        TRANS("That show file already exists. Please try a different name"));
             continue;
         }
+        if (!ShowFileOpener::nameIsWritable(chosen))
+        {
+            tellNameTooLong();
+            continue;
+        }
         if (!chosen.create())
         {
             PromptService::showMessage(TRANS("Error"),
@@ -217,6 +235,11 @@ void AppCommands::doSaveShowAs()
             PromptService::showMessage(TRANS("Error"),
                                        TRANS("Ombra filenames must end with '.omb'. Please try again"),
                                        PromptRequest::Icon::warning);
+            continue;
+        }
+        if (!ShowFileOpener::nameIsWritable(chosen))
+        {
+            tellNameTooLong();
             continue;
         }
         // From the open connection: a show whose file was deleted or made read-only

@@ -63,6 +63,19 @@ bool RegularFile::isUnlinkedRegular(const juce::File& file)
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+juce::File RegularFile::besideNamed(const juce::File& file, const juce::String& prefix,
+                                    const juce::String& suffix, size_t maxNameBytes)
+{
+    const auto name = file.getFileName();
+    if ((prefix + name + suffix).getNumBytesAsUTF8() <= maxNameBytes)
+        return file.getSiblingFile(prefix + name + suffix);
+    const auto sign = "~" + juce::String::toHexString(name.hashCode64()).paddedLeft('0', 16);
+    auto cut = name;
+    while (cut.isNotEmpty() && (prefix + cut + sign + suffix).getNumBytesAsUTF8() > maxNameBytes)
+        cut = cut.dropLastCharacters(1);
+    return file.getSiblingFile(prefix + cut + sign + suffix);
+}
+
 namespace
 {
 // Writes the bytes to a new file beside the target and puts it in place: renamed over
@@ -70,7 +83,9 @@ namespace
 // which fails (errno EEXIST) when something stands there already.
 bool placeBeside(const juce::File& target, const juce::MemoryBlock& bytes, bool onlyWhereNothingIs)
 {
-    const auto temp = target.getSiblingFile(target.getFileName() + ".new").getNonexistentSibling(false);
+    auto temp = RegularFile::besideNamed(target, "", ".new");
+    for (int n = 2; temp.exists() && n < 1000; ++n)
+        temp = RegularFile::besideNamed(target, "", ".new-" + juce::String(n));
     const auto tempPath = temp.getFullPathName();
     // O_EXCL: a name that appeared in the meantime (a link too) is not opened.
     const int fd = ::open(tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -85,29 +100,37 @@ bool placeBeside(const juce::File& target, const juce::MemoryBlock& bytes, bool 
             break;
         written += (size_t)n;
     }
-    bool ok = ::close(fd) == 0 && written == bytes.getSize();
-    int error = 0;
+    const bool ok = ::close(fd) == 0 && written == bytes.getSize();
     if (ok && onlyWhereNothingIs)
-    {
-        ok = ::link(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-        error = errno;
-        // A file system without links (FAT) is written as rename writes it.
-        if (ok || (error != EPERM && error != EOPNOTSUPP))
-        {
-            ::unlink(tempPath.toRawUTF8());
-            errno = error;
-            return ok;
-        }
-        ok = true;
-    }
-    ok = ok && std::rename(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-    error = errno;
-    if (!ok)
+        return RegularFile::moveWhereNothingIs(temp, target);
+    const bool moved = ok && std::rename(tempPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    const int error = errno;
+    if (!moved)
         ::unlink(tempPath.toRawUTF8());
+    errno = error;
+    return moved;
+}
+} // namespace
+
+bool RegularFile::moveWhereNothingIs(const juce::File& made, const juce::File& target)
+{
+    const auto madePath = made.getFullPathName();
+    bool ok = ::link(madePath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    int error = errno;
+    // A file system without links (FAT) is written as rename writes it.
+    if (ok || (error != EPERM && error != EOPNOTSUPP))
+    {
+        ::unlink(madePath.toRawUTF8());
+        errno = error;
+        return ok;
+    }
+    ok = !target.exists() && std::rename(madePath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    error = ok ? 0 : EEXIST;
+    if (!ok)
+        ::unlink(madePath.toRawUTF8());
     errno = error;
     return ok;
 }
-} // namespace
 
 bool RegularFile::replaceBeside(const juce::File& target, const juce::MemoryBlock& bytes)
 {

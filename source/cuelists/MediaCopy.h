@@ -15,7 +15,9 @@
 // on the message thread, so the folder never holds part of a file under a name a show
 // stores. Until its result has been placed the copy holds its destination's name:
 // another drop of that name waits for it. Deleting the copy before it is done stops
-// it and removes what it wrote.
+// it and removes what it wrote. The hidden file is locked (flock) while its copy
+// runs, in whichever program: one no copy holds was left by a copy that was killed,
+// and goes when the folder is next used.
 class MediaCopy final : private juce::Thread
 {
 public:
@@ -36,12 +38,27 @@ public:
     // the one told of its result is done, or after it was stopped.
     void whenReleased(std::function<void()> released);
 
+    // Removes from the folder the hidden files of copies that no longer run (a killed
+    // program's), keeping any a running copy holds, in this program or another, and
+    // any name the open show stores.
+    static void removeLeftBehind(const juce::File& mediaFolder);
+
+    // The hidden file, made and locked at once; -1 where it could not be.
+    struct Partial
+    {
+        juce::File file;
+        int lock = -1;
+    };
+
 private:
     void run() override;
     void finish(bool copied);
     void release();
 
+    MediaCopy(const juce::File& source, const juce::File& destination, Partial partial, Done done);
+
     const juce::File source, destination, partial;
+    const int partialLock;
     Done done;
     std::vector<std::function<void()>> waiting;
     bool held = true;

@@ -94,7 +94,7 @@ bool TimelineAudioEvent::isWaveformRead() const
 
 juce::File TimelineAudioEvent::cacheFile() const
 {
-    return file == juce::File() ? juce::File() : juce::File(file.getFullPathName() + ".ombra");
+    return file == juce::File() ? juce::File() : RegularFile::besideNamed(file, "", ".ombra");
 }
 
 void TimelineAudioEvent::saveToDb()

@@ -10,9 +10,9 @@
 class ThumbnailFiller;
 
 // One audio file placed on a cuelist's time axis, with the waveform drawn for it.
-// The waveform is cached beside the file (its path + ".ombra") once it has been
-// read completely. It is read on the cache's thread and drawn from what has been
-// read: painting never reads the file.
+// The waveform is cached beside the file (its name + ".ombra", cut to what a folder
+// holds) once it has been read completely. It is read on the cache's thread and drawn
+// from what has been read: painting never reads the file.
 class TimelineAudioEvent : public juce::ChangeListener
 {
 public:

@@ -44,6 +44,8 @@ void TimelineAudioLane::unloadAll()
 void TimelineAudioLane::read(int cuelistId)
 {
     const auto media = MediaFolder::ofOpenShow();
+    if (media.getFolder().isDirectory())
+        MediaCopy::removeLeftBehind(media.getFolder());
     for (const auto& row : CuelistModel(cuelistId).getAudioEvents())
     {
         // A stored name that would lead out of the media folder is not followed.
@@ -259,6 +261,8 @@ void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, 
                 placed();
         }
     };
+    if (prepared != MediaFolder::CopyResult::folderFailed)
+        MediaCopy::removeLeftBehind(media.getFolder());
     if (prepared != MediaFolder::CopyResult::copied)
     {
         place(prepared, destination);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -332,6 +333,10 @@ juce::String ShowFileProbe::whyNotWritable(const juce::File& named)
 {
     // SQLite writes beside the file a link leads to, not beside the link.
     const auto show = RegularFile::resolved(named);
+    if (!nameIsWritable(show))
+        return juce::translate(
+            "the show file's name is longer than a show's name may be (247 bytes; an "
+            "accented letter counts two), so SQLite has no room for its journal beside it");
     if (!canWrite(show))
         return juce::translate("the show file is read-only");
     if (!canWrite(show.getParentDirectory()))
@@ -344,6 +349,11 @@ juce::String ShowFileProbe::whyNotWritable(const juce::File& named)
             return juce::translate("a file SQLite keeps beside the show file is read-only");
     }
     return {};
+}
+
+bool ShowFileProbe::nameIsWritable(const juce::File& show)
+{
+    return (int)show.getFileName().getNumBytesAsUTF8() <= longestNameBytes;
 }
 
 juce::String ShowFileProbe::whyNotUpgradable(const juce::File& named)
@@ -777,10 +787,9 @@ ShowFileProbe::Outcome runUpgrade(sqlite3* db, int fromVersion)
 
 juce::File ShowFileProbe::backupFileFor(const juce::File& show)
 {
-    const auto base = show.getFullPathName() + ".backup";
-    juce::File candidate(base);
+    auto candidate = RegularFile::besideNamed(show, "", ".backup");
     for (int n = 2; candidate.exists(); ++n)
-        candidate = juce::File(base + "-" + juce::String(n));
+        candidate = RegularFile::besideNamed(show, "", ".backup-" + juce::String(n));
     return candidate;
 }
 
@@ -790,7 +799,8 @@ namespace
 // moved into place, so a failed copy leaves whatever the target was.
 ShowFileProbe::Outcome backUp(sqlite3* from, const juce::File& target)
 {
-    const auto temp = target.getSiblingFile("." + target.getFileName() + ".partial");
+    // Named so that SQLite's journal beside it fits in the folder too.
+    const auto temp = RegularFile::besideNamed(target, ".", ".partial", ShowFileProbe::longestNameBytes);
     temp.deleteFile();
     ShowFileProbe::Outcome out;
     {

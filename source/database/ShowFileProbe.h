@@ -53,6 +53,11 @@ public:
     // Why the show can't be written where it lies, in words: the file is read-only,
     // or its folder, where SQLite writes its journal; empty when it can.
     static juce::String whyNotWritable(const juce::File& show);
+    // The longest name, in bytes, of a show file SQLite can write: the journal it keeps
+    // beside the file while it writes, named after it with "-journal", must fit in a
+    // folder's entry (255 bytes) too.
+    static constexpr int longestNameBytes = 247;
+    static bool nameIsWritable(const juce::File& show);
     // Why an upgrade in place can't be made, in words: the show can't be written, or
     // its folder has no room for the backup and the upgrade's journal; empty when
     // nothing stands in its way.

@@ -1,6 +1,7 @@
 #include "app/AppCommands.h"
 #include "ShowFileTestSupport.h"
 #include "app/RecentShows.h"
+#include "app/ShowFileOpener.h"
 #include "app/TalvoProApp.h"
 #include "base/TermMsg.h"
 #include "database/ShowFile.h"
@@ -275,6 +276,66 @@ TEST_F(AppCommandsTest, SaveShowAsChecksTheExtensionAndCopies)
               "Open or create a show first (from the File menu), or drag a show file onto the main window.");
     EXPECT_TRUE(host.saveChooser.isEmpty());
     EXPECT_FALSE(file("Other.omb").exists());
+}
+
+// A show's name leaves room for the journal SQLite writes beside it ("-journal" after
+// it, in a folder's entry of 255 bytes): at 248 bytes the show could be made or copied
+// but never changed, every change failing with "unable to open database file". Save As
+// and New Show refuse such a name before anything is written, and take the longest
+// that fits; a show of such a name made elsewhere is said not to be writable, and why.
+TEST_F(AppCommandsTest, ANameTooLongForAShowsJournalIsRefusedBeforeAnythingIsWritten)
+{
+    const auto named = [&](int bytes)
+    {
+        // Accented, two bytes a letter; "a" makes an odd count.
+        juce::String name = bytes % 2 == 0 ? "" : "a";
+        while ((int)name.getNumBytesAsUTF8() + 4 < bytes)
+            name += juce::String::charToString(0xe9);
+        return file(name + ".omb");
+    };
+    const auto tooLong = named(248), longest = named(247);
+    ASSERT_EQ(tooLong.getFileName().getNumBytesAsUTF8(), 248u);
+    ASSERT_EQ(longest.getFileName().getNumBytesAsUTF8(), 247u);
+    const juce::String refusal =
+        "That name is too long for a show file: a show's name may be at most 247 bytes "
+        "(an accented letter counts two). Please try a shorter name";
+    {
+        SCOPED_TRACE("Save As");
+        ScriptedPrompts prompts;
+        const auto original = file("Show.omb");
+        host.createShowDatabase(original);
+        host.show.currentShowPath = original.getFullPathName();
+        host.saveAnswers = {tooLong, longest};
+        invoke(AppCommands::saveShowAs);
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_EQ(prompts.requests()[0].text, refusal);
+        EXPECT_FALSE(tooLong.exists());
+        EXPECT_EQ(host.show.opened, juce::StringArray(longest.getFullPathName()));
+        // The copy takes a change.
+        execOn(longest, "INSERT INTO Things (Name, Value) VALUES ('Marker', 'kept');");
+        EXPECT_EQ(queryColumn(longest, "SELECT Value FROM Things WHERE Name='Marker'"),
+                  juce::StringArray("kept"));
+        EXPECT_EQ(ShowFileOpener::whyNotWritable(longest), "");
+    }
+    {
+        SCOPED_TRACE("New Show");
+        ScriptedPrompts prompts;
+        host.open = true;
+        const auto closes = host.show.closes;
+        host.saveAnswers = {tooLong};
+        invoke(AppCommands::newShow);
+        ASSERT_EQ(prompts.count(), 1u);
+        EXPECT_EQ(prompts.requests()[0].text, refusal);
+        EXPECT_FALSE(tooLong.exists());
+        EXPECT_EQ(host.show.closes, closes);
+    }
+    {
+        SCOPED_TRACE("a show of that name made elsewhere");
+        ASSERT_EQ(::rename(longest.getFullPathName().toRawUTF8(), tooLong.getFullPathName().toRawUTF8()), 0);
+        EXPECT_EQ(ShowFileOpener::whyNotWritable(tooLong),
+                  "the show file's name is longer than a show's name may be (247 bytes; an accented letter "
+                  "counts two), so SQLite has no room for its journal beside it");
+    }
 }
 
 TEST_F(AppCommandsTest, ReadingAMissingManualSaysSo)

@@ -16,6 +16,8 @@
 
 #include <tuple>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace
@@ -599,6 +601,96 @@ TEST_F(TimelineDropTest, ALockTakenWhileADropIsCopiedLeavesNoCopy)
         EXPECT_EQ(mediaFiles(), "");
     }
     nextDropCopiesItsOwnFile();
+}
+
+// A copy of a dropped file killed midway (the program ended by a signal, the
+// computer switched off) leaves its hidden part beside the destination, bytes and
+// all: a 3 h recording's 1.9 GB stayed in the media folder for good. It goes when the
+// folder is next used, by a drop or by a timeline that reads it; the part of a copy
+// that still runs (another program's, holding its lock) stays, and so does a file of
+// such a name the show stores.
+TEST_F(TimelineDropTest, WhatAKilledCopyLeftGoesWhenTheMediaFolderIsNextUsed)
+{
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto leave = [&](const char* name)
+    {
+        const auto file = mediaFolder().getChildFile(name);
+        EXPECT_TRUE(file.replaceWithText(juce::String::repeatedString("RIFF part", 1000)));
+        return file;
+    };
+    AudioEventModel().createAudioEvent(cuelist->id, ".stored.wav.1.copying", 1.0f, 0, 0, 3000, 100);
+    const struct
+    {
+        const char* name;
+        std::function<void()> useTheFolder;
+    } cases[] = {
+        {"a drop", [&] { drop(drops.getChildFile("tone.wav")); }},
+        {"a timeline read",
+         [&]
+         {
+             Timeline t(false);
+             t.loadFromEngineLayer(cuelist->id, layer.get());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mediaFolder().getChildFile("tone.wav").deleteFile();
+        leave(".tone.wav.1.copying");
+        leave(".other.wav.12.copying");
+        leave(".stored.wav.1.copying");
+        const auto running = leave(".tone.wav.2.copying");
+        // Held as a running copy holds its part.
+        const int fd = ::open(running.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        c.useTheFolder();
+        ASSERT_TRUE(copiesEnd());
+        ::close(fd);
+        for (const char* gone : {".tone.wav.1.copying", ".other.wav.12.copying"})
+            EXPECT_FALSE(mediaFolder().getChildFile(gone).exists()) << gone;
+        for (const char* kept : {".tone.wav.2.copying", ".stored.wav.1.copying"})
+            EXPECT_TRUE(mediaFolder().getChildFile(kept).exists()) << kept;
+        running.deleteFile();
+    }
+    // The drop's own copy came in whole beside them.
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents WHERE Path='tone.wav' AND LengthMs=2000"), 1);
+}
+
+// A file whose name is as long as a folder's entry takes (255 bytes, accented) is
+// copied into the media folder, stored, and its waveform cached and taken from the
+// cache at the next open: the copy's hidden part and the cache were named longer than
+// that, so the drop failed with "Failed copying audio file" and a cache was never
+// written.
+TEST_F(TimelineDropTest, AFileOfTheLongestNameIsCopiedAndItsWaveformCached)
+{
+    juce::String name = "x";
+    for (int i = 0; i < 125; ++i)
+        name += juce::String::charToString(0xe9);
+    name += ".wav";
+    ASSERT_EQ(name.getNumBytesAsUTF8(), 255u);
+    const auto source = drops.getChildFile(name);
+    writeWav(source, 300);
+    drop(source);
+    ASSERT_TRUE(copiesEnd());
+    EXPECT_EQ(lastBox(), "");
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents WHERE LengthMs=300"), 1);
+    EXPECT_EQ(mediaFolder().getChildFile(name).getSize(), source.getSize());
+    const auto cached = [&]
+    { return mediaFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories) == 2; };
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            pumpMessages(2);
+            return cached();
+        }));
+    timeline.reset();
+    Timeline again(false);
+    again.setBounds(0, 0, 1000, 300);
+    again.loadFromEngineLayer(cuelist->id, layer.get());
+    ASSERT_EQ(again.getAudioEvents().size(), 1u);
+    EXPECT_FALSE(again.getAudioEvents()[0]->needsSaving); // taken from the cache
+    EXPECT_TRUE(again.getAudioEvents()[0]->isWaveformRead());
 }
 
 namespace
