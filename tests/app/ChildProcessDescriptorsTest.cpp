@@ -1,5 +1,6 @@
 #include "app/AppGlobals.h"
 #include "app/MainWindow.h"
+#include "support/ProcessOutput.h"
 #include "support/ProgramScenario.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,7 @@ TEST(ChildProcessDescriptors, AChildStartedByTheProgramHoldsNoneOfItsSockets)
             sockets.add(linkOf(fd));
         }
 
-    juce::ChildProcess child;
-    ASSERT_TRUE(child.start(juce::StringArray{"/bin/ls", "-l", "/proc/self/fd"}));
-    const auto childFds = child.readAllProcessOutput();
+    const auto childFds = ProcessOutput::of({"/bin/ls", "-l", "/proc/self/fd"}).text;
     for (const auto& socket : sockets)
         EXPECT_FALSE(childFds.contains(socket)) << socket << "\n" << childFds;
 }

@@ -1,4 +1,5 @@
 #include "commandline/CliPanel.h"
+#include "support/ProcessOutput.h"
 #include "support/ProgramScenario.h"
 #include "support/RequiredTool.h"
 #include "support/TestSupport.h"
@@ -13,9 +14,7 @@ const juce::String refusal =
 
 bool xclipInstalled()
 {
-    juce::ChildProcess which;
-    return which.start(juce::StringArray{"sh", "-c", "command -v xclip"}) &&
-           which.readAllProcessOutput().isNotEmpty();
+    return ProcessOutput::of({"sh", "-c", "command -v xclip"}).text.isNotEmpty();
 }
 
 // xclip offering `file` on the clipboard, in the foreground, for as long as this lives.
@@ -34,10 +33,8 @@ public:
     // The clipboard's text as another program reads it now: how many bytes.
     static int bytesServed()
     {
-        juce::ChildProcess reader;
-        if (!reader.start(juce::StringArray{"sh", "-c", "timeout 10 xclip -o -selection clipboard | wc -c"}))
-            return -1;
-        return reader.readAllProcessOutput().trim().getIntValue();
+        const auto run = ProcessOutput::of({"sh", "-c", "timeout 10 xclip -o -selection clipboard | wc -c"});
+        return run.ended ? run.text.trim().getIntValue() : -1;
     }
 
     bool started = false;

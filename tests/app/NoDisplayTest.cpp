@@ -1,3 +1,4 @@
+#include "support/ProcessOutput.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -24,11 +25,9 @@ TEST(NoDisplay, ProgramsSayADisplayIsNeededAndExitWithStatusOne)
         juce::StringArray args{"/usr/bin/env"};
         args.addArray(c.environment);
         args.add(c.program);
-        juce::ChildProcess process;
-        ASSERT_TRUE(process.start(args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-        const auto output = process.readAllProcessOutput();
-        ASSERT_TRUE(process.waitForProcessToFinish(30000));
-        EXPECT_EQ(process.getExitCode(), 1u);
-        EXPECT_TRUE(output.contains("Ombra needs a graphical display (X11)")) << output;
+        const auto run = ProcessOutput::of(args, 120000);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.text.contains("Ombra needs a graphical display (X11)")) << run.text;
     }
 }

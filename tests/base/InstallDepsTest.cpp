@@ -1,3 +1,4 @@
+#include "support/ProcessOutput.h"
 #include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
@@ -34,14 +35,12 @@ Run runInstallDeps(const juce::File& bin, const char* sudo, int aptStatus, const
     if (sudo != nullptr)
         write("sudo", sudo);
 
-    juce::ChildProcess process;
     Run run;
-    if (!process.start(juce::StringArray{"/usr/bin/env", "-i", "PATH=" + bin.getFullPathName(), "/bin/bash",
-                                         juce::String(TestPaths::sourceFolder) + "/scripts/install-deps.sh"}))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(30000);
-    run.status = (int)process.getExitCode();
+    const auto ran = ProcessOutput::of({"/usr/bin/env", "-i", "PATH=" + bin.getFullPathName(), "/bin/bash",
+                                        juce::String(TestPaths::sourceFolder) + "/scripts/install-deps.sh"},
+                                       120000);
+    run.output = ran.text;
+    run.status = ran.status;
     run.aptCalls = log.loadFileAsString();
     return run;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ProcessOutput.h"
 #include "support/TestPaths.h"
 #include <juce_core/juce_core.h>
 
@@ -121,10 +122,5 @@ inline juce::String runOnOwnDisplay(const juce::String& script, const juce::Stri
                               functions + script,
                               program};
     command.addArray(arguments);
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    return output;
+    return ProcessOutput::of(command).text;
 }
