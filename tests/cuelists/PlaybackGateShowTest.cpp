@@ -253,6 +253,8 @@ protected:
                         why += compare(side);
                     }
                 }
+                if (!why.empty())
+                    why = "step " + std::to_string(i) + ": " + why;
                 continue;
             }
             if (step.op == Op::write)
@@ -345,6 +347,11 @@ protected:
                 if (step.op < Op::cellOn)
                     why += compare(side);
             }
+            // An edit or a cut of any layer computes the engine's frame, which a layer at
+            // level 0 leaves the mix with: one after every step tells every model when.
+            engineOfTest.calculateFrame();
+            for (auto& side : sides)
+                side.model.frameComputed();
             if (!why.empty())
                 why = "step " + std::to_string(i) + ": " + why;
         }

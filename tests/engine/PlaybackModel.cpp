@@ -104,7 +104,7 @@ void PlaybackModel::openInACell(std::vector<Cue> cues)
     outOfTheMix = true;
 }
 
-void PlaybackModel::merged()
+void PlaybackModel::frameComputed()
 {
     if (level == 0)
         outOfTheMix = levelZeroMerged = true;
@@ -114,7 +114,7 @@ void PlaybackModel::write(std::vector<Cue> cues)
 {
     saved = cues;
     edit(std::move(cues));
-    merged(); // the edited list's new frame
+    frameComputed(); // the edited list's new frame
 }
 
 void PlaybackModel::edit(std::vector<Cue> cues)
@@ -176,7 +176,7 @@ void PlaybackModel::stop(bool lightOut)
     {
         // The cut computes a frame at once.
         state = State::reset;
-        merged();
+        frameComputed();
     }
     else if (state == State::running || state == State::ended || state == State::stopped)
         state = State::stopped;
@@ -306,7 +306,7 @@ int PlaybackModel::frame(bool lightOut)
     if (outOfTheMix)
         return 0;
     const int loadedId = step(lightOut);
-    merged();
+    frameComputed();
     return loadedId;
 }
 

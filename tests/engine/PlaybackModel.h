@@ -113,6 +113,9 @@ public:
     // once a level of 0 is merged.
     std::optional<int> levelOnStage() const;
     int cellLevel() const { return level; }
+    // The engine merged its layers into a frame: each frame does, and so does an edit or
+    // a cut of this or of any other layer. A layer at level 0 leaves the mix with it.
+    void frameComputed();
 
 private:
     // What Go or the clock plays next.
@@ -176,7 +179,6 @@ private:
     // dark, until a cell runs it again.
     bool outOfTheMix = false;
     bool levelZeroMerged = false;
-    void merged();
     void edit(std::vector<Cue> cues);
     int step(bool lightOut);
 };
