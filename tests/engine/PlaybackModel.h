@@ -112,7 +112,6 @@ public:
     // loaded while it holds, as it was when it loaded, scaled by the cell's level; 0
     // once a level of 0 is merged.
     std::optional<int> levelOnStage() const;
-    int cellLevel() const { return level; }
     // The engine merged its layers into a frame: each frame does, and so does an edit or
     // a cut of this or of any other layer. A layer at level 0 leaves the mix with it.
     void frameComputed();
