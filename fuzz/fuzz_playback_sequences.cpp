@@ -1,7 +1,8 @@
 // Cuelist playback against its model: each byte of the input is one choice of the
 // generator (the cues opened, then step after step: Go, Stop, `<`, `>`, clicks, keys,
-// MIDI and wing events, the clock, and edits of numbers, times, levels, triggers and
-// finishes), so the fuzzer steers the sequence itself. The real layer must play it as
+// MIDI and wing events, the clock, edits of numbers, times, levels, triggers and
+// finishes, and the show-control cell that owns the layer: its button lit or let go and
+// its fader moved to a level), so the fuzzer steers the sequence itself. The real layer must play it as
 // the model says (see tests/engine/PlaybackGate.h). A failure prints the shortest
 // sequence that fails.
 #include "FuzzSupport.h"

@@ -3,6 +3,7 @@
 #include "engine/PlaybackGate.h"
 #include "engine/PlaybackGateCases.h"
 #include "engine/PlaybackTestSupport.h"
+#include "showcontrol/ShowControlTestSupport.h"
 
 #include "base/TalvoEvent.h"
 
@@ -17,6 +18,9 @@
 // the name each is given (the model's id), not by the ids the show gives them, so a
 // cue that takes over a deleted cue's id plays as a new cue or fails. Numbers, times,
 // levels, finishes and triggers are written into the cue rows as the cue table would.
+// The stored cuelist is also bound to two cells of a show-control window: a momentary
+// button, held down and let go, and a fader moved to levels; each plays it on a layer
+// of its own, and a save reaches them as the cuelist editor's save does.
 namespace gateshow
 {
 using playbackgate::Cues;
@@ -37,6 +41,28 @@ protected:
         PlaybackModel model{playback::frameUs};
         std::vector<int> loads{}; // the cues it loaded, in order
     };
+    enum Sides
+    {
+        editorSide,
+        showSide,
+        buttonSide,
+        faderSide,
+        sideCount
+    };
+
+    // The left mouse button going down or up on a component, in play mode.
+    static void mouse(juce::Component& c, bool down)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                 down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(), 1.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), centre,
+                                 juce::Time::getCurrentTime(), 1, false);
+        if (down)
+            c.mouseDown(e);
+        else
+            c.mouseUp(e);
+    }
 
     // The cue of the rendered cuelist, by its name; 0 for none.
     static int cueOf(const SnapshotCue& cue) { return std::atoi(cue.name.c_str()); }
@@ -152,18 +178,42 @@ protected:
         for (const auto& cue : CuelistModel(copy.copyId()).getCues())
             copyCue[cue.getStringField("Name").getIntValue()] = cue.id;
 
+        // A momentary button and a fader, each playing the stored cuelist.
+        ShowControlModel buttonRow, faderRow;
+        EXPECT_TRUE(buttonRow.createShowControl(-1, stored.id));
+        buttonRow.setIntField("PositionInGrid", 0);
+        buttonRow.setIntField("IsButton", 1);
+        buttonRow.setIntField("Momentary", 1);
+        EXPECT_TRUE(faderRow.createShowControl(-1, stored.id));
+        faderRow.setIntField("PositionInGrid", 0);
+        faderRow.setIntField("IsButton", 0);
+        RecordingFeedback feedback;
+        auto window = std::make_unique<ShowControlWindow>(&engineOfTest, &feedback);
+        window->setSize(1400, 900);
+        auto& button = *window->getPanel().getButtons().getButtons()[0];
+        auto& strip = window->getPanel().getFaders();
+        auto& fader = *strip.getFaders()[0];
+
         DmxEngineLayer editorLayer(&engineOfTest), showLayer(&engineOfTest);
         for (auto* l : {&editorLayer, &showLayer})
         {
             l->inactive = false;
             engineOfTest.addLayer(l);
         }
-        Side sides[2] = {{"editor", &editorLayer, {}}, {"show control", &showLayer, {}}};
+        Side sides[sideCount] = {{"editor", &editorLayer, {}},
+                                 {"show control", &showLayer, {}},
+                                 {"button", button.layer, {}},
+                                 {"fader", strip.layerOf(&fader), {}}};
         for (auto& side : sides)
         {
             side.layer->addEngineObs(&side.recorder);
-            side.layer->loadCuelist(render(side.layer == &showLayer ? stored.id : copy.copyId()));
-            side.model.open(sequence.start);
+            if (side.layer == &editorLayer || side.layer == &showLayer)
+            {
+                side.layer->loadCuelist(render(side.layer == &showLayer ? stored.id : copy.copyId()));
+                side.model.open(sequence.start);
+            }
+            else
+                side.model.openInACell(sequence.start);
         }
         const auto lightOut = [](const Side& side)
         { return side.layer->envelopes.empty() && side.layer->autoFade == nullptr; };
@@ -203,22 +253,56 @@ protected:
                         why += compare(side);
                     }
                 }
+                if (!why.empty())
+                    why = "step " + std::to_string(i) + ": " + why;
                 continue;
             }
-            const auto before = engineOfTest.getOutFrame();
             if (step.op == Op::write)
             {
+                // The frame as it stands (a level a cell set since the last frame shows
+                // in it): the edit's own frame must be the same.
+                engineOfTest.calculateFrame();
+                const auto before = engineOfTest.getOutFrame();
                 edit(step.cues);
-                sides[0].model.write(step.cues);
-                sides[0].layer->updateCuelist(render(copy.copyId()));
+                sides[editorSide].model.write(step.cues);
+                sides[editorSide].layer->updateCuelist(render(copy.copyId()));
                 if (step.save)
                 {
                     EXPECT_TRUE(copy.saveBack());
-                    sides[1].model.write(step.cues);
-                    sides[1].layer->updateCuelist(render(stored.id));
+                    sides[showSide].model.write(step.cues);
+                    sides[showSide].layer->updateCuelist(render(stored.id));
+                    sides[buttonSide].model.write(step.cues);
+                    sides[faderSide].model.write(step.cues);
+                    window->cuelistSaved(stored.id);
                 }
                 if (engineOfTest.getOutFrame() != before)
                     why += "the edit changed the frame; ";
+            }
+            switch (step.op)
+            {
+            case Op::cellOn:
+            case Op::cellOff:
+            {
+                auto& side = sides[buttonSide];
+                const bool down = step.op == Op::cellOn;
+                if (down)
+                    side.model.runFromCell(65535, lightOut(side));
+                else
+                    side.model.stopFromCell(lightOut(side));
+                mouse(button, down);
+                why += compare(side);
+                break;
+            }
+            case Op::fader:
+            {
+                auto& side = sides[faderSide];
+                side.model.fader(step.level, lightOut(side));
+                fader.setValue(step.level, juce::sendNotificationSync);
+                why += compare(side);
+                break;
+            }
+            default:
+                break;
             }
             for (auto& side : sides)
             {
@@ -260,15 +344,24 @@ protected:
                 default:
                     break;
                 }
-                why += compare(side);
+                if (step.op < Op::cellOn)
+                    why += compare(side);
             }
+            // An edit or a cut of any layer computes the engine's frame, which a layer at
+            // level 0 leaves the mix with: one after every step tells every model when.
+            engineOfTest.calculateFrame();
+            for (auto& side : sides)
+                side.model.frameComputed();
             if (!why.empty())
                 why = "step " + std::to_string(i) + ": " + why;
         }
         for (auto* l : {&editorLayer, &showLayer})
             engineOfTest.removeLayer(l);
+        window.reset();
+        buttonRow.deleteShowControl();
+        faderRow.deleteShowControl();
         copy.discard();
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < sideCount; ++k)
             loadsOf[k] = sides[k].loads;
         return why;
     }
@@ -276,7 +369,7 @@ protected:
     CuelistEditingCopy copy;
     std::map<int, int> copyCue;     // cue -> id of its row in the copy
     std::map<int, int> lookOfLevel; // level -> the look that sets it
-    std::vector<int> loadsOf[2];    // the cues each layer loaded: the editor's, show control's
+    std::vector<int> loadsOf[4];    // the cues each layer loaded: the editor's, show control's, the cells'
 };
 } // namespace gateshow
 
@@ -339,5 +432,54 @@ TEST_F(PlaybackGateShow, EditsThroughTheEditingCopyAndSavesPlayWhatTheModelSays)
         const auto sequence = playbackgate::generate(seed, 30);
         const auto why = runSequence(sequence);
         ASSERT_EQ(why, "") << "seed " << seed << "\n" << playbackgate::describe(sequence);
+    }
+}
+
+// The cells through the show-control window: the momentary button plays the stored
+// cuelist while it is held and stops it when let go (a second release while the light
+// fades cuts it), the fader runs it at its level and stops it at 0; held or raised
+// again, each starts the list as last saved from its first cue. Go, as a remote
+// action gives it, finds a cell's layer empty until the cell first runs it.
+TEST_F(PlaybackGateShow, TheButtonAndTheFaderPlayTheStoredList)
+{
+    using namespace gatecases;
+    const Cue dFirst = cue(14, {0, 5});
+    auto saved = [](Step s)
+    {
+        s.save = true;
+        return s;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<int> button, fader; // the cues each cell's layer loaded
+    } rows[] = {
+        {"button held, let go, held again",
+         {cellOn(), clock(20), cellOff(), clock(3), cellOn(), clock(3)},
+         {11, 12, 11},
+         {}},
+        {"button let go twice: cut", {cellOn(), clock(20), cellOff(), cellOff(), clock(20)}, {11, 12}, {}},
+        {"fader at 128, at 0, at 255",
+         {fader(128), clock(20), fader(0), clock(30), fader(255), clock(3)},
+         {},
+         {11, 12, 11}},
+        {"fader moved while the list plays",
+         {fader(40), clock(10), fader(200), clock(10), fader(90), clock(10)},
+         {},
+         {11, 12, 13}},
+        {"D renumbered first and saved while the button is let go",
+         {cellOn(), clock(20), cellOff(), saved(gatecases::edit({dFirst, A, B, C})), cellOn(), clock(3)},
+         {11, 12, 14},
+         {}},
+        {"Go before any cell ran", {go(), clock(5)}, {}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Sequence sequence{{A, B, C, D}, row.steps};
+        EXPECT_EQ(runSequence(sequence), "") << playbackgate::describe(sequence);
+        EXPECT_EQ(loadsOf[2], row.button) << "the button";
+        EXPECT_EQ(loadsOf[3], row.fader) << "the fader";
     }
 }

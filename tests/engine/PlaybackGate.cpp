@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace playbackgate
 {
@@ -15,9 +16,39 @@ namespace
 {
 using playback::dimmerCh;
 using playback::frameUs;
-using playback::Stage;
 using Model = PlaybackModel;
 using Source = PlaybackModel::Source;
+
+// The show-data id of the cell that owns the layer.
+constexpr int cellId = 7;
+
+// The layer of a show-control cell: registered with the engine's show data, where a
+// cell's presses and fader moves reach it, and playing from the start as the cuelist
+// editor's layer plays, at full level. Edits are saved: they reach the stored cuelist
+// that a cell starts from and the layer that plays it. Frames are stepped by hand.
+struct Stage
+{
+    explicit Stage(const SnapshotCuelist& list)
+        : e(playback::rigTables()), layer(*e.engine.getShowData().addShowDataCuelist(cellId, list))
+    {
+        layer.addEngineObs(&recorder);
+        layer.inactive = false;
+        layer.loadCuelist(list);
+        e.engine.calculateFrame(); // the frame as it stands before any step
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            e.engine.stepFrame();
+    }
+    int out(int channel) const { return e.engine.getOutFrame()[(size_t)channel]; }
+    ShowDataBlock& showData() { return e.engine.getShowData(); }
+
+    playback::Recorder recorder; // outlives the layer, which reports its end
+    ReadyEngine e;
+    DmxEngineLayer& layer;
+    int faderAt = 0; // where the cell's fader stands
+};
 
 // A wing key as the wing reports it: kind 1, page 0.
 WingEvent wingKey(int index, bool pressed)
@@ -84,7 +115,7 @@ void apply(Stage& s, const Step& step)
         s.layer.handleEvent(eventOf(step.event).get());
         break;
     case Op::write:
-        s.layer.updateCuelist(toCuelist(step.cues));
+        s.showData().updateShowDataCuelist(cellId, toCuelist(step.cues));
         break;
     case Op::jump:
     case Op::jumpPaused:
@@ -92,6 +123,22 @@ void apply(Stage& s, const Step& step)
         break;
     case Op::clock:
         s.frames(step.frames);
+        break;
+    // What a cell asks of the engine, as the button panel and the submaster strip ask
+    // it: run at full level or at the fader's level, and stop unless the list stands
+    // reset.
+    case Op::cellOn:
+        s.showData().runShowDataCuelist(cellId, false, false, 0xffff);
+        break;
+    case Op::cellOff:
+    case Op::fader:
+        // A fader reports a move only when its value changes.
+        if (step.op == Op::fader && step.level == std::exchange(s.faderAt, step.level))
+            break;
+        if (step.op == Op::fader)
+            s.showData().runShowDataCuelist(cellId, false, false, (unsigned)step.level * 257);
+        if ((step.op == Op::cellOff || step.level == 0) && s.layer.cuelistState != cuelistReset)
+            s.showData().stopShowDataCuelist(cellId, false, false);
         break;
     }
 }
@@ -131,14 +178,21 @@ void applyToModel(Model& m, const Step& step, bool isLightOut)
         break;
     case Op::clock:
         break;
+    case Op::cellOn:
+        m.runFromCell(65535, isLightOut);
+        break;
+    case Op::cellOff:
+        m.stopFromCell(isLightOut);
+        break;
+    case Op::fader:
+        m.fader(step.level, isLightOut);
+        break;
     }
 }
 
 std::unique_ptr<Stage> replay(const Sequence& sequence, size_t upTo)
 {
-    auto s = std::make_unique<Stage>();
-    s->layer.loadCuelist(toCuelist(sequence.start));
-    s->e.engine.calculateFrame();
+    auto s = std::make_unique<Stage>(toCuelist(sequence.start));
     for (size_t i = 0; i < upTo; ++i)
         apply(*s, sequence.steps[i]);
     return s;
@@ -239,9 +293,7 @@ PlaybackModel::State stateOf(int s)
 
 Played play(const Sequence& sequence)
 {
-    Stage s;
-    s.layer.loadCuelist(toCuelist(sequence.start));
-    s.e.engine.calculateFrame(); // the frame as it stands before any step
+    Stage s(toCuelist(sequence.start));
     Played played{};
     for (const auto& step : sequence.steps)
     {
@@ -255,15 +307,14 @@ Played play(const Sequence& sequence)
     played.state = stateOf(s.layer.cuelistState);
     const auto& cues = s.layer.cuelist.cues;
     played.next = (size_t)s.layer.nextCue < cues.size() ? cues[(size_t)s.layer.nextCue].id : 0;
+    played.dimmer = s.out(dimmerCh);
     return played;
 }
 
 std::optional<Failure> run(const Sequence& sequence)
 {
-    Stage s;
+    Stage s(toCuelist(sequence.start));
     Model m(frameUs);
-    s.layer.loadCuelist(toCuelist(sequence.start));
-    s.e.engine.calculateFrame(); // the frame as it stands before any step
     m.open(sequence.start);
 
     // After an edit, the layer as it would be without it: the light must be the same
@@ -310,10 +361,16 @@ std::optional<Failure> run(const Sequence& sequence)
         }
         else
         {
-            const auto before = s.e.engine.getOutFrame();
             apply(s, step);
-            if (step.op == Op::write && s.e.engine.getOutFrame() != before)
-                why += "the edit changed the frame: dimmer " + std::to_string(s.out(dimmerCh)) + "; ";
+            // The edit computes a frame at once: it must be the frame the layer would
+            // show without the edit (a level a cell set since the last frame shows in it).
+            if (step.op == Op::write)
+            {
+                without->e.engine.calculateFrame();
+                if (s.e.engine.getOutFrame() != without->e.engine.getOutFrame())
+                    why += "the edit changed the frame: dimmer " + std::to_string(s.out(dimmerCh)) +
+                           ", without it " + std::to_string(without->out(dimmerCh)) + "; ";
+            }
             why += compare(s, m);
         }
         if (!why.empty())
@@ -547,6 +604,23 @@ struct Generator
         return e;
     }
 
+    // The cell: its button lit or dark, or its fader off, full or between.
+    Step cellStep()
+    {
+        Step step;
+        const int r = pick(100);
+        if (r < 35)
+            step.op = Op::cellOn;
+        else if (r < 60)
+            step.op = Op::cellOff;
+        else
+        {
+            step.op = Op::fader;
+            step.level = chance(30) ? 0 : chance(25) ? 255 : 1 + pick(254);
+        }
+        return step;
+    }
+
     Choices& c;
     int nextId = 11;
     bool pendingAdd = false;
@@ -578,13 +652,13 @@ Sequence generate(Choices& choices, int length)
             step.what = "add";
             step.save = g.chance(50);
         }
-        else if (r < 30)
+        else if (r < 28)
         {
             // Mostly a cue's span or less; sometimes just the last frames before a wait,
             // sometimes past an end and its fade-out.
             step.frames = g.chance(30) ? 1 + g.pick(3) : g.chance(15) ? 40 + g.pick(30) : 1 + g.pick(30);
         }
-        else if (r < 58)
+        else if (r < 54)
         {
             const int coming =
                 m.nextId() == 0 ? -1
@@ -593,24 +667,26 @@ Sequence generate(Choices& choices, int length)
                                         m.cues().begin());
             step = g.edit(m.cues(), m.playingIndex(), coming);
         }
-        else if (r < 70)
+        else if (r < 65)
             step.op = Op::go;
-        else if (r < 75)
+        else if (r < 70)
             step.op = Op::stop;
-        else if (r < 78)
+        else if (r < 73)
             step.op = Op::pause;
-        else if (r < 86)
+        else if (r < 80)
             step.op = (Op)((int)Op::next + g.pick(4));
-        else if (r < 91)
+        else if (r < 84)
         {
             step.op = g.chance(50) ? Op::jump : Op::jumpPaused;
             step.row = m.cues().empty() ? 0 : g.pick((int)m.cues().size());
         }
-        else
+        else if (r < 90)
         {
             step.op = Op::event;
             step.event = g.newEvent();
         }
+        else
+            step = g.cellStep();
         if (step.op == Op::clock)
             for (int f = 0; f < step.frames; ++f)
                 m.frame(false);
@@ -713,8 +789,9 @@ std::string describe(const Sequence& sequence)
 {
     std::ostringstream text;
     text << "open " << describe(sequence.start) << " (id #number at level in/hold/out ms)\n";
-    const char* names[] = {"Go",       "Stop",  "Pause", ">",    "<",         "> paused",
-                           "< paused", "clock", "event", "edit", "click row", "click row (paused)"};
+    const char* names[] = {"Go",        "Stop",       "Pause", ">",    "<",         "> paused",
+                           "< paused",  "clock",      "event", "edit", "click row", "click row (paused)",
+                           "button on", "button off", "fader"};
     for (size_t i = 0; i < sequence.steps.size(); ++i)
     {
         const auto& step = sequence.steps[i];
@@ -725,6 +802,8 @@ std::string describe(const Sequence& sequence)
             text << " " << describe(step.event);
         else if (step.op == Op::jump || step.op == Op::jumpPaused)
             text << " " << step.row;
+        else if (step.op == Op::fader)
+            text << " to " << step.level;
         else if (step.op == Op::write)
             text << " " << step.what << " -> " << describe(step.cues) << (step.save ? ", saved" : "");
         text << "\n";

@@ -37,7 +37,12 @@ enum class Op
     // A click on row `row` of the cuelist editor (skipped when the list has no such
     // row): the editor's own jump, playing at once or pausing there.
     jump,
-    jumpPaused
+    jumpPaused,
+    // The show-control cell that owns the layer: its button lit (pressed on, held down
+    // when momentary, its trigger on) or gone dark, or its fader moved to `level`.
+    cellOn,
+    cellOff,
+    fader
 };
 
 struct Step
@@ -46,6 +51,7 @@ struct Step
     int frames = 0;
     Event event;
     int row = 0;
+    int level = 0; // a fader's, 0 to 255
     Cues cues;
     std::string what; // for a write: the edit it stands for
     // For a write through the editor: saved back into the stored cuelist too.
@@ -71,6 +77,7 @@ struct Played
     std::vector<int> loads;
     PlaybackModel::State state;
     int next;
+    int dimmer; // on the wire after the last step
 };
 Played play(const Sequence& sequence);
 

@@ -81,6 +81,22 @@ inline Step key(char k)
     return s;
 }
 
+// The show-control cell that owns the layer: its button lit or dark, its fader moved.
+inline Step cellOn()
+{
+    return step(Op::cellOn);
+}
+inline Step cellOff()
+{
+    return step(Op::cellOff);
+}
+inline Step fader(int level)
+{
+    Step s = step(Op::fader);
+    s.level = level;
+    return s;
+}
+
 // Two edits that leave the same list, made in one order and in the other, each saved.
 struct EditOrders
 {

@@ -146,6 +146,99 @@ TEST(PlaybackGate, ARowClickedAndTheResetAfterAnEndPlayTheCueNamed)
     }
 }
 
+// The cell that owns the layer. A and B load on frames 1 and 14 and hold at their
+// levels, 197 and 234, from frame 7 and frame 20 to frames 13 and 26. A button lit
+// runs the list at full level, a fader at its value x 257: a list reset or stopped
+// starts from its first cue (as last saved), one that plays or pauses goes on and only
+// takes the level, at once. A button gone dark stops the list as Stop does; a fader at
+// 0 stops it and takes its light out at once, and the list stands there until the
+// fader comes up again.
+TEST(PlaybackGate, TheCellThatOwnsTheLayerStartsStopsAndScalesIt)
+{
+    using namespace gatecases;
+    using State = PlaybackModel::State;
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<int> loads;
+        State state;
+        int dimmer; // -1: fading, not checked
+    } rows[] = {
+        {"button lit on a reset list", {cellOn(), clock(10)}, {11}, State::running, 197},
+        // 197 x 128 x 257 / 65535 = 98.9
+        {"fader at 128 on a reset list", {fader(128), clock(10)}, {11}, State::running, 98},
+        // 234 x 51 x 257 / 65535 = 46.8
+        {"fader at 51 while B holds", {go(), clock(22), fader(51), clock(1)}, {11, 12}, State::running, 46},
+        {"button lit while the list plays",
+         {go(), clock(10), cellOn(), clock(12)},
+         {11, 12},
+         State::running,
+         234},
+        {"button lit on a paused list",
+         {go(), clock(5), step(Op::pause), cellOn(), clock(20)},
+         {11},
+         State::paused,
+         -1},
+        {"button lit on a stopping list",
+         {go(), clock(22), stop(), clock(2), cellOn(), clock(10)},
+         {11, 12, 11},
+         State::running,
+         197},
+        {"button dark while B holds",
+         {cellOn(), clock(22), cellOff(), clock(2)},
+         {11, 12},
+         State::stopped,
+         -1},
+        {"button dark twice while B holds",
+         {cellOn(), clock(22), cellOff(), cellOff(), clock(1)},
+         {11, 12},
+         State::reset,
+         0},
+        {"button dark on a reset list", {cellOff(), clock(5)}, {}, State::reset, 0},
+        // The button asks nothing of a reset list: C stays named, and `<` names B.
+        {"row C clicked on a reset list, button dark, <",
+         {click(2, false), cellOff(), step(Op::prevPaused), go(), clock(10)},
+         {12},
+         State::running,
+         234},
+        {"fader to 0 where it stands: no move", {fader(0), clock(5)}, {}, State::reset, 0},
+        {"fader to 0 while B holds: stopped and dark",
+         {fader(255), clock(22), fader(0), clock(30)},
+         {11, 12},
+         State::stopped,
+         0},
+        {"fader to 0, Go: the list stands",
+         {fader(255), clock(22), fader(0), clock(3), go(), clock(20)},
+         {11, 12},
+         State::running,
+         0},
+        {"fader to 0 and up again: from the first cue",
+         {fader(255), clock(22), fader(0), clock(30), fader(255), clock(10)},
+         {11, 12, 11},
+         State::running,
+         197},
+        {"D renumbered first while stopped, saved: a button starts at D",
+         {go(), clock(22), stop(), edit({cue(14, {0, 5}), A, B, C}), cellOn(), clock(3)},
+         {11, 12, 14},
+         State::running,
+         -1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Sequence sequence{{A, B, C, D}, row.steps};
+        const auto played = playbackgate::play(sequence);
+        EXPECT_EQ(played.loads, row.loads);
+        EXPECT_EQ(played.state, row.state);
+        if (row.dimmer >= 0)
+            EXPECT_EQ(played.dimmer, row.dimmer);
+        const auto failure = playbackgate::run(sequence);
+        EXPECT_FALSE(failure) << "step " << failure->step << ": " << failure->what << "\n"
+                              << playbackgate::describe(sequence);
+    }
+}
+
 // Cues A to E numbered 1 to 5; each row of editOrders() makes two edits, each saved,
 // in one order and in the other: both orders leave the same list, and what comes next
 // is the same either way.
@@ -165,7 +258,7 @@ TEST(PlaybackGate, WhatComesNextHangsOnTheListNotOnTheOrderOfItsEdits)
 
 // Generated sequences of edits (numbers, times, levels, triggers of every kind,
 // finishes, inserts and deletes), Go, Stop, Pause, `<`, `>`, clicks, keys, MIDI and
-// wing events and the clock in every state: after each step the layer is in the
+// wing events, the cell's button and fader and the clock in every state: after each step the layer is in the
 // model's state and names its next cue, it loads the cues the model loads on the same
 // frames, the dimmer on the wire shows the level of the cue that holds, and an edit
 // leaves the frames as they would be without it. OMBRA_PLAYBACK_SEQUENCES sets a

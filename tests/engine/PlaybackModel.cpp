@@ -67,11 +67,15 @@ std::optional<int> PlaybackModel::levelOnStage() const
 {
     // While the cue last loaded holds, the dimmer shows its level: the cue before it
     // faded out while it faded in. A frame either side of the hold is left alone.
+    // At level 0 every channel of the layer merges as 0, and stays held there once the
+    // layer leaves the mix.
+    if (levelZeroMerged)
+        return 0;
     if (!onStage || !onStage->holdsAsLoaded || state == State::reset || state == State::stopped)
         return std::nullopt;
     const int64_t t = onStage->elapsedUs;
     if (t >= onStage->inUs + 2 * frameUs && t + 2 * frameUs <= onStage->inUs + onStage->holdUs)
-        return onStage->level;
+        return (int)((int64_t)onStage->level * level / 65535);
     return std::nullopt;
 }
 
@@ -87,11 +91,33 @@ void PlaybackModel::toFirstCue()
 
 void PlaybackModel::open(std::vector<Cue> cues)
 {
+    saved = cues;
     list = std::move(cues);
     toFirstCue();
 }
 
+void PlaybackModel::openInACell(std::vector<Cue> cues)
+{
+    saved = std::move(cues);
+    list.clear();
+    toFirstCue();
+    outOfTheMix = true;
+}
+
+void PlaybackModel::frameComputed()
+{
+    if (level == 0)
+        outOfTheMix = levelZeroMerged = true;
+}
+
 void PlaybackModel::write(std::vector<Cue> cues)
+{
+    saved = cues;
+    edit(std::move(cues));
+    frameComputed(); // the edited list's new frame
+}
+
+void PlaybackModel::edit(std::vector<Cue> cues)
 {
     const std::vector<Cue> before = std::exchange(list, std::move(cues));
     if (list.empty())
@@ -147,7 +173,11 @@ void PlaybackModel::stop(bool lightOut)
     const bool stoppedByStop = state == State::stopped && !lightRunsOut;
     lightRunsOut = false;
     if (stoppedByStop)
+    {
+        // The cut computes a frame at once.
         state = State::reset;
+        frameComputed();
+    }
     else if (state == State::running || state == State::ended || state == State::stopped)
         state = State::stopped;
 }
@@ -242,7 +272,45 @@ bool PlaybackModel::trigger(const Event& event, bool lightOut)
     return true;
 }
 
+void PlaybackModel::runFromCell(int newLevel, bool lightOut)
+{
+    if (state == State::reset || state == State::stopped)
+    {
+        list = saved;
+        toFirstCue();
+        go(lightOut);
+    }
+    level = newLevel;
+    outOfTheMix = levelZeroMerged = false;
+}
+
+void PlaybackModel::stopFromCell(bool lightOut)
+{
+    if (state != State::reset)
+        stop(lightOut);
+}
+
+void PlaybackModel::fader(int value, bool lightOut)
+{
+    if (value == faderValue)
+        return;
+    faderValue = value;
+    runFromCell(value * 257, lightOut);
+    if (value == 0)
+        stopFromCell(lightOut);
+}
+
 int PlaybackModel::frame(bool lightOut)
+{
+    // Out of the mix, the layer's list does not move.
+    if (outOfTheMix)
+        return 0;
+    const int loadedId = step(lightOut);
+    frameComputed();
+    return loadedId;
+}
+
+int PlaybackModel::step(bool lightOut)
 {
     int loadedId = 0;
     // An ended list stays ended until its light is out, unless a click named a cue.

@@ -67,7 +67,11 @@ public:
 
     // A cuelist opened into the layer: reset, at its first cue.
     void open(std::vector<Cue> cues);
-    // An edit of the cuelist: changes the list, never the state or the light.
+    // A cuelist a show-control cell holds: stored for the cell, its layer empty and out
+    // of the mix until the cell first runs it or a save hands it the cues.
+    void openInACell(std::vector<Cue> cues);
+    // An edit of the cuelist, saved where the layer's cell keeps it: changes the list,
+    // never the state or the light.
     void write(std::vector<Cue> cues);
     // lightOut: no fade of the layer is left (the light of an emptied list is out).
     void go(bool lightOut);
@@ -80,6 +84,20 @@ public:
     void jump(int row, bool play);
     // True when the event started the cue the list waits for.
     bool trigger(const Event& event, bool lightOut);
+
+    // The show-control cell that owns the layer. A button lit (pressed on, a momentary
+    // button held down, its trigger on) runs the list at full level, a fader at its
+    // own: a list that stands reset or stopped starts again, as last saved, from its
+    // first cue; one that plays, pauses, waits or has ended goes on. The level (0 to
+    // 65535) scales the light at once.
+    void runFromCell(int level, bool lightOut);
+    // The button gone dark (pressed off, a momentary button let go): the list stops as
+    // Stop stops it; a second stop while its light fades cuts it.
+    void stopFromCell(bool lightOut);
+    // A fader moved to `value` (0 to 255): it runs the list at value x 257, and at 0
+    // stops it as well. A fader put where it stands (at 0 before anything moved it)
+    // does not move.
+    void fader(int value, bool lightOut);
     // One frame; the id of the cue loaded on it, 0 for none. lightOut: after this frame
     // no fade of the layer is left.
     int frame(bool lightOut);
@@ -91,8 +109,12 @@ public:
     // The index of the cue on stage in the list as it stands, -1 when none or deleted.
     int playingIndex() const;
     // The dimmer level on stage when the model knows it: the level of the cue last
-    // loaded while it holds, as it was when it loaded.
+    // loaded while it holds, as it was when it loaded, scaled by the cell's level; 0
+    // once a level of 0 is merged.
     std::optional<int> levelOnStage() const;
+    // The engine merged its layers into a frame: each frame does, and so does an edit or
+    // a cut of this or of any other layer. A layer at level 0 leaves the mix with it.
+    void frameComputed();
 
 private:
     // What Go or the clock plays next.
@@ -132,6 +154,8 @@ private:
 
     const int64_t frameUs;
     std::vector<Cue> list;
+    // The list as last saved, which a cell starts from.
+    std::vector<Cue> saved;
     State state = State::reset;
     Coming coming = Coming::firstCue;
     // The cue named, by id; once deleted, the place of its number.
@@ -146,4 +170,14 @@ private:
     // Stopped by losing its cues, not by Stop: the light runs out as loaded, and the
     // first Stop fades it where a second Stop would cut.
     bool lightRunsOut = false;
+    // The level a cell gave the layer, full until a cell sets another.
+    int level = 65535;
+    int faderValue = 0;
+    // At level 0 the layer leaves the mix with the next merge (a frame, which still
+    // steps the list, or an edit's or a cut's new frame): the list stands where it is,
+    // dark, until a cell runs it again.
+    bool outOfTheMix = false;
+    bool levelZeroMerged = false;
+    void edit(std::vector<Cue> cues);
+    int step(bool lightOut);
 };
