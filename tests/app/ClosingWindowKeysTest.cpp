@@ -365,7 +365,8 @@ public:
         if (DevicesWindow::current() != nullptr)
             return true;
         ProgramScenario::click(mainWindow->getButton(MainWindow::devicesSlot));
-        return program.runUntil([] { return DevicesWindow::current() != nullptr; }, 10000);
+        return program.runUntil([] { return DevicesWindow::current() != nullptr; },
+                                ProgramScenario::stepTimeoutMs);
     }
 
     // Opens a window through `opener`; the first window of `kind` (any, when empty)
@@ -510,13 +511,13 @@ private:
                     return gone() || (way == Way::escape && line.hasKeyboardFocus(false) &&
                                       line.getPeer() != nullptr && line.getPeer()->isFocused());
                 },
-                10000);
+                ProgramScenario::stepTimeoutMs);
             settle(program);
         }
         const bool stayed = !gone();
         if (way != Way::escape)
             EXPECT_FALSE(stayed);
-        program.runUntil(programHasTheXFocus, 10000);
+        program.runUntil(programHasTheXFocus, ProgramScenario::stepTimeoutMs);
 
         // The keys are where they were before the window opened: not on the command line,
         // whose prompt still asks for Escape, and the cell learned on "=" switches at the
@@ -530,7 +531,8 @@ private:
                 for (int tap = 1; tap <= 2; ++tap)
                 {
                     keys.press("equal");
-                    EXPECT_TRUE(program.runUntil([&] { return switches.count == tap; }, 5000))
+                    EXPECT_TRUE(program.runUntil([&] { return switches.count == tap; },
+                                                 ProgramScenario::stepTimeoutMs))
                         << "tap " << tap << ", prompt: " << cliPanelPtr->promptLabel.getText();
                     settle(program);
                 }
@@ -552,7 +554,8 @@ private:
                     keys.press("Escape");
                 keys.type(typed);
                 keys.press("Return");
-                EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; }, 10000))
+                EXPECT_TRUE(program.runUntil([&] { return history.size() > entries; },
+                                             ProgramScenario::stepTimeoutMs))
                     << program.consoleText();
             }
             settle(program);
@@ -655,7 +658,8 @@ TEST_P(ClosingWindowKeys, EveryWindowGivesTheCommandLineBackWhicheverWayItCloses
                 program->answerBoxesUntilQuiet(
                     juce::KeyPress(juce::KeyPress::returnKey)); // "Really stop show?"
                 mainWindow->toggleWindow(9);
-                program->runUntil([&] { return withShowControl == (showControlWindow != nullptr); }, 10000);
+                program->runUntil([&] { return withShowControl == (showControlWindow != nullptr); },
+                                  ProgramScenario::stepTimeoutMs);
                 program->runSteps();
             }
             ASSERT_NO_FATAL_FAILURE(walk->walk(opener, walked));
