@@ -211,17 +211,21 @@ UsbLinkEmulator::Settings mk2Box()
 } // namespace
 
 // The program with every window the walk opens (as the typed-number walk opens them:
-// the main window's buttons, the menu's Preferences and LINK Mk2, show control's
-// Properties with a button selected, the stage plan's beam properties). Every component
-// that takes typed text (found by what it is: an editable label, a text box) is given
-// the keys and typed "4", as the first key of "40". Then every other actor comes in
-// turn: each remote action 1 to 20, a keyboard trigger, a Fader Wing fader, OSC. The box
-// still holds "4" and the keys after each, and no box has come up to take them: remote
-// actions that would take the keys (a window, the command line, a question) are refused
-// with a line, levels go on. The operator's "0" lands in the box, their Escape ends it
-// and drops what was typed, and Escape then a line lands on the command line. Before,
-// an action that opened a window, typed or asked took the field's keys and committed
-// "4", and its box took the operator's next keys.
+// the main window's buttons, the menu's Preferences and LINK Mk2 connected to a box by
+// its connect button, show control's Properties with a button selected, the stage
+// plan's menu item for the beam properties). Every component that takes typed text
+// (found by what it is: an editable label, a text box) is given the keys and typed "4",
+// as the first key of "40". Then every other actor comes in turn: each remote action 1
+// to 20, a keyboard trigger, a Fader Wing fader, OSC, the show dropped on the main
+// window, a sound dropped on the box's window and the show dropped on the box itself,
+// with a cell playing. The box still holds "4" and the keys after each, and no box has
+// come up to take them: remote actions that would take the keys (a window, the command
+// line, a question) are refused with a line, drops are not taken, levels go on. The
+// operator's "0" lands in the box, their Escape ends it and drops what was typed, and
+// Escape then a line lands on the command line. Before, an action that opened a window,
+// typed or asked took the field's keys and committed "4", and its box took the
+// operator's next keys; the show dropped on the main window ended a label's field with
+// "4" and asked whether to close the playing show.
 TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
 {
     if (!runningAloneOnOwnDisplay())
