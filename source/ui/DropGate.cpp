@@ -5,9 +5,9 @@
 
 namespace
 {
-// The files of the drag last said to be not taken, and the dialog then open: a drag
-// asks again each time it moves over another part of the window. Touched on the
-// message thread only.
+// The files of the drag last said to be not taken, and the dialog (or the field) then
+// open: a drag asks again each time it moves over another part of the window. Touched
+// on the message thread only.
 juce::StringArray& lastRefused()
 {
     static juce::StringArray files;
@@ -19,10 +19,34 @@ juce::Component*& lastDialog()
     static juce::Component* dialog = nullptr;
     return dialog;
 }
+
+juce::String fileNames(const juce::StringArray& files)
+{
+    juce::StringArray names;
+    for (const auto& path : files)
+        names.add(juce::File::createFileWithoutCheckingPath(path).getFileName());
+    return names.joinIntoString(", ");
+}
 } // namespace
 
 bool DropGate::isInterested(juce::Component& target, const juce::StringArray& files, bool wanted)
 {
+    // A drop while a field is typed into would end the field first, as a click
+    // elsewhere does (a label's editor takes what was typed so far), and what the
+    // drop opens would take the keys still meant for the field: it is not taken.
+    if (wanted && ModalLoop::fieldIsBeingEdited())
+    {
+        auto* field = ModalLoop::fieldBeingTypedInto();
+        if (files != lastRefused() || field != lastDialog())
+        {
+            lastRefused() = files;
+            lastDialog() = field;
+            TermMsg("[Drop] A field is being typed into: end it with Return or Escape first; " +
+                        fileNames(files) + " not taken.",
+                    false);
+        }
+        wanted = false;
+    }
     if (!wanted)
     {
         // The framework remembers the part of the window under the drag without a
@@ -38,9 +62,7 @@ bool DropGate::isInterested(juce::Component& target, const juce::StringArray& fi
         return false;
     }
     auto* dialog = juce::Component::getCurrentlyModalComponent();
-    // A field being typed into blocks nothing: the framework ends its edit, as for a
-    // click elsewhere, before it hands the drop on.
-    if (!target.isCurrentlyBlockedByAnotherModalComponent() || ModalLoop::isFieldBeingEdited(dialog))
+    if (!target.isCurrentlyBlockedByAnotherModalComponent())
     {
         lastRefused().clear();
         return true;
@@ -49,10 +71,7 @@ bool DropGate::isInterested(juce::Component& target, const juce::StringArray& fi
     {
         lastRefused() = files;
         lastDialog() = dialog;
-        juce::StringArray names;
-        for (const auto& path : files)
-            names.add(juce::File::createFileWithoutCheckingPath(path).getFileName());
-        TermMsg("[Drop] Answer the open dialog first: " + names.joinIntoString(", ") + " not taken.", false);
+        TermMsg("[Drop] Answer the open dialog first: " + fileNames(files) + " not taken.", false);
     }
     return true;
 }

@@ -13,5 +13,7 @@ public:
     // this kind at all. A drag it wants is taken up also while a dialog blocks it, so
     // that the framework ends the drag as usual, and the console says once that the
     // drop is not taken; one it does not want is forgotten once this drag has passed.
+    // While a field is typed into no drop is taken, with a line that says so: the
+    // framework would end the field (taking a half-typed value) before handing it on.
     static bool isInterested(juce::Component& target, const juce::StringArray& files, bool wanted);
 };

@@ -336,11 +336,11 @@ public:
                                    ProgramScenario::click(mainWindow->getButton(MainWindow::showControlSlot));
                            }});
         openers.push_back(
-            {"the stage plan's beam properties",
+            {"the stage plan's menu item 'Configure beams'",
              []
              {
                  if (auto* devices = DevicesWindow::current())
-                     devices->getTabs().getPhysicalPanel().getPlan().getBeamWindow().toggle();
+                     devices->getTabs().getPhysicalPanel().editMenuItemChosen(300);
              },
              []
              {

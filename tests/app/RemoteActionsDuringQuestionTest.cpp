@@ -608,7 +608,7 @@ TEST(RemoteActionsDuringQuestion, ADropTurnedDownLeavesLaterDropsAtThatPlaceWork
 // control closed by its remote control took it too. A show handed over by a second
 // launch waits until the field is left, with a line that says so: the question that
 // closing the playing show asks would take the keys meant for the field. A show dropped
-// opens: the drop ends the field as a click does.
+// is not taken until the field is left.
 TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
 {
     // The field stays open only while its window keeps the focus: no other test's
@@ -704,8 +704,9 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     EXPECT_TRUE(program.runSteps());
     EXPECT_EQ(program.openShowPath(), next.getFullPathName());
 
-    // A show dropped meanwhile: the drop ends the field, as a click does, and the show
-    // opens, with no word of a dialog (which the console said before it opened).
+    // A show dropped meanwhile is not taken, with a line that says a field is being
+    // typed into (the drop ended the field, taking what was typed, and the show opened);
+    // dropped once the field is left, it opens, with no word of a dialog.
     const auto third = program.makeShow("Third.omb");
     box = gmBox();
     ASSERT_NE(box, nullptr);
@@ -713,6 +714,20 @@ TEST(RemoteActionsDuringQuestion, AFieldBeingTypedIntoIsNoQuestion)
     box->showEditor();
     ASSERT_TRUE(box->isBeingEdited());
     const int beforeDrop = ProgramScenario::consoleText().length();
+    dropOnMainWindow(third);
+    EXPECT_TRUE(program.runUntil(
+        [&]
+        {
+            return ProgramScenario::consoleText()
+                .substring(beforeDrop)
+                .contains("[Drop] A field is being typed into: end it with Return or Escape first; Third.omb "
+                          "not taken.");
+        }));
+    program.runUntil([] { return false; }, 300);
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(program.openShowPath(), next.getFullPathName());
+    EXPECT_TRUE(ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(program.runUntil([&] { return !box->isBeingEdited(); }, 3000));
     dropOnMainWindow(third);
     waitForShowChange(program, third);
     EXPECT_TRUE(program.runSteps());

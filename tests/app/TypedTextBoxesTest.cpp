@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowPointers.h"
 #include "base/KeyPressText.h"
+#include "base/TriggerText.h"
 #include "commandline/CliPanel.h"
 #include "engine/DmxEngine.h"
 #include "programmer/ProgrammerPanel.h"
@@ -13,8 +14,11 @@
 #include "showcontrol/ShowControlPanel.h"
 #include "showcontrol/ShowControlWindow.h"
 #include "support/ComponentWalk.h"
+#include "support/LookCell.h"
 #include "support/ProgramScenario.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
+#include "support/UsbLinkEmulator.h"
 #include "support/XKeys.h"
 #include "ui/MainWindowKeys.h"
 #include "ui/ModalLoop.h"
@@ -26,11 +30,13 @@
 #include "windows/Mk2ShowWindow.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_osc/juce_osc.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 // Named, as the test files of a unity build share their unnamed namespace.
@@ -163,20 +169,63 @@ void letItRun(ProgramScenario& program)
 {
     program.runUntil([] { return false; }, 60);
 }
+
+// Drops the file onto the component, at its centre, as a file manager drops it on the
+// window there; whether the window took it or turned it down is the window's.
+void dropOnto(ProgramScenario& program, juce::Component& target, const juce::File& file)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto at = peer->getComponent().getLocalPoint(&target, target.getLocalBounds().getCentre());
+    juce::ChildProcess drop;
+    ASSERT_TRUE(drop.start(juce::StringArray{TestPaths::xdndDropProgram,
+                                             juce::String((juce::pointer_sized_uint)peer->getNativeHandle()),
+                                             juce::String(at.x), juce::String(at.y), file.getFullPathName()},
+                           0));
+    EXPECT_TRUE(program.runUntil([&] { return !drop.isRunning(); }, 60000));
+}
+
+// A second of silence, as a sound file the operator drops.
+juce::File writeSound(const juce::File& folder)
+{
+    const auto file = folder.getChildFile("Sound.wav");
+    juce::AudioBuffer<float> silence(1, 44100);
+    silence.clear();
+    std::unique_ptr<juce::OutputStream> out(file.createOutputStream().release());
+    juce::WavAudioFormat wav;
+    if (std::unique_ptr<juce::AudioFormatWriter> writer{wav.createWriterFor(out.get(), 44100, 1, 16, {}, 0)})
+    {
+        out.release();
+        writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples());
+    }
+    return file;
+}
+
+// A LINK Mk2 box of a firmware that takes a new name, for the export window to connect to.
+UsbLinkEmulator::Settings mk2Box()
+{
+    UsbLinkEmulator::Settings s;
+    s.parameters = {8, 4, 0, 0, 0};
+    return s;
+}
 } // namespace
 
 // The program with every window the walk opens (as the typed-number walk opens them:
-// the main window's buttons, the menu's Preferences and LINK Mk2, show control's
-// Properties with a button selected, the stage plan's beam properties). Every component
-// that takes typed text (found by what it is: an editable label, a text box) is given
-// the keys and typed "4", as the first key of "40". Then every other actor comes in
-// turn: each remote action 1 to 20, a keyboard trigger, a Fader Wing fader, OSC. The box
-// still holds "4" and the keys after each, and no box has come up to take them: remote
-// actions that would take the keys (a window, the command line, a question) are refused
-// with a line, levels go on. The operator's "0" lands in the box, their Escape ends it
-// and drops what was typed, and Escape then a line lands on the command line. Before,
-// an action that opened a window, typed or asked took the field's keys and committed
-// "4", and its box took the operator's next keys.
+// the main window's buttons, the menu's Preferences and LINK Mk2 connected to a box by
+// its connect button, show control's Properties with a button selected, the stage
+// plan's menu item for the beam properties). Every component that takes typed text
+// (found by what it is: an editable label, a text box) is given the keys and typed "4",
+// as the first key of "40". Then every other actor comes in turn: each remote action 1
+// to 20, a keyboard trigger, a Fader Wing fader, OSC, the show dropped on the main
+// window, a sound dropped on the box's window and the show dropped on the box itself,
+// with a cell playing. The box still holds "4" and the keys after each, and no box has
+// come up to take them: remote actions that would take the keys (a window, the command
+// line, a question) are refused with a line, drops are not taken, levels go on. The
+// operator's "0" lands in the box, their Escape ends it and drops what was typed, and
+// Escape then a line lands on the command line. Before, an action that opened a window,
+// typed or asked took the field's keys and committed "4", and its box took the
+// operator's next keys; the show dropped on the main window ended a label's field with
+// "4" and asked whether to close the playing show.
 TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
 {
     if (!runningAloneOnOwnDisplay())
@@ -190,13 +239,28 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
     ProgramScenario::execOn(show, "INSERT INTO ShowControls(LookID, PositionInGrid, IsButton, FadeIn) "
                                   "VALUES((SELECT LookID FROM Looks WHERE Name='Wash'), 0, 1, 2.5)");
     mapEveryRemoteAction(show);
+    // A LINK Mk2 box on the USB bus, for the export window to connect to.
+    UsbLinkEmulator mk2Hardware{mk2Box()};
+    const UsbEmulatorDiscovery onTheBus{{mk2Hardware.path()}};
     program.start(show);
     ASSERT_NE(mainWindow, nullptr);
     const ProgrammerContentsDropped dropContents;
     auto& line = cliPanelPtr->cmdText;
+    // A cell learned on "=", which plays through the walk: a show change then asks
+    // before it closes the show.
+    ShowControlModel(addLookCell(1, 5)).addTrigger(triggerKeyboard, TriggerText::keyboardParams({'=', 0, 0}));
+    const auto somethingPlays = [] { return !DmxEngine::instance()->getLayers().empty(); };
+    const auto keepSomethingPlaying = [&]
+    {
+        if (!somethingPlays())
+            talvoEventHandler->queueKeyEvent(TalvoEventKbd({'=', 0, '='}, true));
+        return program.runUntil(somethingPlays, 10000);
+    };
+    const auto sound = writeSound(show.getParentDirectory());
 
     // The windows: all but the patch window, which the programmer and show control keep
-    // closed, with Properties and the beam properties.
+    // closed, with Properties, the beam properties (from the stage plan's menu) and
+    // LINK Mk2 connected to the box by a click on its connect button.
     for (const auto slot : {MainWindow::devicesSlot, MainWindow::cuelistSlot, MainWindow::showControlSlot,
                             MainWindow::monitorSlot, MainWindow::librarySlot})
         if (!mainWindow->getButton(slot).getToggleState())
@@ -204,25 +268,29 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
     commandManager->invokeDirectly(AppCommands::preferences, false);
     commandManager->invokeDirectly(AppCommands::standaloneMode, false);
     ASSERT_NE(showControlWindow, nullptr);
+    ASSERT_TRUE(keepSomethingPlaying());
     auto& showControl = dynamic_cast<ShowControlWindow*>(showControlWindow)->getPanel();
     showControl.setEditMode(true);
     showControl.getButtons().getButtons()[0]->selected = true;
     showControl.selectionChanged();
-    if (auto* devices = DevicesWindow::current())
-        devices->getTabs().getPhysicalPanel().getPlan().getBeamWindow().toggle();
-    std::function<void(juce::Component&)> enableMk2 = [&](juce::Component& c)
+    ASSERT_NE(DevicesWindow::current(), nullptr);
+    DevicesWindow::current()->getTabs().getPhysicalPanel().editMenuItemChosen(300); // "Configure beams"
+    ASSERT_NE(Mk2ShowWindow::current, nullptr);
+    auto& mk2 = Mk2ShowWindow::current->getPanel();
+    for (int attempt = 0; attempt < 5 && !mk2.connectButton.getToggleState(); ++attempt)
     {
-        if (auto* mk2 = dynamic_cast<Mk2Panel*>(&c))
-            mk2->enableControls(true);
-        for (auto* child : c.getChildren())
-            enableMk2(*child);
-    };
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        enableMk2(*juce::Desktop::getInstance().getComponent(i));
+        Mk2ShowWindow::current->toFront(true);
+        program.runUntil([&] { return Mk2ShowWindow::current->getPeer()->isFocused(); }, 3000);
+        keys.click(mk2.connectButton);
+        program.runUntil([&] { return mk2.connectButton.getToggleState(); }, 3000);
+    }
+    ASSERT_TRUE(program.runUntil([&] { return mk2.isConnected() && mk2.delaySlider.isEnabled(); }, 30000))
+        << mk2.connectButton.getButtonText();
     program.runUntil([] { return false; }, 500);
 
     const auto actors = remoteActors();
     juce::StringArray walked, faults, unreached;
+    std::set<const juce::Component*> walkedComponents;
     const auto windowsNow = []
     {
         std::vector<juce::Component*> windows;
@@ -265,16 +333,42 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
         }
         typedInto(box)->selectAll();
         keys.type("4");
-        if (!program.runUntil([&] { return typedInto(box) != nullptr && typedInto(box)->getText() == "4"; },
-                              3000))
+        const auto tookTheFour = [&]
+        {
+            return program.runUntil(
+                [&] { return typedInto(box) != nullptr && typedInto(box)->getText() == "4"; }, 3000);
+        };
+        bool took = tookTheFour();
+        // A box whose editor ended before the key came is clicked, twice for a label's, as
+        // the operator does, and typed into again.
+        for (int attempt = 0; attempt < 2 && !took; ++attempt)
+        {
+            window->toFront(true);
+            program.runUntil(hasKeys, 3000);
+            keys.click(*component);
+            if (box.label != nullptr)
+                keys.click(*component);
+            program.runUntil([&] { return typedInto(box) != nullptr; }, 2000);
+            if (typedInto(box) == nullptr)
+                continue;
+            typedInto(box)->selectAll();
+            keys.type("4");
+            took = tookTheFour();
+        }
+        if (!took)
         {
             // A box that takes no digit (its own filter) has nothing half typed.
-            unreached.add(box.where + " (took no \"4\")");
+            unreached.add(box.where + " (took no \"4\"; " +
+                          (hasKeys() ? juce::String("its window has the keys")
+                                     : juce::String("its window has not the keys")) +
+                          ")");
             keys.press("Escape");
             program.runUntil([&] { return typedInto(box) == nullptr; }, 3000);
             return;
         }
         walked.add(box.where);
+        walkedComponents.insert(component);
+        const int consoleAtBox = ProgramScenario::consoleText().length();
         const auto windowsBefore = windowsNow();
         const auto changedWindows = [&]
         {
@@ -292,17 +386,30 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
         // A box an actor raises is noted and closed, so that the walk goes on.
         auto over = std::make_shared<bool>(false);
         auto raised = std::make_shared<juce::StringArray>();
+        // Each box once: one answered may still be on top for a moment.
         program.step(
-            [over, raised]
+            [over, raised, answered = juce::Component::SafePointer<juce::Component>()]() mutable
             {
-                if (boxOnTop())
+                if (boxOnTop() && ProgramScenario::modalComponent() != answered.getComponent())
                 {
-                    raised->add(ProgramScenario::modalComponent()->getName());
+                    answered = ProgramScenario::modalComponent();
+                    raised->add(answered->getName());
                     ProgramScenario::pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
                 }
                 return *over;
             });
-        for (const auto& actor : actors)
+        // Then drops: the show dropped on the main window, a sound dropped on the box's
+        // window and the show dropped on the box itself. Something plays, so that a show
+        // that opened would ask before it closes this one.
+        auto all = actors;
+        all.push_back({"the show dropped on the main window", [&]
+                       {
+                           EXPECT_TRUE(keepSomethingPlaying());
+                           dropOnto(program, *mainWindow, show);
+                       }});
+        all.push_back({"a sound dropped on the box's window", [&] { dropOnto(program, *window, sound); }});
+        all.push_back({"the show dropped on the box", [&] { dropOnto(program, *component, show); }});
+        for (const auto& actor : all)
         {
             actor.fire();
             letItRun(program);
@@ -313,12 +420,11 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
             {
                 faults.add(box.where + ", after " + actor.what + ": the box holds " + text.quoted() +
                            ", boxes raised: " + raised->joinIntoString(", ") +
-                           ", windows came or went: " + changedWindows());
+                           ", windows came or went: " + changedWindows() +
+                           ", console: " + ProgramScenario::consoleText().substring(consoleAtBox).trim());
                 break;
             }
         }
-        *over = true;
-        program.runSteps();
         EXPECT_EQ((int)program.boxes().size(), boxesBefore);
 
         // The operator's next keys: the rest of the value, then Escape, which drops it.
@@ -338,19 +444,34 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
                 faults.add(box.where + ": Escape kept " + held(box).quoted() + " (held " + before.quoted() +
                            ")");
         }
+        *over = true;
+        program.runSteps();
+        EXPECT_EQ(program.openShowPath(), show.getFullPathName());
+
         // Escape then a line lands on the command line.
         const auto& history = line.getHistory();
         const int entries = history.size();
         keys.press("Escape");
+        // The beam window goes with Escape, as a dialog does; the line then starts with
+        // the next Escape, as had the window never opened. It comes back for its next box.
+        auto* beam = dynamic_cast<BeamWindow*>(window);
+        const bool beamWent = beam != nullptr && program.runUntil([&] { return !beam->isShowing(); }, 3000);
+        if (beamWent)
+            keys.press("Escape");
         keys.type("1 @ 20");
         keys.press("Return");
         if (!program.runUntil([&] { return history.size() > entries; }, 5000) || history[entries] != "1 @ 20")
             faults.add(box.where + ": Escape and \"1 @ 20\" did not land on the command line (" +
                        (history.size() > entries ? history[entries] : juce::String("nothing")) + ")");
-        // What a wrongly run action opened goes, and the line's programmer contents.
+        // What a wrongly run action opened goes, and the line's programmer contents; its
+        // window goes out of the way of the next box's.
         {
             const ProgrammerContentsDropped dropped;
         }
+        if (programmerWindow != nullptr)
+            programmerWindow->setTopLeftPosition(1550, 950);
+        if (beamWent)
+            DevicesWindow::current()->getTabs().getPhysicalPanel().editMenuItemChosen(300);
         line.setText({}, false);
     };
 
@@ -383,10 +504,23 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
     };
     // (Tempo's box, beside the grand master's, was not found showing by the walk once
     // under the sanitizers on a loaded machine; it is checked where it is met.)
+    const auto notWalked = [&] {
+        return "walked:\n" + walked.joinIntoString("\n") + "\nnot reached:\n" +
+               unreached.joinIntoString("\n");
+    };
     for (const char* part : {"Grand Master", "Fade in", "Properties > Name", "Receive port"})
-        EXPECT_TRUE(reached(part)) << part << " not walked; walked:\n"
-                                   << walked.joinIntoString("\n") << "\nnot reached:\n"
-                                   << unreached.joinIntoString("\n");
+        EXPECT_TRUE(reached(part)) << part << " not walked; " << notWalked();
+    // The beam window's power, reached with real keys.
+    const auto walkedIn = [&](const juce::Component& c)
+    {
+        for (const auto* w : walkedComponents)
+            if (w == &c || w->getParentComponent() == &c)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(walkedIn(
+        DevicesWindow::current()->getTabs().getPhysicalPanel().getPlan().getBeamWindow().powerSlider))
+        << "the beam window's power not walked; " << notWalked();
 }
 
 // Show control's Properties: its name box is a plain text box, not a label's field. A
