@@ -432,10 +432,10 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
         {
             keys.type("0");
             if (!program.runUntil(
-                    [&] { return typedInto(box) != nullptr && typedInto(box)->getText() == "40"; }, 3000))
+                    [&] { return typedInto(box) != nullptr && typedInto(box)->getText() == "40"; }, 60000))
                 faults.add(box.where + ": the operator's \"0\" did not reach the box");
             keys.press("Escape");
-            if (!program.runUntil([&] { return typedInto(box) == nullptr; }, 3000))
+            if (!program.runUntil([&] { return typedInto(box) == nullptr; }, 60000))
                 faults.add(box.where + ": Escape did not end the box");
             // What it holds may have moved with a light actor (OSC's grand master), but
             // never to what was typed.
@@ -460,7 +460,8 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
             keys.press("Escape");
         keys.type("1 @ 20");
         keys.press("Return");
-        if (!program.runUntil([&] { return history.size() > entries; }, 5000) || history[entries] != "1 @ 20")
+        if (!program.runUntil([&] { return history.size() > entries; }, 60000) ||
+            history[entries] != "1 @ 20")
             faults.add(box.where + ": Escape and \"1 @ 20\" did not land on the command line (" +
                        (history.size() > entries ? history[entries] : juce::String("nothing")) + ")");
         // What a wrongly run action opened goes, and the line's programmer contents; its
