@@ -29,14 +29,24 @@ void echoEmptyCell(OscSend* echo, const juce::String& prefix, int p, int r, int 
         echo->send(cellAddress(prefix, p, r, c), 0.0f);
 }
 
+// Notes what a message set.
+void noteSet(std::vector<LightTarget>* set, LightTarget::Kind kind, int index = 0)
+{
+    if (set != nullptr)
+        set->push_back({kind, index});
+}
+
 void buttonCommand(ShowControlSurface& sc, OscSend* echo, const juce::String& what, int p, int r, int c,
-                   float v)
+                   float v, std::vector<LightTarget>* set)
 {
     const int cell = sc.getButtonGrid().indexOf(p, r, c);
     if (what == "run")
     {
         if (cell >= 0 && sc.buttonHasItem(cell))
+        {
             sc.setButtonOn(cell, v == 1.0f);
+            noteSet(set, LightTarget::button, cell);
+        }
         else
             echoEmptyCell(echo, "/sc/btn/run/", p, r, c);
         return;
@@ -52,7 +62,8 @@ void buttonCommand(ShowControlSurface& sc, OscSend* echo, const juce::String& wh
     }
 }
 
-void faderCommand(ShowControlSurface& sc, const juce::String& what, int p, int i, float v)
+void faderCommand(ShowControlSurface& sc, const juce::String& what, int p, int i, float v,
+                  std::vector<LightTarget>* set)
 {
     if (p < 1 || i < 1 || p > sc.getSubmasterPages() || i > sc.getFadersPerPage())
         return;
@@ -62,6 +73,7 @@ void faderCommand(ShowControlSurface& sc, const juce::String& what, int p, int i
     if (what == "run")
     {
         sc.setFaderValue((int)fader, (double)(v * 255.0f));
+        noteSet(set, LightTarget::fader, (int)fader);
         return;
     }
     if (auto* layer = sc.getFaderLayer((int)fader))
@@ -73,11 +85,15 @@ void faderCommand(ShowControlSurface& sc, const juce::String& what, int p, int i
     }
 }
 
-void snapshotCommand(ShowControlSurface& sc, OscSend* echo, int p, int r, int c, float v)
+void snapshotCommand(ShowControlSurface& sc, OscSend* echo, int p, int r, int c, float v,
+                     std::vector<LightTarget>* set)
 {
     const int cell = sc.getSnapshotGrid().indexOf(p, r, c);
     if (cell >= 0 && sc.snapshotHasItem(cell))
+    {
         sc.setSnapshotOn(cell, v == 1.0f);
+        noteSet(set, LightTarget::snapshot, cell);
+    }
     else
         echoEmptyCell(echo, "/sc/snap/run/", p, r, c);
 }
@@ -85,7 +101,8 @@ void snapshotCommand(ShowControlSurface& sc, OscSend* echo, int p, int r, int c,
 
 namespace OscCommands
 {
-void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showControl, OscSend* echo)
+void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showControl, OscSend* echo,
+                   std::vector<LightTarget>* set)
 {
     if (showControl == nullptr)
         return;
@@ -104,35 +121,43 @@ void handleMessage(const juce::OSCMessage& message, ShowControlSurface* showCont
     const auto& command = pieces[2];
 
     if (command == "gm")
+    {
         sc.setGrandMasterFader((double)(v * 255.0f));
-    else if (command == "speed")
-        sc.setSpeedFader((double)(v * 10000.0f));
-    else if (command == "tempo")
-        sc.setSpeedFader((double)(v * 10000.0f / 120.0f));
+        noteSet(set, LightTarget::grandMaster);
+    }
+    else if (command == "speed" || command == "tempo")
+    {
+        sc.setSpeedFader((double)(v * 10000.0f / (command == "tempo" ? 120.0f : 1.0f)));
+        noteSet(set, LightTarget::speed);
+    }
     else if (command == "tap" && v > 0.5f)
+    {
         sc.clickTapButton();
+        noteSet(set, LightTarget::speed);
+    }
     else if (command == "sync" && v > 0.5f)
         sc.clickResyncButton();
     else if (command == "reset" && v > 0.5f)
         sc.resetOutput();
     else if (command == "btn" && pieces.size() >= 7)
         buttonCommand(sc, echo, pieces[3], addressNumber(pieces[4]), addressNumber(pieces[5]),
-                      addressNumber(pieces[6]), v);
+                      addressNumber(pieces[6]), v, set);
     else if (command == "fade" && pieces.size() >= 6)
-        faderCommand(sc, pieces[3], addressNumber(pieces[4]), addressNumber(pieces[5]), v);
+        faderCommand(sc, pieces[3], addressNumber(pieces[4]), addressNumber(pieces[5]), v, set);
     else if (command == "snap" && pieces.size() >= 7 && pieces[3] == "run")
         snapshotCommand(sc, echo, addressNumber(pieces[4]), addressNumber(pieces[5]),
-                        addressNumber(pieces[6]), v);
+                        addressNumber(pieces[6]), v, set);
 }
 
-void handleBundle(const juce::OSCBundle& bundle, ShowControlSurface* showControl, OscSend* echo)
+void handleBundle(const juce::OSCBundle& bundle, ShowControlSurface* showControl, OscSend* echo,
+                  std::vector<LightTarget>* set)
 {
     for (const auto& element : bundle)
     {
         if (element.isMessage())
-            handleMessage(element.getMessage(), showControl, echo);
+            handleMessage(element.getMessage(), showControl, echo, set);
         else if (element.isBundle())
-            handleBundle(element.getBundle(), showControl, echo);
+            handleBundle(element.getBundle(), showControl, echo, set);
     }
 }
 } // namespace OscCommands

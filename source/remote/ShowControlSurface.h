@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 class DmxEngineLayer;
+class TalvoEvent;
 
 // Pages × rows × columns of a show-control grid; cell index
 // ((page − 1) × rows + (row − 1)) × columns + (column − 1), all counted from 1.
@@ -17,6 +20,24 @@ struct CellGrid
             return -1;
         return (int)(((page - 1) * rows + (row - 1)) * columns + (column - 1));
     }
+};
+
+// What a remote value sets: the grand master, the speed (tempo and tap set it too), or
+// one submaster fader, event button or snapshot by its index in the window's lists.
+struct LightTarget
+{
+    enum Kind
+    {
+        grandMaster,
+        speed,
+        fader,
+        button,
+        snapshot
+    };
+    Kind kind = grandMaster;
+    int index = 0;
+
+    bool operator==(const LightTarget& other) const { return kind == other.kind && index == other.index; }
 };
 
 // What remote control reaches of the open show-control window: its master controls,
@@ -58,4 +79,10 @@ public:
     virtual bool snapshotHasItem(int cell) const = 0;
     // Recalls the snapshot as a click does.
     virtual void setSnapshotOn(int cell, bool on) = 0;
+
+    // Adds the faders, buttons and snapshots an event no mapping matched sets by their
+    // triggers (a wing's fader moves the fader at its place).
+    virtual void addLightTargetsOf(const TalvoEvent& /*event*/, std::vector<LightTarget>& /*targets*/) const
+    {
+    }
 };

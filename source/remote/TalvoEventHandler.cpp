@@ -277,34 +277,89 @@ void TalvoEventHandler::updateObs(TalvoEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
+namespace
+{
+bool mappingMatches(const TalvoActionMapping& m, const TalvoEvent* event)
+{
+    if (auto* key = dynamic_cast<const TalvoEventKbd*>(event))
+        return m.source == triggerKeyboard && key->key.matches(m.kbd.key);
+    if (auto* midi = dynamic_cast<const TalvoEventMidi*>(event))
+        return m.source == triggerMidi && *midi == m.midi;
+    if (auto* wing = dynamic_cast<const TalvoEventWing*>(event))
+        return m.source == triggerWingEvent && wing->event == m.wing.event;
+    return false;
+}
+
+// The value an event carries into its action: 1 for a key, the MIDI data byte / 127,
+// 0 for a wing.
+float eventValue(const TalvoEvent* event)
+{
+    if (dynamic_cast<const TalvoEventKbd*>(event) != nullptr)
+        return 1.0f;
+    if (auto* midi = dynamic_cast<const TalvoEventMidi*>(event))
+        return midiValue(midi->message);
+    return 0.0f;
+}
+} // namespace
+
 bool TalvoEventHandler::processControllerEvent(TalvoEvent* event, bool waitedBehindDialog)
 {
-    auto* key = dynamic_cast<TalvoEventKbd*>(event);
-    auto* midi = dynamic_cast<TalvoEventMidi*>(event);
-    auto* wing = dynamic_cast<TalvoEventWing*>(event);
-
     // Actions may change the map (a mapping that re-initialises): walk a copy.
     const auto mappings = actionMap;
     bool matched = false;
     for (const auto& m : mappings)
+        if (mappingMatches(m, event))
+        {
+            matched = true;
+            actions.executeAction(m.action, m.param, eventValue(event), waitedBehindDialog);
+        }
+    return matched;
+}
+
+std::vector<LightTarget> TalvoEventHandler::lightTargetsOf(const TalvoEvent& event)
+{
+    std::vector<LightTarget> found;
+    bool matched = false;
+    for (const auto& m : actionMap)
+        if (mappingMatches(m, &event))
+        {
+            matched = true;
+            if (m.action == 13)
+                found.push_back({LightTarget::grandMaster, 0});
+            else if (m.action == 14 || m.action == 15 || m.action == 17)
+                found.push_back({LightTarget::speed, 0});
+        }
+    if (!matched)
+        if (auto* showControl = targets.getShowControl())
+            showControl->addLightTargetsOf(event, found);
+    return found;
+}
+
+void TalvoEventHandler::noteLightTargets(const std::vector<LightTarget>& set, size_t ticks)
+{
+    for (size_t i = 0; i < ticks && i < dispatching.size(); ++i)
     {
-        if (m.source == triggerKeyboard && key != nullptr && key->key.matches(m.kbd.key))
+        auto& meanwhile = *dispatching[i];
+        for (const auto& target : set)
         {
-            matched = true;
-            actions.executeAction(m.action, m.param, 1.0f, waitedBehindDialog);
-        }
-        else if (m.source == triggerMidi && midi != nullptr && *midi == m.midi)
-        {
-            matched = true;
-            actions.executeAction(m.action, m.param, midiValue(midi->message), waitedBehindDialog);
-        }
-        else if (m.source == triggerWingEvent && wing != nullptr && wing->event == m.wing.event)
-        {
-            matched = true;
-            actions.executeAction(m.action, m.param, 0.0f, waitedBehindDialog);
+            auto& list = meanwhile.lightTargets;
+            if (meanwhile.tooMany || std::find(list.begin(), list.end(), target) != list.end())
+                continue;
+            if (list.size() >= maxControlsMeanwhile)
+                meanwhile.tooMany = true;
+            else
+                list.push_back(target);
         }
     }
-    return matched;
+}
+
+bool TalvoEventHandler::lightTargetSetMeanwhile(const std::vector<LightTarget>& set,
+                                                const CameMeanwhile& meanwhile)
+{
+    const auto& list = meanwhile.lightTargets;
+    return std::any_of(set.begin(), set.end(),
+                       [&](const LightTarget& t)
+                       { return meanwhile.tooMany || std::find(list.begin(), list.end(), t) != list.end(); });
 }
 
 namespace
@@ -394,9 +449,12 @@ void TalvoEventHandler::timerCallback()
     {
         for (auto& e : events)
         {
-            if (waited && cameAgainMeanwhile(e, meanwhile))
+            const auto lightTargets = lightTargetsOf(e);
+            if (waited &&
+                (cameAgainMeanwhile(e, meanwhile) || lightTargetSetMeanwhile(lightTargets, meanwhile)))
                 continue;
             noteDispatched(e);
+            noteLightTargets(lightTargets, dispatching.size() - 1);
             if (!processControllerEvent(&e, waited))
                 updateObs(&e);
             waited = waited || PromptService::askedOnMessageThread() != askedBefore;
@@ -412,12 +470,16 @@ void TalvoEventHandler::timerCallback()
 
 void TalvoEventHandler::oscMessageReceived(const juce::OSCMessage& message)
 {
+    std::vector<LightTarget> set;
     if (auto* showControl = targets.getShowControl())
-        OscCommands::handleMessage(message, showControl, OscSend::instance());
+        OscCommands::handleMessage(message, showControl, OscSend::instance(), &set);
+    noteLightTargets(set, dispatching.size());
 }
 
 void TalvoEventHandler::oscBundleReceived(const juce::OSCBundle& bundle)
 {
+    std::vector<LightTarget> set;
     if (auto* showControl = targets.getShowControl())
-        OscCommands::handleBundle(bundle, showControl, OscSend::instance());
+        OscCommands::handleBundle(bundle, showControl, OscSend::instance(), &set);
+    noteLightTargets(set, dispatching.size());
 }

@@ -6,6 +6,7 @@
 #include "engine/UsbInputSink.h"
 #include "remote/OscInput.h"
 #include "remote/RemoteActions.h"
+#include "remote/ShowControlSurface.h"
 #include "remote/WingEventSink.h"
 
 #include <juce_events/juce_events.h>
@@ -94,10 +95,12 @@ public:
 
     // Takes the queued events and dispatches them: wing, then key, then MIDI events.
     // An event that raises a box holds the rest until the box is answered, while later
-    // ticks run in the box's loop. Of what it held, a wing or MIDI event whose control
-    // came in again meanwhile is dropped (the newer one has run, or waits in the
-    // queues), and window actions are refused as behind the dialog; keys, the
-    // operator's typing, run in their order.
+    // ticks and OSC messages run in the box's loop. Of what it held, a wing or MIDI event
+    // whose control came in again meanwhile is dropped (the newer one has run, or waits
+    // in the queues), and so is any event that sets a light target (the grand master,
+    // the speed, a fader, a button, a snapshot) which any of them, or OSC, set meanwhile:
+    // the newer value stands. Window actions of what is held are refused as behind the
+    // dialog; keys, the operator's typing, run in their order.
     void timerCallback() override;
 
     void oscMessageReceived(const juce::OSCMessage& message) override;
@@ -133,6 +136,8 @@ private:
     {
         std::vector<TalvoEventWing> wings;
         std::vector<TalvoEventMidi> midis;
+        // What any event or OSC message set meanwhile.
+        std::vector<LightTarget> lightTargets;
         // More controls than any set of controllers has: everything held counts as stale.
         bool tooMany = false;
     };
@@ -141,6 +146,12 @@ private:
     std::vector<CameMeanwhile*> dispatching;
     template <typename Event> void noteDispatched(const Event& event);
     template <typename Event> bool cameAgainMeanwhile(const Event& event, CameMeanwhile& meanwhile);
+    // What the event sets: its mappings' grand master and speed, or else the faders,
+    // buttons and snapshots of the show-control window it triggers.
+    std::vector<LightTarget> lightTargetsOf(const TalvoEvent& event);
+    // Notes what was set as newer than what the first `ticks` ticks under way hold.
+    void noteLightTargets(const std::vector<LightTarget>& set, size_t ticks);
+    static bool lightTargetSetMeanwhile(const std::vector<LightTarget>& set, const CameMeanwhile& meanwhile);
 
     juce::CriticalSection observersLock;
     std::deque<TalvoEventObserver*> observers;

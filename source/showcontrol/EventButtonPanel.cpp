@@ -199,6 +199,14 @@ void EventButtonPanel::buttonClicked(juce::Button* button)
         playClicked(cell);
 }
 
+void EventButtonPanel::pressRemotely(ShowControlButton* cell, bool on)
+{
+    if (!cell->isBound() || cell->getToggleState() == on)
+        return;
+    cell->setToggleState(on, juce::dontSendNotification);
+    playClicked(cell);
+}
+
 void EventButtonPanel::playClicked(ShowControlButton* cell)
 {
     if (!cell->isBound())

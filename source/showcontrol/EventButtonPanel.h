@@ -47,6 +47,9 @@ public:
 
     const std::vector<std::unique_ptr<ShowControlButton>>& getButtons() const { return buttons; }
     ShowControlContext& getContext() { return context; }
+    // A remote press: plays or stops the bound cell as a click out of edit mode does,
+    // in edit mode too (it selects nothing).
+    void pressRemotely(ShowControlButton* cell, bool on);
     bool isDragOver() const { return dragOver; }
 
     bool isInterestedInDragSource(const SourceDetails& details) override;

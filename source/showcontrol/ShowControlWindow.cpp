@@ -8,6 +8,8 @@
 #include "ui/MainWindowKeys.h"
 #include "ui/ModalLoop.h"
 
+#include <algorithm>
+
 ShowControlWindow::ShowControlWindow(DmxEngine* e, FeedbackSink* feedback,
                                      ProgramFeedbackSink::MidiOut* midiOut)
     : SnapWindow(
@@ -144,8 +146,8 @@ DmxEngineLayer* ShowControlWindow::getButtonLayer(int cell)
 void ShowControlWindow::setButtonOn(int cell, bool on)
 {
     const auto& cells = panel->getButtons().getButtons();
-    if (cell >= 0 && cell < (int)cells.size() && cells[(size_t)cell]->isBound())
-        cells[(size_t)cell]->setToggleState(on, juce::sendNotificationSync);
+    if (cell >= 0 && cell < (int)cells.size())
+        panel->getButtons().pressRemotely(cells[(size_t)cell].get(), on);
 }
 
 CellGrid ShowControlWindow::getSnapshotGrid() const
@@ -162,6 +164,42 @@ bool ShowControlWindow::snapshotHasItem(int cell) const
 void ShowControlWindow::setSnapshotOn(int cell, bool on)
 {
     const auto& cells = panel->getSnapshots().getCells();
-    if (cell >= 0 && cell < (int)cells.size() && cells[(size_t)cell]->getSnapshot() != nullptr)
-        cells[(size_t)cell]->setToggleState(on, juce::sendNotificationSync);
+    if (cell >= 0 && cell < (int)cells.size())
+        panel->getSnapshots().pressRemotely(cells[(size_t)cell].get(), on);
+}
+
+void ShowControlWindow::addLightTargetsOf(const TalvoEvent& event, std::vector<LightTarget>& targets) const
+{
+    auto& strip = panel->getFaders();
+    const auto& faders = strip.getFaders();
+    auto add = [&](LightTarget::Kind kind, int index)
+    {
+        if (std::find(targets.begin(), targets.end(), LightTarget{kind, index}) == targets.end())
+            targets.push_back({kind, index});
+    };
+    if (auto* wing = dynamic_cast<const TalvoEventWing*>(&event))
+    {
+        // A wing's fader or flash key moves the fader at its place on the wing's page.
+        auto atPlace = [&](int page, int position)
+        {
+            const long long i = (long long)(page - 1) * strip.getFadersPerPage() + position;
+            if (i >= 0 && i < (long long)faders.size())
+                add(LightTarget::fader, (int)i);
+        };
+        for (const auto& slider : wing->event.sliders)
+            atPlace(slider.page, slider.index);
+        for (const auto& flash : wing->event.flashes)
+            atPlace(flash.page, flash.index);
+    }
+    for (size_t i = 0; i < faders.size(); ++i)
+        if (faders[i]->triggers.matches(&event))
+            add(LightTarget::fader, (int)i);
+    const auto& buttons = panel->getButtons().getButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->hasTrigger(&event))
+            add(LightTarget::button, (int)i);
+    const auto& snapshots = panel->getSnapshots().getCells();
+    for (size_t i = 0; i < snapshots.size(); ++i)
+        if (snapshots[i]->triggers.matches(&event))
+            add(LightTarget::snapshot, (int)i);
 }

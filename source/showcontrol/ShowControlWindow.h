@@ -52,6 +52,7 @@ public:
     CellGrid getSnapshotGrid() const override;
     bool snapshotHasItem(int cell) const override;
     void setSnapshotOn(int cell, bool on) override;
+    void addLightTargetsOf(const TalvoEvent& event, std::vector<LightTarget>& targets) const override;
 
     // What the program sends its OSC and MIDI peers (tests hand in their own sink).
     ProgramFeedbackSink& getProgramFeedback() { return programFeedback; }

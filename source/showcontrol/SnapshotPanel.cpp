@@ -68,12 +68,28 @@ void SnapshotPanel::buttonClicked(juce::Button* button)
         cell->sendEcho();
         return;
     }
+    recallClicked(cell);
+}
+
+void SnapshotPanel::pressRemotely(SnapshotButton* cell, bool on)
+{
+    if (cell->getSnapshot() == nullptr || cell->getToggleState() == on)
+        return;
+    cell->setToggleState(on, juce::dontSendNotification);
+    recallClicked(cell);
+}
+
+void SnapshotPanel::recallClicked(SnapshotButton* cell)
+{
     if (cell->getToggleState())
     {
         targets.recallSnapshot(cell->getSnapshot()->id);
         for (auto& other : cells)
-            if (other.get() != cell && other->getSnapshot() != nullptr)
-                other->setToggleState(false, juce::sendNotificationSync);
+            if (other.get() != cell && other->getSnapshot() != nullptr && other->getToggleState())
+            {
+                other->setToggleState(false, juce::dontSendNotification);
+                other->sendEcho();
+            }
     }
     cell->sendEcho();
 }

@@ -37,6 +37,9 @@ public:
 
     const std::vector<std::unique_ptr<SnapshotButton>>& getCells() const { return cells; }
     ShowControlContext& getContext() { return context; }
+    // A remote press: recalls a cell's snapshot as a click out of edit mode does, in
+    // edit mode too (it selects nothing).
+    void pressRemotely(SnapshotButton* cell, bool on);
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
@@ -47,6 +50,7 @@ private:
     void recolourCells() override;
     void tabRenamed() override { initialise(); }
     void createSnapshot(SnapshotButton* cell);
+    void recallClicked(SnapshotButton* cell);
 
     ShowControlContext& context;
     SnapshotTargets& targets;

@@ -57,6 +57,11 @@ bool FieldEndKeys::endPlainBox(juce::TextEditor& box, bool returnKey)
     // itself is still the box's (its Return takes the text).
     if (box.hasKeyboardFocus(false))
         box.giveAwayKeyboardFocus();
+    // The box took the Escape going down before anything else heard of it; its window,
+    // which has the keys now, hears it as its own, where Escape starts a command.
+    if (!returnKey && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+        if (auto* peer = box.getPeer())
+            peer->handleKeyUpOrDown(true);
     return false;
 }
 

@@ -270,6 +270,7 @@ bool ModalLoop::fieldIsBeingEdited()
 void ModalLoop::keepingFieldTyped(juce::Component& within, const std::function<void()>& change)
 {
     juce::Component::SafePointer<juce::Label> typedInto;
+    juce::Component::SafePointer<juce::Component> holder;
     juce::String typed;
     juce::Range<int> selected;
     int caret = 0;
@@ -278,11 +279,18 @@ void ModalLoop::keepingFieldTyped(juce::Component& within, const std::function<v
             if (auto* editor = field->getCurrentTextEditor())
             {
                 typedInto = field;
+                holder = field->getParentComponent();
                 typed = editor->getText();
                 selected = editor->getHighlightedRegion();
                 caret = editor->getCaretPosition();
             }
+    const bool wasTyped = typedInto != nullptr;
     change();
+    // A slider whose colours change builds its text box anew: the field is the new box.
+    if (wasTyped && typedInto == nullptr && holder != nullptr)
+        for (auto* child : holder->getChildren())
+            if (auto* box = dynamic_cast<juce::Label*>(child))
+                typedInto = box;
     if (typedInto == nullptr || typedInto->isBeingEdited() || !typedInto->isShowing())
         return;
     typedInto->showEditor();
