@@ -179,18 +179,8 @@ TEST_F(CuelistEditorTest, AFlacEventLongerThanItsFramesIsCutInTheStoredCuelistWi
 // in the media folder; the console says why the file was not added.
 TEST_F(CuelistEditorTest, ADropWhoseEditorIsClosedBeforeItsCopyIsInLeavesNothing)
 {
-    const auto drops = folder.getChildFile("drops");
-    ASSERT_TRUE(drops.createDirectory());
-    const auto tone = drops.getChildFile("long.wav");
-    writeWav(tone, 60000);
-    auto& timeline = window->getTimeline();
-    timeline.setBounds(0, 0, 1000, 300);
-    timeline.showAudioLane = true;
-    timeline.resized();
-    ASSERT_TRUE(timeline.isInterestedInFileDrag({tone.getFullPathName()}));
-    timeline.fileDragMove({tone.getFullPathName()}, 400, 260);
-    timeline.filesDropped({tone.getFullPathName()}, 400, 260);
-    ASSERT_TRUE(timeline.isCopyingDrop());
+    dropLongWavOn(window->getTimeline());
+    ASSERT_FALSE(HasFatalFailure());
     takePendingConsoleText();
     ASSERT_NE(window->getPeer(), nullptr);
     // The window deletes itself as the close button closes it.

@@ -38,19 +38,13 @@ using CuelistWindowGoneTest = CuelistShowTest;
 TEST_F(CuelistWindowGoneTest, AnEditorWhoseWindowIsDestroyedClosesAndItsDropLeavesNothing)
 {
     const auto stored = makeCuelist("Main", {{200, 1.0f, 0.0f, 2.0f}});
-    const auto drops = folder.getChildFile("drops");
-    ASSERT_TRUE(drops.createDirectory());
-    const auto tone = drops.getChildFile("long.wav");
-    writeWav(tone, 60000);
     juce::Component::SafePointer<CuelistWindow> editor(new CuelistWindow(stored.id, &engineOfTest, nullptr));
-    auto& timeline = editor->getTimeline();
-    timeline.setBounds(0, 0, 1000, 300);
-    timeline.showAudioLane = true;
-    timeline.resized();
-    ASSERT_TRUE(timeline.isInterestedInFileDrag({tone.getFullPathName()}));
-    timeline.fileDragMove({tone.getFullPathName()}, 400, 260);
-    timeline.filesDropped({tone.getFullPathName()}, 400, 260);
-    ASSERT_TRUE(timeline.isCopyingDrop());
+    dropLongWavOn(editor->getTimeline());
+    if (HasFatalFailure())
+    {
+        delete editor.getComponent();
+        return;
+    }
     takePendingConsoleText();
 
     destroyXWindow(*editor);

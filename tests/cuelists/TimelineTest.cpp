@@ -45,6 +45,17 @@ protected:
                 return !t.isCopyingDrop();
             }));
     }
+    // A timeline of the cuelist on the test's layer, its player ready to render, after
+    // a click on Go.
+    std::unique_ptr<Timeline> playingTimeline(int cuelistId)
+    {
+        auto t = std::make_unique<Timeline>(false);
+        t->setBounds(0, 0, 1000, 300);
+        t->loadFromEngineLayer(cuelistId, layer.get());
+        t->getAudioPlayer().prepare(44100.0, 512);
+        click(t->getButton(0));
+        return t;
+    }
     static bool sounds(TimelineAudioPlayer& player)
     {
         juce::AudioBuffer<float> out(2, 512);
@@ -1094,13 +1105,9 @@ TEST_F(TimelineTest, AudioStartsWhereTheCueClockHasReached)
         e.createAudioEvent(cuelist.id, c.file, 1.0f, 0, 0, c.startMs, 2000);
         ASSERT_NE(e.id, 0);
         loadLayer(cuelist);
-        Timeline t(false);
-        t.setBounds(0, 0, 1000, 300);
-        t.loadFromEngineLayer(cuelist.id, layer.get());
+        const auto timeline = playingTimeline(cuelist.id);
+        auto& t = *timeline;
         auto& player = t.getAudioPlayer();
-        player.prepare(44100.0, 512);
-
-        click(t.getButton(0));
         if (c.tickAtGo)
         {
             t.tick();
@@ -1207,12 +1214,9 @@ TEST_F(TimelineTest, AFileRefusedOnceIsNotReadAgainUntilItChanges)
         return n;
     };
 
-    Timeline t(false);
-    t.setBounds(0, 0, 1000, 300);
-    t.loadFromEngineLayer(cuelist.id, layer.get());
+    const auto timeline = playingTimeline(cuelist.id);
+    auto& t = *timeline;
     auto& player = t.getAudioPlayer();
-    player.prepare(44100.0, 512);
-    click(t.getButton(0));
     for (int tick = 0; tick < 50; ++tick)
         t.tick();
     EXPECT_FALSE(player.hasSource());
