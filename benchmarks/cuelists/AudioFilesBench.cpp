@@ -218,11 +218,13 @@ BENCHMARK(BM_FlacDragOver)->Apply(flacArgs);
 
 // Opening the cuelist editor (and every edit, delete or drop in it) makes each
 // audio event again: the reader is opened, the waveform left to its own thread.
-void openEditor(benchmark::State& state, const juce::File& file, int lengthMs)
+void openEditor(benchmark::State& state, const juce::File& file, int lengthMs, bool firstJudgement = false)
 {
     juce::AudioThumbnailCache cache(4);
     for (auto _ : state)
     {
+        if (firstJudgement)
+            AudioFiles::forgetRefusals();
         TimelineAudioEvent event(1, file, file.getFileName(), 0, lengthMs, cache);
         benchmark::DoNotOptimize(event.thumbnail.getNumChannels());
         cache.clear();
@@ -524,6 +526,7 @@ void BM_OggWithPaddingRefused(benchmark::State& state)
     }
     for (auto _ : state)
     {
+        AudioFiles::forgetRefusals(); // the first judgement of the file, every time
         if (AudioFiles::read(temp->getFile()))
             state.SkipWithError("taken");
     }
@@ -585,7 +588,10 @@ void BM_OggGapDragOver(benchmark::State& state)
     const auto& file = oggWithGap(state);
     bool taken = false;
     for (auto _ : state)
+    {
+        AudioFiles::forgetRefusals(); // the first judgement of the file, every time
         taken = AudioFiles::read(file).has_value();
+    }
     state.counters["taken"] = taken ? 1 : 0;
 }
 BENCHMARK(BM_OggGapDragOver)->Apply(gapArgs);
@@ -593,7 +599,7 @@ BENCHMARK(BM_OggGapDragOver)->Apply(gapArgs);
 // Opening the cuelist editor on an event of the file.
 void BM_OggGapEditorOpen(benchmark::State& state)
 {
-    openEditor(state, oggWithGap(state), 20000);
+    openEditor(state, oggWithGap(state), 20000, true);
 }
 BENCHMARK(BM_OggGapEditorOpen)->Apply(gapArgs);
 
@@ -608,6 +614,7 @@ void BM_OggGapGo(benchmark::State& state)
     bool loaded = false;
     for (auto _ : state)
     {
+        AudioFiles::forgetRefusals(); // the first judgement of the file, every time
         loaded = player.load(file);
         player.setPositionSeconds(15.0);
         if (auto reader = loaded ? AudioFiles::open(file) : nullptr)
@@ -616,6 +623,30 @@ void BM_OggGapGo(benchmark::State& state)
     state.counters["taken"] = loaded ? 1 : 0;
 }
 BENCHMARK(BM_OggGapGo)->Apply(gapArgs);
+
+// A second of play of a cuelist whose event is a refused file (a gap between two
+// links): the timeline asks its player for the file on each of its 100 ticks while the
+// event should sound. The file is judged on the first and taken as refused on the
+// others: the figure must stay near one Go's.
+void BM_OggGapSecondOfPlay(benchmark::State& state)
+{
+    const auto& file = oggWithGap(state);
+    TimelineAudioPlayer player(false, 0);
+    bool loaded = false;
+    for (auto _ : state)
+    {
+        AudioFiles::forgetRefusals(); // the first tick judges the file
+        for (int tick = 0; tick < 100; ++tick)
+            loaded = player.load(file);
+    }
+    state.counters["taken"] = loaded ? 1 : 0;
+}
+BENCHMARK(BM_OggGapSecondOfPlay)
+    ->Args({1024, 1, 0})
+    ->Args({4096, 1, 0})
+    ->Args({1024, 0, 0})
+    ->Args({4096, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace AudioFiles
 {
@@ -543,10 +547,70 @@ std::optional<Facts> bound(juce::AudioFormatReader& reader, juce::int64 streamBy
     return facts;
 }
 
-std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
+namespace
 {
-    if (!RegularFile::isReadable(file, maxFileBytes))
-        return nullptr;
+// What a file was on disk (behind its links) when it was judged: another file put
+// in its place, or any write to it, changes one of these.
+struct OnDisk
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+
+    bool operator==(const OnDisk& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<OnDisk> onDisk(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+    return OnDisk{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The files refused for what they hold, as they were then. A player asks for its file
+// again on every tick it should be playing, a timeline on every reading of its events:
+// a refused file is judged (and its console line said) once, until it changes.
+struct Refusals
+{
+    std::mutex lock;
+    std::map<juce::String, OnDisk> files;
+};
+
+Refusals& refusals()
+{
+    static Refusals r;
+    return r;
+}
+
+bool refusedAsItIs(const juce::String& path, const OnDisk& now)
+{
+    auto& r = refusals();
+    const std::scoped_lock held(r.lock);
+    const auto it = r.files.find(path);
+    return it != r.files.end() && it->second == now;
+}
+
+void noteVerdict(const juce::String& path, const OnDisk& judged, bool refused)
+{
+    auto& r = refusals();
+    const std::scoped_lock held(r.lock);
+    if (refused)
+        r.files[path] = judged;
+    else
+        r.files.erase(path);
+}
+
+std::unique_ptr<juce::AudioFormatReader> judge(const juce::File& file)
+{
     auto& formats = SharedAudio::formats();
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
@@ -566,6 +630,32 @@ std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
             return reader;
     }
     return nullptr;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file)
+{
+    if (!RegularFile::isReadable(file, maxFileBytes))
+        return nullptr;
+    const auto before = onDisk(file);
+    if (!before)
+        return nullptr;
+    const auto path = file.getFullPathName();
+    if (refusedAsItIs(path, *before))
+        return nullptr;
+    auto reader = judge(file);
+    // A file that changed while it was read is judged again next time.
+    const auto after = onDisk(file);
+    if (after && *after == *before)
+        noteVerdict(path, *before, reader == nullptr);
+    return reader;
+}
+
+void forgetRefusals()
+{
+    auto& r = refusals();
+    const std::scoped_lock held(r.lock);
+    r.files.clear();
 }
 
 std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream> in)

@@ -35,8 +35,11 @@ struct Facts
 std::optional<Facts> bound(juce::AudioFormatReader& reader, juce::int64 streamBytes);
 
 // A reader of a regular file whose format (by its extension) and header are
-// accepted; none otherwise.
+// accepted; none otherwise. A file refused for what it holds is not read again (nor
+// its refusal said again on the console) until it changes on disk.
 std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file);
+// Judges every file afresh from now on, as a program starting does.
+void forgetRefusals();
 // A reader of bytes in any registered format whose header is accepted.
 std::unique_ptr<juce::AudioFormatReader> open(std::unique_ptr<juce::InputStream> in);
 // The facts of a file that open() accepts.

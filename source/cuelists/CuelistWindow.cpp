@@ -5,6 +5,7 @@
 #include "engine/EngineLocks.h"
 #include "ui/ColourScheme.h"
 #include "ui/MainWindowKeys.h"
+#include "ui/NativeWindowGone.h"
 
 CuelistVPanel::CuelistVPanel(DmxEngineLayer* layer, CuelistEditorLinks* links)
     : ColouredBox(lighterColour), table(layer, &timeline, links)
@@ -72,6 +73,14 @@ void CuelistWindow::closeButtonPressed()
     changesAsked = true;
     MainWindowKeys::takeOverFrom(*this, hadKeys);
     delete this;
+}
+
+void CuelistWindow::GoneWatch::timerCallback()
+{
+    if (!NativeWindowGone::isGone(window))
+        return;
+    stopTimer();
+    window.closeButtonPressed(); // deletes the window, and this watch with it
 }
 
 bool CuelistWindow::saveNewCuelistByNumber(int number)

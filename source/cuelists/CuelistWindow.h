@@ -49,8 +49,24 @@ public:
     bool addNewCueByNumber(int number);
 
 private:
+    // Another program may destroy the window's X window: the framework is not told, and
+    // the editor would live on unseen, a drop being copied landing in its copy and its
+    // changes asked about at the next show. Looked for twice a second; found gone, the
+    // editor closes as its close button closes it.
+    class GoneWatch final : public juce::Timer
+    {
+    public:
+        explicit GoneWatch(CuelistWindow& w) : window(w) { startTimer(500); }
+        ~GoneWatch() override { stopTimer(); }
+
+    private:
+        void timerCallback() override;
+        CuelistWindow& window;
+    };
+
     DmxEngineLayer layer;
     CuelistVPanel* panel = nullptr;
+    GoneWatch goneWatch{*this};
     // The close button asked about the changes already.
     bool changesAsked = false;
 };

@@ -10,6 +10,7 @@
 #include "ui/AppFonts.h"
 #include "ui/ColourScheme.h"
 #include "ui/DropGate.h"
+#include "ui/NativeWindowGone.h"
 
 Timeline::Timeline(bool isCompact)
     : ColouredBox(darkestColour), compact(isCompact), goButton(TRANS("go")), stopButton(TRANS("stop")),
@@ -535,14 +536,23 @@ void Timeline::filesDropped(const juce::StringArray& files, int, int)
         return;
     }
     dropX = -1;
-    audioLane.addDroppedFile(cuelistId, juce::File(files[0]), dropTimeMs,
-                             [safe = juce::Component::SafePointer<Timeline>(this)]
-                             {
-                                 if (safe != nullptr)
-                                 {
-                                     safe->initAudioEvents();
-                                     safe->repaint();
-                                 }
-                             });
+    // A window that another program destroyed under the timeline is closed: its drop
+    // is not placed, though the copy came in before the window was found gone.
+    const auto windowGone = [safe = juce::Component::SafePointer<Timeline>(this)]
+    {
+        auto* top = safe != nullptr ? safe->getTopLevelComponent() : nullptr;
+        return top != nullptr && NativeWindowGone::isGone(*top);
+    };
+    audioLane.addDroppedFile(
+        cuelistId, juce::File(files[0]), dropTimeMs,
+        [safe = juce::Component::SafePointer<Timeline>(this)]
+        {
+            if (safe != nullptr)
+            {
+                safe->initAudioEvents();
+                safe->repaint();
+            }
+        },
+        windowGone);
     repaint();
 }

@@ -107,10 +107,13 @@ void TimelineAudioEvent::storeLength() const
     auto* database = TalvoDatabase::getInstanceWithoutCreating();
     if (database == nullptr)
         return;
-    // Through the loop: the write has the timeline read its events again, this one
-    // among them, which is being told by its waveform now. Only into the show the
-    // event was read from, and only shorter: nobody asked for the write, so another
-    // program's lock gives it up without a box.
+    // Through the loop: the timeline is being built, or told by its waveform, now.
+    // Every event of the file is cut, not only the one read here: an editor reads its
+    // editing copy's, and the stored cuelist's row must end where the frames do too.
+    // Only shorter, only in the show the event was read from, and untold: the frames'
+    // length is what every reader takes anyway, so this is no edit of any cuelist (an
+    // editor opened on it has nothing to save), and another program's lock gives it up
+    // without a box, as nobody asked for the write.
     juce::MessageManager::callAsync(
         [eventId = id, ms = length, show = database->db.file()]
         {
@@ -118,9 +121,9 @@ void TimelineAudioEvent::storeLength() const
             if (db == nullptr || db->db.file() != show)
                 return;
             TalvoDatabase::UntoldBusy quiet;
-            AudioEventModel row(eventId);
-            if (row.getIntField("LengthMs") > ms)
-                row.setIntField("LengthMs", ms);
+            db->execQuery("UPDATE AudioEvents SET LengthMs=? WHERE LengthMs>? AND "
+                          "Path=(SELECT Path FROM AudioEvents WHERE AudioEventID=?)",
+                          {ms, ms, eventId});
         });
 }
 

@@ -64,7 +64,7 @@ private:
         std::optional<AudioFiles::Facts> facts;
     };
     static Opened open(const juce::File& file);
-    // Writes the length into the event's row, after this message.
+    // Cuts every stored event of the file to this length, after this message.
     void storeLength() const;
     TimelineAudioEvent(Opened opened, int id, const juce::File& file, const juce::String& fileName,
                        int startMs, int lengthMs, juce::AudioThumbnailCache& cache);

@@ -218,7 +218,7 @@ void TimelineAudioLane::sayDropLost(const juce::File& source)
 }
 
 void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, int startMs,
-                                       std::function<void()> placed)
+                                       std::function<void()> placed, std::function<bool()> closed)
 {
     if (!AudioFiles::read(source))
     {
@@ -275,7 +275,7 @@ void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, 
     {
         ++waiting;
         holder->whenReleased(
-            [this, alive = std::weak_ptr<bool>(alive), cuelistId, source, startMs, placed]
+            [this, alive = std::weak_ptr<bool>(alive), cuelistId, source, startMs, placed, closed]
             {
                 if (alive.lock() == nullptr)
                 {
@@ -283,27 +283,39 @@ void TimelineAudioLane::addDroppedFile(int cuelistId, const juce::File& source, 
                     return;
                 }
                 --waiting;
-                addDroppedFile(cuelistId, source, startMs, placed);
+                if (closed && closed())
+                    sayDropLost(source);
+                else
+                    addDroppedFile(cuelistId, source, startMs, placed, closed);
             });
         return;
     }
     // The copy's result comes through the message loop, after it is in the list.
     auto self = std::make_shared<const MediaCopy*>(nullptr);
-    auto copy = std::make_unique<MediaCopy>(source, destination,
-                                            [this, place, destination, self](MediaFolder::CopyResult result)
-                                            {
-                                                // Taken out of the list first: the message boxes below run
-                                                // their own loop.
-                                                std::unique_ptr<MediaCopy> done;
-                                                for (auto it = copies.begin(); it != copies.end(); ++it)
-                                                    if (it->get() == *self)
-                                                    {
-                                                        done = std::move(*it);
-                                                        copies.erase(it);
-                                                        break;
-                                                    }
-                                                place(result, destination);
-                                            });
+    auto copy = std::make_unique<MediaCopy>(
+        source, destination,
+        [this, place, source, destination, self, closed](MediaFolder::CopyResult result)
+        {
+            // Taken out of the list first: the message boxes below run
+            // their own loop.
+            std::unique_ptr<MediaCopy> done;
+            for (auto it = copies.begin(); it != copies.end(); ++it)
+                if (it->get() == *self)
+                {
+                    done = std::move(*it);
+                    copies.erase(it);
+                    break;
+                }
+            if (closed && closed())
+            {
+                // The file this copy brought goes with it.
+                if (result == MediaFolder::CopyResult::copied)
+                    destination.deleteFile();
+                sayDropLost(source);
+                return;
+            }
+            place(result, destination);
+        });
     *self = copy.get();
     copies.push_back(std::move(copy));
 }

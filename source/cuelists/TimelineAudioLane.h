@@ -52,8 +52,11 @@ public:
     // startMs, after a message when the file is refused or can't be copied, or the show
     // is held by another program (then before anything is copied). The copy
     // runs off the message thread: `placed` is called on the message thread once the
-    // event's row is there (at once when the folder already holds the file).
-    void addDroppedFile(int cuelistId, const juce::File& source, int startMs, std::function<void()> placed);
+    // event's row is there (at once when the folder already holds the file). A drop whose
+    // `closed` holds once its file is in (the timeline's window is gone) comes to
+    // nothing, as one whose lane is deleted does.
+    void addDroppedFile(int cuelistId, const juce::File& source, int startMs, std::function<void()> placed,
+                        std::function<bool()> closed = {});
     // Whether a dropped file is still being copied.
     bool isCopying() const { return !copies.empty() || waiting > 0; }
 

@@ -2,11 +2,14 @@
 
 #include "base/PromptService.h"
 #include "base/TermMsg.h"
+#include "cuelists/AudioFileBytes.h"
 #include "cuelists/CueTableColumns.h"
 #include "cuelists/CuelistEditorLinks.h"
 #include "cuelists/CuelistTestSupport.h"
 #include "cuelists/SavedCuelistListener.h"
 #include "database/ShowFile.h"
+#include "support/Eventually.h"
+#include "support/ProgramScenario.h"
 #include "ui/EventWindow.h"
 #include "windows/LibraryCommands.h"
 #include "windows/LibraryKinds.h"
@@ -133,6 +136,63 @@ TEST_F(CuelistEditorTest, OpensACopyWithTheCuesInTheTable)
     window.reset();
     EXPECT_EQ(count("SELECT count(*) FROM Cuelists WHERE IsTemp=1"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM Cues WHERE CuelistID=?", {stored.id}), 3);
+}
+
+// A FLAC file of ten frames of 4,096 samples (928 ms) whose header claims a day, stored
+// at the header's length by an earlier drop: opening the editor cuts the event to its
+// frames where the cuelist itself is stored, not only in the editing copy, and that is
+// no edit of the cuelist: nothing to save, no question when the editor closes.
+TEST_F(CuelistEditorTest, AFlacEventLongerThanItsFramesIsCutInTheStoredCuelistWithoutAnEdit)
+{
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto crafted =
+        AudioFileBytes::flacOfFrames({4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096}, 2,
+                                     (juce::int64)24 * 3600 * 44100 - 1, false);
+    ASSERT_TRUE(
+        mediaFolder().getChildFile("crafted.flac").replaceWithData(crafted.getData(), crafted.getSize()));
+    window.reset();
+    AudioEventModel event;
+    event.createAudioEvent(stored.id, "crafted.flac", 1.0f, 0, 0, 500, 86399999);
+    ASSERT_NE(event.id, 0);
+    prompts.clear();
+    window = std::make_unique<CuelistWindow>(stored.id, &engineOfTest, &links);
+    const auto lengthIn = [this](int cuelistId)
+    { return count("SELECT LengthMs FROM AudioEvents WHERE CuelistID=?", {cuelistId}); };
+    ASSERT_EQ(window->getTimeline().getAudioEvents().size(), 1u);
+    EXPECT_EQ(window->getTimeline().getAudioEvents()[0]->length, 928);
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            pumpMessages(2);
+            return lengthIn(stored.id) == 928 && lengthIn(copyId()) == 928;
+        }))
+        << lengthIn(stored.id) << " " << lengthIn(copyId());
+    pumpMessages(20);
+    EXPECT_FALSE(table().isModified());
+    window.reset();
+    EXPECT_TRUE(prompts.requests().empty()) << lastPromptText();
+    EXPECT_EQ(lengthIn(stored.id), 928);
+}
+
+// A drop whose editor the operator closes (the title bar's close button) before the
+// file is copied in places no event, in the editing copy or anywhere, and leaves nothing
+// in the media folder; the console says why the file was not added.
+TEST_F(CuelistEditorTest, ADropWhoseEditorIsClosedBeforeItsCopyIsInLeavesNothing)
+{
+    dropLongWavOn(window->getTimeline());
+    ASSERT_FALSE(HasFatalFailure());
+    takePendingConsoleText();
+    ASSERT_NE(window->getPeer(), nullptr);
+    // The window deletes itself as the close button closes it.
+    juce::Component::SafePointer<juce::Component> closing(window.release());
+    ProgramScenario::closeWindow(*closing);
+    ASSERT_EQ(closing.getComponent(), nullptr);
+    pumpMessages(50);
+    EXPECT_EQ(count("SELECT count(*) FROM AudioEvents"), 0);
+    EXPECT_TRUE(mediaFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*").isEmpty());
+    EXPECT_EQ(takePendingConsoleText().trimEnd(),
+              "The audio file 'long.wav' was not added: its timeline closed before the file was "
+              "copied into the media folder.");
 }
 
 TEST_F(CuelistEditorTest, DialogsEditTheCopyAndSaveWritesItBack)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cuelists/SharedAudio.h"
+#include "cuelists/Timeline.h"
 #include "database/AudioEventModel.h"
 #include "database/CueModel.h"
 #include "database/CuelistModel.h"
@@ -93,6 +94,23 @@ protected:
             buffer.setSample(
                 0, i, 0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * i / rate));
         ASSERT_TRUE(writer->writeFromAudioSampleBuffer(buffer, 0, samples));
+    }
+
+    // Lays the timeline out at 1000 x 300 with its audio lane and drops a 60 s WAV
+    // from outside the show on it; its copy into the media folder is left running.
+    void dropLongWavOn(Timeline& timeline)
+    {
+        const auto drops = folder.getChildFile("drops");
+        ASSERT_TRUE(drops.createDirectory());
+        const auto tone = drops.getChildFile("long.wav");
+        writeWav(tone, 60000);
+        timeline.setBounds(0, 0, 1000, 300);
+        timeline.showAudioLane = true;
+        timeline.resized();
+        ASSERT_TRUE(timeline.isInterestedInFileDrag({tone.getFullPathName()}));
+        timeline.fileDragMove({tone.getFullPathName()}, 400, 260);
+        timeline.filesDropped({tone.getFullPathName()}, 400, 260);
+        ASSERT_TRUE(timeline.isCopyingDrop());
     }
 
     static juce::MouseEvent mouseAt(juce::Component& c, int x, int y)

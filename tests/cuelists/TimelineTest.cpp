@@ -47,6 +47,17 @@ protected:
                 return !t.isCopyingDrop();
             }));
     }
+    // A timeline of the cuelist on the test's layer, its player ready to render, after
+    // a click on Go.
+    std::unique_ptr<Timeline> playingTimeline(int cuelistId)
+    {
+        auto t = std::make_unique<Timeline>(false);
+        t->setBounds(0, 0, 1000, 300);
+        t->loadFromEngineLayer(cuelistId, layer.get());
+        t->getAudioPlayer().prepare(44100.0, 512);
+        click(t->getButton(0));
+        return t;
+    }
     static bool sounds(TimelineAudioPlayer& player)
     {
         juce::AudioBuffer<float> out(2, 512);
@@ -1186,13 +1197,9 @@ TEST_F(TimelineTest, AudioStartsWhereTheCueClockHasReached)
         e.createAudioEvent(cuelist.id, c.file, 1.0f, 0, 0, c.startMs, 2000);
         ASSERT_NE(e.id, 0);
         loadLayer(cuelist);
-        Timeline t(false);
-        t.setBounds(0, 0, 1000, 300);
-        t.loadFromEngineLayer(cuelist.id, layer.get());
+        const auto timeline = playingTimeline(cuelist.id);
+        auto& t = *timeline;
         auto& player = t.getAudioPlayer();
-        player.prepare(44100.0, 512);
-
-        click(t.getButton(0));
         if (c.tickAtGo)
         {
             t.tick();
@@ -1268,6 +1275,62 @@ TEST_F(TimelineTest, AudioPathsStayInsideTheMediaFolder)
     t.tick();
     EXPECT_FALSE(player.hasSource());
     EXPECT_FALSE(sounds(player));
+}
+
+// A file refused for what it holds (an Ogg chain with 1 MiB that is no page between its
+// links) is judged once: the timeline reading its events, then every tick of a cuelist
+// playing it, take that verdict without reading the file again, and its console line
+// comes once. A file that changes on disk is judged again: the same bytes written anew
+// are refused with their line once more, a good file in its place plays.
+TEST_F(TimelineTest, AFileRefusedOnceIsNotReadAgainUntilItChanges)
+{
+    const auto cuelist = makeCuelist("Scene", {{200, 3.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mediaFolder().createDirectory());
+    const auto ten = AudioFileBytes::encoded(juce::OggVorbisAudioFormat(), 1.0);
+    const auto refused =
+        AudioFileBytes::withBytesAt(AudioFileBytes::oggChain({ten, ten}), ten.getSize(), 1 << 20, 'O');
+    const auto gap = mediaFolder().getChildFile("gap.ogg");
+    ASSERT_TRUE(gap.replaceWithData(refused.getData(), refused.getSize()));
+    AudioEventModel e;
+    e.createAudioEvent(cuelist.id, "gap.ogg", 1.0f, 0, 0, 0, 2000);
+    ASSERT_NE(e.id, 0);
+    loadLayer(cuelist);
+    takePendingConsoleText();
+    const juce::String line = "Ogg file 'gap.ogg' has more than 64 KiB that are no page between its pages";
+    const auto linesSaid = [&line]
+    {
+        const auto console = takePendingConsoleText();
+        int n = 0;
+        for (int at = console.indexOf(line); at >= 0; at = console.indexOf(at + 1, line))
+            ++n;
+        return n;
+    };
+
+    const auto timeline = playingTimeline(cuelist.id);
+    auto& t = *timeline;
+    auto& player = t.getAudioPlayer();
+    for (int tick = 0; tick < 50; ++tick)
+        t.tick();
+    EXPECT_FALSE(player.hasSource());
+    t.initAudioEvents();
+    t.tick();
+    EXPECT_EQ(linesSaid(), 1);
+
+    // Written anew, the same bytes: judged again, once.
+    ASSERT_TRUE(gap.deleteFile());
+    ASSERT_TRUE(gap.replaceWithData(refused.getData(), refused.getSize()));
+    for (int tick = 0; tick < 50; ++tick)
+        t.tick();
+    EXPECT_EQ(linesSaid(), 1);
+
+    // A file that opens, in its place: it plays.
+    const auto good = AudioFileBytes::oggChain({ten, ten});
+    ASSERT_TRUE(gap.replaceWithData(good.getData(), good.getSize()));
+    click(t.getButton(1));
+    click(t.getButton(0));
+    t.tick();
+    EXPECT_TRUE(player.hasSource());
+    EXPECT_EQ(linesSaid(), 0);
 }
 
 // Without a sound card the program says so once, however many timelines it makes.
