@@ -237,8 +237,12 @@ void bringProgramOntoShow(const juce::File& file, ShowOpenHost& host)
 {
     const auto path = file.getFullPathName();
     host.loadShowIntoSystem();
-    host.setSetting("lastShow", RecentShows::storedForm(path));
-    host.setSetting("recentShows", RecentShows::withShowAtFront(host.getSetting("recentShows"), path));
+    // Both programs open shows: the show goes to the front of the list as the file
+    // holds it, and is the last one there even when it was so when this program read it.
+    const auto stored = RecentShows::storedForm(path);
+    host.changeSetting("lastShow", [stored](const juce::String&) { return stored; });
+    host.changeSetting("recentShows",
+                       [path](const juce::String& list) { return RecentShows::withShowAtFront(list, path); });
     host.setWindowTitle(getAppDescription() + " | " + file.getFileNameWithoutExtension());
     host.startShow();
 }
