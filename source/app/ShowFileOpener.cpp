@@ -8,6 +8,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <climits>
+
+#include <sys/stat.h>
+
 namespace
 {
 void showDatabaseError(const ShowFileOpener::Outcome& o)
@@ -31,13 +36,38 @@ bool agreeToClosePlayingShow(ShowOpenHost& host)
                                    PromptRequest::Icon::warning);
 }
 
+// Whether the system takes no file by this path: the whole path, or a name in it, is
+// longer than it opens by. Such a file may well be there; no chooser can reach it.
+bool pathTooLong(const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ENAMETOOLONG;
+}
+
 // The file to open: the one named when it exists, else the one the user picks after
-// a box that says why; false when the user picks none.
+// a box that says why; false when the user picks none, or after the box for a path
+// the system can't open.
 bool locateShowFile(juce::File& file, ShowOpenHost& host)
 {
     const bool named = file != juce::File();
     if (named && file.existsAsFile())
         return true;
+    if (named && pathTooLong(file))
+    {
+        const auto path = file.getFullPathName();
+        PromptService::showMessage(
+            TRANS("Show file path too long"),
+            path + "\n\n" +
+                (path.getNumBytesAsUTF8() >= PATH_MAX
+                     ? TRANS("This path is longer than the system opens a file by (4,095 bytes), so the show "
+                             "can't be opened.")
+                     : TRANS("A name in this path is longer than the system opens a file by, so the show "
+                             "can't be opened.")) +
+                " " + TRANS("Move the show to a folder with a shorter path and open it from there."));
+        return false;
+    }
     if (named && file.isDirectory())
         PromptService::showMessage(
             TRANS("Show file is a folder"),
@@ -237,8 +267,12 @@ void bringProgramOntoShow(const juce::File& file, ShowOpenHost& host)
 {
     const auto path = file.getFullPathName();
     host.loadShowIntoSystem();
-    host.setSetting("lastShow", RecentShows::storedForm(path));
-    host.setSetting("recentShows", RecentShows::withShowAtFront(host.getSetting("recentShows"), path));
+    // Both programs open shows: the show goes to the front of the list as the file
+    // holds it, and is the last one there even when it was so when this program read it.
+    const auto stored = RecentShows::storedForm(path);
+    host.changeSetting("lastShow", [stored](const juce::String&) { return stored; });
+    host.changeSetting("recentShows",
+                       [path](const juce::String& list) { return RecentShows::withShowAtFront(list, path); });
     host.setWindowTitle(getAppDescription() + " | " + file.getFileNameWithoutExtension());
     host.startShow();
 }

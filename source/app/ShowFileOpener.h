@@ -33,6 +33,13 @@ public:
 
     virtual juce::String getSetting(const juce::String& key) = 0;
     virtual void setSetting(const juce::String& key, const juce::String& value) = 0;
+    // A setting made from the value before it, as the settings file holds that value
+    // when it is saved (the other program may have changed it meanwhile).
+    virtual void changeSetting(const juce::String& key,
+                               const std::function<juce::String(const juce::String&)>& change)
+    {
+        setSetting(key, change(getSetting(key)));
+    }
 };
 
 // The open sequence with its boxes, built on the checks of ShowFileProbe.

@@ -6,6 +6,7 @@
 #include "database/TalvoDatabase.h"
 #include "fixtures/FixtureImport.h"
 #include "ui/ModalLoop.h"
+#include "ui/StoredSettings.h"
 
 #include <utility>
 
@@ -122,6 +123,12 @@ juce::String ShowSession::getSetting(const juce::String& key)
 void ShowSession::setSetting(const juce::String& key, const juce::String& value)
 {
     settings.setValue(key, value);
+}
+
+void ShowSession::changeSetting(const juce::String& key,
+                                const std::function<juce::String(const juce::String&)>& change)
+{
+    StoredSettings::change(settings, key, change);
 }
 
 bool ShowSession::showIsOpen()

@@ -69,6 +69,8 @@ public:
     void startShow() override;
     juce::String getSetting(const juce::String& key) override;
     void setSetting(const juce::String& key, const juce::String& value) override;
+    void changeSetting(const juce::String& key,
+                       const std::function<juce::String(const juce::String&)>& change) override;
 
     bool showIsOpen() override;
     juce::String getCurrentShowPath() override { return currentShowPath; }

@@ -452,6 +452,29 @@ public:
         setNeedsToBeSaved(false);
     }
 
+    // See StoredSettings::change.
+    void change(const juce::String& key, const StoredSettings::Change& step)
+    {
+        const juce::ScopedLock lock(getLock());
+        const auto before = getValue(key);
+        auto& pending = changes[key];
+        // Set whole since the file was last read or written, or since the last change:
+        // the changes are made again from the value it was set to.
+        const bool setWhole = pending.steps.empty()
+                                  ? base.containsKey(key) != containsKey(key) || base[key] != before
+                                  : !pending.holds(getAllProperties(), key);
+        if (setWhole)
+            pending.steps = {[before](const juce::String&) { return before; }};
+        pending.steps.push_back(step);
+        const auto value = step(before);
+        if (containsKey(key) && value == before)
+            propertyChanged(); // written all the same: the file may hold another value
+        else
+            setValue(key, value);
+        pending.present = containsKey(key);
+        pending.result = getValue(key);
+    }
+
 protected:
     // Called by every write (set, remove, add), under the set's lock.
     void propertyChanged() override
@@ -538,8 +561,17 @@ private:
         for (const auto& [key, value] : before)
             if (kept.count(key) == 0)
                 removed.add(key);
-        if (target == juce::File() || (changed.empty() && removed.isEmpty()))
+        // A setting changed from the value before it is changed so again in the file.
+        juce::StringArray remade;
+        for (const auto& [key, pending] : changes)
+            if (pending.holds(now, key))
+            {
+                remade.add(key);
+                changed.erase(key);
+            }
+        if (target == juce::File() || (changed.empty() && removed.isEmpty() && remade.isEmpty()))
         {
+            changes.clear();
             setNeedsToBeSaved(false);
             return true;
         }
@@ -562,6 +594,13 @@ private:
             for (const auto& key : removed)
                 merged.remove(juce::StringRef(key));
             merged.addMap(changed);
+            for (const auto& key : remade)
+            {
+                auto value = merged[key];
+                for (const auto& step : changes[key].steps)
+                    value = step(value);
+                merged.set(key, value);
+            }
             auto sizes = written;
             fitForFile(merged, sizes, "A setting that could not be stored was left out: ");
             const auto document = settingsDocument(merged);
@@ -569,6 +608,7 @@ private:
                                                             : RegularFile::createBeside(target, document))
             {
                 base = getAllProperties();
+                changes.clear();
                 setNeedsToBeSaved(false);
                 return true;
             }
@@ -579,8 +619,23 @@ private:
         return false;
     }
 
+    // The changes made from a setting's value since the file was last written, in
+    // order; they stand while the setting holds what the last of them left.
+    struct PendingChanges
+    {
+        std::vector<StoredSettings::Change> steps;
+        bool present = false;
+        juce::String result;
+        bool holds(const juce::StringPairArray& settings, const juce::String& key) const
+        {
+            return !steps.empty() && settings.containsKey(key) == present &&
+                   (!present || settings[key] == result);
+        }
+    };
+
     const juce::File target;           // none: nothing is written
     juce::StringPairArray base{false}; // the settings as last read or written
+    std::map<juce::String, PendingChanges> changes;
     WrittenSizes written;
     bool toldUnreadable = false;
     bool toldReadOnly = false;
@@ -736,6 +791,14 @@ void StoredSettings::writeAndDelete()
     // Written, not read again: the program is ending.
     if (settings != nullptr)
         settings->write();
+}
+
+void StoredSettings::change(juce::PropertySet& settings, const juce::String& key, const Change& change)
+{
+    if (auto* checked = dynamic_cast<CheckedPropertiesFile*>(&settings))
+        checked->change(key, change);
+    else
+        settings.setValue(key, change(settings.getValue(key)));
 }
 
 juce::PropertiesFile& settingsProps()

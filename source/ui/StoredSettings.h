@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
 #include <optional>
 
 // The per-user settings file, shared by ombra and ombra-player: each writes what it
@@ -38,6 +39,15 @@ public:
     // Whether the programs read the setting of this name: those are kept before any
     // other when the file can't hold them all.
     static bool isOwnKey(const juce::String& key);
+
+    // A setting whose new value is made from the one before it (a show added to the
+    // recent list, the last show named again): the value it gives is set at once, and
+    // the save makes the change again on the value the file holds then, under the
+    // file's lock, so that what the other program saved there meanwhile is kept. The
+    // setting is written at the next save even when the change left it as it was.
+    // On a set of another kind it is only set.
+    using Change = std::function<juce::String(const juce::String&)>;
+    static void change(juce::PropertySet& settings, const juce::String& key, const Change& change);
 
     StoredSettings();
     ~StoredSettings();

@@ -16,6 +16,7 @@
 #include "support/FakeSessionOwner.h"
 #include "support/FifoWatch.h"
 #include "support/LockingProcess.h"
+#include "support/LongPath.h"
 #include "support/RecordLockHolder.h"
 #include "support/RequiredTool.h"
 #include "support/ScriptedPrompts.h"
@@ -316,7 +317,10 @@ TEST_F(ShowFileOpenerTest, StepsBeforeClosingTheShowChangeNothing)
 
 // While a show plays, the file is looked at before its closing is asked: a file that
 // would be refused is refused with the show still open and nothing asked; only a file
-// that opens asks, and "No" keeps the show.
+// that opens asks, and "No" keeps the show. A missing file (or a folder) is then looked
+// for in the chooser; a show the system can't open by its path (longer than 4,095
+// bytes) is there all the same, so its box says so and no chooser follows: it said
+// "Show file not found".
 TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow)
 {
     struct Case
@@ -324,7 +328,10 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
         const char* what;
         std::function<juce::File()> make;
         juce::StringArray titles;
+        bool chooser = false;   // the box is followed by the chooser
+        juce::String text = {}; // the box's text holds this
     };
+    std::unique_ptr<DeepFolderCopy> deep;
     const Case cases[] = {
         {"not a show",
          [&]
@@ -340,8 +347,19 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
              return file("empty.omb");
          },
          {"Error"}},
-        {"a folder, chooser cancelled", [&] { return folder.getFile(); }, {"Show file is a folder"}},
-        {"missing, chooser cancelled", [&] { return file("gone.omb"); }, {"Show file not found"}},
+        {"a folder, chooser cancelled", [&] { return folder.getFile(); }, {"Show file is a folder"}, true},
+        {"missing, chooser cancelled", [&] { return file("gone.omb"); }, {"Show file not found"}, true},
+        {"a valid show in a path of 4,6xx bytes",
+         [&]
+         {
+             makeShowOfVersion(file("shallow.omb"), "11");
+             deep =
+                 std::make_unique<DeepFolderCopy>(file("shallow.omb"), folder.getFile(), 18, 127, "show.omb");
+             return deep->file;
+         },
+         {"Show file path too long"},
+         false,
+         "This path is longer than the system opens a file by (4,095 bytes), so the show can't be opened."},
         {"a newer schema",
          [&]
          {
@@ -377,6 +395,9 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
         EXPECT_TRUE(host.opened.isEmpty());
         const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(host.chooserStarts.size(), c.chooser ? 1 : 0);
+        if (c.text.isNotEmpty() && !prompts.requests().empty())
+            EXPECT_TRUE(prompts.requests().front().text.contains(c.text)) << prompts.requests().front().text;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/LongPath.h"
 #include "support/OwnDisplay.h"
 #include "support/PatchedShow.h"
 #include "support/ShellTestSupport.h"
@@ -34,6 +35,10 @@ const FileKind noSchemaVersion{"NoVersion.omb", "Invalid show file", false};
 const FileKind folder{"Folder.omb", "Show file is a folder", true};
 const FileKind missing{"Missing.omb", "Show file not found", true};
 const FileKind validShow{"Other.omb", "-", false};
+// A copy of the valid show 18 folders of 127 "é" deep, a path of 4,6xx bytes: the
+// system opens no file by it, though it is there (it was "Show file not found", then
+// the chooser).
+const FileKind deepShow{"Deep.omb", "Show file path too long", false};
 
 // The files every case may name; Missing.omb is never written.
 bool writeFiles(const juce::File& home)
@@ -79,10 +84,15 @@ TEST_P(ShowOpenPaths, ARefusedFileLeavesTheOpenShow)
     ASSERT_TRUE(writeFiles(home.root));
     ASSERT_TRUE(writeSettings(home, played));
 
+    const DeepFolderCopy deep(home.root.getChildFile(validShow.file), home.root, 18, 127, deepShow.file);
+    ASSERT_NE(deep.file, juce::File());
+
     juce::StringArray arguments{c.how, played.getFullPathName(), TestPaths::xdndDropProgram};
     for (const auto& kind : c.kinds)
-        arguments.addArray({home.root.getChildFile(kind.file).getFullPathName(), kind.box,
-                            kind.chooserAfter ? "chooser" : "-"});
+        arguments.addArray(
+            {(juce::String(kind.file) == deepShow.file ? deep.file : home.root.getChildFile(kind.file))
+                 .getFullPathName(),
+             kind.box, kind.chooserAfter ? "chooser" : "-"});
 
     const auto output = runOnOwnDisplay(R"sh(
         how=$1 played=$2 drop=$3
@@ -137,7 +147,20 @@ TEST_P(ShowOpenPaths, ARefusedFileLeavesTheOpenShow)
                 "$drop" "$main" 300 300 "$1" || echo "drop:refused"
                 ;;
             launch)
-                "$0" "$1"
+                if [ "$(printf %s "$1" | wc -c)" -lt 4096 ]; then
+                    "$0" "$1"
+                else
+                    # Typed in the show's folder, reached a folder at a time.
+                    (
+                        rest=${1#/}
+                        cd /
+                        while [ "${rest#*/}" != "$rest" ]; do
+                            cd "${rest%%/*}" 2>/dev/null
+                            rest=${rest#*/}
+                        done
+                        "$0" "$rest"
+                    )
+                fi
                 ;;
             esac
         }
@@ -200,7 +223,7 @@ const OpenPathCase openPathCases[] = {
     {"FileOpen", "open", {notAShow, newerSchema, noSchemaVersion, validShow}},
     {"RecentList", "recent", {notAShow, newerSchema, noSchemaVersion, validShow}},
     {"Drop", "drop", {notAShow, newerSchema, noSchemaVersion, folder, missing, validShow}},
-    {"SecondLaunch", "launch", {folder, missing, validShow}},
+    {"SecondLaunch", "launch", {folder, missing, deepShow, validShow}},
 };
 std::string openPathName(const ::testing::TestParamInfo<OpenPathCase>& info)
 {

@@ -1,3 +1,4 @@
+#include "app/RecentShows.h"
 #include "base/TermMsg.h"
 #include "support/Eventually.h"
 #include "support/OrdinaryUser.h"
@@ -192,5 +193,84 @@ TEST(SharedSettings, AReadOnlySettingsFileIsLeftAsTheUserLeftIt)
         EXPECT_EQ(modeOf(file), juce::String::toHexString((int)c.mode));
         EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
         StoredSettings::deleteInstance();
+    }
+}
+
+// The recent shows and the last show are changed from what the file holds when this
+// program saves, not from what it read at its start: a show the other program opened
+// meanwhile stays in the list, behind this program's newer one, the list at its bound;
+// a show this program opens again that stood at the front of its own list goes back to
+// the front of the file's, and is the last show there. A list set whole afterwards is
+// written as set. This program's list as it read it replaced the other's.
+TEST(SharedSettings, ShowsOpenedGoOntoTheListTheFileHolds)
+{
+    const auto paths = [](std::initializer_list<const char*> names)
+    {
+        juce::StringArray list;
+        for (const auto* name : names)
+            list.add(juce::String("/shows/") + name + ".omb");
+        return list.joinIntoString("\n");
+    };
+    const auto ten = paths({"A", "B", "E", "F", "G", "H", "I", "J", "K", "L"});
+    const struct
+    {
+        const char* name;
+        juce::String read, last;    // the file as this program reads it at its start
+        juce::String other, opened; // the other program's list then, and its show
+        const char* show;           // the show this program opens
+        juce::String setWhole;      // the list then set whole, if any
+        juce::String expected;
+    } cases[] = {
+        {"a show each",
+         paths({"A"}),
+         "/shows/A.omb",
+         paths({"C", "A"}),
+         "/shows/C.omb",
+         "D",
+         {},
+         paths({"D", "C", "A"})},
+        {"this program's front show again",
+         paths({"A", "B"}),
+         "/shows/A.omb",
+         paths({"C", "A", "B"}),
+         "/shows/C.omb",
+         "A",
+         {},
+         paths({"A", "C", "B"})},
+        {"the list at its bound",
+         ten,
+         "/shows/A.omb",
+         paths({"C", "A", "B", "E", "F", "G", "H", "I", "J", "K"}),
+         "/shows/C.omb",
+         "D",
+         {},
+         paths({"D", "C", "A", "B", "E", "F", "G", "H", "I", "J"})},
+        {"set whole after the open", paths({"A"}), "/shows/A.omb", paths({"C", "A"}), "/shows/C.omb", "D",
+         paths({"X"}), paths({"X"})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempShellHome home;
+        ASSERT_TRUE(
+            home.writeSettings({{"recentShows", c.read}, {"lastShow", c.last}, {"language", "Deutsch"}}));
+        auto& props = settingsProps(); // read at start
+        // The other program saves its show.
+        ASSERT_TRUE(
+            home.writeSettings({{"recentShows", c.other}, {"lastShow", c.opened}, {"language", "Deutsch"}}));
+        const juce::String show = juce::String("/shows/") + c.show + ".omb";
+        StoredSettings::change(props, "lastShow", [&](const juce::String&) { return show; });
+        StoredSettings::change(props, "recentShows",
+                               [&](const juce::String& list)
+                               { return RecentShows::withShowAtFront(list, show); });
+        if (c.setWhole.isNotEmpty())
+            props.setValue("recentShows", c.setWhole);
+        StoredSettings::writeAndDelete();
+
+        juce::PropertiesFile stored(home.settingsFile(), StoredSettings::fileOptions());
+        stored.setNeedsToBeSaved(false);
+        EXPECT_EQ(stored.getValue("recentShows"), c.expected);
+        EXPECT_EQ(stored.getValue("lastShow"), show);
+        EXPECT_EQ(stored.getValue("language"), "Deutsch");
     }
 }
