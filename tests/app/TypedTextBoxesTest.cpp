@@ -226,7 +226,15 @@ UsbLinkEmulator::Settings mk2Box()
 // typed or asked took the field's keys and committed "4", and its box took the
 // operator's next keys; the show dropped on the main window ended a label's field with
 // "4" and asked whether to close the playing show.
-TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
+// The boxes are shared out among three processes by their names, each walking every
+// window and trying its own share: the whole walk is longer than a test may take under
+// the sanitizers.
+constexpr int walkShares = 3;
+class TypedTextBoxWalk : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(TypedTextBoxWalk, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
 {
     if (!runningAloneOnOwnDisplay())
         return runAloneOnOwnDisplay();
@@ -477,12 +485,16 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
     };
 
     std::vector<Box> found;
+    juce::StringArray otherShares; // the boxes found that other processes try
     const auto visitFound = [&]
     {
         const auto boxes = found;
         found.clear();
         for (const auto& box : boxes)
-            check(box);
+            if ((int)((juce::uint32)box.where.hashCode() % walkShares) == GetParam())
+                check(box);
+            else
+                otherShares.add(box.where);
     };
     std::vector<juce::Component::SafePointer<juce::Component>> windows;
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -499,6 +511,9 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
     const auto reached = [&](const juce::String& part)
     {
         for (const auto& w : walked)
+            if (w.contains(part))
+                return true;
+        for (const auto& w : otherShares)
             if (w.contains(part))
                 return true;
         return false;
@@ -519,10 +534,17 @@ TEST(TypedTextBoxes, EveryBoxKeepsItsHalfTypedValueAndKeysWhateverElseActs)
                 return true;
         return false;
     };
-    EXPECT_TRUE(walkedIn(
-        DevicesWindow::current()->getTabs().getPhysicalPanel().getPlan().getBeamWindow().powerSlider))
+    EXPECT_TRUE(
+        walkedIn(
+            DevicesWindow::current()->getTabs().getPhysicalPanel().getPlan().getBeamWindow().powerSlider) ||
+        (reached("Beam properties > Distance") &&
+         !walked.joinIntoString("\n").contains("Beam properties > Distance")))
         << "the beam window's power not walked; " << notWalked();
 }
+
+INSTANTIATE_TEST_SUITE_P(Share1, TypedTextBoxWalk, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Share2, TypedTextBoxWalk, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Share3, TypedTextBoxWalk, ::testing::Values(2));
 
 // Show control's Properties: its name box is a plain text box, not a label's field. A
 // name typed there and ended with Return is stored, and Escape then a line lands on the
