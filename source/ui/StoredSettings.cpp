@@ -446,9 +446,17 @@ public:
 
     ~CheckedPropertiesFile() override
     {
-        // What changed is written here, or not at all.
+        // What changed is written here, or not at all. The program is ending: a file the
+        // other program keeps taking for its own saves is waited for three times as long
+        // as a save while running waits, the last try saying when it failed.
         if (needsToBeSaved() && mayWriteOver())
-            saveOrTell();
+        {
+            bool saved = false;
+            for (int attempt = 0; attempt < 2 && !saved; ++attempt)
+                saved = saveChanges();
+            if (!saved)
+                saveOrTell();
+        }
         setNeedsToBeSaved(false);
     }
 
