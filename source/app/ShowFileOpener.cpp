@@ -56,16 +56,20 @@ bool locateShowFile(juce::File& file, ShowOpenHost& host)
         return true;
     if (named && pathTooLong(file))
     {
+        // Why comes first: a box cuts off what follows a path too long to wrap, so the
+        // path is given last, its middle left out where it is long.
         const auto path = file.getFullPathName();
+        const auto shown =
+            path.length() > 200 ? path.substring(0, 80) + " ... " + path.substring(path.length() - 80) : path;
         PromptService::showMessage(
             TRANS("Show file path too long"),
-            path + "\n\n" +
-                (path.getNumBytesAsUTF8() >= PATH_MAX
-                     ? TRANS("This path is longer than the system opens a file by (4,095 bytes), so the show "
-                             "can't be opened.")
-                     : TRANS("A name in this path is longer than the system opens a file by, so the show "
-                             "can't be opened.")) +
-                " " + TRANS("Move the show to a folder with a shorter path and open it from there."));
+            (path.getNumBytesAsUTF8() >= PATH_MAX
+                 ? TRANS("This path is longer than the system opens a file by (4,095 bytes), so the show "
+                         "can't be opened.")
+                 : TRANS("A name in this path is longer than the system opens a file by, so the show "
+                         "can't be opened.")) +
+                " " + TRANS("Move the show to a folder with a shorter path and open it from there.") +
+                "\n\n" + shown);
         return false;
     }
     if (named && file.isDirectory())

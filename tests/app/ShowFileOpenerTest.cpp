@@ -396,8 +396,10 @@ TEST_F(ShowFileOpenerTest, AFileThatWouldBeRefusedNeverAsksToCloseThePlayingShow
         const auto titles = prompts.titles();
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(host.chooserStarts.size(), c.chooser ? 1 : 0);
+        // What the box says first: a box cuts off what follows a line it can't wrap.
         if (c.text.isNotEmpty() && !prompts.requests().empty())
-            EXPECT_TRUE(prompts.requests().front().text.contains(c.text)) << prompts.requests().front().text;
+            EXPECT_TRUE(prompts.requests().front().text.startsWith(c.text))
+                << prompts.requests().front().text;
     }
 }
 
